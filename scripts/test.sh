@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything with the sanitizers and runs every test headless; then the fuzz targets briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)"
+if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  for f in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    echo "fuzzing $(basename "$f")"
+    "$f" -max_total_time="${KVN_FUZZ_SECONDS:-15}" -print_final_stats=0 2>&1 | tail -n 2
+  done
+fi

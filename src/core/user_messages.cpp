@@ -1,0 +1,68 @@
+#include "core/user_messages.h"
+
+#include <stdexcept>
+
+namespace kvn {
+
+namespace {
+UserMessages* gMessages = nullptr;
+FileChooser* gChooser = nullptr;
+} // namespace
+
+UserMessages& UserMessages::current()
+{
+    if (!gMessages)
+        throw std::logic_error("no message sink installed");
+    return *gMessages;
+}
+void UserMessages::setCurrent(UserMessages* messages) { gMessages = messages; }
+
+FileChooser& FileChooser::current()
+{
+    if (!gChooser)
+        throw std::logic_error("no file chooser installed");
+    return *gChooser;
+}
+void FileChooser::setCurrent(FileChooser* chooser) { gChooser = chooser; }
+
+MsgAnswer ScriptedMessages::ask(const QString& text, const QString& title, MsgIcon icon,
+                                MsgButtons buttons, MsgAnswer defaultAnswer)
+{
+    shown.push_back({text, title, icon, buttons});
+    if (answers.empty())
+        return defaultAnswer;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool ScriptedMessages::sawText(const QString& part) const
+{
+    for (const auto& s : shown)
+        if (s.text.contains(part))
+            return true;
+    return false;
+}
+
+std::optional<QString> ScriptedFileChooser::openFile(const QString&, const QString&, const QString&)
+{
+    ++calls;
+    if (answers.empty())
+        return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> ScriptedFileChooser::saveFile(const QString&, const QString&, const QString&,
+                                                     const QString&)
+{
+    ++calls;
+    if (answers.empty())
+        return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+} // namespace kvn
