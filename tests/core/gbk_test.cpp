@@ -1,0 +1,64 @@
+#include "core/gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace kvn {
+namespace {
+
+const QString kWriting = QString::fromUtf8("正在写盘");
+const QByteArray kWritingGbk("\xD5\xFD\xD4\xDA\xD0\xB4\xC5\xCC");
+
+TEST(Gbk, RoundTripOfChineseAndAscii)
+{
+    EXPECT_EQ(toGbk(kWriting), kWritingGbk);
+    EXPECT_EQ(fromGbk(kWritingGbk), kWriting);
+    const QString mixed = QString::fromUtf8("KV8 电流(A) = 1.5");
+    EXPECT_EQ(fromGbk(toGbk(mixed)), mixed);
+    EXPECT_EQ(toGbk(QString()), QByteArray());
+}
+
+TEST(Gbk, UndecodableBytesBecomeReplacementCharacters)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("A\xFF" "B"), QString::fromUtf8("A\xEF\xBF\xBD" "B")},
+        {QByteArray("\xD5\xFD\xD4"), QString::fromUtf8("正\xEF\xBF\xBD")}, // lead byte cut off at the end
+        {QByteArray("\x81\x20x", 3), QString::fromUtf8("\xEF\xBF\xBD x")},
+        {QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fromGbk(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(Gbk, CharacterOutsideTheCodePageBecomesQuestionMark)
+{
+    EXPECT_EQ(toGbk(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));
+}
+
+TEST(Gbk, CutNeverSplitsADoubleByteCharacter)
+{
+    // 1 + 16 bytes: a 16-byte field keeps the blank-free "a" and seven characters (15 bytes).
+    const QByteArray text = toGbk(QString::fromUtf8("a正在写盘正在写盘"));
+    ASSERT_EQ(text.size(), 17);
+    const struct {
+        QByteArray bytes;
+        int n;
+        QByteArray want;
+    } cases[] = {
+        {text, 16, text.left(15)},
+        {kWritingGbk + kWritingGbk, 16, kWritingGbk + kWritingGbk},
+        {kWritingGbk, 3, kWritingGbk.left(2)},
+        {QByteArray("abcdef"), 4, QByteArray("abcd")},
+        {kWritingGbk, 0, QByteArray()},
+        {kWritingGbk, -1, QByteArray()},
+        {kWritingGbk, 100, kWritingGbk},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutGbk(c.bytes, c.n), c.want) << c.n;
+    EXPECT_EQ(fromGbk(cutGbk(text, 16)), QString::fromUtf8("a正在写盘正在写"));
+}
+
+} // namespace
+} // namespace kvn
