@@ -1,0 +1,102 @@
+#include "app/list_file.h"
+
+#include "core/gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace kvn::app {
+
+namespace {
+// The files are a few hundred bytes; anything beyond this is not one of them.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+} // namespace
+
+std::optional<ListField> parseListField(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t'))
+        ++i;
+    ListField f;
+    if (i < line.size() && line[i] == u'"') {
+        const qsizetype close = line.indexOf(u'"', i + 1);
+        if (close < 0)
+            return std::nullopt;
+        f.quoted = true;
+        f.text = line.mid(i + 1, close - i - 1);
+        return f;
+    }
+    qsizetype end = line.indexOf(u',', i);
+    if (end < 0)
+        end = line.size();
+    f.text = line.mid(i, end - i).trimmed();
+    return f;
+}
+
+std::optional<std::int32_t> listFieldToLong(const ListField& field)
+{
+    bool ok = false;
+    const double v = field.text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    const double r = std::nearbyint(v); // default rounding: halves to even
+    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+std::optional<std::vector<QString>> readListFileLines(const QString& path, int maxLines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.read(kMaxFileBytes);
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    std::vector<QString> lines;
+    qsizetype pos = 0;
+    // A GBK trail byte is never 0x0A, so the bytes can be cut at line feeds first.
+    while (pos < all.size() && static_cast<int>(lines.size()) < maxLines) {
+        qsizetype nl = all.indexOf('\n', pos);
+        if (nl < 0)
+            nl = all.size();
+        QByteArray line = all.mid(pos, nl - pos);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(fromGbk(line));
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+void ListFileWriter::text(const QString& value)
+{
+    mBytes += '"';
+    mBytes += toGbk(value);
+    mBytes += "\"\r\n";
+}
+
+void ListFileWriter::number(std::int64_t value)
+{
+    mBytes += QByteArray::number(static_cast<qlonglong>(value));
+    mBytes += "\r\n";
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool ListFileWriter::commit(const QString& path) const { return writeFileAtomically(path, mBytes); }
+
+} // namespace kvn::app
