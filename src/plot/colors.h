@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGui/QRgb>
+
+#include <cstdint>
+
+namespace kvn {
+
+// A colour as the program stores it: red + 256 x green + 65536 x blue.
+using Colour = std::int32_t;
+
+constexpr Colour rgbColour(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+
+// Colour n of the standard 16-colour palette; any other n gives black.
+Colour PaletteColor(int n);
+
+inline QRgb toQRgb(Colour c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    return qRgb(u & 0xFF, (u >> 8) & 0xFF, (u >> 16) & 0xFF);
+}
+
+inline Colour fromQRgb(QRgb c) { return rgbColour(qRed(c), qGreen(c), qBlue(c)); }
+
+} // namespace kvn

@@ -1,0 +1,219 @@
+#include "plot/curve_batch.h"
+
+#include "plot/markers.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace kvn {
+
+namespace {
+
+struct MarkerKey {
+    std::int64_t x, y;
+    std::int32_t id;
+    Colour c;
+    bool operator==(const MarkerKey&) const = default;
+};
+
+struct MarkerKeyHash {
+    std::size_t operator()(const MarkerKey& k) const
+    {
+        std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.id)) << 32 |
+              static_cast<std::uint32_t>(k.c)) + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+} // namespace
+
+void CurveBatch::setSurface(PlotSurface& surface)
+{
+    if (&surface == mSurface)
+        return;
+    flush();
+    mTail = false;
+    mSurface = &surface;
+}
+
+bool CurveBatch::direct() const
+{
+    return !reduce || mSurface->drawMode() != DrawMode::Copy ||
+           mSurface->drawStyle() != PenStyle::Solid;
+}
+
+void CurveBatch::push(const Op& op)
+{
+    mOps.push_back(op);
+}
+
+void CurveBatch::startRun(std::int64_t x, std::int64_t y, Colour c, int w)
+{
+    mTail = true;
+    mTailX = x;
+    mTailY = y;
+    mRunColour = c;
+    mRunWidth = w;
+    mRunHasExcl = false;
+}
+
+void CurveBatch::endRun()
+{
+    if (!mTail || !mRunHasExcl)
+        return;
+    // The union of the run's vertical segments: every row between the extremes, except the
+    // last vertex when the run only reached it at its end.
+    std::int64_t lo = std::min(mRunMinExcl, mTailY);
+    std::int64_t hi = std::max(mRunMaxExcl, mTailY);
+    if (mTailY > mRunMaxExcl)
+        hi = mTailY - 1;
+    else if (mTailY < mRunMinExcl)
+        lo = mTailY + 1;
+    push(Op{Kind::Column, mRunWidth, mRunColour, mTailX, lo, mTailX, hi});
+    mRunHasExcl = false;
+}
+
+void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int w)
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    PlotSurface& s = *mSurface;
+    const std::int64_t px0 = s.pixelX(x0), py0 = s.pixelY(y0);
+    const std::int64_t px1 = s.pixelX(x1), py1 = s.pixelY(y1);
+    if (direct()) {
+        const int keep = s.drawWidth();
+        s.setDrawWidth(w);
+        s.pixelLine(px0, py0, px1, py1, c);
+        s.setDrawWidth(keep);
+        ++segmentsDrawn;
+        return;
+    }
+    if (!mTail || px0 != mTailX || py0 != mTailY || c != mRunColour || w != mRunWidth) {
+        endRun();
+        startRun(px0, py0, c, w);
+    }
+    if (px1 == mTailX) {
+        if (py1 != mTailY) {
+            if (!mRunHasExcl) {
+                mRunMinExcl = mRunMaxExcl = mTailY;
+                mRunHasExcl = true;
+            } else {
+                mRunMinExcl = std::min(mRunMinExcl, mTailY);
+                mRunMaxExcl = std::max(mRunMaxExcl, mTailY);
+            }
+            mTailY = py1;
+        }
+        return;
+    }
+    endRun();
+    push(Op{Kind::Segment, w, c, mTailX, mTailY, px1, py1});
+    startRun(px1, py1, c, w);
+}
+
+void CurveBatch::dot(double x, double y, Colour c, int w)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    PlotSurface& s = *mSurface;
+    const std::int64_t px = s.pixelX(x), py = s.pixelY(y);
+    if (direct()) {
+        const int keep = s.drawWidth();
+        s.setDrawWidth(w);
+        s.pixelSet(px, py, c);
+        s.setDrawWidth(keep);
+        return;
+    }
+    endRun();
+    push(Op{Kind::Pixel, w, c, px, py, px, py});
+    startRun(px, py, c, w);
+}
+
+void CurveBatch::marker(double x, double y, std::int32_t id, Colour c)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !isMarkerId(id))
+        return;
+    PlotSurface& s = *mSurface;
+    const std::int64_t px = s.pixelX(x), py = s.pixelY(y);
+    if (direct()) {
+        drawShapeAtPixel(s, px, py, id, c);
+        ++markersDrawn;
+        return;
+    }
+    push(Op{Kind::Marker, id, c, px, py, px, py});
+    mHasMarkers = true;
+}
+
+void CurveBatch::execute(const Op& op)
+{
+    PlotSurface& s = *mSurface;
+    switch (op.kind) {
+    case Kind::Segment:
+        s.setDrawWidth(op.id);
+        s.pixelLine(op.x0, op.y0, op.x1, op.y1, op.c);
+        ++segmentsDrawn;
+        break;
+    case Kind::Column:
+        s.setDrawWidth(op.id);
+        s.pixelColumn(op.x0, op.y0, op.y1, op.c);
+        ++segmentsDrawn;
+        break;
+    case Kind::Pixel:
+        s.setDrawWidth(op.id);
+        s.pixelSet(op.x0, op.y0, op.c);
+        break;
+    case Kind::Marker:
+        s.setDrawWidth(1);
+        drawShapeAtPixel(s, op.x0, op.y0, op.id, op.c);
+        ++markersDrawn;
+        break;
+    }
+}
+
+void CurveBatch::flush()
+{
+    endRun();
+    if (mOps.empty())
+        return;
+    PlotSurface& s = *mSurface;
+    const int keepWidth = s.drawWidth();
+    const Colour keepFill = s.fillColor();
+    const bool keepFillSolid = s.fillSolid();
+    if (mHasMarkers) {
+        // A marker repeated later at the same pixel in the same colour paints the same
+        // pixels over whatever lies between, so only its last occurrence is drawn.
+        std::unordered_map<MarkerKey, std::size_t, MarkerKeyHash> last;
+        for (std::size_t i = 0; i < mOps.size(); ++i) {
+            const Op& op = mOps[i];
+            if (op.kind == Kind::Marker)
+                last[MarkerKey{op.x0, op.y0, op.id, op.c}] = i;
+        }
+        for (std::size_t i = 0; i < mOps.size(); ++i) {
+            const Op& op = mOps[i];
+            if (op.kind == Kind::Marker && last[MarkerKey{op.x0, op.y0, op.id, op.c}] != i)
+                continue;
+            execute(op);
+        }
+    } else {
+        for (const Op& op : mOps)
+            execute(op);
+    }
+    mOps.clear();
+    mHasMarkers = false;
+    s.setDrawWidth(keepWidth);
+    if (!keepFillSolid)
+        s.setFillSolid(false);
+    (void)keepFill;
+    s.notifyChanged();
+}
+
+void CurveBatch::discard()
+{
+    mOps.clear();
+    mHasMarkers = false;
+    mTail = false;
+    mRunHasExcl = false;
+}
+
+} // namespace kvn

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "plot/colors.h"
+#include "plot/plot_surface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kvn {
+
+// Draws the segments, dots and markers of a curve onto a surface, reduced in screen space:
+// the consecutive vertices of a polyline that fall into one pixel column become one
+// vertical run of pixels (first, last, minimum and maximum decide it, the M4 aggregation),
+// which paints exactly the pixels of drawing every segment with the same pen. A marker is
+// drawn once per distinct pixel position (its last occurrence, which would cover the
+// earlier ones). Drawing happens at flush(); with reduce off every call draws at once.
+class CurveBatch {
+public:
+    explicit CurveBatch(PlotSurface& surface) : mSurface(&surface) {}
+
+    void setSurface(PlotSurface& surface);
+    PlotSurface& surface() const { return *mSurface; }
+    bool reduce = true;
+
+    // A segment in user units, in colour c with pen width w (start painted, end not).
+    void line(double x0, double y0, double x1, double y1, Colour c, int w);
+    // One pixel in colour c with pen width w.
+    void dot(double x, double y, Colour c, int w);
+    // Marker id in colour c (see DrawShape).
+    void marker(double x, double y, std::int32_t id, Colour c);
+
+    // Draws what is pending.
+    void flush();
+    // Drops what is pending (the picture it was meant for has been cleared).
+    void discard();
+
+    // Counters for the benchmark: operations drawn since construction.
+    std::int64_t segmentsDrawn = 0;
+    std::int64_t markersDrawn = 0;
+
+private:
+    enum class Kind : std::uint8_t { Segment, Column, Pixel, Marker };
+    struct Op {
+        Kind kind;
+        std::int32_t id; // marker id; pen width otherwise
+        Colour c;
+        std::int64_t x0, y0, x1, y1;
+    };
+    void endRun();
+    void startRun(std::int64_t x, std::int64_t y, Colour c, int w);
+    void push(const Op& op);
+    void execute(const Op& op);
+    bool direct() const;
+
+    PlotSurface* mSurface;
+    std::vector<Op> mOps;
+    bool mHasMarkers = false;
+
+    // The polyline in hand: its last vertex and the run of vertices in its pixel column.
+    bool mTail = false;
+    std::int64_t mTailX = 0, mTailY = 0;
+    Colour mRunColour = 0;
+    int mRunWidth = 1;
+    bool mRunHasExcl = false; // a value other than the trailing one was seen in the run
+    std::int64_t mRunMinExcl = 0, mRunMaxExcl = 0;
+};
+
+} // namespace kvn

@@ -1,0 +1,189 @@
+#pragma once
+
+// The shared data model of the graph: curve slots, the staging triple, the plot surfaces,
+// the plot state of the main window, and what the plot reads of other subsystems.
+
+#include "plot/colors.h"
+#include "plot/plot_surface.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kvn {
+
+// Index of a curve slot: 0 main curve, 1..8 overlays, 9 fitted impedance, 15 blank.
+using CurveSlotIndex = int;
+constexpr CurveSlotIndex kSlotMain = 0;
+constexpr CurveSlotIndex kSlotFit = 9;
+constexpr CurveSlotIndex kSlotBlank = 15;
+
+using FloatArray = std::vector<float>;
+
+// Reads element i of an array; false (value untouched) when i is outside it.
+inline bool at(const FloatArray* a, std::int64_t i, float& v)
+{
+    if (!a || i < 0 || i >= static_cast<std::int64_t>(a->size()))
+        return false;
+    v = (*a)[static_cast<std::size_t>(i)];
+    return true;
+}
+
+// Curve slots 1..9 and 15 (slot 0 is the work arrays of the acquisition) with the slot
+// tables. The X, Y, Y2 arrays of a slot are held here; only 0..count-1 are valid.
+struct CurveSlots {
+    std::array<FloatArray, 16> X, Y, Y2;      // index k: gBack<k>X.. (1..8), gFit (9), gBlank (15)
+    std::array<std::int32_t, 16> gSlotCount{}; // entry 0 unused: the main curve counts with plptwork
+    std::array<Colour, 10> gSlotColor{};
+    std::array<std::int32_t, 10> gSlotShape{};
+    // The staging triple: the curve in hand.
+    FloatArray gStageX, gStageY, gStageY2;
+
+    CurveSlots();
+    // Copies the three arrays of slot k (1..9) whole, bounds included, over the staging
+    // triple. Any other k leaves the staging triple as it is.
+    void StageSlot(CurveSlotIndex k);
+};
+
+// Default colour of each slot, filled once at start-up (gCurveColor).
+const std::array<Colour, 10>& gCurveColor();
+// Start-up markers of slots 0..8.
+constexpr std::array<std::int32_t, 9> kStartShapes = {13, 23, 64, 56, 66, 31, 18, 76, 55};
+
+// The picture boxes of the graph.
+struct PlotSurfaces {
+    PlotSurface Pic;     // container: headline
+    PlotSurface P1;      // the plot
+    PlotSurface P1V;     // Y tick labels
+    PlotSurface P1H;     // X tick labels
+    PlotSurface P1YName; // rotated Y title
+    PlotSurface P2;      // second plot of technique 251
+    PlotSurface P2V;
+    PlotSurface P2YName;
+    PlotSurfaces();
+};
+
+// The plot state of the main window shared by the plot Parts.
+struct PlotState {
+    std::int32_t mPtPlotted = 0;
+    std::int32_t mPtPlotted2 = 0;
+    bool mf_Plotting = false;
+    bool mf_PlotRestart = false;
+    bool mf_CycleViewReset = false;
+    bool mf_CrossDrawn = false;
+    bool mf_RingMode = false;
+    std::int32_t m绘测图曲线模式 = 0; // MainCurveDrawMode
+    std::int32_t m绘电容面模式 = 0;   // CapacitanceAreaMode
+    bool gf_FitShown = false;
+    std::int32_t mLeadInPoints = 0;
+    std::int32_t mFitFirstCycle = 0;
+    // Demonstration (scan playback).
+    bool mf_DemoPlaying = false;
+    bool mf_DemoPaused = false;
+    std::int16_t mDemoPauseEvery = 0;
+    // Cycle window of the battery views.
+    std::int32_t mPt起始循环 = 0;
+    std::int32_t m显示循环数 = 0;
+    // Left behind by every repaint.
+    float mAxisXMin = 0, mAxisXMax = 0, mAxisYMin = 0, mAxisYMax = 0;
+    QString mXUnitText, mYUnitText;
+    std::int32_t mCurrentTraceFactor = 1;
+    std::int32_t m电流坐标指数 = 0; // decade exponent of the grey current trace
+    float mShownTimeOffset = 0;
+    QString mP1YNameText; // last rotated title; "****" forces a redraw
+    QString mTechnicName, mParaText;
+    // The legend boxes CkFb(0..8): a slot is ticked when its value is not 0.
+    std::array<std::int16_t, 9> CkFb{1, 0, 0, 0, 0, 0, 0, 0, 0};
+    bool menu_BackAdd = false; // overlay panel shown
+};
+
+// The display boxes of the main window (value 1 = ticked) and the multi-colour menu mark.
+struct DisplayOptions {
+    std::int16_t Check_显示彩色 = 1;
+    std::int16_t Check_显示连线 = 1;
+    std::int16_t Check_显示样点 = 0;
+    bool menu_MultiColor = false;
+    std::int32_t gLineWidth = 1;
+    bool gAxesSwapped = false;
+};
+
+// The options the plot reads of the graph settings form FG.
+struct GraphSettings {
+    int gridType = 1; // Option_Grid0 none, Option_Grid1 dotted, Option_Grid2 solid
+    std::int16_t Check_Graduation = 1;
+    std::int16_t Check_X1000 = 0;
+    std::int16_t Check_Y1000 = 0;
+    std::int16_t Check_XTitle = 0;
+    QString Text_XTitle = QStringLiteral("Potential / V");
+    std::int16_t Check_Ytitle = 0;
+    QString Text_YTitle = QStringLiteral("Current / A");
+    Colour titleColor = 0;                  // back colour of Pic_XTitleColor
+    Colour headLineColor = PaletteColor(12); // back colour of Pic_HeadLineColor
+    std::int16_t Check_叠加电流曲线 = 0;
+};
+
+// The technique parameters and process-wide switches the plot reads. The owner keeps them
+// current (the technique parameter set lives with the technique subsystem).
+struct PlotTechnic {
+    std::int32_t plnumtechnic = 0;
+    std::int32_t NumDispMode = 0;
+    std::int32_t plNumXdirection = 1;
+    std::int32_t plNumydirection = 1;
+    float piEvInit = 0, piEvFinal = 0, piEvStart = 0, piEvIncrement = 0;
+    float piIaScale = 0;
+    float piMultiArer = 1;
+    std::int32_t NumSaPerSegment = 0;
+    std::int32_t NumCareStart = 0;
+    std::int32_t NumE2Mode = 0;
+    float Condition0Value = 0, Condition1Value = 0, Condition2Value = 0;
+    std::int32_t NumCondition0En = 0, NumCondition1En = 0, NumCondition2En = 0;
+    std::array<bool, 32> gShowLimitLine{};
+    std::array<float, 32> gBatLimitStage{}; // gBatLimit(0, slot)
+    bool gf_CurrentDensity = false;
+    bool gShowResistWave = false;
+    std::int32_t gCycleDispMode = 0;
+    bool mf_X坐标为时间 = false;
+    bool mf_TimeAxis251 = false;
+    bool gf_XIsTime = false;
+    bool menu_ScaleLog = false;
+    bool option181Current = false; // Option_显示电流(1) of the 181 view
+    bool option212Log = false;     // Option_对数坐标系(1) of the noise view
+};
+
+// The work arrays of the main curve (slot 0), owned by the acquisition.
+struct WorkCurve {
+    const FloatArray* gWorkX = nullptr;
+    const FloatArray* gWorkY = nullptr;
+    const FloatArray* gWorkY2 = nullptr;
+    std::int32_t plptwork = 0;
+    std::int32_t mLumiCount = 0;
+    const std::vector<std::int32_t>* gCycleStart = nullptr;
+};
+
+// Everything the plot reads of the other subsystems.
+struct PlotInputs {
+    PlotTechnic technic;
+    WorkCurve work;
+    bool f_Running = false;
+    bool minimized = false; // the main window is minimised
+    QString gHeadLine;
+};
+
+// The main window's side of the plot: texts it shows and the pump of pending events.
+struct PlotHost {
+    std::function<void()> processPendingEvents;                 // default: the clock's pump
+    std::function<void(const QString&)> setStatusPanel3;         // SB1 panel 3
+    std::function<void(const QString&)> displayLogLine;          // DisplayLogLine
+    std::function<void(const QString&, const QString&)> setReadout; // text_XMeasure, Text_YMeasure
+    std::function<void(const QString&)> setParameterPanel;       // Text_List
+    std::function<void()> refreshMenu;                           // RefreshMenu
+    std::function<void()> displayOptionsChanged; // mirror the boxes without running handlers
+    std::function<void(int)> waitTicks;          // WaitTicks (demonstration)
+    std::function<void(int)> pause;              // Pause (demonstration)
+    bool menuZeroFullVisible = false;
+};
+
+} // namespace kvn

@@ -1,0 +1,436 @@
+#include "plot/plot_surface.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kvn {
+
+namespace {
+
+// Pixel coordinates are clamped here so that the integer line arithmetic cannot overflow;
+// a point this far outside the picture is drawn towards the clamped position.
+constexpr double kPixelLimit = 268435456.0; // 2^28
+
+std::int64_t clampPixel(double p)
+{
+    if (std::isnan(p))
+        return 0;
+    p = std::floor(p);
+    if (p > kPixelLimit)
+        p = kPixelLimit;
+    if (p < -kPixelLimit)
+        p = -kPixelLimit;
+    return static_cast<std::int64_t>(p);
+}
+
+bool finite2(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// Pen patterns of the cosmetic dashed and dotted pens (on, off) in pixels.
+bool patternOn(PenStyle s, std::int64_t t)
+{
+    switch (s) {
+    case PenStyle::Solid:
+        return true;
+    case PenStyle::Dash:
+        return (t % 24) < 18;
+    case PenStyle::Dot:
+        return (t % 6) < 3;
+    }
+    return true;
+}
+
+constexpr int kDpi = 96;
+
+} // namespace
+
+PlotSurface::PlotSurface(int pixelWidth, int pixelHeight)
+{
+    resize(pixelWidth, pixelHeight);
+}
+
+void PlotSurface::resize(int pixelWidth, int pixelHeight)
+{
+    pixelWidth = std::max(pixelWidth, 0);
+    pixelHeight = std::max(pixelHeight, 0);
+    mImage = QImage(pixelWidth, pixelHeight, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(kDpi / 0.0254));
+    mImage.setDotsPerMeterX(dpm);
+    mImage.setDotsPerMeterY(dpm);
+    mImage.fill(toQRgb(mBack));
+    if (mWidth == 1 && mHeight == 1 && mLeft == 0 && mTop == 0)
+        setPixelScale();
+    notifyChanged();
+}
+
+void PlotSurface::setScale(double left, double top, double right, double bottom)
+{
+    if (!finite2(left, top) || !finite2(right, bottom))
+        return;
+    if (right != left) {
+        mLeft = left;
+        mWidth = right - left;
+    }
+    if (bottom != top) {
+        mTop = top;
+        mHeight = bottom - top;
+    }
+}
+
+void PlotSurface::setPixelScale()
+{
+    mLeft = 0;
+    mTop = 0;
+    mWidth = std::max(1, pixelWidth());
+    mHeight = std::max(1, pixelHeight());
+}
+
+double PlotSurface::pixelsToUserX(double n) const
+{
+    return pixelWidth() > 0 ? n * mWidth / pixelWidth() : 0.0;
+}
+
+double PlotSurface::pixelsToUserY(double n) const
+{
+    return pixelHeight() > 0 ? n * mHeight / pixelHeight() : 0.0;
+}
+
+double PlotSurface::toPixelX(double x) const { return (x - mLeft) * pixelWidth() / mWidth; }
+double PlotSurface::toPixelY(double y) const { return (y - mTop) * pixelHeight() / mHeight; }
+std::int64_t PlotSurface::pixelX(double x) const { return clampPixel(toPixelX(x)); }
+std::int64_t PlotSurface::pixelY(double y) const { return clampPixel(toPixelY(y)); }
+double PlotSurface::toUserX(double px) const { return mLeft + pixelsToUserX(px); }
+double PlotSurface::toUserY(double py) const { return mTop + pixelsToUserY(py); }
+
+void PlotSurface::setDrawWidth(int w) { mDrawWidth = std::clamp(w, 1, 64); }
+
+void PlotSurface::setFontSize(double points)
+{
+    if (std::isfinite(points) && points >= 1 && points <= 500)
+        mFontSize = points;
+}
+
+void PlotSurface::cls()
+{
+    mImage.fill(toQRgb(mBack));
+    mCurX = mLeft;
+    mCurY = mTop;
+    notifyChanged();
+}
+
+void PlotSurface::notifyChanged()
+{
+    if (onChanged)
+        onChanged();
+}
+
+void PlotSurface::plot(std::int64_t x, std::int64_t y, std::uint32_t rgb)
+{
+    if (x < 0 || y < 0 || x >= mImage.width() || y >= mImage.height())
+        return;
+    auto* row = reinterpret_cast<std::uint32_t*>(mImage.scanLine(static_cast<int>(y)));
+    if (mMode == DrawMode::Xor)
+        row[x] ^= (rgb & 0xFFFFFFu);
+    else
+        row[x] = 0xFF000000u | rgb;
+}
+
+void PlotSurface::stamp(std::int64_t x, std::int64_t y, std::uint32_t rgb)
+{
+    if (mDrawWidth <= 1) {
+        plot(x, y, rgb);
+        return;
+    }
+    // A wide pen is a square brush centred on the path pixel.
+    const std::int64_t lo = -(mDrawWidth - 1) / 2;
+    for (std::int64_t dy = lo; dy < lo + mDrawWidth; ++dy)
+        for (std::int64_t dx = lo; dx < lo + mDrawWidth; ++dx)
+            plot(x + dx, y + dy, rgb);
+}
+
+void PlotSurface::span(std::int64_t x0, std::int64_t x1, std::int64_t y, std::uint32_t rgb)
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y < 0 || y >= mImage.height())
+        return;
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, mImage.width() - 1);
+    for (std::int64_t x = x0; x <= x1; ++x)
+        plot(x, y, rgb);
+}
+
+void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                            Colour c)
+{
+    const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
+    const std::int64_t dx = x1 - x0, dy = y1 - y0;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const std::int64_t pad = mDrawWidth;
+    const bool styled = mStyle != PenStyle::Solid && mDrawWidth <= 1;
+    if (adx == 0 && ady == 0)
+        return; // a line to its own start paints nothing
+    // Closed-form steps (t = 0 .. n-1), so that only the visible part is walked.
+    if (adx >= ady) {
+        std::int64_t tLo = 0, tHi = adx - 1;
+        const std::int64_t xMin = -pad, xMax = mImage.width() - 1 + pad;
+        if (sx > 0) {
+            tLo = std::max(tLo, xMin - x0);
+            tHi = std::min(tHi, xMax - x0);
+        } else {
+            tLo = std::max(tLo, x0 - xMax);
+            tHi = std::min(tHi, x0 - xMin);
+        }
+        for (std::int64_t t = tLo; t <= tHi; ++t) {
+            if (styled && !patternOn(mStyle, t))
+                continue;
+            const std::int64_t y = y0 + sy * ((2 * t * ady + adx) / (2 * adx));
+            stamp(x0 + sx * t, y, rgb);
+        }
+    } else {
+        std::int64_t tLo = 0, tHi = ady - 1;
+        const std::int64_t yMin = -pad, yMax = mImage.height() - 1 + pad;
+        if (sy > 0) {
+            tLo = std::max(tLo, yMin - y0);
+            tHi = std::min(tHi, yMax - y0);
+        } else {
+            tLo = std::max(tLo, y0 - yMax);
+            tHi = std::min(tHi, y0 - yMin);
+        }
+        for (std::int64_t t = tLo; t <= tHi; ++t) {
+            if (styled && !patternOn(mStyle, t))
+                continue;
+            const std::int64_t x = x0 + sx * ((2 * t * adx + ady) / (2 * ady));
+            stamp(x, y0 + sy * t, rgb);
+        }
+    }
+}
+
+void PlotSurface::pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, Colour c)
+{
+    const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
+    if (y0 > y1)
+        std::swap(y0, y1);
+    const std::int64_t pad = mDrawWidth;
+    y0 = std::max<std::int64_t>(y0, -pad);
+    y1 = std::min<std::int64_t>(y1, mImage.height() - 1 + pad);
+    if (x < -pad || x > mImage.width() - 1 + pad)
+        return;
+    for (std::int64_t y = y0; y <= y1; ++y)
+        stamp(x, y, rgb);
+}
+
+void PlotSurface::pixelSet(std::int64_t x, std::int64_t y, Colour c)
+{
+    stamp(x, y, toQRgb(c) & 0xFFFFFFu);
+}
+
+void PlotSurface::pixelBox(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                           Colour c, bool filled, Colour fill)
+{
+    if (x0 > x1)
+        std::swap(x0, x1);
+    if (y0 > y1)
+        std::swap(y0, y1);
+    const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
+    // Keep the loops to the visible rows.
+    const std::int64_t rowLo = std::max<std::int64_t>(y0 + 1, 0);
+    const std::int64_t rowHi = std::min<std::int64_t>(y1 - 1, mImage.height() - 1);
+    if (filled) {
+        const std::uint32_t f = toQRgb(fill) & 0xFFFFFFu;
+        for (std::int64_t y = rowLo; y <= rowHi; ++y)
+            span(x0 + 1, x1 - 1, y, f);
+    }
+    // Each outline pixel once, so that an XOR box drawn twice leaves nothing.
+    span(x0, x1, y0, rgb);
+    if (y1 != y0)
+        span(x0, x1, y1, rgb);
+    for (std::int64_t y = rowLo; y <= rowHi; ++y) {
+        plot(x0, y, rgb);
+        if (x1 != x0)
+            plot(x1, y, rgb);
+    }
+}
+
+void PlotSurface::pixelCircle(std::int64_t cx, std::int64_t cy, std::int64_t r, Colour c,
+                              bool filled, Colour fill)
+{
+    const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
+    if (r < 0)
+        r = -r;
+    if (r > 100000)
+        return; // nothing of such a circle would be useful; keeps the loops bounded
+    if (r == 0) {
+        plot(cx, cy, rgb);
+        return;
+    }
+    // Midpoint circle: the outline points of one octant and the half width of each row.
+    std::vector<std::int64_t> half(static_cast<std::size_t>(2 * r + 1), -1);
+    std::vector<std::pair<std::int64_t, std::int64_t>> octant;
+    std::int64_t x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+        octant.emplace_back(x, y);
+        for (const auto& [row, w] : {std::pair{y, x}, std::pair{-y, x}, std::pair{x, y},
+                                     std::pair{-x, y}}) {
+            auto& h = half[static_cast<std::size_t>(row + r)];
+            h = std::max(h, w);
+        }
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
+    if (filled) {
+        const std::uint32_t f = toQRgb(fill) & 0xFFFFFFu;
+        for (std::int64_t row = -r; row <= r; ++row) {
+            const std::int64_t h = half[static_cast<std::size_t>(row + r)];
+            if (h > 0)
+                span(cx - h + 1, cx + h - 1, cy + row, f);
+        }
+    }
+    // Outline points, each once.
+    std::vector<std::pair<std::int64_t, std::int64_t>> pts;
+    for (const auto& [ox, oy] : octant) {
+        for (const auto& p : {std::pair{ox, oy}, std::pair{-ox, oy}, std::pair{ox, -oy},
+                              std::pair{-ox, -oy}, std::pair{oy, ox}, std::pair{-oy, ox},
+                              std::pair{oy, -ox}, std::pair{-oy, -ox}})
+            pts.push_back(p);
+    }
+    std::sort(pts.begin(), pts.end());
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    for (const auto& [ox, oy] : pts)
+        plot(cx + ox, cy + oy, rgb);
+}
+
+void PlotSurface::line(double x1, double y1, double x2, double y2, Colour c)
+{
+    if (!finite2(x1, y1) || !finite2(x2, y2))
+        return;
+    pixelLine(pixelX(x1), pixelY(y1), pixelX(x2), pixelY(y2), c);
+    mCurX = x2;
+    mCurY = y2;
+    notifyChanged();
+}
+
+void PlotSurface::lineTo(double x2, double y2, Colour c) { line(mCurX, mCurY, x2, y2, c); }
+
+void PlotSurface::box(double x1, double y1, double x2, double y2, Colour c)
+{
+    if (!finite2(x1, y1) || !finite2(x2, y2))
+        return;
+    pixelBox(pixelX(x1), pixelY(y1), pixelX(x2), pixelY(y2), c, mFillSolid, mFill);
+    mCurX = x2;
+    mCurY = y2;
+    notifyChanged();
+}
+
+void PlotSurface::filledBox(double x1, double y1, double x2, double y2, Colour c)
+{
+    if (!finite2(x1, y1) || !finite2(x2, y2))
+        return;
+    pixelBox(pixelX(x1), pixelY(y1), pixelX(x2), pixelY(y2), c, true, c);
+    mCurX = x2;
+    mCurY = y2;
+    notifyChanged();
+}
+
+void PlotSurface::pset(double x, double y, Colour c)
+{
+    if (!finite2(x, y))
+        return;
+    pixelSet(pixelX(x), pixelY(y), c);
+    mCurX = x;
+    mCurY = y;
+    notifyChanged();
+}
+
+void PlotSurface::circle(double x, double y, double r, Colour c)
+{
+    if (!finite2(x, y) || !std::isfinite(r))
+        return;
+    const double pr = pixelWidth() > 0 ? std::abs(r * pixelWidth() / mWidth) : 0.0;
+    if (pr > 100000)
+        return;
+    pixelCircle(pixelX(x), pixelY(y), static_cast<std::int64_t>(std::lround(pr)), c, mFillSolid,
+                mFill);
+    mCurX = x;
+    mCurY = y;
+    notifyChanged();
+}
+
+QFont PlotSurface::font() const
+{
+    QFont f(mFontFamily);
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(mFontSize * kDpi / 72.0))));
+    return f;
+}
+
+double PlotSurface::textWidth(const QString& text) const
+{
+    const QFontMetricsF fm(font(), &mImage);
+    return pixelsToUserX(fm.horizontalAdvance(text));
+}
+
+double PlotSurface::textHeight(const QString&) const
+{
+    const QFontMetricsF fm(font(), &mImage);
+    return pixelsToUserY(fm.height());
+}
+
+void PlotSurface::print(const QString& text)
+{
+    if (std::isfinite(mCurX) && std::isfinite(mCurY) && !text.isEmpty()) {
+        const double px = toPixelX(mCurX), py = toPixelY(mCurY);
+        if (std::abs(px) < 1e6 && std::abs(py) < 1e6 && !mImage.isNull()) {
+            QPainter p(&mImage);
+            p.setFont(font());
+            p.setPen(QColor(toQRgb(mFore)));
+            if (mMode == DrawMode::Xor)
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            const QFontMetricsF fm(p.font());
+            p.drawText(QPointF(std::floor(px), std::floor(py) + fm.ascent()), text);
+        }
+    }
+    mCurX = mLeft;
+    mCurY += textHeight(text);
+    notifyChanged();
+}
+
+void PlotSurface::printRotatedPixel(int x, int y, const QString& text, int pixelHeight,
+                                    int pixelWidth)
+{
+    if (text.isEmpty() || mImage.isNull())
+        return;
+    QPainter p(&mImage);
+    QFont f(mFontFamily);
+    f.setPixelSize(std::max(1, pixelHeight));
+    // The average character width of the title font sets its horizontal stretch.
+    const QFontMetricsF fm0(f);
+    const double avg = fm0.averageCharWidth();
+    if (avg > 0 && pixelWidth > 0)
+        f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * pixelWidth / avg)), 50, 200));
+    p.setFont(f);
+    p.setPen(QColor(toQRgb(mFore)));
+    p.translate(x, y);
+    p.rotate(-90); // reads upwards; the top of the text faces the left edge
+    const QFontMetricsF fm(p.font());
+    p.drawText(QPointF(0, fm.ascent()), text);
+    p.end();
+    notifyChanged();
+}
+
+Colour PlotSurface::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= mImage.width() || y >= mImage.height())
+        return 0;
+    return fromQRgb(mImage.pixel(x, y));
+}
+
+} // namespace kvn

@@ -1,0 +1,197 @@
+#include "plot/curve_batch.h"
+#include "plot/plot_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace kvn;
+
+namespace {
+
+struct Curve {
+    const char* name;
+    std::vector<float> x, y;
+    int width = 1;
+    int samplesPerColour = 0; // 0: one colour
+    bool markers = false;
+    bool lines = true;
+};
+
+Curve noisySine(int n)
+{
+    Curve c{"noisy sine", {}, {}};
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.f, 0.05f);
+    for (int i = 0; i < n; ++i) {
+        c.x.push_back(static_cast<float>(i) / n * 10.f);
+        c.y.push_back(std::sin(c.x.back() * 2.f) + noise(rng));
+    }
+    return c;
+}
+
+// A cyclic voltammogram: the potential runs back and forth, the current has a hysteresis.
+Curve cv(int n, int cycles)
+{
+    Curve c{"cv", {}, {}};
+    std::mt19937 rng(3);
+    std::normal_distribution<float> noise(0.f, 0.01f);
+    const int perSeg = n / (2 * cycles);
+    for (int i = 0; i < n; ++i) {
+        const int seg = i / perSeg, k = i % perSeg;
+        const float e = (seg % 2 == 0) ? -1.f + 2.f * k / perSeg : 1.f - 2.f * k / perSeg;
+        const float dir = (seg % 2 == 0) ? 1.f : -1.f;
+        c.x.push_back(e * 10.f);
+        c.y.push_back(dir * 0.3f + std::exp(-8.f * (e - 0.2f * dir) * (e - 0.2f * dir)) * dir +
+                      noise(rng));
+    }
+    return c;
+}
+
+Curve withSkips(Curve c)
+{
+    c.name = "skips";
+    for (std::size_t i = 0; i < c.y.size(); i += 37)
+        c.y[i] = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 5; i < c.y.size(); i += 1001)
+        c.y[i] = std::numeric_limits<float>::infinity();
+    return c;
+}
+
+// Draws a curve as the plotter does: a dot at the first point, then a line from the
+// previous point drawn to each next point; a point that cannot be drawn is skipped.
+void drawCurve(CurveBatch& b, const Curve& c, const PlotSurface&)
+{
+    float px = 0, py = 0;
+    bool have = false;
+    const Colour colours[3] = {rgbColour(255, 0, 0), rgbColour(0, 0, 255), rgbColour(0, 128, 0)};
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+        const float x = c.x[i], y = c.y[i];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        const Colour col =
+            c.samplesPerColour ? colours[(i / static_cast<std::size_t>(c.samplesPerColour)) % 3]
+                               : rgbColour(255, 0, 0);
+        if (c.lines) {
+            if (have)
+                b.line(px, py, x, y, col, c.width);
+            else
+                b.dot(x, y, col, c.width);
+        }
+        if (c.markers)
+            b.marker(x, y, 13, col);
+        px = x;
+        py = y;
+        have = true;
+        if (i % 5000 == 0)
+            b.flush(); // the plotter flushes before it lets events run
+    }
+    b.flush();
+}
+
+QImage render(const Curve& c, bool reduce, double xMin, double xMax, double yMin, double yMax)
+{
+    PlotSurface s(640, 360);
+    s.setScale(xMin, yMax, xMax, yMin);
+    CurveBatch b(s);
+    b.reduce = reduce;
+    drawCurve(b, c, s);
+    return s.image();
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+int paintedPixels(const QImage& a)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+} // namespace
+
+TEST(CurveBatch, ReducedDrawingPaintsExactlyThePixelsOfEverySegment)
+{
+    std::vector<Curve> curves;
+    curves.push_back(noisySine(200000));
+    curves.push_back(cv(120000, 3));
+    curves.push_back(withSkips(cv(60000, 2)));
+    Curve wide = noisySine(50000);
+    wide.name = "wide pen";
+    wide.width = 3;
+    curves.push_back(wide);
+    Curve multi = cv(40000, 4);
+    multi.name = "per-cycle colours";
+    multi.samplesPerColour = 10000;
+    curves.push_back(multi);
+    Curve dots = noisySine(30000);
+    dots.name = "markers only";
+    dots.lines = false;
+    dots.markers = true;
+    curves.push_back(dots);
+
+    struct Window { double x0, x1, y0, y1; };
+    // The whole curve, and a zoom where much of it lies far outside the picture.
+    const Window windows[] = {{-11, 11, -2, 2}, {1, 2, -1.5, 1.5}};
+    for (const Curve& c : curves) {
+        for (const Window& w : windows) {
+            SCOPED_TRACE(std::string(c.name) + " window " + std::to_string(w.x0));
+            const QImage full = render(c, false, w.x0, w.x1, w.y0, w.y1);
+            const QImage reduced = render(c, true, w.x0, w.x1, w.y0, w.y1);
+            EXPECT_GT(paintedPixels(full), 100);
+            EXPECT_EQ(differingPixels(full, reduced), 0);
+        }
+    }
+}
+
+TEST(CurveBatch, ReductionDrawsFarFewerOperations)
+{
+    const Curve c = cv(200000, 3);
+    PlotSurface s(640, 360);
+    s.setScale(-11, 2, 11, -2);
+    CurveBatch b(s);
+    drawCurve(b, c, s);
+    EXPECT_LT(b.segmentsDrawn, 20000);
+}
+
+TEST(CurveBatch, ColumnRunThatLeavesAndReturnsToItsEndPaintsTheEnd)
+{
+    // Rows 0, 5, 2, 5 in one column: the segment from 5 down to 2 paints row 5, so the
+    // reduction must not drop it although the run also ends at 5.
+    for (bool reduce : {false, true}) {
+        PlotSurface s(10, 10);
+        CurveBatch b(s);
+        b.reduce = reduce;
+        const double x = 3.5;
+        b.line(x, 0.5, x, 5.5, 0, 1);
+        b.line(x, 5.5, x, 2.5, 0, 1);
+        b.line(x, 2.5, x, 5.5, 0, 1);
+        b.flush();
+        for (int y = 0; y <= 5; ++y)
+            EXPECT_EQ(s.pixel(3, y), 0) << "row " << y << " reduce " << reduce;
+        EXPECT_EQ(s.pixel(3, 6), rgbColour(255, 255, 255));
+    }
+}
+
+TEST(CurveBatch, DiscardDropsWhatWasMeantForAClearedPicture)
+{
+    PlotSurface s(20, 20);
+    CurveBatch b(s);
+    b.line(0, 0, 19, 19, 0, 1);
+    b.discard();
+    b.flush();
+    EXPECT_EQ(paintedPixels(s.image()), 0);
+}
