@@ -1,5 +1,6 @@
 #include "link/link.h"
 
+#include "core/number_text.h"
 #include "core/user_messages.h"
 #include "link/command_specs.h"
 #include "link/comm_port.h"
@@ -333,6 +334,13 @@ void Link::showStatus()
             r.mStatusText += QStringLiteral("E2溢出!");
         r.mf_Overflow = false;
         r.mf_OverflowE2 = false;
+    }
+    if (run.mMonit == 10153) {
+        const float current = r.mBatteryReading / inputs.RhScale;
+        const float voltage = host.lastWorkY ? host.lastWorkY() : 0.0f;
+        r.mStatusText += QStringLiteral("电量：") + formatPicture(r.mChargeAh, QStringLiteral("0.000000###")) +
+                         QStringLiteral("  电流：") + formatPicture(current, QStringLiteral("0.000000###")) +
+                         QStringLiteral("  电压：") + formatPicture(voltage, QStringLiteral("0.000000"));
     }
     if (host.showStatusText)
         host.showStatusText(r.mStatusText);

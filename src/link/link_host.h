@@ -39,7 +39,7 @@ struct LinkHost {
     // Status bar panel 4.
     std::function<void(const QString&)> showStatusText;
     // gWorkY(plptwork - 1), the last voltage of the battery technique.
-    std::function<double()> lastWorkY;
+    std::function<float()> lastWorkY;
     // Engineering mode: the main window's Text_TestADC shows the last converter word.
     std::function<void(const QString&)> showTestAdc;
     // Debug window D1: Text_Rec receives the hexadecimal echo of every received byte.
