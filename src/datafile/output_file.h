@@ -1,0 +1,34 @@
+#pragma once
+
+// Where a data file is written. A save goes to a temporary file in the target's folder and
+// replaces the target only when every byte is written and synced, so a failed save leaves
+// the previous file as it was.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kvn {
+
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // False once any write has failed; later writes then do nothing.
+    virtual bool write(const char* data, std::int64_t size) = 0;
+    // Flushes, syncs and renames over the target. False when any step failed; the target
+    // is then untouched.
+    virtual bool commit() = 0;
+    // Drops what was written; the target is untouched.
+    virtual void discard() = 0;
+    virtual QString errorString() const = 0;
+};
+
+// Opens a replacing output for path; null with *error set when it cannot be created.
+using OutputFileFactory = std::function<std::unique_ptr<OutputFile>(const QString& path, QString* error)>;
+
+// The temporary-file-and-rename output (QSaveFile, no direct-write fallback).
+std::unique_ptr<OutputFile> openReplacingFile(const QString& path, QString* error);
+
+} // namespace kvn
