@@ -49,7 +49,6 @@ struct RunState {
     bool mOcpDialogOpen = false;   // a parameter dialog watches the open-circuit potential
     bool mLumiMode = false;        // technique 251 drives the luminescence detector
     bool mAutoBackupOn = false;    // this window keeps the automatic backup
-    std::int32_t mBackupCountdown = 0; // seconds to the next backup flush
 
     // Open-circuit monitor of the one-second services; the parameter dialogs and the
     // macro runner request it.

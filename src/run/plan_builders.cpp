@@ -1,8 +1,8 @@
 #include "run/plan_builders.h"
 
-#include <cfenv>
+#include "core/number_text.h"
+
 #include <cfloat>
-#include <cmath>
 #include <cstdlib>
 
 namespace kvn::run {
@@ -98,17 +98,11 @@ std::int32_t waitTenths(float seconds)
     // The product is kept in single precision: 0.05 s gives exactly 0.5 and so no wait.
     static_assert(FLT_EVAL_METHOD == 0, "float products must not be widened");
     const float tenths = seconds * 10.0f;
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const float r = std::nearbyint(tenths);
-    std::fesetround(saved);
-    if (!(r > -2147483648.0f && r < 2147483647.0f))
-        return 0; // not a length; no wait
-    return static_cast<std::int32_t>(r);
+    return roundToInt32(tenths);
 }
 
 void buildPlan(const PlanBuilder& b, RunPlan& plan, RunState& state,
-               const RunTechnicPara& para)
+               const TechnicPara& para)
 {
     state.mPlanStep = 0;
     state.mWaitLeft = 0;
@@ -130,7 +124,7 @@ void buildPlan(const PlanBuilder& b, RunPlan& plan, RunState& state,
 }
 
 bool buildPlanForTechnique(std::int32_t technique, RunPlan& plan, RunState& state,
-                           const RunTechnicPara& para)
+                           const TechnicPara& para)
 {
     const PlanBuilder* b = planBuilderFor(technique);
     if (!b)

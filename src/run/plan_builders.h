@@ -33,10 +33,10 @@ std::int32_t waitTenths(float seconds);
 // Writes the plan of a builder. Every builder starts the walk afresh: a new plan never
 // inherits the pointer or the countdown of the previous one.
 void buildPlan(const PlanBuilder& builder, RunPlan& plan, RunState& state,
-               const RunTechnicPara& para);
+               const TechnicPara& para);
 
 // Builds the plan of the technique; false when the code has none.
 bool buildPlanForTechnique(std::int32_t technique, RunPlan& plan, RunState& state,
-                           const RunTechnicPara& para);
+                           const TechnicPara& para);
 
 } // namespace kvn::run

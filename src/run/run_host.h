@@ -31,6 +31,8 @@ public:
     virtual void clearReplyNumber() = 0;
     virtual std::int32_t vadZero() const = 0;        // gVadZero
     virtual std::int32_t transmitErrors() const = 0; // bad records of this run
+    // Seconds to the next automatic-backup flush, which the receive timer makes at 0.
+    virtual std::int32_t& backupCountdown() = 0;
 
     // Board commands and set-up helpers.
     virtual void resetABoard() = 0;

@@ -2,7 +2,7 @@
 
 #include "core/run_state.h"
 #include "run/run_host.h"
-#include "run/run_technic.h"
+#include "technique/technic_para.h"
 
 #include <QString>
 
@@ -65,7 +65,7 @@ private:
 // of a WAIT step and calls the phase of an EXEC step.
 class RunPlanExecutor {
 public:
-    RunPlanExecutor(RunPlan& plan, RunState& state, const RunTechnicPara& para,
+    RunPlanExecutor(RunPlan& plan, RunState& state, const TechnicPara& para,
                     const PhaseTable& phases, RunUi& ui)
         : mPlan(plan), mState(state), mPara(para), mPhases(phases), mUi(ui)
     {
@@ -76,7 +76,7 @@ public:
 private:
     RunPlan& mPlan;
     RunState& mState;
-    const RunTechnicPara& mPara;
+    const TechnicPara& mPara;
     const PhaseTable& mPhases;
     RunUi& mUi;
 };

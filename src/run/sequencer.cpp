@@ -1,5 +1,6 @@
 #include "run/sequencer.h"
 
+#include "core/number_text.h"
 #include "core/user_messages.h"
 
 #include <QtGlobal>
@@ -9,51 +10,6 @@
 namespace kvn::run {
 
 namespace {
-
-// The default text of a single-precision number: seven significant digits.
-QString singleText(float v) { return QString::number(v, 'g', 7).toUpper(); }
-
-// The signed text of a number: a leading blank when it is not negative, no zero before
-// the decimal point.
-QString signedText(float v)
-{
-    QString t = singleText(v);
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return v >= 0 ? QLatin1Char(' ') + t : t;
-}
-
-// "#.000E-00": three decimals, exponent of two digits, a sign only when negative.
-QString sciText(double v)
-{
-    if (v == 0)
-        return QStringLiteral(".000E00");
-    int e = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    double m = v / std::pow(10.0, e);
-    if (std::fabs(std::round(m * 1000) / 1000) >= 10) {
-        e += 1;
-        m = v / std::pow(10.0, e);
-    }
-    QString t = QString::number(m, 'f', 3);
-    t += QLatin1Char('E');
-    if (e < 0)
-        t += QLatin1Char('-');
-    t += QStringLiteral("%1").arg(std::abs(e), 2, 10, QLatin1Char('0'));
-    return t;
-}
-
-// "0.000#": three decimals, a fourth when it is not zero.
-QString fixedText(double v)
-{
-    QString t = QString::number(v, 'f', 4);
-    if (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t == QLatin1String("-0.000"))
-        t = QStringLiteral("0.000");
-    return t;
-}
 
 // Raw sum of a converter reading of four 16-bit words, high byte first.
 std::int32_t rawSum(const std::array<std::uint8_t, 8>& b)
@@ -96,7 +52,7 @@ float nextRangeAbove(float range)
 
 } // namespace
 
-RunSequencer::RunSequencer(RunState& state, RunTechnicPara& para, RunUi& ui,
+RunSequencer::RunSequencer(RunState& state, TechnicPara& para, RunUi& ui,
                            InstrumentActions& inst)
     : mState(state), mPara(para), mUi(ui), mInst(inst),
       mExecutor(mPlan, mState, mPara, mPhases, mUi)
@@ -264,7 +220,7 @@ void RunSequencer::stopRun(bool honourMacro)
                 q += (static_cast<double>(y[i]) - mPara.IaMeasureResult) * mPara.piperiodP;
             mPara.QAmpereHour = static_cast<float>(q);
         } else if (t == 131) {
-            mPara.gParaState = 1;
+            gParaState = ParaEditing;
             if (mPara.NumDispMode != 7) {
                 mUi.restoreUnsmoothedImpedance();
                 if (mUi.highFrequencyFilterChecked())
@@ -327,7 +283,7 @@ void RunSequencer::menu_Pause()
 std::int32_t RunSequencer::执行宏方法(std::int32_t RunStop)
 {
     if (RunStop != 0) {
-        mPara.gParaState = 2; // confirmed: the start opens no dialog
+        gParaState = ParaConfirmed; // the start opens no dialog
         mUi.zoomFull();
         mUi.runExe();
         mUi.applyTechView();
@@ -369,8 +325,8 @@ bool RunSequencer::oneSecondServices()
         return false;
     s.mLastSecond = second; // also across midnight, where the second drops to 0
 
-    if (s.mAutoBackupOn && s.mBackupCountdown > 0)
-        s.mBackupCountdown -= 1;
+    if (s.mAutoBackupOn && mInst.backupCountdown() > 0)
+        mInst.backupCountdown() -= 1;
 
     if (s.mFeedWatchdog)
         mInst.sendAFeedWatchDog(1, 10);
@@ -378,7 +334,7 @@ bool RunSequencer::oneSecondServices()
     if (s.f_Cleanning) {
         if (s.gCleanRemain > 0) {
             s.gCleanRemain -= 1;
-            mUi.setCleanRemainText(signedText(s.gCleanRemain));
+            mUi.setCleanRemainText(signedNumberText(s.gCleanRemain));
         } else {
             mUi.showCleanWindow();
             mUi.stopClean();
@@ -388,7 +344,7 @@ bool RunSequencer::oneSecondServices()
 
     if (s.mEndCountdown > 0) {
         s.mEndCountdown -= 1;
-        mUi.setPanel(Panel::Log, QStringLiteral("倒计时:") + signedText(s.mEndCountdown)
+        mUi.setPanel(Panel::Log, QStringLiteral("倒计时:") + signedNumberText(s.mEndCountdown)
                                      + QStringLiteral("秒"));
     }
 
@@ -396,7 +352,7 @@ bool RunSequencer::oneSecondServices()
         s.mWaitLeft -= 1;
         // The green bar shrinks from the right.
         mUi.progressFill(s.mWaitLeft, 0, s.mWaitTotal, 100, kProgressWhite);
-        mUi.setPanel(Panel::Samples, QStringLiteral("倒计时:") + signedText(s.mWaitLeft)
+        mUi.setPanel(Panel::Samples, QStringLiteral("倒计时:") + signedNumberText(s.mWaitLeft)
                                          + QStringLiteral("秒"));
         if (!s.f_Running) {
             s.mWaitLeft = 0;
@@ -423,9 +379,9 @@ void RunSequencer::QuietMeter()
         const auto b = mInst.replyBytes();
         const double reading = rawSum(b) / 4.0 - 32768 - mInst.vadZero();
         s.mQuietMeterCurrent = static_cast<float>(reading * s.mScale1);
-        mUi.setPanel(Panel::Log, QStringLiteral("电流 = ") + sciText(s.mQuietMeterCurrent)
+        mUi.setPanel(Panel::Log, QStringLiteral("电流 = ") + formatPicture(s.mQuietMeterCurrent, QStringLiteral("#.000E-00"))
                                      + QStringLiteral("A") + QStringLiteral(" 量程 = ")
-                                     + singleText(mPara.piIaScale));
+                                     + plainNumberText(mPara.piIaScale));
         if (s.mAutoRange) {
             bool changed = false;
             float& range = mPara.piIaScale;
@@ -472,7 +428,7 @@ void RunSequencer::OpenCircuitMonitor()
     if (s.gMonitorOpenE) {
         if (s.gOpenEMonitorReady) {
             if (mInst.replyComplete()) {
-                s.mOpenERaw = static_cast<std::int32_t>(std::nearbyint(rawSum(mInst.replyBytes()) / 4.0));
+                s.mOpenERaw = (roundToInt32(rawSum(mInst.replyBytes()) / 4.0));
                 s.gOpenCircuitE = static_cast<float>(
                     static_cast<double>(mPara.EvScale) * (s.mOpenERaw - 32768 - mInst.vadZero())
                     / 32000.0);
@@ -485,7 +441,7 @@ void RunSequencer::OpenCircuitMonitor()
             if (s.gOpenEWaitCount > 0)
                 s.gOpenEWaitCount -= 1;
 
-            const QString e = fixedText(s.gOpenCircuitE);
+            const QString e = formatPicture(s.gOpenCircuitE, QStringLiteral("0.000#"));
             mUi.setOpenECaption(QStringLiteral("开路电位(V) = ") + e);
             if (s.gMacroBusy == -1) {
                 mUi.macroCountdownTick();

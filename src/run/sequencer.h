@@ -5,7 +5,7 @@
 #include "run/plan_builders.h"
 #include "run/run_host.h"
 #include "run/run_plan.h"
-#include "run/run_technic.h"
+#include "technique/technic_para.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace kvn::run {
 // orderly end (Timer2), Stop and Pause, and the one-second services (Timer3).
 class RunSequencer {
 public:
-    RunSequencer(RunState& state, RunTechnicPara& para, RunUi& ui, InstrumentActions& inst);
+    RunSequencer(RunState& state, TechnicPara& para, RunUi& ui, InstrumentActions& inst);
 
     RunPlan& plan() { return mPlan; }
     PhaseTable& phases() { return mPhases; }
@@ -52,7 +52,7 @@ private:
     void log(const QString& text) { mUi.displayLogLine(text); }
 
     RunState& mState;
-    RunTechnicPara& mPara;
+    TechnicPara& mPara;
     RunUi& mUi;
     InstrumentActions& mInst;
     RunPlan mPlan;

@@ -71,7 +71,7 @@ TEST(PlanBuilders, EveryBuilderWritesItsStepsWithAndWithoutDeposition)
         SCOPED_TRACE(::testing::Message() << "technique " << c.code << " enrich " << c.enrich);
         RunPlan plan;
         RunState state;
-        RunTechnicPara para;
+        TechnicPara para;
         para.pitimequiet = 2;
         para.piTimeEnrich = 30;
         state.mEnrichStep = c.enrich;
@@ -122,7 +122,7 @@ TEST(PlanBuilders, CodesChooseTheirBuilderInTheRunStartOrder)
             EXPECT_EQ(b, nullptr);
             RunPlan plan;
             RunState state;
-            EXPECT_FALSE(buildPlanForTechnique(code, plan, state, RunTechnicPara{}));
+            EXPECT_FALSE(buildPlanForTechnique(code, plan, state, TechnicPara{}));
             EXPECT_EQ(plan.mPlanPara1[0], 0);
         } else {
             ASSERT_NE(b, nullptr);
@@ -301,13 +301,13 @@ TEST_F(ExecutorTest, TicksDuringAWaitingPhaseRunOnlyTheirOneSecondPart)
         calls << QStringLiteral("sweep0 ends@%1").arg(rig.clock.nowMs());
     });
     rig.state.mAutoBackupOn = true;
-    rig.state.mBackupCountdown = 10;
+    rig.inst.mBackupCountdown = 10;
     rig.para.pitimequiet = 0;
     rig.seq.buildPlan(13);
     rig.clock.advance(2700);
     // The backup countdown went on once a second inside the phase (at 1000 and 2000,
     // after the first pass at 100), and the plan did not move until the phase returned.
-    EXPECT_EQ(rig.state.mBackupCountdown, 7);
+    EXPECT_EQ(rig.inst.mBackupCountdown, 7);
     ASSERT_GE(calls.size(), 3);
     EXPECT_EQ(calls[0], QStringLiteral("sweep0 begins@100"));
     EXPECT_EQ(calls[1], QStringLiteral("sweep0 ends@2600"));

@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace kvn::run::testing {
 
 // One ordered record of everything the sequencer did to the instrument and the windows,
@@ -63,6 +67,7 @@ public:
     void clearReplyNumber() override { mReply.reset(); }
     std::int32_t vadZero() const override { return gVadZero; }
     std::int32_t transmitErrors() const override { return mTransmitErrors; }
+    std::int32_t& backupCountdown() override { return mBackupCountdown; }
 
     void resetABoard() override { mLog.add(QStringLiteral("ResetABoard")); }
     void sendBInitJJJJ(std::uint8_t b) override { mLog.add(QStringLiteral("BInitJJJJ(%1)").arg(b)); }
@@ -102,6 +107,7 @@ public:
     std::deque<std::optional<std::array<std::uint8_t, 8>>> readings;
     std::int32_t gVadZero = 0;
     std::int32_t mTransmitErrors = 0;
+    std::int32_t mBackupCountdown = -1;
     bool zeroAnswers = true;
     int zeroWaitMs = 300;
     float rangeGain = 1.0f;
@@ -225,7 +231,13 @@ struct RunRig {
     VirtualClock clock;
     EventLog log;
     RunState state;
-    RunTechnicPara para;
+    TechnicPara para = [] {
+        TechnicPara p;
+        p.NumCurrentSign = 1;
+        p.EvScale = 10;
+        p.piIaScale = 0.001f;
+        return p;
+    }();
     ScriptedMessages messages;
     FakeInstrument inst{log, clock, state};
     FakeUi ui{log, clock};
