@@ -1,0 +1,148 @@
+#include "sim/cell.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvn::sim {
+
+namespace {
+constexpr double kFaraday = 96485.332;
+constexpr double kGas = 8.314462;
+} // namespace
+
+RcCell::RcCell(double seriesOhms, double farads, double leakOhms)
+    : mRs(seriesOhms), mC(farads), mRp(leakOhms)
+{
+}
+
+double RcCell::stepPotentiostatic(double e, double dt)
+{
+    // Exact solution of the linear charging equation over the step, so that any sample
+    // period is stable.
+    const double tau = mRs * mRp * mC / (mRs + mRp);
+    const double vInf = e * mRp / (mRs + mRp);
+    mVc = vInf + (mVc - vInf) * std::exp(-dt / tau);
+    return (e - mVc) / mRs;
+}
+
+double RcCell::stepGalvanostatic(double i, double dt)
+{
+    const double vInf = i * mRp;
+    mVc = vInf + (mVc - vInf) * std::exp(-dt / (mRp * mC));
+    return mVc + i * mRs;
+}
+
+RedoxCell::RedoxCell(RedoxParams p) : mP(p)
+{
+    // Fine near the electrode, where the diffusion layer of a fast sweep lives, coarse
+    // towards the bulk; 0.2 cm stays untouched for the longest runs of minutes.
+    double x = 0.0;
+    double h = 2e-6;
+    while (x < 0.2) {
+        mX.push_back(x);
+        x += h;
+        h *= 1.07;
+    }
+    mX.push_back(x);
+    reset();
+}
+
+void RedoxCell::reset()
+{
+    mC.assign(mX.size(), mP.concentration);
+    mHaveE = false;
+}
+
+double RedoxCell::restPotential() const
+{
+    // With almost no O in solution the rest potential sits well below the formal one.
+    return mP.e0 - 0.3;
+}
+
+void RedoxCell::diffuse(double dt, bool fixedSurface, double surfaceValue, double flux)
+{
+    const std::size_t n = mX.size();
+    const double d = mP.diffusion;
+    std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 0.0), r(mC);
+    if (fixedSurface) {
+        r[0] = surfaceValue;
+    } else {
+        // Flux into the electrode: D dC/dx at 0 = flux, by a ghost point.
+        const double h0 = mX[1] - mX[0];
+        const double k = 2.0 * d * dt / (h0 * h0);
+        b[0] = 1.0 + k;
+        c[0] = -k;
+        r[0] = mC[0] - 2.0 * dt * flux / h0;
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double hl = mX[i] - mX[i - 1];
+        const double hr = mX[i + 1] - mX[i];
+        const double s = 2.0 * d * dt / (hl + hr);
+        a[i] = -s / hl;
+        c[i] = -s / hr;
+        b[i] = 1.0 - a[i] - c[i];
+    }
+    r[n - 1] = mP.concentration; // bulk
+    // Thomas algorithm.
+    for (std::size_t i = 1; i < n; ++i) {
+        const double m = a[i] / b[i - 1];
+        b[i] -= m * c[i - 1];
+        r[i] -= m * r[i - 1];
+    }
+    mC[n - 1] = r[n - 1] / b[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;)
+        mC[i] = (r[i] - c[i] * mC[i + 1]) / b[i];
+}
+
+double RedoxCell::faradaicCurrent() const
+{
+    // Second-order one-sided gradient at the surface on the uneven grid.
+    const double h1 = mX[1] - mX[0];
+    const double h2 = mX[2] - mX[1];
+    const double grad = (-(2 * h1 + h2) / (h1 * (h1 + h2))) * mC[0] + ((h1 + h2) / (h1 * h2)) * mC[1]
+                        - (h1 / (h2 * (h1 + h2))) * mC[2];
+    // R diffusing towards the electrode is oxidised there: anodic current.
+    return kFaraday * mP.area * mP.diffusion * grad;
+}
+
+double RedoxCell::stepPotentiostatic(double e, double dt)
+{
+    if (dt <= 0)
+        return faradaicCurrent();
+    const double f = kFaraday / (kGas * mP.temperature);
+    // Nernst: O/R = exp(f (E - E0)), O + R = bulk everywhere with equal diffusion.
+    const double theta = std::exp(std::clamp(f * (e - mP.e0), -200.0, 200.0));
+    diffuse(dt, true, mP.concentration / (1.0 + theta), 0.0);
+    const double charging = mHaveE ? mP.doubleLayer * mP.area * (e - mLastE) / dt : 0.0;
+    mLastE = e;
+    mHaveE = true;
+    return faradaicCurrent() + charging;
+}
+
+double RedoxCell::stepGalvanostatic(double i, double dt)
+{
+    const double flux = i / (kFaraday * mP.area); // mol/(cm2 s) of R consumed
+    if (dt > 0)
+        diffuse(dt, false, 0.0, flux);
+    const double cr = std::clamp(mC[0], 1e-12 * mP.concentration, mP.concentration);
+    const double co = std::max(mP.concentration - cr, 1e-12 * mP.concentration);
+    const double f = kFaraday / (kGas * mP.temperature);
+    mC[0] = cr;
+    const double e = std::clamp(mP.e0 + std::log(co / cr) / f, -12.8, 12.8);
+    mLastE = e;
+    mHaveE = true;
+    return e;
+}
+
+std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
+{
+    if (name == "rc")
+        return std::make_unique<RcCell>(ohms, 10e-6);
+    if (name == "redox")
+        return std::make_unique<RedoxCell>();
+    if (name == "resistor")
+        return std::make_unique<ResistorCell>(ohms);
+    return nullptr;
+}
+
+} // namespace kvn::sim

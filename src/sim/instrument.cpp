@@ -1,0 +1,915 @@
+#include "sim/instrument.h"
+
+#include "link/command_specs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvn::sim {
+
+namespace {
+
+constexpr bool kReply = true;
+constexpr bool kSilent = false;
+
+} // namespace
+
+// Every command of the table and how the boards take it. Commands that only set a
+// register, relay, timer or output, and the starts, stay silent: an answer to them
+// would land in the host's record stream once an acquisition runs.
+std::span<const Instrument::Behaviour> Instrument::behaviours()
+{
+    using I = Instrument;
+    static const Behaviour table[] = {
+    // W board
+    {"wHellow", kReply, &I::hello}, {"wGetCpldVer", kReply, &I::cpldVersion},
+    {"wGetYmdVer", kReply, &I::dateVersion}, {"wSetFreqWord", kSilent, &I::setFreqWord},
+    {"wSetExponent", kSilent, &I::nothing}, {"wSetCycEn", kSilent, &I::nothing},
+    {"wSetBarrelMode", kSilent, &I::nothing}, {"wSelWP10", kSilent, &I::nothing},
+    {"wSet3PtUD", kSilent, &I::setCounters}, {"wSetPtScan", kSilent, &I::nothing},
+    {"wSetPtCBE12", kSilent, &I::nothing}, {"wSetUD", kSilent, &I::nothing},
+    {"wSetAddrData", kSilent, &I::nothing}, {"wView3PtUD", kReply, &I::viewCounters},
+    {"wWriteRam", kReply, &I::writeRam}, {"wRamToDac", kSilent, &I::nothing},
+    {"wLoadDac0", kSilent, &I::nothing}, {"wLoadDac1", kSilent, &I::loadDac1},
+    {"wFillRam", kReply, &I::fillRam}, {"wSetPhase1", kSilent, &I::nothing},
+    {"wSetPhase2", kSilent, &I::nothing}, {"wSetPreOverSample", kSilent, &I::setPreOver},
+    {"wSetTimerZeroOne", kSilent, &I::nothing}, {"wSet4Timer0", kSilent, &I::nothing},
+    {"wSet4Timer1", kSilent, &I::nothing}, {"wSet4Timer2", kSilent, &I::nothing},
+    {"wSet4Timer3", kSilent, &I::nothing}, {"wSet4Timer4", kSilent, &I::nothing},
+    {"wLinearSweep", kSilent, &I::startSweep}, {"wOnePhase", kSilent, &I::startSweep},
+    {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startHold},
+    {"wFourPhase", kSilent, &I::startHold}, {"wFivePhase", kSilent, &I::startHold},
+    {"wOneSpring", kSilent, &I::startHold}, {"wMultiSpring", kSilent, &I::startHold},
+    {"wCycleSpring", kSilent, &I::startHold}, {"wPulsePlate", kSilent, &I::startHold},
+    {"wImpeMode0", kSilent, &I::startHold}, {"wImpeMode1", kSilent, &I::startHold},
+    {"wImpeMode2", kSilent, &I::startHold}, {"wImpeMode3", kSilent, &I::startHold},
+    {"wStartWP10Clk", kSilent, &I::nothing},
+    // L board
+    {"lHellow", kReply, &I::hello}, {"lGetCpldVer", kReply, &I::cpldVersion},
+    {"lGetYmdVer", kReply, &I::dateVersion}, {"lSetBarrelEn", kSilent, &I::nothing},
+    {"lSetPtWr", kSilent, &I::setPointer}, {"lSetPtRd", kSilent, &I::setPointer},
+    {"lSetLimitHighLow", kSilent, &I::nothing}, {"lSetAdcValueStatus", kSilent, &I::nothing},
+    {"lSetPreOverSample", kSilent, &I::setPreOver}, {"lViewPt", kReply, &I::viewPointers},
+    {"lSetCtFZA", kSilent, &I::nothing}, {"lSample4Dot", kSilent, &I::sampleFour},
+    {"lRead4Dot", kReply, &I::readConverter}, {"lSampleMtoFFFF", kSilent, &I::sampleMemory},
+    {"lRead80mS4Byte", kReply, &I::readConverter}, {"lReadRamN8", kReply, &I::readMemory},
+    {"lRtGather", kSilent, &I::gatherL}, {"lFZAGather", kSilent, &I::gatherL},
+    // Y board
+    {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
+    {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::nothing},
+    {"yBiasOut", kSilent, &I::nothing}, {"yDeBiasOut", kSilent, &I::nothing},
+    {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
+    {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
+    {"yStep", kSilent, &I::nothing}, {"ySetJ", kSilent, &I::nothing},
+    {"ySaveEEPROM4", kReply, &I::eepromSave}, {"yReadEEPROM4", kReply, &I::eepromRead4},
+    {"yReadEEPROM8", kReply, &I::eepromRead8}, {"yReadEEPROMN8", kReply, &I::eepromReadN8},
+    {"ySaveQqEEPROM4", kReply, &I::eepromSave}, {"yReadQqEEPROM4", kReply, &I::eepromRead4},
+    {"yReadQqEEPROM8", kReply, &I::eepromRead8}, {"yReadQqEEPROMN8", kReply, &I::eepromReadN8},
+    // F board
+    {"fHellow", kReply, &I::hello}, {"fGetCpldVer", kReply, &I::cpldVersion},
+    {"fGetYmdVer", kReply, &I::dateVersion}, {"fGetP0P1P2P3", kReply, &I::boardPorts},
+    {"fCalibrate850", kSilent, &I::nothing}, {"fSetPreOverSample", kSilent, &I::nothing},
+    {"fRead80mS4Byte", kReply, &I::readConverter}, {"fGather", kSilent, &I::gatherF},
+    {"fAuxControl", kSilent, &I::nothing},
+    // A board
+    {"aHellow", kReply, &I::hello}, {"aGetCpldVer", kReply, &I::cpldVersion},
+    {"aGetYmdVer", kReply, &I::dateVersion}, {"aGetIn51Type", kReply, &I::instrumentType},
+    {"aSetWatchDog", kSilent, &I::nothing}, {"aFeedWatchDog", kSilent, &I::nothing},
+    {"aSetJInitA", kSilent, &I::resetRelays}, {"aSetJInitB", kSilent, &I::resetRelays},
+    {"aOffJAll", kSilent, &I::resetRelays}, {"aSetA", kSilent, &I::setRegisters},
+    {"aSetB", kSilent, &I::setRegisters}, {"aSetC", kSilent, &I::setGroupC},
+    {"aSetTogetherEndEn", kSilent, &I::nothing}, {"aSetP20", kSilent, &I::nothing},
+    {"aSetP21", kSilent, &I::nothing}, {"aSetP22", kSilent, &I::nothing},
+    {"aSetP23", kSilent, &I::nothing}, {"aSetP24", kSilent, &I::nothing},
+    {"aSetP25", kSilent, &I::nothing}, {"aSetP26", kSilent, &I::nothing},
+    {"aSetP27", kSilent, &I::nothing}, {"aSetP2All", kSilent, &I::nothing},
+    {"aSetP33", kSilent, &I::nothing}, {"aSetP34", kSilent, &I::nothing},
+    {"aSetP35", kSilent, &I::nothing}, {"aSetJGroup1", kSilent, &I::nothing},
+    {"aSetJGroup2", kSilent, &I::nothing}, {"aSetJGroup3", kSilent, &I::nothing},
+    {"aSetJGroup4", kSilent, &I::nothing}, {"aChange", kSilent, &I::changeRange},
+    {"aFZAProcess", kSilent, &I::nothing}, {"aOutDac8811", kSilent, &I::nothing},
+    {"aSaveEEPROM4", kReply, &I::eepromSave}, {"aReadEEPROM4", kReply, &I::eepromRead4},
+    {"aReadEEPROM8", kReply, &I::eepromRead8}, {"aReadEEPROMN8", kReply, &I::eepromReadN8},
+    // E board (current extender)
+    {"eHellow", kReply, &I::hello}, {"eGetCpldVer", kReply, &I::cpldVersion},
+    {"eGetYmdVer", kReply, &I::dateVersion}, {"eGetIn51Type", kReply, &I::extenderType},
+    {"eOffJAll", kSilent, &I::nothing}, {"eSetLed", kSilent, &I::nothing},
+    {"eSetJ", kSilent, &I::nothing},
+    // E side: EEPROM, relays, DAC8560
+    {"zEraseEEPROM4", kReply, &I::eepromErase}, {"zSaveEEPROM4", kReply, &I::eepromSave},
+    {"zReadEEPROM4", kReply, &I::eepromRead4}, {"zReadEEPROM8", kReply, &I::eepromRead8},
+    {"zReadEEPROMN8", kReply, &I::eepromReadN8}, {"zSetJ", kSilent, &I::nothing},
+    {"zSetDac", kSilent, &I::nothing},
+    // B board (second working electrode)
+    {"bHellow", kReply, &I::hello}, {"bGetCpldVer", kReply, &I::cpldVersion},
+    {"bGetYmdVer", kReply, &I::dateVersion}, {"bInitJJJJ", kSilent, &I::nothing},
+    {"bSetJGroup1", kSilent, &I::nothing}, {"bSetJGroup2", kSilent, &I::nothing},
+    {"bSetJGroup3", kSilent, &I::nothing}, {"bSetJGroup4", kSilent, &I::nothing},
+    {"bSetAllCMR", kSilent, &I::bRegisters}, {"bSetCaliGainCh", kSilent, &I::bRegisters},
+    {"bSetTurboRatio", kSilent, &I::bRegisters}, {"bSetZeroFull", kSilent, &I::bRegisters},
+    {"bGetAllCMR", kReply, &I::bRegisters}, {"bGetCaliGainCh", kReply, &I::bRegisters},
+    {"bGetTurboRatio", kReply, &I::bRegisters}, {"bGetZeroFull", kReply, &I::bRegisters},
+    {"bSetDac8560", kSilent, &I::nothing}, {"bGet2x3Byte", kReply, &I::readTwoTriples},
+    {"bGet4x2Byte", kReply, &I::readSecondConverter}, {"bGatherContinue", kSilent, &I::gatherB},
+    };
+    return table;
+}
+
+namespace {
+
+constexpr std::size_t kEepromSize = 8192;
+
+std::uint8_t byteOf(long v) { return static_cast<std::uint8_t>(v & 0xFF); }
+
+// Board number of a command number: its high nibble (1 W ... 7 B).
+int boardOf(std::int32_t number) { return (number >> 12) & 0xF; }
+
+// Scan DAC full scale of the scan-range code the A board receives.
+double scanRangeOfCode(std::uint8_t code)
+{
+    switch (code) {
+    case 25: return 50;
+    case 26: return 100;
+    case 27: return 200;
+    case 28: return 400;
+    case 17: return 800;
+    case 18: return 1600;
+    case 19: return 3200;
+    case 20: return 6400;
+    case 21: return 12800;
+    default: return 0;
+    }
+}
+
+void putZeroRecord(std::vector<std::uint8_t>& img, std::size_t a, int value)
+{
+    const unsigned u = static_cast<unsigned>(value + 32768);
+    const std::uint8_t d1 = 0, d2 = byteOf(u >> 8), d3 = byteOf(u);
+    img[a] = byteOf(255 - (d1 + d2 + d3) % 256);
+    img[a + 1] = d1;
+    img[a + 2] = d2;
+    img[a + 3] = d3;
+}
+
+void putGainRecord(std::vector<std::uint8_t>& img, std::size_t a, double factor)
+{
+    const auto n = static_cast<long>(std::nearbyint(factor * 8388608.0));
+    const std::uint8_t d1 = byteOf(n >> 16), d2 = byteOf(n >> 8), d3 = byteOf(n);
+    img[a] = byteOf(255 - (d1 + d2 + d3) % 256);
+    img[a + 1] = d1;
+    img[a + 2] = d2;
+    img[a + 3] = d3;
+}
+
+void putPlain(std::vector<std::uint8_t>& img, std::size_t a, std::uint32_t v)
+{
+    img[a] = byteOf(v >> 24);
+    img[a + 1] = byteOf(v >> 16);
+    img[a + 2] = byteOf(v >> 8);
+    img[a + 3] = byteOf(v);
+}
+
+} // namespace
+
+Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
+    : mConfig(config), mCell(cell ? std::move(cell) : std::make_unique<ResistorCell>(10000.0)),
+      mRng(config.seed), mRam(65537, 0), mMemory(65536, 32768)
+{
+    for (const auto& b : behaviours()) {
+        if (auto n = commandNumber(b.name))
+            mByNumber[*n] = &b;
+    }
+    writeImages();
+}
+
+Instrument::~Instrument() = default;
+
+void Instrument::setCell(std::unique_ptr<Cell> cell)
+{
+    if (cell)
+        mCell = std::move(cell);
+}
+
+void Instrument::writeImages()
+{
+    mEepromY.assign(kEepromSize, 0xFF);
+    mEepromYSecond.assign(kEepromSize, 0xFF);
+    mEepromA.assign(kEepromSize, 0xFF);
+    mEepromZ.assign(kEepromSize, 0xFF);
+    const auto& c = mConfig;
+    putPlain(mEepromY, 8, c.serialHigh);
+    putPlain(mEepromY, 12, c.serialLow % 100);
+    putPlain(mEepromY, 16, 0);
+    putPlain(mEepromY, 24, static_cast<std::uint32_t>(c.cellVoltage) << 16);
+    const std::pair<std::size_t, int> zeros[] = {
+        {32, c.zeroScanSelf}, {36, c.zeroScanSys}, {48, c.zeroBias},     {60, c.zeroE2Const},
+        {64, c.zeroDeBias},   {72, c.zeroControl}, {76, c.zeroE2Scan},   {80, c.softZero8381},
+        {96, c.softZero850}};
+    for (auto [a, v] : zeros)
+        putZeroRecord(mEepromY, a, v);
+    const std::pair<std::size_t, double> gains[] = {
+        {88, c.softGain8381},  {104, c.softGain850}, {108, c.gainE2},     {128, c.gainRange05A},
+        {132, c.gainRange1A}, {136, c.gainRange2A}, {140, c.gainRange5A}};
+    for (auto [a, v] : gains)
+        putGainRecord(mEepromY, a, v);
+    // A board, record 8: check, option byte, the two halves of the model code.
+    const std::uint8_t h = c.optionByte, m = byteOf(c.modelCode / 100), l = byteOf(c.modelCode % 100);
+    mEepromA[8] = byteOf((256 - (h + m + l) % 256) % 256);
+    mEepromA[9] = h;
+    mEepromA[10] = m;
+    mEepromA[11] = l;
+}
+
+std::vector<std::uint8_t>& Instrument::image(Board b)
+{
+    switch (b) {
+    case Board::Y: return mEepromY;
+    case Board::YSecond: return mEepromYSecond;
+    case Board::A: return mEepromA;
+    case Board::Z: break;
+    }
+    return mEepromZ;
+}
+
+std::uint8_t Instrument::eeprom(Board b, std::size_t address) const
+{
+    auto& img = const_cast<Instrument*>(this)->image(b);
+    return address < img.size() ? img[address] : 0xFF;
+}
+
+Bytes Instrument::lastData(std::string_view name) const
+{
+    auto it = mLast.find(name);
+    return it == mLast.end() ? Bytes{} : it->second;
+}
+
+std::optional<Bytes> Instrument::handle(const CommandFrame& f)
+{
+    if (f.type == kFramePage) {
+        handlePage(f);
+        // The page is answered so that the host may send the next one.
+        return encodeReply(f.number, std::span<const std::uint8_t>());
+    }
+    if (f.number == kRunStateCommand && f.type == kFrameRunState) {
+        handleRunState(f);
+        return std::nullopt;
+    }
+    if (f.number == kSampleRunCommand && f.type == kFrameCommand) {
+        handleSampleRun(f);
+        return std::nullopt;
+    }
+    auto it = mByNumber.find(f.number);
+    if (f.type != kFrameCommand || it == mByNumber.end()) {
+        ++mUnknown;
+        return std::nullopt;
+    }
+    const Behaviour& b = *it->second;
+    const int board = boardOf(f.number);
+    const bool eGroup = board == 6 && ((f.number >> 8) & 0xF) != 0xE;
+    // Boards that are not fitted do not hear their commands.
+    if ((eGroup && !mConfig.extenderFitted) || (board == 7 && !(mConfig.optionByte & 0x20)))
+        return std::nullopt;
+    mLast[std::string(b.name)] = f.data;
+    Bytes data;
+    (this->*b.act)(f, data);
+    if (!b.answers)
+        return std::nullopt;
+    return encodeReply(f.number, data);
+}
+
+void Instrument::reply(Bytes& data, std::initializer_list<std::uint8_t> bytes)
+{
+    data.assign(bytes.begin(), bytes.end());
+}
+
+// ---- identity -------------------------------------------------------------------------
+
+void Instrument::hello(const CommandFrame& f, Bytes& out)
+{
+    const int board = boardOf(f.number);
+    // The Y, A, E and B boards echo the host's hello counter; W, L and F tell the model.
+    if (board == 3 || board == 5 || board == 6 || board == 7)
+        reply(out, {f.at(0), f.at(1)});
+    else
+        reply(out, {byteOf(mConfig.modelCode / 100), byteOf(mConfig.modelCode % 100)});
+}
+
+void Instrument::cpldVersion(const CommandFrame& f, Bytes& out)
+{
+    // Logic version code: month in the high nibble, half the day in the low one.
+    static constexpr std::uint8_t kCode[8] = {0, 0x96, 0x97, 0x9A, 0xA3, 0xA5, 0xB2, 0xB4};
+    const int board = boardOf(f.number);
+    out.assign(8, 0);
+    out[0] = kCode[board & 7];
+    // The A board (and the extender) name the oldest host software they work with.
+    if (board == 5 || board == 6) {
+        out[4] = 3;
+        out[5] = 0;
+        out[6] = 0;
+    }
+}
+
+void Instrument::dateVersion(const CommandFrame& f, Bytes& out)
+{
+    const auto board = static_cast<std::uint8_t>(boardOf(f.number));
+    reply(out, {20, 24, 9, static_cast<std::uint8_t>(10 + board), 3, 1, board, 12});
+}
+
+void Instrument::instrumentType(const CommandFrame&, Bytes& out)
+{
+    // From the A board's model record: C H M L at address 8.
+    reply(out, {mEepromA[10], mEepromA[11], byteOf(mConfig.version), mEepromA[9]});
+}
+
+void Instrument::extenderType(const CommandFrame&, Bytes& out)
+{
+    reply(out, {77, 10, 1, 2});
+}
+
+void Instrument::boardPorts(const CommandFrame&, Bytes& out)
+{
+    // Port bit 0x10 low means the micro-current amplifier is plugged in.
+    reply(out, {0xFF, 0xFF, 0xFF, static_cast<std::uint8_t>(mConfig.microAmpFitted ? 0xEF : 0xFF)});
+}
+
+// ---- EEPROMs --------------------------------------------------------------------------
+
+namespace {
+Instrument::Board eepromBoard(std::int32_t number)
+{
+    if (boardOf(number) == 5)
+        return Instrument::Board::A;
+    if (boardOf(number) == 6)
+        return Instrument::Board::Z;
+    // The Y board's second area sits at functions 0x11-0x15.
+    return (number & 0xF0) == 0x10 ? Instrument::Board::YSecond : Instrument::Board::Y;
+}
+} // namespace
+
+void Instrument::eepromSave(const CommandFrame& f, Bytes& out)
+{
+    auto& img = image(eepromBoard(f.number));
+    const unsigned a = f.word(0);
+    for (unsigned k = 0; k < 4; ++k)
+        if (a + k < img.size())
+            img[a + k] = f.at(2 + k);
+    reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
+}
+
+void Instrument::eepromErase(const CommandFrame& f, Bytes& out)
+{
+    auto& img = image(eepromBoard(f.number));
+    const unsigned a = f.word(0);
+    for (unsigned k = 0; k < 4; ++k)
+        if (a + k < img.size())
+            img[a + k] = 0xFF;
+    reply(out, {f.at(0), f.at(1)});
+}
+
+void Instrument::eepromRead4(const CommandFrame& f, Bytes& out)
+{
+    // Address echoed in bytes 0-1, the record in bytes 2-5.
+    const auto b = eepromBoard(f.number);
+    const unsigned a = f.word(0);
+    reply(out, {f.at(0), f.at(1), eeprom(b, a), eeprom(b, a + 1), eeprom(b, a + 2), eeprom(b, a + 3)});
+}
+
+void Instrument::eepromRead8(const CommandFrame& f, Bytes& out)
+{
+    const auto b = eepromBoard(f.number);
+    const unsigned a = f.word(0);
+    out.resize(8);
+    for (unsigned k = 0; k < 8; ++k)
+        out[k] = eeprom(b, a + k);
+}
+
+void Instrument::eepromReadN8(const CommandFrame& f, Bytes& out)
+{
+    const auto b = eepromBoard(f.number);
+    const unsigned a = f.word(0);
+    // A group count of 0 asks for 256 groups, as in the reply header.
+    const unsigned groups = f.at(7) == 0 ? 256 : f.at(7);
+    out.resize(groups * 8);
+    for (unsigned k = 0; k < groups * 8; ++k)
+        out[k] = eeprom(b, a + k);
+}
+
+// ---- converters -----------------------------------------------------------------------
+
+double Instrument::scanRangeMv() const
+{
+    const double r = scanRangeOfCode(mScanCode);
+    return r > 0 ? r : 3200;
+}
+
+double Instrument::appliedPotential() const
+{
+    const double range = scanRangeMv();
+    const double zero = mConfig.zeroScanSys * 3200.0 / range + mConfig.zeroScanSelf + 32768.0;
+    const double code = mAcq.active && mAcq.sweep ? sweepCode() : mDac1;
+    return (code - zero) / (32000000.0 / range);
+}
+
+double Instrument::currentRange() const
+{
+    // Gain step from register 4 or 5, whichever came last; they are sent in step.
+    const std::uint8_t r4 = mReg[4], r5 = mReg[5];
+    int step = 1;
+    if (r4 >= 112 && r4 <= 117)
+        step = r4 - 112;
+    else if (r5 >= 128 && r5 <= 133)
+        step = r5 - 128;
+    const double factor = step == 0 ? 0.5 : step == 2 ? 2.0 : step == 5 ? 5.0 : 1.0;
+    const bool large = mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
+    if (large) {
+        switch (mReg[8]) {
+        case 180: return 2.0;
+        case 179: return 1.0;
+        case 178: return step == 5 ? 0.5 : 0.1 * factor;
+        default: return 0.01 * factor;
+        }
+    }
+    const int r7 = std::clamp<int>(mReg[7], 162, 167);
+    return std::pow(10.0, r7 - 170) * factor;
+}
+
+unsigned Instrument::rangeTag() const
+{
+    // The range index of the auto-ranging table (0.5 A is 0, 0.1 A is 1, each decade
+    // below one more); the 2 and 5 ranges share the index of their resistor.
+    const int k = static_cast<int>(std::lround(-std::log10(currentRange())));
+    return static_cast<unsigned>(std::clamp(k, 0, 15));
+}
+
+double Instrument::potentialScale() const
+{
+    switch (mReg[2]) {
+    case 80: return 0.5;
+    case 81: return 1;
+    case 82: return 2;
+    case 85: return 5;
+    default: return 10;
+    }
+}
+
+std::uint16_t Instrument::noisy(double word)
+{
+    if (mConfig.noiseCounts > 0)
+        word += mConfig.noiseCounts * mNoise(mRng);
+    return static_cast<std::uint16_t>(std::clamp(std::nearbyint(word), 0.0, 65535.0));
+}
+
+std::uint16_t Instrument::currentWord(double current)
+{
+    if (mReg[0] == 48) // converter input switched to zero
+        return noisy(32768.0 + mConfig.adcOffset);
+    if (mReg[0] == 56) // potential measurement
+        return potentialWord(mConnected ? appliedPotential() : mCell->restPotential());
+    const double range = currentRange();
+    double rangeGain = 1.0;
+    if (range >= 0.05 && range <= 0.64)
+        rangeGain = mConfig.gainRange05A;
+    else if (range >= 1.0 && range < 2.0)
+        rangeGain = mConfig.gainRange1A;
+    else if (range >= 2.0)
+        rangeGain = mConfig.gainRange2A;
+    // Anodic current drives the converter below mid-scale; the host's calibration
+    // (software gain, range coefficient) undoes the converter's own gain error.
+    const double counts = -current / range * 32000.0 * rangeGain / mConfig.softGain8381;
+    return noisy(32768.0 + mConfig.adcOffset + counts);
+}
+
+std::uint16_t Instrument::potentialWord(double e)
+{
+    return noisy(32768.0 + mConfig.adcOffset + e / potentialScale() * 32000.0);
+}
+
+double Instrument::measure(double dt)
+{
+    if (mConnected)
+        return mCell->stepPotentiostatic(appliedPotential(), dt);
+    mCell->stepGalvanostatic(0.0, dt);
+    return 0.0;
+}
+
+void Instrument::idle(double dt)
+{
+    if (!mAcq.active && dt > 0)
+        measure(dt);
+}
+
+void Instrument::readConverter(const CommandFrame&, Bytes& out)
+{
+    const double i = measure(0.0);
+    out.resize(8);
+    for (int k = 0; k < 4; ++k) {
+        const std::uint16_t w = currentWord(i);
+        out[2 * k] = byteOf(w >> 8);
+        out[2 * k + 1] = byteOf(w);
+    }
+}
+
+void Instrument::readSecondConverter(const CommandFrame&, Bytes& out)
+{
+    out.resize(8);
+    for (int k = 0; k < 4; ++k) {
+        const std::uint16_t w = noisy(32768.0 + mConfig.adcOffset2);
+        out[2 * k] = byteOf(w >> 8);
+        out[2 * k + 1] = byteOf(w);
+    }
+}
+
+void Instrument::readTwoTriples(const CommandFrame&, Bytes& out)
+{
+    const unsigned v = 0x800000u + static_cast<unsigned>(mConfig.adcOffset2 * 256);
+    reply(out, {byteOf(v >> 16), byteOf(v >> 8), byteOf(v), byteOf(v >> 16), byteOf(v >> 8), byteOf(v), 0, 0});
+}
+
+void Instrument::sampleFour(const CommandFrame&, Bytes&)
+{
+    const double i = measure(0.0);
+    for (auto& w : mFour)
+        w = currentWord(i);
+}
+
+void Instrument::sampleMemory(const CommandFrame&, Bytes&)
+{
+    const double i = measure(0.0);
+    for (auto& w : mMemory)
+        w = currentWord(i);
+    mPtWr = 0;
+}
+
+void Instrument::readMemory(const CommandFrame& f, Bytes& out)
+{
+    // Signed words from the read pointer on; the pointer moves past them.
+    const unsigned groups = f.at(7) == 0 ? 256 : f.at(7);
+    out.resize(groups * 8);
+    for (unsigned k = 0; k < groups * 4; ++k) {
+        const std::uint16_t w = static_cast<std::uint16_t>(mMemory[(mPtRd + k) % mMemory.size()] - 32768);
+        out[2 * k] = byteOf(w >> 8);
+        out[2 * k + 1] = byteOf(w);
+    }
+    mPtRd = (mPtRd + groups * 4) % mMemory.size();
+}
+
+void Instrument::viewPointers(const CommandFrame&, Bytes& out)
+{
+    reply(out, {byteOf(mPtWr >> 8), byteOf(mPtWr), byteOf(mPtRd >> 8), byteOf(mPtRd)});
+}
+
+void Instrument::setPointer(const CommandFrame& f, Bytes&)
+{
+    const unsigned p = f.word(1);
+    if (commandNumber("lSetPtWr") == f.number)
+        mPtWr = p;
+    else
+        mPtRd = p;
+}
+
+// ---- W board: waveform memory, DAC, timing ---------------------------------------------
+
+void Instrument::setCounters(const CommandFrame& f, Bytes&)
+{
+    mPtFirst = f.word(0);
+    mPtSecond = f.word(2);
+    mPtThird = f.word(4);
+    mUpDown = f.at(7);
+    mRamWrite = mPtFirst;
+}
+
+void Instrument::viewCounters(const CommandFrame&, Bytes& out)
+{
+    reply(out, {byteOf(mPtFirst >> 8), byteOf(mPtFirst), byteOf(mPtSecond >> 8), byteOf(mPtSecond),
+                byteOf(mPtThird >> 8), byteOf(mPtThird), 0, mUpDown});
+}
+
+void Instrument::writeRam(const CommandFrame& f, Bytes& out)
+{
+    mRam[mRamWrite % mRam.size()] = static_cast<std::uint16_t>(f.word(0));
+    ++mRamWrite;
+    reply(out, {f.at(0), f.at(1)});
+}
+
+void Instrument::fillRam(const CommandFrame& f, Bytes& out)
+{
+    // A ramp from the first code; the step word carries the direction in its top bit.
+    const long first = f.word(0);
+    const unsigned stepWord = f.word(2);
+    const long step = stepWord >= 32768 ? -static_cast<long>(stepWord - 32768) : static_cast<long>(stepWord);
+    const unsigned count = std::min<unsigned>(f.word(4), static_cast<unsigned>(mRam.size()));
+    for (unsigned i = 0; i < count; ++i)
+        mRam[i] = static_cast<std::uint16_t>(std::clamp<long>(first + step * static_cast<long>(i), 0, 65535));
+    reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
+}
+
+void Instrument::handlePage(const CommandFrame& f)
+{
+    const std::size_t base = static_cast<std::size_t>(f.page()) * 256;
+    for (std::size_t j = 0; j < 256 && base + j < mRam.size(); ++j)
+        mRam[base + j] = static_cast<std::uint16_t>(f.word(2 * j));
+}
+
+void Instrument::loadDac1(const CommandFrame& f, Bytes&)
+{
+    mDac1 = static_cast<std::uint16_t>(f.word(0));
+}
+
+void Instrument::setFreqWord(const CommandFrame& f, Bytes&)
+{
+    mFreqWord = f.word(0);
+}
+
+void Instrument::setPreOver(const CommandFrame& f, Bytes&)
+{
+    // The W board carries the pre-sample count as a word, the L board its low byte only.
+    if (commandNumber("wSetPreOverSample") == f.number)
+        mPre = std::max<int>(1, static_cast<int>(f.word(0)));
+    else
+        mPre = std::max<int>(1, f.at(1));
+    mOver = std::max<int>(1, static_cast<int>(f.triple(2)));
+}
+
+int Instrument::preSamples() const { return std::clamp(mPre, 1, 16); }
+
+double Instrument::recordRate() const
+{
+    // The sampling timer counts a 5.5296 MHz clock from its reload word to overflow,
+    // one conversion each time; pre-samples are summed into one record.
+    const unsigned ticks = std::max<unsigned>(1, 65536 - std::min<unsigned>(mFreqWord, 65535));
+    return 5529600.0 / ticks / mPre;
+}
+
+// ---- A board registers ----------------------------------------------------------------
+
+void Instrument::storeRegister(std::uint8_t v)
+{
+    // Every register keeps its own high nibble, so a byte tells where it belongs.
+    switch (v >> 4) {
+    case 0x3: mReg[0] = v; break;
+    case 0x4: mReg[1] = v; break;
+    case 0x5: mReg[2] = v; break;
+    case 0x6: mReg[3] = v; break;
+    case 0x7: mReg[4] = v; mReg[5] = 0; break;
+    case 0x8: mReg[5] = v; mReg[4] = 0; break;
+    case 0x9: mReg[6] = v; break;
+    case 0xA: mReg[7] = v; break;
+    case 0xB: mReg[8] = v; break;
+    case 0xD: mReg[9] = v; break;
+    default: break;
+    }
+}
+
+void Instrument::setRegisters(const CommandFrame& f, Bytes&)
+{
+    if (commandNumber("aSetA") == f.number) {
+        mScanCode = f.at(0);
+        mBiasCode = f.at(1);
+        for (std::size_t k = 2; k < 8; ++k)
+            if (f.at(k) != 0)
+                storeRegister(f.at(k));
+        const std::uint8_t r0 = mReg[0];
+        if (r0 == 49 || r0 == 50)
+            mConnected = true;
+        else if (r0 == 56)
+            mConnected = false;
+    } else { // aSetB: flags, then registers 10, 11, 15, 14, 16, 0, 17
+        mReg[10] = f.at(1);
+        mReg[11] = f.at(2);
+        mReg[15] = f.at(3);
+        mReg[14] = f.at(4);
+        mReg[16] = f.at(5);
+        mReg[17] = f.at(7);
+    }
+}
+
+void Instrument::setGroupC(const CommandFrame& f, Bytes&) { mSetC = f.at(0); }
+
+void Instrument::changeRange(const CommandFrame& f, Bytes&)
+{
+    // Lead byte, r7, r8, r6, 0, r4, 0, range index.
+    mReg[7] = f.at(1);
+    mReg[8] = f.at(2);
+    mReg[6] = f.at(3);
+    storeRegister(f.at(5));
+    mRangeIndex = f.at(7);
+}
+
+void Instrument::resetRelays(const CommandFrame&, Bytes&)
+{
+    mConnected = false;
+}
+
+void Instrument::bRegisters(const CommandFrame& f, Bytes& out)
+{
+    const auto n = f.number & 0xFFF;
+    switch (n) {
+    case 0x201: std::copy_n(f.data.begin(), 4, mCmr.begin()); break;
+    case 0x202: mGainChannel = f.at(0); break;
+    case 0x203: mTurbo = static_cast<std::uint16_t>(f.word(0)); break;
+    case 0x206: std::copy_n(f.data.begin(), 8, mZeroFull.begin()); break;
+    case 0x301: reply(out, {mCmr[0], mCmr[1], mCmr[2], mCmr[3]}); break;
+    case 0x302: reply(out, {mGainChannel}); break;
+    case 0x303: reply(out, {byteOf(mTurbo >> 8), byteOf(mTurbo)}); break;
+    case 0x306: out.assign(mZeroFull.begin(), mZeroFull.end()); break;
+    default: break;
+    }
+}
+
+void Instrument::nothing(const CommandFrame&, Bytes&) {}
+
+// ---- acquisition ----------------------------------------------------------------------
+
+void Instrument::gatherL(const CommandFrame& f, Bytes&)
+{
+    mGatherL = f.triple(2);
+    mGatherLDual = commandNumber("lRtGather") == f.number && f.at(1) == 1;
+}
+
+void Instrument::gatherF(const CommandFrame& f, Bytes&) { mGatherF = f.triple(2); }
+
+void Instrument::gatherB(const CommandFrame& f, Bytes&) { mGatherB = f.at(0); }
+
+void Instrument::startAcquisition(std::int64_t points, bool sweep)
+{
+    Acquisition a;
+    a.active = true;
+    a.sweep = sweep;
+    if (mGatherL > 0 && mGatherF > 0)
+        a.layout = Layout::Alternate;
+    else if (mGatherLDual)
+        a.layout = mGatherB == 3 ? Layout::Dual5 : Layout::Dual;
+    else if (mGatherF > 0)
+        a.layout = Layout::FastSum;
+    const std::int64_t gathered = std::max(mGatherL, mGatherF);
+    // Each point of the waveform holds for the oversampling count of conversions.
+    a.total = (gathered > 0 ? std::min(gathered, points) : points) * mOver;
+    if (a.layout == Layout::Alternate)
+        a.total *= 2;
+    a.endMarks = (a.layout == Layout::Sum || a.layout == Layout::FastSum) ? 2 : 0;
+    a.holdLeft = mOver;
+    mSweepIndex = static_cast<int>(mPtFirst);
+    mSweepDir = mUpDown ? 1 : -1;
+    mAcq = a;
+    mRecordsSent = 0;
+    mGatherL = mGatherF = 0;
+    mGatherLDual = false;
+}
+
+void Instrument::startSweep(const CommandFrame& f, Bytes&)
+{
+    startAcquisition(f.triple(2), true);
+}
+
+void Instrument::startHold(const CommandFrame&, Bytes&)
+{
+    // Step and pulse waveforms are not modelled: the cell stays at the DAC1 potential
+    // for the gathered points.
+    startAcquisition(std::max(mGatherL, mGatherF), false);
+}
+
+void Instrument::stopAcquisition()
+{
+    mAcq = Acquisition{};
+    mGatherL = mGatherF = 0;
+    mGatherLDual = false;
+}
+
+void Instrument::handleRunState(const CommandFrame& f)
+{
+    const std::uint8_t state = f.at(0);
+    if (state == 8) { // scan direction, in data byte 7
+        mSweepDir = f.at(7) ? 1 : -1;
+        return;
+    }
+    if (state == 0)
+        stopAcquisition();
+    else if (state == 2)
+        mAcq.paused = true;
+    else if (state == 1)
+        mAcq.paused = false;
+}
+
+void Instrument::handleSampleRun(const CommandFrame& f)
+{
+    const std::uint8_t mode = f.at(1);
+    if (mode == 0) {
+        stopAcquisition();
+    } else if (mode == 1) {
+        if (!mAcq.active) {
+            startAcquisition(f.word(2), false);
+            mAcq.total = f.word(2);
+        }
+        mAcq.paused = false;
+    } else if (mode == 2) {
+        mAcq.paused = true;
+    }
+}
+
+std::uint16_t Instrument::sweepCode() const
+{
+    return mRam[static_cast<std::size_t>(std::clamp(mSweepIndex, 0, 65536))];
+}
+
+void Instrument::advanceSweep()
+{
+    // Triangle between index 0 and the segment length, as the up/down counter runs.
+    const int top = static_cast<int>(std::max(1u, mPtSecond));
+    mSweepIndex += mSweepDir;
+    if (mSweepIndex >= top) {
+        mSweepIndex = top;
+        mSweepDir = -1;
+    } else if (mSweepIndex <= 0) {
+        mSweepIndex = 0;
+        mSweepDir = 1;
+    }
+}
+
+std::size_t Instrument::recordSize() const
+{
+    return mAcq.layout == Layout::Dual5 ? 5 : 4;
+}
+
+void Instrument::emitRecord(Bytes& out)
+{
+    const double dt = 1.0 / recordRate();
+    const double current = measure(dt);
+    const int pre = preSamples();
+    auto sumOf = [&](auto word, int shift) {
+        std::uint32_t s = 0;
+        for (int k = 0; k < pre; ++k)
+            s += static_cast<std::uint32_t>(word() >> shift);
+        return s & 0xFFFFF;
+    };
+    switch (mAcq.layout) {
+    case Layout::Sum: {
+        const auto r = sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 0));
+        out.insert(out.end(), r.begin(), r.end());
+        break;
+    }
+    case Layout::FastSum: {
+        // The fast converter has 14 bits; the host multiplies its sum by 4.
+        const auto r = sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 2));
+        out.insert(out.end(), r.begin(), r.end());
+        break;
+    }
+    case Layout::Alternate: {
+        const bool potential = mAcq.potentialNext;
+        mAcq.potentialNext = !potential;
+        const auto r = potential
+                           ? sumRecord(0, sumOf([&] { return potentialWord(appliedPotential()); }, 2))
+                           : sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 0));
+        out.insert(out.end(), r.begin(), r.end());
+        break;
+    }
+    case Layout::Dual:
+    case Layout::Dual5: {
+        // The second working electrode: half the area, on its own converter.
+        const std::uint16_t w1 = currentWord(current);
+        const double c2 = (static_cast<double>(w1) - 32768.0 - mConfig.adcOffset) / 2.0;
+        const std::uint16_t w2 = noisy(32768.0 + mConfig.adcOffset2 + c2);
+        if (mAcq.layout == Layout::Dual) {
+            const auto r = dualRecord(w1, w2);
+            out.insert(out.end(), r.begin(), r.end());
+        } else {
+            const auto r = dualRecord5(w1, w2);
+            out.insert(out.end(), r.begin(), r.end());
+        }
+        break;
+    }
+    }
+    ++mAcq.sent;
+    ++mRecordsSent;
+    if (mAcq.sweep && --mAcq.holdLeft <= 0) {
+        mAcq.holdLeft = mOver;
+        advanceSweep();
+    }
+}
+
+void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
+{
+    if (!streaming())
+        return;
+    mAcq.time += dt;
+    const std::size_t size = recordSize();
+    const auto due = static_cast<std::int64_t>(mAcq.time * recordRate());
+    std::size_t budget = maxBytes;
+    while (mAcq.sent < std::min(due, mAcq.total) && budget >= size) {
+        emitRecord(out);
+        budget -= size;
+    }
+    if (mAcq.sent >= mAcq.total) {
+        while (mAcq.endMarks > 0 && budget >= 4) {
+            out.insert(out.end(), kEndMark.begin(), kEndMark.end());
+            --mAcq.endMarks;
+            budget -= 4;
+        }
+        if (mAcq.endMarks == 0)
+            mAcq = Acquisition{};
+    }
+    // Behind the line: keep the acquisition clock from running away from the records.
+    if (due > mAcq.sent + 4096)
+        mAcq.time = static_cast<double>(mAcq.sent) / recordRate();
+}
+
+} // namespace kvn::sim

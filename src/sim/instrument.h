@@ -1,0 +1,230 @@
+#pragma once
+
+#include "sim/cell.h"
+#include "sim/wire.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kvn::sim {
+
+// What the simulated boards are built with: identity, fitted boards and the true
+// offsets and gains of their converters. The factory calibration in the EEPROM images
+// matches the truth, so a host that reads it back converts readings exactly.
+struct InstrumentConfig {
+    int modelCode = 7720;
+    int version = 4;              // 1-10, letters A-J
+    std::uint8_t optionByte = 0xE4; // floating mode, micro-current amplifier, E2 module, AC and DC
+    std::uint32_t serialHigh = 20261231; // first eight digits
+    std::uint32_t serialLow = 7;         // the two check digits
+    std::uint8_t cellVoltage = 0;        // Y record 24: 0 without the high cell voltage option
+    bool extenderFitted = false;         // E board; without it the E commands go unanswered
+    bool microAmpFitted = false;         // the F board reports the amplifier in fGetP0P1P2P3
+
+    // DAC zeros in codes (Y records 32-76) and software zeros and gains (80-140).
+    int zeroScanSelf = 12;
+    int zeroScanSys = -6;
+    int zeroBias = 9;
+    int zeroE2Const = -4;
+    int zeroDeBias = 5;
+    int zeroControl = -3;
+    int zeroE2Scan = 2;
+    int softZero8381 = 0;
+    int softZero850 = 0;
+    double softGain8381 = 1.0021;
+    double softGain850 = 0.9987;
+    double gainE2 = 1.0008;
+    double gainRange05A = 1.003;
+    double gainRange1A = 0.998;
+    double gainRange2A = 1.001;
+    double gainRange5A = 1.0;
+
+    int adcOffset = 5;    // main converter offset in counts, found by the host's zero reading
+    int adcOffset2 = -3;  // second-channel converter offset
+    double noiseCounts = 0.0; // rms noise of every converter word
+    std::uint32_t seed = 7720;
+};
+
+// The boards' state and behaviour: decodes command frames, keeps what they set, answers
+// the queries and produces the streamed records of an acquisition. Pure: time passes
+// only through idle() and produce(), so the same frames give the same bytes.
+class Instrument {
+public:
+    explicit Instrument(InstrumentConfig config = {}, std::unique_ptr<Cell> cell = nullptr);
+    ~Instrument();
+
+    // Acts on one frame; the reply to send, or nothing for the commands the boards take
+    // silently (register, relay, timer and start commands, run-state frames) and for
+    // frames no fitted board recognises.
+    std::optional<Bytes> handle(const CommandFrame& frame);
+
+    // Lets dt seconds pass outside an acquisition (the cell charges or relaxes).
+    void idle(double dt);
+
+    bool streaming() const { return mAcq.active && !mAcq.paused; }
+    bool acquiring() const { return mAcq.active; }
+    // Bytes of one record of the running acquisition.
+    std::size_t recordSize() const;
+    // Lets dt seconds of acquisition pass and appends the records due, at most maxBytes.
+    // Records that do not fit wait, so a fast acquisition is paced by the line.
+    void produce(double dt, Bytes& out, std::size_t maxBytes);
+    // Records sent since the last acquisition started (end marks not counted).
+    std::int64_t recordsSent() const { return mRecordsSent; }
+
+    void setCell(std::unique_ptr<Cell> cell);
+    Cell& cell() { return *mCell; }
+    const InstrumentConfig& config() const { return mConfig; }
+
+    // Inspection for tests and the program's log.
+    enum class Board { Y, YSecond, A, Z };
+    std::uint8_t eeprom(Board b, std::size_t address) const;
+    const std::array<std::uint8_t, 18>& registers() const { return mReg; }
+    std::uint16_t dac1() const { return mDac1; }
+    std::uint16_t ram(std::size_t i) const { return mRam[i]; }
+    double appliedPotential() const;
+    double currentRange() const;
+    bool electrodeConnected() const { return mConnected; }
+    std::size_t unknownFrames() const { return mUnknown; }
+    // The data bytes of the last frame of a command, by name (empty when none came).
+    Bytes lastData(std::string_view name) const;
+
+    // One command of the boards: its name, whether it is answered (queries and awaited
+    // loads) or taken silently, and what it does.
+    struct Behaviour {
+        std::string_view name;
+        bool answers;
+        void (Instrument::*act)(const CommandFrame&, Bytes&);
+    };
+    // The command table of the boards: every command and how it is taken.
+    static std::span<const Behaviour> behaviours();
+
+private:
+    enum class Layout { Sum, FastSum, Dual, Dual5, Alternate };
+    struct Acquisition {
+        bool active = false;
+        bool paused = false;
+        Layout layout = Layout::Sum;
+        std::int64_t total = 0; // records to send before the end marks
+        std::int64_t sent = 0;
+        int endMarks = 0;       // still to send
+        double time = 0.0;      // acquisition time elapsed, s
+        bool sweep = false;
+        int holdLeft = 0;       // records left at this sweep point
+        bool potentialNext = false;
+    };
+
+    void reply(Bytes& data, std::initializer_list<std::uint8_t> bytes);
+    void handleRunState(const CommandFrame& f);
+    void handleSampleRun(const CommandFrame& f);
+    void handlePage(const CommandFrame& f);
+    void stopAcquisition();
+    void startAcquisition(std::int64_t points, bool sweep);
+    void storeRegister(std::uint8_t value);
+    void writeImages();
+
+    // Converter words of the present state.
+    double recordRate() const;
+    int preSamples() const;
+    std::uint16_t currentWord(double current);
+    std::uint16_t potentialWord(double e);
+    std::uint16_t noisy(double word);
+    double measure(double dt);     // steps the cell, returns the current
+    unsigned rangeTag() const;
+    double scanRangeMv() const;
+    double potentialScale() const; // V full scale of the potential channel
+    std::uint16_t sweepCode() const;
+    void advanceSweep();
+    void emitRecord(Bytes& out);
+
+    std::vector<std::uint8_t>& image(Board b);
+
+    // Command handlers (one per behaviour row).
+    void hello(const CommandFrame& f, Bytes& out);
+    void cpldVersion(const CommandFrame& f, Bytes& out);
+    void dateVersion(const CommandFrame& f, Bytes& out);
+    void instrumentType(const CommandFrame& f, Bytes& out);
+    void extenderType(const CommandFrame& f, Bytes& out);
+    void boardPorts(const CommandFrame& f, Bytes& out);
+    void eepromSave(const CommandFrame& f, Bytes& out);
+    void eepromErase(const CommandFrame& f, Bytes& out);
+    void eepromRead4(const CommandFrame& f, Bytes& out);
+    void eepromRead8(const CommandFrame& f, Bytes& out);
+    void eepromReadN8(const CommandFrame& f, Bytes& out);
+    void readConverter(const CommandFrame& f, Bytes& out);
+    void readSecondConverter(const CommandFrame& f, Bytes& out);
+    void readTwoTriples(const CommandFrame& f, Bytes& out);
+    void sampleFour(const CommandFrame& f, Bytes& out);
+    void sampleMemory(const CommandFrame& f, Bytes& out);
+    void readMemory(const CommandFrame& f, Bytes& out);
+    void viewPointers(const CommandFrame& f, Bytes& out);
+    void setPointer(const CommandFrame& f, Bytes& out);
+    void viewCounters(const CommandFrame& f, Bytes& out);
+    void setCounters(const CommandFrame& f, Bytes& out);
+    void writeRam(const CommandFrame& f, Bytes& out);
+    void fillRam(const CommandFrame& f, Bytes& out);
+    void loadDac1(const CommandFrame& f, Bytes& out);
+    void setFreqWord(const CommandFrame& f, Bytes& out);
+    void setPreOver(const CommandFrame& f, Bytes& out);
+    void setRegisters(const CommandFrame& f, Bytes& out);
+    void setGroupC(const CommandFrame& f, Bytes& out);
+    void changeRange(const CommandFrame& f, Bytes& out);
+    void resetRelays(const CommandFrame& f, Bytes& out);
+    void gatherL(const CommandFrame& f, Bytes& out);
+    void gatherF(const CommandFrame& f, Bytes& out);
+    void gatherB(const CommandFrame& f, Bytes& out);
+    void startSweep(const CommandFrame& f, Bytes& out);
+    void startHold(const CommandFrame& f, Bytes& out);
+    void bRegisters(const CommandFrame& f, Bytes& out);
+    void nothing(const CommandFrame& f, Bytes& out);
+
+    InstrumentConfig mConfig;
+    std::unique_ptr<Cell> mCell;
+    std::unordered_map<std::int32_t, const Behaviour*> mByNumber;
+    std::map<std::string, Bytes, std::less<>> mLast;
+    std::mt19937 mRng;
+    std::normal_distribution<double> mNoise{0.0, 1.0};
+
+    std::vector<std::uint8_t> mEepromY, mEepromYSecond, mEepromA, mEepromZ;
+    std::array<std::uint8_t, 18> mReg{};
+    std::uint8_t mScanCode = 19;
+    std::uint8_t mBiasCode = 33;
+    std::uint8_t mSetC = 0;
+    std::uint8_t mRangeIndex = 0; // from aChange or the gather command
+    bool mConnected = false;
+    std::uint16_t mDac1 = 32768;
+    std::vector<std::uint16_t> mRam;
+    unsigned mRamWrite = 0;
+    unsigned mPtFirst = 0, mPtSecond = 0, mPtThird = 0;
+    std::uint8_t mUpDown = 1;
+    int mSweepIndex = 0;
+    int mSweepDir = 1;
+    unsigned mFreqWord = 65536 - 5529600 / 16000; // 1000 records/s of 16 pre-samples
+    int mPre = 16;
+    int mOver = 1;
+    unsigned mPtWr = 0, mPtRd = 0;
+    std::vector<std::uint16_t> mMemory; // L sample memory
+    std::array<std::uint16_t, 4> mFour{};
+    std::array<std::uint8_t, 4> mCmr{};
+    std::uint8_t mGainChannel = 0;
+    std::uint16_t mTurbo = 0;
+    std::array<std::uint8_t, 8> mZeroFull{};
+    // Armed gathers: points, 0 when not armed.
+    std::int64_t mGatherL = 0, mGatherF = 0;
+    bool mGatherLDual = false;
+    int mGatherB = 0;
+    std::uint32_t mHelloCounter[8]{};
+    Acquisition mAcq;
+    std::int64_t mRecordsSent = 0;
+    std::size_t mUnknown = 0;
+};
+
+} // namespace kvn::sim

@@ -1,0 +1,68 @@
+// kvn7720-sim: the simulated workstation behind a pseudo-terminal.
+#include "core/qt_clock.h"
+#include "sim/options.h"
+#include "sim/pty_transport.h"
+#include "sim/sim_device.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+void quitOnSignal(int) { QCoreApplication::quit(); }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("kvn7720");
+    QTextStream err(stderr);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.contains("--help") || args.contains("-h")) {
+        QTextStream(stdout) << kvn::sim::usageText();
+        return 0;
+    }
+    kvn::sim::SimOptions options;
+    QString error;
+    if (!kvn::sim::parseOptions(args, options, error)) {
+        err << "kvn7720-sim: " << error << "\n" << kvn::sim::usageText();
+        return 2;
+    }
+
+    auto pty = std::make_shared<kvn::sim::PtyTransport>();
+    if (!pty->open()) {
+        err << "kvn7720-sim: cannot open a pseudo-terminal: " << QString::fromStdString(pty->errorText()) << "\n";
+        return 1;
+    }
+    kvn::QtClock clock;
+    kvn::Clock::setCurrent(&clock);
+    kvn::sim::InstrumentConfig config;
+    config.modelCode = options.modelCode;
+    config.version = options.version;
+    config.noiseCounts = options.noiseCounts;
+    kvn::sim::SimDevice device(pty, clock, config,
+                               kvn::sim::makeCell(options.cell.toStdString(), options.ohms));
+    device.setFaults(options.faults);
+    if (options.verbose) {
+        device.onFrame = [&err](const kvn::sim::CommandFrame& f) {
+            err << QString("frame type %1 number %2 %3\n")
+                       .arg(f.type)
+                       .arg(f.number, 4, 16, QChar('0'))
+                       .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(f.data.data()),
+                                                           static_cast<int>(std::min<std::size_t>(8, f.data.size())))
+                                                    .toHex(' ')));
+            err.flush();
+        };
+    }
+    if (options.asCom > 0)
+        kvn::sim::writePortMap(options.asCom, QString::fromStdString(pty->path()));
+
+    std::signal(SIGINT, quitOnSignal);
+    std::signal(SIGTERM, quitOnSignal);
+    std::printf("%s\n", pty->path().c_str());
+    std::fflush(stdout);
+    return app.exec();
+}

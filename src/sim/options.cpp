@@ -1,0 +1,105 @@
+#include "sim/options.h"
+
+#include "core/paths.h"
+
+#include <QSettings>
+
+#include <functional>
+#include <map>
+
+namespace kvn::sim {
+
+namespace {
+
+bool toNumber(const QString& text, double& out, double lo, double hi)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+QString usageText()
+{
+    return QStringLiteral(
+        "usage: kvn7720-sim [options]\n"
+        "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
+        "  --cell NAME           resistor (default), rc, redox\n"
+        "  --ohms R              resistance of the resistor / series resistance of rc\n"
+        "  --noise COUNTS        rms converter noise (default 0.5)\n"
+        "  --model CODE          model code (default 7720)\n"
+        "  --version N           version number 1-10 (default 4, letter D)\n"
+        "  --drop-rate P         lose each sent byte with probability P\n"
+        "  --corrupt-rate P      damage each sent byte with probability P\n"
+        "  --reply-delay MS      hold every reply back MS milliseconds\n"
+        "  --no-reply            answer nothing\n"
+        "  --wrong-echo          answer with another command number\n"
+        "  --pull-cable-after N  stop all traffic after N records of an acquisition\n"
+        "  --seed N              seed of the fault dice\n"
+        "  --verbose             log every frame received\n");
+}
+
+bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
+{
+    using Setter = std::function<bool(const QString&)>;
+    auto number = [](double& dst, double lo, double hi) {
+        return Setter([&dst, lo, hi](const QString& v) { return toNumber(v, dst, lo, hi); });
+    };
+    double asCom = o.asCom, model = o.modelCode, version = o.version, delay = o.faults.replyDelayMs;
+    double pull = static_cast<double>(o.faults.pullCableAfterRecords), seed = o.faults.seed;
+    const std::map<QString, Setter> withValue = {
+        {"--as-com", number(asCom, 1, 16)},
+        {"--cell", [&](const QString& v) {
+             o.cell = v;
+             return v == "resistor" || v == "rc" || v == "redox";
+         }},
+        {"--ohms", number(o.ohms, 1e-3, 1e12)},
+        {"--noise", number(o.noiseCounts, 0, 1000)},
+        {"--model", number(model, 0, 9999)},
+        {"--version", number(version, 1, 10)},
+        {"--drop-rate", number(o.faults.dropRate, 0, 1)},
+        {"--corrupt-rate", number(o.faults.corruptRate, 0, 1)},
+        {"--reply-delay", number(delay, 0, 600000)},
+        {"--pull-cable-after", number(pull, 0, 1e12)},
+        {"--seed", number(seed, 0, 4294967295.0)},
+    };
+    const std::map<QString, bool*> flags = {
+        {"--no-reply", &o.faults.noReply}, {"--wrong-echo", &o.faults.wrongEcho}, {"--verbose", &o.verbose}};
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (auto f = flags.find(a); f != flags.end()) {
+            *f->second = true;
+            continue;
+        }
+        auto s = withValue.find(a);
+        if (s == withValue.end()) {
+            error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        }
+        if (i + 1 >= args.size() || !s->second(args[i + 1])) {
+            error = QStringLiteral("bad value for %1").arg(a);
+            return false;
+        }
+        ++i;
+    }
+    o.asCom = static_cast<int>(asCom);
+    o.modelCode = static_cast<int>(model);
+    o.version = static_cast<int>(version);
+    o.faults.replyDelayMs = static_cast<int>(delay);
+    o.faults.pullCableAfterRecords = static_cast<std::int64_t>(pull);
+    o.faults.seed = static_cast<std::uint32_t>(seed);
+    return true;
+}
+
+void writePortMap(int comNumber, const QString& devicePath)
+{
+    QSettings settings(dataFile("settings.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("ports/COM%1").arg(comNumber), devicePath);
+    settings.sync();
+}
+
+} // namespace kvn::sim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sim/faults.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kvn::sim {
+
+// The command line of kvn7720-sim.
+struct SimOptions {
+    int asCom = 0;            // write the pseudo-terminal into the port map as COMn (1-16)
+    QString cell = "resistor"; // resistor, rc, redox
+    double ohms = 10000.0;    // resistor and series resistance of rc
+    double noiseCounts = 0.5;
+    int modelCode = 7720;
+    int version = 4;
+    bool verbose = false;     // log every frame
+    FaultSwitches faults;
+};
+
+// Parses the arguments after the program name. False with a message on a bad one.
+bool parseOptions(const QStringList& args, SimOptions& options, QString& error);
+
+QString usageText();
+
+// Writes the pseudo-terminal path into the host's port map ("ports/COMn" of
+// "settings.ini" in the data folder).
+void writePortMap(int comNumber, const QString& devicePath);
+
+} // namespace kvn::sim

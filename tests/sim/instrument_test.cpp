@@ -1,0 +1,284 @@
+#include "sim/instrument.h"
+#include "sim_host.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kvn::sim {
+namespace {
+
+using namespace test;
+
+struct ReplyCase {
+    const char* command;
+    Bytes data;
+    const char* reply;
+};
+
+TEST(Instrument, IdentityAndSerialRepliesAreByteExact)
+{
+    const ReplyCase cases[] = {
+        // model 77 20, version 4 (D), option byte E4h
+        {"aGetIn51Type", {}, "F7 74 79 00 50 0F 01 BC 4D 14 04 E4 00 00 00 00 B7 0D"},
+        // Y record 8: the first eight serial digits 20261231, address echoed first
+        {"yReadEEPROM4", {0, 8}, "F7 74 79 00 3E 02 01 DB 00 08 01 35 29 6F 00 00 2A 0D"},
+        // Y record 12: the two check digits 07
+        {"yReadEEPROM4", {0, 12}, "F7 74 79 00 3E 02 01 DB 00 0C 00 00 00 07 00 00 ED 0D"},
+        // Y record 32: scan self zero 12, check byte 73h makes the record sum 255
+        {"yReadEEPROM4", {0, 32}, "F7 74 79 00 3E 02 01 DB 00 20 73 00 80 0C 00 00 E1 0D"},
+        {"aGetYmdVer", {}, "F7 74 79 00 50 05 01 C6 14 18 09 0F 03 01 05 0C A7 0D"},
+        // the A board echoes the host's hello counter
+        {"aHellow", {0, 5}, "F7 74 79 00 50 01 01 CA 00 05 00 00 00 00 00 00 FB 0D"},
+        {"wHellow", {}, "F7 74 79 00 10 01 01 0A 4D 14 00 00 00 00 00 00 9F 0D"},
+    };
+    Instrument ins;
+    for (const auto& c : cases) {
+        auto reply = ins.handle(frame(c.command, c.data));
+        ASSERT_TRUE(reply) << c.command;
+        EXPECT_EQ(*reply, hex(c.reply)) << c.command;
+    }
+}
+
+TEST(Instrument, CalibrationRecordsPassTheHostsChecksAndHoldTheTruth)
+{
+    const InstrumentConfig cfg;
+    Instrument ins(cfg);
+    const std::pair<int, int> zeros[] = {{32, cfg.zeroScanSelf}, {36, cfg.zeroScanSys}, {48, cfg.zeroBias},
+                                         {60, cfg.zeroE2Const},  {64, cfg.zeroDeBias},  {72, cfg.zeroControl},
+                                         {76, cfg.zeroE2Scan},   {80, cfg.softZero8381}, {96, cfg.softZero850}};
+    const std::pair<int, double> gains[] = {{88, cfg.softGain8381}, {104, cfg.softGain850}, {108, cfg.gainE2},
+                                            {128, cfg.gainRange05A}, {132, cfg.gainRange1A},
+                                            {136, cfg.gainRange2A},  {140, cfg.gainRange5A}};
+    auto record = [&](int address) {
+        auto p = parse(*ins.handle(frame("yReadEEPROM4", {0, static_cast<std::uint8_t>(address)})));
+        EXPECT_EQ(p.echo, number("yReadEEPROM4"));
+        EXPECT_EQ((p.data[2] + p.data[3] + p.data[4] + p.data[5]) % 256, 255) << "address " << address;
+        return p.data;
+    };
+    for (auto [a, v] : zeros) {
+        const Bytes d = record(a);
+        EXPECT_EQ(d[4] * 256 + d[5] - 32768, v) << "zero at " << a;
+    }
+    for (auto [a, v] : gains) {
+        const Bytes d = record(a);
+        const double g = (d[3] * 65536 + d[4] * 256 + d[5]) / 8388608.0;
+        EXPECT_NEAR(g, v, 1.0 / 8388608) << "gain at " << a;
+        EXPECT_TRUE(g >= 0.95 && g <= 1.05);
+    }
+}
+
+TEST(Instrument, EepromWritesAreReadBackAndTheModelRecordIsTheIdentity)
+{
+    Instrument ins;
+    // Y record 16 (remark) written and read back.
+    EXPECT_TRUE(ins.handle(frame("ySaveEEPROM4", {0, 16, 0x12, 0x34, 0x56, 0x78})));
+    auto p = parse(*ins.handle(frame("yReadEEPROM4", {0, 16})));
+    EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("12 34 56 78"));
+    // The second Y area is a separate image.
+    p = parse(*ins.handle(frame("yReadQqEEPROM4", {0, 16})));
+    EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("FF FF FF FF"));
+
+    // The factory screen stores model 7920 with option C4h: the identity follows.
+    const std::uint8_t h = 0xC4, m = 79, l = 20, c = static_cast<std::uint8_t>((256 - (h + m + l) % 256) % 256);
+    ins.handle(frame("aSaveEEPROM4", {0, 8, c, h, m, l}));
+    p = parse(*ins.handle(frame("aGetIn51Type")));
+    EXPECT_EQ(Bytes(p.data.begin(), p.data.begin() + 4), (Bytes{79, 20, 4, 0xC4}));
+
+    // Blocks of 8-byte groups from an address, and an erased E-side record.
+    ins.handle(frame("zSaveEEPROM4", {0, 40, 1, 2, 3, 4}));
+    p = parse(*ins.handle(frame("zReadEEPROMN8", {0, 32, 0, 0, 0, 0, 0, 3})), 24);
+    EXPECT_EQ(Bytes(p.data.begin() + 8, p.data.begin() + 12), hex("01 02 03 04"));
+    ins.handle(frame("zEraseEEPROM4", {0, 40}));
+    p = parse(*ins.handle(frame("zReadEEPROM4", {0, 40})));
+    EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("FF FF FF FF"));
+}
+
+TEST(Instrument, EveryTableCommandHasABehaviourAndQueriesEchoTheirNumber)
+{
+    std::set<std::string_view> named;
+    for (const auto& b : Instrument::behaviours())
+        named.insert(b.name);
+    for (const auto& spec : kCommands)
+        EXPECT_TRUE(named.count(spec.name)) << spec.name << " has no behaviour";
+    EXPECT_EQ(named.size(), kCommands.size());
+
+    InstrumentConfig cfg;
+    cfg.extenderFitted = true;
+    Instrument ins(cfg);
+    for (const auto& b : Instrument::behaviours()) {
+        const auto reply = ins.handle(frame(b.name, {0, 8, 0, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(reply.has_value(), b.answers) << b.name;
+        if (reply) {
+            const auto p = parse(*reply);
+            EXPECT_TRUE(p.done) << b.name;
+            EXPECT_EQ(p.echo, number(b.name)) << b.name;
+        }
+    }
+}
+
+TEST(Instrument, RegisterRelayTimerStartAndRunStateFramesStaySilent)
+{
+    const char* silent[] = {"wSetFreqWord", "wSet3PtUD",   "wLoadDac1",    "wLoadDac0",   "wSet4Timer0",
+                            "wSetTimerZeroOne", "wLinearSweep", "wOneSpring", "wImpeMode3", "lRtGather",
+                            "lSetPreOverSample", "lSetPtWr", "lSetBarrelEn", "aSetA",      "aSetB",
+                            "aSetC",        "aChange",     "aSetJInitB",   "aFeedWatchDog", "aOutDac8811",
+                            "ySetJ",        "yBiasOut",    "fAuxControl",  "fGather",     "zSetJ",
+                            "zSetDac",      "bSetJGroup1", "bGatherContinue", "bSetDac8560"};
+    Instrument ins;
+    for (const char* name : silent)
+        EXPECT_FALSE(ins.handle(frame(name, {0, 0, 0, 0, 0x10, 0, 0, 0}))) << name;
+    const Bytes runStates[] = {hex("00"), hex("01"), hex("02"), hex("08 00 00 00 00 00 00 01")};
+    for (const auto& d : runStates) {
+        Bytes data = d;
+        data.resize(8);
+        EXPECT_FALSE(ins.handle(CommandFrame{kFrameRunState, 0x010F, data}));
+    }
+    EXPECT_FALSE(ins.handle(CommandFrame{kFrameCommand, 0x0110, hex("00 01 12 34 00 00 00 00")}));
+    // A number no board knows is ignored.
+    EXPECT_FALSE(ins.handle(CommandFrame{kFrameCommand, 0x0000, Bytes(8, 0)}));
+    EXPECT_EQ(ins.unknownFrames(), 1u);
+}
+
+TEST(Instrument, BoardsThatAreNotFittedDoNotAnswer)
+{
+    InstrumentConfig cfg;
+    cfg.optionByte = 0xC4; // no E2 module: no B board
+    Instrument without(cfg);
+    EXPECT_FALSE(without.handle(frame("eGetCpldVer")));
+    EXPECT_FALSE(without.handle(frame("bHellow")));
+    // The E-side EEPROM is not the extender and answers anyway.
+    EXPECT_TRUE(without.handle(frame("zReadEEPROM4")));
+    cfg.extenderFitted = true;
+    cfg.optionByte = 0xE4;
+    Instrument with(cfg);
+    auto p = parse(*with.handle(frame("eGetCpldVer")));
+    EXPECT_EQ(Bytes(p.data.begin() + 4, p.data.begin() + 7), (Bytes{3, 0, 0}));
+    EXPECT_TRUE(with.handle(frame("bHellow")));
+}
+
+TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
+{
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
+    EXPECT_EQ(measuredZero(ins), 5);
+    ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+    ins.handle(setA(49));
+    EXPECT_NEAR(ins.appliedPotential(), 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(ins.currentRange(), 1e-4);
+    const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    const int w = p.data[0] * 256 + p.data[1];
+    const double i = (w - 5 - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0);
+    EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
+}
+
+// Arms a real-time gather of n points with 16 pre-samples and starts a held level.
+Bytes runHeld(Instrument& ins, unsigned n, double seconds)
+{
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {0, 0, static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+                                   static_cast<std::uint8_t>(n), 0, 0, 4}));
+    ins.handle(frame("wOneSpring"));
+    Bytes out;
+    for (double t = 0; t < seconds; t += 0.05)
+        ins.produce(0.05, out, 1 << 20);
+    return out;
+}
+
+TEST(Instrument, ResistorStreamDecodesToTheOhmicCurrentAndEndsWithTwoMarks)
+{
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
+    const int zero = measuredZero(ins);
+    ins.handle(frame("wLoadDac1", words({dacCode(-0.25)})));
+    ins.handle(setA(49));
+    const Bytes out = runHeld(ins, 100, 0.5);
+    ASSERT_EQ(out.size(), 100u * 4 + 8);
+    EXPECT_FALSE(ins.acquiring());
+    ReadingState r;
+    const auto currents = decode14(out, zero, 1e-4, 16, ins.config().softGain8381, &r);
+    ASSERT_EQ(currents.size(), 102u);
+    for (std::size_t i = 0; i < 100; ++i)
+        ASSERT_NEAR(currents[i], -0.25 / 10000.0, 1e-4 / 32000.0) << i;
+    EXPECT_EQ(r.mEndMarks, 2);
+    EXPECT_EQ(r.mRecordErrors, 0);
+    // The tag carries the range index of the auto-ranging table (1E-04 A is 4).
+    EXPECT_EQ(r.mTags[0], 4);
+}
+
+TEST(Instrument, StreamIsPacedByTheSamplingTimerAndStoppedByTheRunState)
+{
+    Instrument ins;
+    ins.handle(setA(49));
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {0, 0, 0, 0x27, 0x10}));
+    ins.handle(frame("wOneSpring"));
+    Bytes out;
+    ins.produce(1.0, out, 1 << 20);
+    // 5529600 / (65536 - 65190) / 16 = 998.8 records a second.
+    EXPECT_EQ(out.size(), 998u * 4);
+    ins.handle(CommandFrame{kFrameRunState, 0x010F, hex("02 00 00 00 00 00 00 00")});
+    Bytes paused;
+    ins.produce(1.0, paused, 1 << 20);
+    EXPECT_TRUE(paused.empty());
+    ins.handle(CommandFrame{kFrameRunState, 0x010F, hex("01 00 00 00 00 00 00 00")});
+    Bytes resumed;
+    ins.produce(0.1, resumed, 1 << 20);
+    EXPECT_FALSE(resumed.empty());
+    ins.handle(CommandFrame{kFrameRunState, 0x010F, Bytes(8, 0)});
+    EXPECT_FALSE(ins.acquiring());
+    Bytes after;
+    ins.produce(1.0, after, 1 << 20);
+    EXPECT_TRUE(after.empty());
+    // A byte budget holds records back without losing them.
+    Instrument slow;
+    slow.handle(frame("lRtGather", {0, 0, 0, 0, 10}));
+    slow.handle(frame("wOneSpring"));
+    Bytes part;
+    slow.produce(1.0, part, 9);
+    EXPECT_EQ(part.size(), 8u);
+}
+
+TEST(Instrument, SweepRunsTheFilledRampUpAndBackDown)
+{
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+    const int zero = measuredZero(ins);
+    // 20 mV steps (200 codes) from -0.1 V; 11 points per segment.
+    ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+    EXPECT_TRUE(ins.handle(frame("wFillRam", words({dacCode(-0.1), 200, 14}))));
+    ins.handle(frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}));
+    ins.handle(setA(49, 167)); // 1E-03 A
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {0, 0, 0, 0, 21}));
+    ins.handle(frame("wLinearSweep", {0, 0, 0, 0, 21}));
+    Bytes out;
+    ins.produce(1.0, out, 1 << 20);
+    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+    ASSERT_GE(currents.size(), 21u);
+    for (int i = 0; i < 21; ++i) {
+        const int k = i <= 10 ? i : 20 - i;
+        EXPECT_NEAR(currents[static_cast<std::size_t>(i)], (-0.1 + 0.02 * k) / 1000.0, 1e-3 / 32000.0) << i;
+    }
+}
+
+TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
+{
+    Instrument ins;
+    // A falling step carries 32768 in the step word.
+    ins.handle(frame("wFillRam", words({40000, 32768 + 100, 5})));
+    EXPECT_EQ(ins.ram(0), 40000);
+    EXPECT_EQ(ins.ram(4), 39600);
+    Bytes page(512);
+    for (std::size_t j = 0; j < 256; ++j) {
+        page[2 * j] = static_cast<std::uint8_t>((1000 + j) >> 8);
+        page[2 * j + 1] = static_cast<std::uint8_t>((1000 + j) & 0xFF);
+    }
+    const auto reply = ins.handle(CommandFrame{kFramePage, 0x0100, page});
+    ASSERT_TRUE(reply); // each page is answered before the next is sent
+    EXPECT_EQ(ins.ram(256), 1000);
+    EXPECT_EQ(ins.ram(511), 1255);
+}
+
+} // namespace
+} // namespace kvn::sim

@@ -1,0 +1,42 @@
+#include "sim/options.h"
+
+#include <gtest/gtest.h>
+
+namespace kvn::sim {
+namespace {
+
+TEST(Options, EveryFaultSwitchHasAFlag)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseOptions({"--as-com", "3", "--cell", "redox", "--drop-rate", "0.01", "--corrupt-rate",
+                              "0.002", "--reply-delay", "300", "--no-reply", "--wrong-echo",
+                              "--pull-cable-after", "500", "--seed", "9", "--noise", "0"},
+                             o, error))
+        << error.toStdString();
+    EXPECT_EQ(o.asCom, 3);
+    EXPECT_EQ(o.cell, "redox");
+    EXPECT_DOUBLE_EQ(o.faults.dropRate, 0.01);
+    EXPECT_DOUBLE_EQ(o.faults.corruptRate, 0.002);
+    EXPECT_EQ(o.faults.replyDelayMs, 300);
+    EXPECT_TRUE(o.faults.noReply);
+    EXPECT_TRUE(o.faults.wrongEcho);
+    EXPECT_EQ(o.faults.pullCableAfterRecords, 500);
+    EXPECT_EQ(o.faults.seed, 9u);
+    EXPECT_DOUBLE_EQ(o.noiseCounts, 0.0);
+}
+
+TEST(Options, BadValuesAreRefused)
+{
+    const QStringList bad[] = {{"--as-com", "17"}, {"--as-com"}, {"--drop-rate", "2"}, {"--cell", "battery"},
+                               {"--frobnicate"}, {"--reply-delay", "soon"}};
+    for (const auto& args : bad) {
+        SimOptions o;
+        QString error;
+        EXPECT_FALSE(parseOptions(args, o, error)) << args.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
+} // namespace kvn::sim
