@@ -1,6 +1,7 @@
 #include "app/list_file.h"
 
 #include "core/gbk.h"
+#include "core/number_text.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -38,11 +39,10 @@ std::optional<ListField> parseListField(const QString& line)
 
 std::optional<std::int32_t> listFieldToLong(const ListField& field)
 {
-    bool ok = false;
-    const double v = field.text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    if (!isNumericText(field.text, &v) || !std::isfinite(v))
         return std::nullopt;
-    const double r = std::nearbyint(v); // default rounding: halves to even
+    const double r = roundHalfEven(v);
     if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(r);

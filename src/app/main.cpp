@@ -1,16 +1,15 @@
-#include "core/qt_clock.h"
+#include "app/program.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    kvn::QtClock clock;
-    kvn::Clock::setCurrent(&clock);
-    QMainWindow w;
-    w.setObjectName("F1");
-    w.setWindowTitle(QString::fromUtf8("KVN7720电化学工作站"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("kvn7720"));
+    // Qt has taken its own options out of argv; what remains after the program name is
+    // the data file of the command line.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return kvn::app::runProgram(arguments);
 }

@@ -2,6 +2,7 @@
 
 #include "app/instance_slots.h"
 #include "app/list_file.h"
+#include "core/number_text.h"
 #include "core/user_messages.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ std::int16_t portFromText(const QString& text, std::int16_t current)
         v = leadingValue(text.right(2));
     else
         return current;
-    return static_cast<std::int16_t>(std::nearbyint(v));
+    return static_cast<std::int16_t>(roundHalfEven(v));
 }
 
 ConfigEffects normaliseRuntimeConfig(RuntimeConfig& cfg)

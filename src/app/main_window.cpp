@@ -1,0 +1,518 @@
+#include "app/main_window.h"
+
+#include "app/instance_slots.h"
+#include "app/window_tables.h"
+#include "core/paths.h"
+#include "core/user_messages.h"
+#include "technique/technic_para.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kvn::app {
+
+namespace {
+
+const QString kProductName = QStringLiteral("KVN7720电化学工作站");
+
+QColor fromBgr(std::int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void setBackground(QWidget* w, std::int32_t bgr)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, fromBgr(bgr));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
+{
+    const QString caption = spec.caption ? QString::fromUtf16(spec.caption) : QString();
+    switch (spec.kind) {
+    case ControlKind::Frame: {
+        auto* f = new QGroupBox(caption, parent);
+        new QVBoxLayout(f);
+        return f;
+    }
+    case ControlKind::Picture: {
+        auto* f = new QFrame(parent);
+        f->setFrameShape(QFrame::StyledPanel);
+        return f;
+    }
+    case ControlKind::TextBox: return new QLineEdit(caption, parent);
+    case ControlKind::TextArea: return new QPlainTextEdit(caption, parent);
+    case ControlKind::CheckBox: return new QCheckBox(caption, parent);
+    case ControlKind::Option: return new QRadioButton(caption, parent);
+    case ControlKind::Button: return new QPushButton(caption, parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ShellGlobals& globals, DataFileLoader& loader, QWidget* parent)
+    : QMainWindow(parent), g(globals), mLoader(loader)
+{
+    setObjectName(QStringLiteral("F1"));
+    setWindowTitle(kProductName);
+    hooks.menuCommands[QStringLiteral("menu_exit")] = [this] { close(); };
+    hooks.menuCommands[QStringLiteral("menu_OpenHelp")] = [this] { ShowHelpTopic(0); };
+    hooks.menuCommands[QStringLiteral("menu_F1Help")] = [this] { ShowHelpTopic(priv.mHelpContextId); };
+    buildMenus();
+    buildToolBar();
+    buildControls();
+    buildTimers();
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelpTopic(priv.mHelpContextId); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QMenu* current = nullptr;
+    for (const MenuItemSpec& item : menuTable()) {
+        if (item.is(MenuTop)) {
+            current = menuBar()->addMenu(item.text());
+            current->setObjectName(item.objectName());
+            QAction* a = current->menuAction();
+            a->setObjectName(item.objectName());
+            a->setVisible(!item.is(MenuHidden));
+            a->setEnabled(!item.is(MenuDisabled));
+            mActions[item.objectName()] = a;
+            continue;
+        }
+        if (item.is(MenuSeparator)) {
+            current->addSeparator();
+            continue;
+        }
+        QAction* a = current->addAction(item.text());
+        const QString name = item.objectName();
+        a->setObjectName(name);
+        a->setVisible(!item.is(MenuHidden));
+        a->setEnabled(!item.is(MenuDisabled));
+        a->setCheckable(item.is(MenuMark) || item.is(MenuChecked));
+        a->setChecked(item.is(MenuChecked));
+        mActions[name] = a;
+        if (item.is(MenuNoCommand))
+            continue;
+        connect(a, &QAction::triggered, this, [this, a, name] {
+            // The item's own command keeps its mark, as every handler here expects:
+            // undo the toggle the framework made on the click.
+            if (a->isCheckable())
+                a->setChecked(!a->isChecked());
+            runMenuCommand(name);
+        });
+    }
+}
+
+void MainWindow::buildToolBar()
+{
+    mToolBar = addToolBar(QStringLiteral("tbToolBar"));
+    mToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    auto* quadrants = new QActionGroup(this);
+    quadrants->setExclusive(true);
+    for (const ToolButtonSpec& spec : toolBarTable()) {
+        QAction* a;
+        if (spec.style == ToolStyle::Separator) {
+            a = mToolBar->addSeparator();
+        } else {
+            a = mToolBar->addAction(spec.keyText());
+            a->setToolTip(QString::fromUtf16(spec.toolTip));
+            a->setCheckable(spec.style != ToolStyle::Plain);
+            if (spec.style == ToolStyle::Group)
+                quadrants->addAction(a);
+            const ToolButtonSpec* s = &spec;
+            connect(a, &QAction::triggered, this, [this, s] {
+                if (s->menuItem) {
+                    runMenuCommand(QString::fromUtf16(s->menuItem));
+                    return;
+                }
+                gTechnicPara.plNumXdirection = s->xDirection;
+                gTechnicPara.plNumydirection = s->yDirection;
+                if (priv.mf_Plotting)
+                    priv.mf_PlotRestart = true;
+                if (hooks.ReDrawCurve)
+                    hooks.ReDrawCurve();
+            });
+        }
+        a->setObjectName(QStringLiteral("tbToolBar_%1").arg(spec.position));
+        a->setProperty("position", spec.position);
+        mTools[spec.position] = a;
+    }
+}
+
+void MainWindow::buildControls()
+{
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    auto* left = new QWidget(central);
+    left->setObjectName(QStringLiteral("leftColumn"));
+    left->setFixedWidth(200);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(left);
+    auto* plot = new QWidget(central);
+    auto* plotLayout = new QVBoxLayout(plot);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(plot, 1);
+    setCentralWidget(central);
+    auto* row = new QWidget(mToolBar);
+    new QHBoxLayout(row);
+    row->layout()->setContentsMargins(0, 0, 0, 0);
+    mToolBar->addWidget(row);
+
+    // The plot pictures sit on a grid: Y title, Y ticks, plot; the X axis below.
+    auto* picGrid = new QGridLayout;
+    const std::map<QString, std::pair<int, int>> picCells = {
+        {"P1YName", {0, 0}}, {"P1V", {0, 1}}, {"P1", {0, 2}},
+        {"P2YName", {1, 0}}, {"P2V", {1, 1}}, {"P2", {1, 2}}, {"P1H", {2, 2}},
+        {"text_XMeasure", {3, 0}}, {"Text_YMeasure", {3, 1}},
+        {"Text_鼠标值X", {4, 0}}, {"Text_鼠标值Y", {4, 1}}};
+
+    for (const ControlSpec& spec : controlTable()) {
+        const QString name = QString::fromUtf16(spec.name);
+        const QString parentName = spec.parent ? QString::fromUtf16(spec.parent) : QString();
+        QWidget* container = left;
+        if (parentName == "plot")
+            container = plot;
+        else if (parentName == "row")
+            container = row;
+        else if (!parentName.isEmpty())
+            container = control(parentName);
+        const int entries = spec.count > 0 ? spec.count : 1;
+        for (int i = 0; i < entries; ++i) {
+            QWidget* w = makeControl(spec, container);
+            w->setObjectName(name);
+            if (spec.count > 0) {
+                w->setProperty("index", i);
+                if (i > 0)
+                    if (auto* b = qobject_cast<QAbstractButton*>(w))
+                        b->setText(QString());
+            }
+            if (name == "Pic") {
+                w->setLayout(picGrid);
+            }
+            if (parentName == "Pic") {
+                auto [r, c] = picCells.at(name);
+                picGrid->addWidget(w, r, c);
+                if (name == "P1" || name == "P2") {
+                    picGrid->setColumnStretch(2, 1);
+                    picGrid->setRowStretch(r, 1);
+                }
+            } else {
+                if (!container->layout())
+                    new QVBoxLayout(container);
+                container->layout()->addWidget(w);
+            }
+            if (!spec.visible)
+                w->hide();
+            mControls[name].push_back(w);
+        }
+    }
+    leftLayout->addStretch();
+
+    mStatusBar = statusBar();
+    mStatusBar->setObjectName(QStringLiteral("SB1"));
+    for (int i = 0; i < 4; ++i) {
+        mPanels[i] = new QLabel(mStatusBar);
+        mPanels[i]->setObjectName(QStringLiteral("SB1_Panel%1").arg(i + 1));
+        mStatusBar->addWidget(mPanels[i], i == 1 ? 1 : 0);
+    }
+}
+
+void MainWindow::buildTimers()
+{
+    Clock& clock = Clock::current();
+    auto make = [&](int ms, std::function<void()>* body) {
+        std::unique_ptr<Timer> t = clock.createTimer();
+        t->setInterval(ms);
+        t->onTimeout = [body] {
+            if (*body)
+                (*body)();
+        };
+        return t;
+    };
+    Timer1 = make(50, &hooks.Timer1);
+    Timer2 = make(100, &hooks.Timer2);
+    Timer3 = make(100, &hooks.Timer3);
+    Timer4 = make(10, &hooks.Timer4);
+    Timer1->setEnabled(true);
+    Timer2->setEnabled(true);
+    Timer3->setEnabled(true);
+    // Timer4 paces a demonstration and is enabled by it.
+    Timer5 = clock.createTimer();
+    Timer5->setInterval(100);
+    Timer5->onTimeout = [this] { timer5Tick(); };
+}
+
+void MainWindow::formInitialize(bool anotherRunning)
+{
+    SlotClaim claim =
+        claimInstanceSlot(dataFile(kInstanceFileName), anotherRunning, UserMessages::current());
+    priv.mFirstWindow = claim.mFirstWindow;
+    priv.mConfigFileName = claim.mConfigFileName;
+    priv.mSlot1Used = claim.mSlot1Used;
+    priv.mSlot2Used = claim.mSlot2Used;
+    g.gf_ViewOnly = claim.viewOnly;
+}
+
+void MainWindow::prepareLegend()
+{
+    static constexpr std::array<std::int16_t, 9> kShapes = {13, 23, 64, 56, 66, 31, 18, 76, 55};
+    for (int k = 0; k < 9; ++k) {
+        g.gSlotColor[k] = g.gCurveColor[k];
+        g.gSlotShape[k] = kShapes[k];
+    }
+    for (int k = 0; k < 9; ++k) {
+        setBackground(control("Pb", k), 0xFFFFFF);
+        if (QWidget* box = control("CkFb", k)) {
+            QPalette p = box->palette();
+            p.setColor(QPalette::WindowText, fromBgr(g.gSlotColor[k]));
+            box->setPalette(p);
+        }
+        if (hooks.drawLegendMarker)
+            hooks.drawLegendMarker(k, g.gSlotShape[k], g.gSlotColor[k]);
+    }
+}
+
+void MainWindow::formLoad(const QStringList& arguments)
+{
+    g.gMicroAmpGain = 1.0f;
+    g.gf_CurrentDensity = false;
+    g.gf_FloatGround = false;
+    g.helpFile = resourceFolder() + QStringLiteral("/KVN7720电化学工作站帮助系统.hlp");
+    priv.mAutoBackupFileName = dataFile(QStringLiteral("\\KVN7自动备份数据文件11.kvnbak"));
+    for (const char* frame : {"Frame_Smooth", "Frame_Derivative", "Frame_Impedance", "Frame_阻抗电位",
+                              "Frame_阻抗时间", "Frame_电容频率", "Frame_电偶腐蚀", "Frame_恒流循环充放电"})
+        if (QWidget* w = control(QString::fromUtf8(frame)))
+            w->hide();
+    if (hooks.prepareGraphSettings)
+        hooks.prepareGraphSettings();
+    prepareLegend();
+    if (auto* box = qobject_cast<QCheckBox*>(control("Check_显示样点")))
+        box->setChecked(false);
+    g.gLineWidth = 1;
+    g.gHeadLine.clear();
+    for (const char* pic : {"P1", "P1V", "P2V", "P1H", "P1YName", "P2YName"})
+        setBackground(control(QString::fromUtf8(pic)), 0xFFFFFF);
+    gTechnicPara.plnumtechnic = 0;
+    if (hooks.MakeTxtPara)
+        hooks.MakeTxtPara();
+    if (hooks.Initiate)
+        hooks.Initiate();
+    if (hooks.HasDesktopShortcut)
+        hooks.HasDesktopShortcut();
+
+    // A view-only window has no configuration name and starts from the values a
+    // missing file gives.
+    if (!priv.mConfigFileName.isEmpty()) {
+        const QString path = dataFile(priv.mConfigFileName);
+        if (QFileInfo::exists(path))
+            readRuntimeConfig(path, g.config);
+    }
+    const ConfigEffects effects = normaliseRuntimeConfig(g.config);
+    gTechnicPara.NumCurrentSign = effects.NumCurrentSign;
+    if (hooks.applyConfigEffects)
+        hooks.applyConfigEffects(effects);
+
+    if (!g.gf_ViewOnly && hooks.OpenCommPort)
+        hooks.OpenCommPort();
+
+    g.work.gWorkX.assign(10001, 0.0f);
+    g.work.gWorkY.assign(10001, 0.0f);
+    g.work.gWorkY2.assign(10001, 0.0f);
+
+    g.config.gDataPath = newExperimentPath(g.config.gDataPath, dataFolder());
+    const QString commandLine = commandLinePath(arguments);
+    if (!commandLine.isEmpty()) {
+        g.config.gDataPath = commandLine;
+        g.gf_OpenAtStart = true;
+    }
+
+    if (QAction* a = menuAction(QStringLiteral("menu_设定多功能检测器实验")))
+        a->setVisible(false);
+    priv.mProductName = kProductName;
+    MakeCaption();
+    RefreshMenu();
+    Timer5->setEnabled(true);
+}
+
+void MainWindow::timer5Tick()
+{
+    Timer5->setEnabled(false);
+    if (!g.gf_OpenAtStart)
+        return;
+    if (!mLoader.openDataFile(g.config.gDataPath))
+        return;
+    if (QWidget* main = control("CkFb", 0))
+        main->setToolTip(g.config.gDataPath);
+    if (hooks.AfterFileOpen)
+        hooks.AfterFileOpen();
+}
+
+MenuInputs MainWindow::menuInputs() const
+{
+    MenuInputs in;
+    in.gf_ViewOnly = g.gf_ViewOnly;
+    in.gCommPort = g.config.gCommPort;
+    in.mProductName = priv.mProductName;
+    in.gDataPath = g.config.gDataPath;
+    in.NumE2Mode = gTechnicPara.NumE2Mode;
+    in.plnumtechnic = gTechnicPara.plnumtechnic;
+    in.mNeedSave = pub.run.mNeedSave;
+    in.mDealling = pub.mDealling != 0;
+    in.f_Running = pub.run.f_Running;
+    in.mParaDialogRun = priv.mParaDialogRun;
+    auto shown = [this](const char* name) {
+        QWidget* w = control(QString::fromUtf8(name));
+        return w && !w->isHidden();
+    };
+    in.picBackAddVisible = shown("PicBackAdd");
+    in.frameDerivativeVisible = shown("Frame_Derivative");
+    in.frameIntegralVisible = shown("Frame_Integral");
+    in.frameSmoothVisible = shown("Frame_Smooth");
+    in.frameTafelMeasureVisible = shown("Frame_TafelMeasure");
+    in.readCurveDataChecked = menuAction("menu_ReadCurveData")->isChecked();
+    in.measureDataChecked = menuAction("menu_MeasureData")->isChecked();
+    in.stopEnabled = menuAction("menu_Stop")->isEnabled();
+    if (hooks.completeMenuInputs)
+        hooks.completeMenuInputs(in);
+    return in;
+}
+
+void MainWindow::MakeCaption() { setWindowTitle(makeCaption(menuInputs())); }
+
+void MainWindow::RefreshMenu() { applyMenuState(refreshMenuState(menuInputs())); }
+
+void MainWindow::applyMenuState(const MenuState& s)
+{
+    setWindowTitle(s.caption);
+    priv.mHelpContextId = s.helpContextId;
+    for (const auto& [name, on] : s.enabled)
+        if (QAction* a = menuAction(name))
+            a->setEnabled(on);
+    for (const auto& [name, on] : s.checked)
+        setMenuChecked(name, on);
+    for (const auto& [pos, on] : s.toolEnabled)
+        if (QAction* a = toolButton(pos))
+            a->setEnabled(on);
+    auto it = mControls.find(QStringLiteral("Cmd_LoadBack"));
+    if (it != mControls.end())
+        for (QWidget* w : it->second)
+            w->setEnabled(s.loadBackEnabled);
+}
+
+void MainWindow::saveConfig(bool releaseSlot)
+{
+    SaveConfigContext ctx;
+    ctx.mConfigFileName = priv.mConfigFileName;
+    if (!priv.mConfigFileName.isEmpty())
+        ctx.configPath = dataFile(priv.mConfigFileName);
+    ctx.instancePath = dataFile(kInstanceFileName);
+    ctx.mSlot1Used = &priv.mSlot1Used;
+    ctx.mSlot2Used = &priv.mSlot2Used;
+    ctx.versionText = programVersionText();
+    ctx.now = QDateTime::currentDateTime();
+    ctx.makeShortcutsAndAssociation = hooks.MakeShortcutsAndAssociation;
+    saveRuntimeConfig(g.config, ctx, releaseSlot, UserMessages::current());
+}
+
+void MainWindow::SaveConfigFile() { saveConfig(false); }
+
+void MainWindow::SaveConfigFileAndReleaseSlot() { saveConfig(true); }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (mUnloaded) {
+        event->accept();
+        return;
+    }
+    if (hooks.Form_QueryUnload && hooks.Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    mUnloaded = true;
+    SaveConfigFileAndReleaseSlot();
+    if (hooks.Form_Unload)
+        hooks.Form_Unload();
+    event->accept();
+}
+
+void MainWindow::DisplayLogLine(const QString& text) { setStatusPanel(2, debugLog.append(text)); }
+
+void MainWindow::ShowHelpTopic(std::int32_t contextId)
+{
+    if (hooks.ShowHelpTopic)
+        hooks.ShowHelpTopic(contextId);
+}
+
+void MainWindow::runMenuCommand(const QString& name)
+{
+    auto it = hooks.menuCommands.find(name);
+    if (it != hooks.menuCommands.end() && it->second)
+        it->second();
+}
+
+QAction* MainWindow::menuAction(const QString& name) const
+{
+    auto it = mActions.find(name);
+    return it == mActions.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::toolButton(int position) const
+{
+    auto it = mTools.find(position);
+    return it == mTools.end() ? nullptr : it->second;
+}
+
+QWidget* MainWindow::control(const QString& name, int index) const
+{
+    auto it = mControls.find(name);
+    if (it == mControls.end() || index < 0 || index >= static_cast<int>(it->second.size()))
+        return nullptr;
+    return it->second[static_cast<size_t>(index)];
+}
+
+QString MainWindow::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? mPanels[panel - 1]->text() : QString();
+}
+
+void MainWindow::setStatusPanel(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 4)
+        mPanels[panel - 1]->setText(text);
+}
+
+void MainWindow::setMenuChecked(const QString& name, bool on)
+{
+    if (QAction* a = menuAction(name)) {
+        a->setCheckable(true);
+        a->setChecked(on);
+    }
+}
+
+} // namespace kvn::app

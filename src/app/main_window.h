@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/helpers.h"
+#include "app/main_window_hooks.h"
+#include "app/menu_state.h"
+#include "app/shell_state.h"
+#include "core/clock.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QStatusBar;
+class QToolBar;
+
+namespace kvn::app {
+
+// The main window F1: menus, tool bar, status bar and the named controls, all built
+// from the window tables; the shell's start-up, caption, menu state and configuration
+// write. Everything else reaches it through its hooks.
+class MainWindow : public QMainWindow {
+public:
+    MainWindow(ShellGlobals& globals, DataFileLoader& loader, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Form_Initialize: the instance slot. anotherRunning is the platform's answer.
+    void formInitialize(bool anotherRunning);
+    // Form_Load: the window's start-up; arguments are the command line after the
+    // program name.
+    void formLoad(const QStringList& arguments);
+
+    void MakeCaption();
+    void RefreshMenu();
+    // The configuration write while the window stays open (its slot is kept).
+    void SaveConfigFile();
+    // The write at close, which then frees the window's instance slot.
+    void SaveConfigFileAndReleaseSlot();
+    void DisplayLogLine(const QString& text);
+    void ShowHelpTopic(std::int32_t contextId);
+    // Runs a menu item's Click handler, as the item and the tool bar do.
+    void runMenuCommand(const QString& name);
+
+    MenuInputs menuInputs() const;
+    void applyMenuState(const MenuState& state);
+
+    QAction* menuAction(const QString& name) const;
+    QAction* toolButton(int position) const;
+    // A named control; index is the entry of a control array.
+    QWidget* control(const QString& name, int index = 0) const;
+    QString statusPanel(int panel) const; // panels 1 to 4
+    void setStatusPanel(int panel, const QString& text);
+    // A check mark set from code runs no command.
+    void setMenuChecked(const QString& name, bool on);
+
+    ShellGlobals& globals() { return g; }
+    F1Public pub;
+    F1Private priv;
+    MainWindowHooks hooks;
+    DebugLog debugLog; // the debug window's Text_log
+
+    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildControls();
+    void buildTimers();
+    void timer5Tick();
+    void prepareLegend();
+    void saveConfig(bool releaseSlot);
+
+    ShellGlobals& g;
+    DataFileLoader& mLoader;
+    std::map<QString, QAction*> mActions;
+    std::map<int, QAction*> mTools;
+    std::map<QString, std::vector<QWidget*>> mControls;
+    QToolBar* mToolBar = nullptr;
+    QStatusBar* mStatusBar = nullptr;
+    std::array<QLabel*, 4> mPanels{};
+    bool mUnloaded = false;
+};
+
+} // namespace kvn::app

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the main window asks of the subsystems that fill it in. Each is a public method
+// or event body of the main window that another subsystem specifies; an empty one does
+// nothing, so the shell runs before those subsystems are wired.
+
+#include "app/menu_state.h"
+#include "app/runtime_config.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace kvn::app {
+
+struct MainWindowHooks {
+    // Public methods other windows call after they change a curve.
+    std::function<void()> ReDrawCurve;       // plot engine
+    std::function<void()> MakeTxtPara;       // parameter panel text
+    std::function<void()> Initiate;          // no technique chosen
+    std::function<void()> RunExe;            // run sequencer
+    std::function<void()> AfterFileOpen;     // data files
+    std::function<void()> menu_ZoomFull_Click;
+    std::function<void()> menu_ZoomScale_Click;
+    std::function<void()> ClearPeak;         // measurement
+    std::function<void()> Form_Resize;       // layout pass of the window
+
+    // Start-up services.
+    std::function<void()> OpenCommPort;      // instrument link, with gCommPort
+    std::function<bool()> HasDesktopShortcut;
+    std::function<void()> MakeShortcutsAndAssociation;
+    std::function<void(std::int32_t)> ShowHelpTopic;
+    // The marker painter: marker id and colour at the centre of legend swatch k.
+    std::function<void(int k, std::int16_t shape, std::int32_t colour)> drawLegendMarker;
+    // The graph settings window's colour swatches at start (headline red, titles blue).
+    std::function<void()> prepareGraphSettings;
+    // The settings windows' controls that the configuration's normalisation decides.
+    std::function<void(const ConfigEffects&)> applyConfigEffects;
+    // Values of the menu state that other subsystems own (instrument serial parts, the
+    // single-curve mode of processing, ...).
+    std::function<void(MenuInputs&)> completeMenuInputs;
+
+    // Close request: true refuses the close (a running experiment, an unsaved curve).
+    std::function<bool()> Form_QueryUnload;
+    // After the configuration is written at close: the USB device.
+    std::function<void()> Form_Unload;
+
+    // Timer bodies: receive, watchdog, run plan and services, playback pacing.
+    std::function<void()> Timer1;
+    std::function<void()> Timer2;
+    std::function<void()> Timer3;
+    std::function<void()> Timer4;
+
+    // Click handlers of the menu items by name; the tool bar dispatches to them too.
+    std::map<QString, std::function<void()>> menuCommands;
+};
+
+// Opens the data file named on the command line once start-up is done.
+class DataFileLoader {
+public:
+    virtual ~DataFileLoader() = default;
+    // Reads the file and applies its view settings; false when it was not read (the
+    // reader has told the user why).
+    virtual bool openDataFile(const QString& path) = 0;
+};
+
+} // namespace kvn::app

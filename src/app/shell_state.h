@@ -1,0 +1,116 @@
+#pragma once
+
+// The state the shell keeps: the process-wide values that the start procedure sets, the
+// main window's public variables and its private shell state. Plain data, no widgets.
+
+#include "app/helpers.h"
+#include "app/runtime_config.h"
+#include "core/run_state.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace kvn::app {
+
+// Unit exponents of display (gProgUnit) and file (gDiskUnit).
+struct UnitExponents {
+    std::int16_t Electro = 0;
+    std::int16_t Period = 0;
+    std::int16_t Speed = 0;
+    std::int16_t Time = 0;
+    std::int16_t XExp = 0;
+};
+
+// Process-wide values of the shell.
+struct ShellGlobals {
+    bool gf_OnError = false;       // procedures continue past run-time errors
+    float gFilterFreq = 0;         // 0: input filter off
+    std::array<std::int32_t, 10> gCurveColor{}; // 0x00BBGGRR
+    QString gCrLf;
+    UnitExponents gProgUnit;
+    UnitExponents gDiskUnit;
+    float gCleanPotential = 0;     // V
+    std::int32_t gCleanTime = 0;   // s
+    std::int32_t gCleanRemain = 0; // s
+
+    bool gf_ViewOnly = false;
+    bool gf_OpenAtStart = false;
+    float gMicroAmpGain = 1.0f;
+    bool gf_CurrentDensity = false;
+    bool gf_FloatGround = false;
+    std::array<std::int32_t, 9> gSlotColor{}; // curve slots 0-8
+    std::array<std::int16_t, 9> gSlotShape{}; // marker ids of the slots
+    std::int16_t gLineWidth = 1;
+    QString gHeadLine;
+    QString helpFile;              // the application's help file (F1 key)
+
+    RuntimeConfig config;          // gDataPath, gCommPort ... of the configuration file
+    WorkCurves work;
+};
+
+// The start procedure's defaults (everything of Main but creating the window).
+void setStartDefaults(ShellGlobals& g);
+
+// The main window's public variables, in their declared order.
+struct F1Public {
+    float m充电样点数 = 0;
+    float m放电样点数 = 0;
+    float m周期样点数 = 0;
+    float m充放电周期 = 0;
+    float m多圈循环保持率 = 0;
+    float m充电时间 = 0;
+    float m放电时间 = 0;
+    float m充电电量 = 0;
+    float m放电电量 = 0;
+    float m充电均压 = 0;
+    float m放电均压 = 0;
+    float m充电能量 = 0;
+    float m放电能量 = 0;
+    float m充电电容 = 0;
+    float m放电电容 = 0;
+    float m平均电容 = 0;
+    float m等效串阻 = 0;
+    std::int32_t m绘电容面模式 = 0;
+    std::int32_t m绘电容面本圈起点 = 0;
+    std::int32_t m绘电容面下圈起点 = 0;
+    std::int32_t m绘电容面起点0 = 0;
+    std::int32_t m绘电容面终点0 = 0;
+    std::int32_t m绘电容面起点1 = 0;
+    std::int32_t m绘电容面终点1 = 0;
+    bool mf_X坐标为时间 = false;
+    bool mf_叠显161 = false;
+    std::int32_t m跳过圈数 = 0;
+    std::int32_t mCt跳过 = 0;
+    std::int32_t m电流坐标指数 = 0;
+    std::int32_t m始显谱 = 0;
+    std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;
+    std::int32_t m绘测图曲线模式 = 0;
+    std::int32_t mNum最大圈号 = 0;
+    std::int32_t mPt当前循环 = 0;
+    std::int32_t mPt起始循环 = 0;
+    std::int32_t m显示循环数 = 0;
+    // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
+    RunState run;
+    std::int16_t mDealling = 0;    // a processing panel or form is open
+    std::int16_t mStatus = 0;      // mouse tool mode of the graph
+    float mDispXCenter = 0, mDispXScale = 0, mDispYCenter = 0, mDispYScale = 0;
+    std::int16_t mPj = 0;          // 1 cathodic, 2 anodic branch
+};
+
+// The shell's private state of the main window.
+struct F1Private {
+    bool mFirstWindow = false;
+    QString mConfigFileName;       // relative to the program folder; empty when view-only
+    std::int32_t mSlot1Used = 0;
+    std::int32_t mSlot2Used = 0;
+    QString mAutoBackupFileName;
+    QString mProductName;
+    bool mParaDialogRun = false;
+    bool mf_Plotting = false;      // the incremental plotter is inside its loop
+    bool mf_PlotRestart = false;   // asks that loop to start again from its first sample
+    std::int32_t mHelpContextId = 0;
+};
+
+} // namespace kvn::app

@@ -1,0 +1,335 @@
+#include "app/instance_slots.h"
+#include "app/main_window.h"
+#include "app/window_tables.h"
+#include "core/gbk.h"
+#include "core/paths.h"
+#include "core/user_messages.h"
+#include "core/virtual_clock.h"
+#include "technique/technic_para.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace kvn;
+using namespace kvn::app;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_window_tests";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+    std::unique_ptr<QApplication> app;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class RecordingLoader : public DataFileLoader {
+public:
+    bool openDataFile(const QString& path) override
+    {
+        opened << path;
+        return answer;
+    }
+    QStringList opened;
+    bool answer = true;
+};
+
+// A hidden QAction reports itself disabled; the design's enabled state of a hidden item
+// shows once it is visible again.
+bool designEnabled(QAction* a)
+{
+    if (a->isVisible())
+        return a->isEnabled();
+    a->setVisible(true);
+    const bool on = a->isEnabled();
+    a->setVisible(false);
+    return on;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray slotFile(const char* s1, const char* s2)
+{
+    return "\"" + toGbk(kInstanceHeader) + "\"\r\n" + s1 + "\r\n" + s2 + "\r\n";
+}
+
+// One program start in an empty data folder on the virtual clock.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        useHome(home.path());
+        Clock::setCurrent(&clock);
+        UserMessages::setCurrent(&messages);
+        setStartDefaults(globals);
+        gTechnicPara = TechnicPara{};
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Clock::setCurrent(nullptr);
+        UserMessages::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+    void useHome(const QString& path) { qputenv("KVN7720_HOME", path.toUtf8()); }
+    MainWindow& make()
+    {
+        window = std::make_unique<MainWindow>(globals, loader);
+        window->hooks.OpenCommPort = [this] { ++portOpens; };
+        return *window;
+    }
+    void start(bool anotherRunning, const QStringList& args = {})
+    {
+        make();
+        window->formInitialize(anotherRunning);
+        window->formLoad(args);
+    }
+
+    QTemporaryDir home;
+    VirtualClock clock;
+    ScriptedMessages messages;
+    ShellGlobals globals;
+    RecordingLoader loader;
+    std::unique_ptr<MainWindow> window;
+    int portOpens = 0;
+};
+
+} // namespace
+
+TEST_F(WindowTest, EveryMenuItemOfTheTableIsBuiltWithItsCaptionAndDesignState)
+{
+    MainWindow& w = make();
+    EXPECT_EQ(w.objectName(), "F1");
+    EXPECT_EQ(w.windowTitle(), "KVN7720电化学工作站");
+    QMenu* currentMenu = nullptr;
+    for (const MenuItemSpec& spec : menuTable()) {
+        if (spec.is(MenuSeparator))
+            continue;
+        SCOPED_TRACE(spec.objectName().toStdString());
+        QAction* a = w.findChild<QAction*>(spec.objectName());
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), spec.text());
+        EXPECT_EQ(a->isVisible(), !spec.is(MenuHidden));
+        EXPECT_EQ(designEnabled(a), !spec.is(MenuDisabled));
+        EXPECT_EQ(a->isChecked(), spec.is(MenuChecked));
+        if (spec.is(MenuTop)) {
+            currentMenu = w.findChild<QMenu*>(spec.objectName());
+            ASSERT_NE(currentMenu, nullptr);
+            EXPECT_EQ(currentMenu->menuAction(), a);
+        } else {
+            ASSERT_NE(currentMenu, nullptr);
+            EXPECT_TRUE(currentMenu->actions().contains(a)); // in its own menu
+        }
+    }
+    EXPECT_EQ(w.menuBar()->actions().size(), 12);
+
+    for (const ToolButtonSpec& spec : toolBarTable()) {
+        QAction* a = w.toolButton(spec.position);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->isSeparator(), spec.style == ToolStyle::Separator);
+        if (spec.key) {
+            EXPECT_EQ(a->toolTip(), QString::fromUtf16(spec.toolTip));
+        }
+    }
+    EXPECT_EQ(w.findChild<QToolBar*>("tbToolBar")->actions().size(), 37 + 1); // + the row
+
+    for (const ControlSpec& spec : controlTable()) {
+        const QString name = QString::fromUtf16(spec.name);
+        SCOPED_TRACE(name.toStdString());
+        const QList<QWidget*> found = w.findChildren<QWidget*>(name);
+        EXPECT_EQ(found.size(), spec.count > 0 ? spec.count : 1);
+        ASSERT_NE(w.control(name, 0), nullptr);
+        EXPECT_EQ(w.control(name)->isHidden(), !spec.visible);
+    }
+    EXPECT_NE(w.findChild<QWidget*>("SB1"), nullptr);
+    EXPECT_EQ(w.Timer1->interval(), 50);
+    EXPECT_EQ(w.Timer2->interval(), 100);
+    EXPECT_EQ(w.Timer3->interval(), 100);
+    EXPECT_EQ(w.Timer4->interval(), 10);
+    EXPECT_EQ(w.Timer5->interval(), 100);
+    EXPECT_FALSE(w.Timer5->enabled());
+}
+
+TEST_F(WindowTest, FirstStartOnAnEmptyFolder)
+{
+    start(false);
+    MainWindow& w = *window;
+    const QString folder = dataFolder();
+    EXPECT_EQ(readAll(folder + "/KVN8275runtime.cfg"), slotFile("1", "0"));
+    EXPECT_TRUE(w.priv.mFirstWindow);
+    EXPECT_EQ(w.priv.mConfigFileName, "\\KVN7720runtime.cfg");
+    EXPECT_EQ(portOpens, 1);
+    EXPECT_EQ(globals.config.gCommPort, 1);
+    EXPECT_EQ(globals.config.gCurrentSignText, "阴极电流为正");
+    EXPECT_EQ(gTechnicPara.NumCurrentSign, -1);
+    EXPECT_EQ(globals.config.gDataPath, folder + "/未命名.kv8");
+    EXPECT_EQ(w.windowTitle(), "COM1 0000 KVN7720电化学工作站 - [" + folder + "/未命名.kv8]");
+    EXPECT_FALSE(w.menuAction("menu_设定多功能检测器实验")->isVisible());
+    EXPECT_TRUE(w.menuAction("menu_Run")->isEnabled());
+    EXPECT_EQ(globals.work.gWorkX.size(), 10001u);
+    EXPECT_TRUE(w.Timer5->enabled());
+    EXPECT_FALSE(QFile::exists(folder + "/KVN7720runtime.cfg")); // written at close
+    EXPECT_TRUE(messages.shown.empty());
+
+    int shortcuts = 0;
+    w.hooks.MakeShortcutsAndAssociation = [&] { ++shortcuts; };
+    globals.config.gCommPort = 7;
+    w.close();
+    EXPECT_EQ(readAll(folder + "/KVN8275runtime.cfg"), slotFile("0", "0"));
+    EXPECT_TRUE(readAll(folder + "/KVN7720runtime.cfg").contains("\"COM7\"\r\n"));
+    EXPECT_GE(shortcuts, 1);
+}
+
+TEST_F(WindowTest, ThirdWindowIsViewOnly)
+{
+    ASSERT_TRUE(writeInstanceFile(dataFile(kInstanceFileName), {1, 1}));
+    start(true);
+    MainWindow& w = *window;
+    EXPECT_TRUE(messages.sawText(kThirdWindowNotice));
+    EXPECT_TRUE(globals.gf_ViewOnly);
+    EXPECT_EQ(portOpens, 0);
+    EXPECT_TRUE(w.windowTitle().startsWith("本窗口只用于查看数据文件，不可操控仪器。 - ["));
+    w.close();
+    EXPECT_EQ(readAll(dataFile(kInstanceFileName)), slotFile("1", "1"));
+    EXPECT_FALSE(QFile::exists(dataFile("KVN7720runtime.cfg")));
+    EXPECT_FALSE(QFile::exists(dataFile("KVN7721runtime.cfg")));
+}
+
+TEST_F(WindowTest, UnusableFolderGivesAViewOnlyWindowThatWritesNothing)
+{
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    useHome(home.path() + "/blocker/kvn");
+    start(false);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(globals.gf_ViewOnly);
+    EXPECT_EQ(portOpens, 0);
+    window->close(); // nothing to write, nothing to report
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(WindowTest, Timer5OpensTheCommandLineFileOnce)
+{
+    start(false, {"\"/d/a b.kv8\""});
+    int afterOpen = 0;
+    window->hooks.AfterFileOpen = [&] { ++afterOpen; };
+    EXPECT_TRUE(globals.gf_OpenAtStart);
+    clock.advance(99);
+    EXPECT_TRUE(loader.opened.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(loader.opened, QStringList{"/d/a b.kv8"});
+    clock.advance(1000);
+    EXPECT_EQ(loader.opened.size(), 1);
+    EXPECT_EQ(afterOpen, 1);
+    EXPECT_EQ(window->control("CkFb", 0)->toolTip(), "/d/a b.kv8");
+    EXPECT_FALSE(window->Timer5->enabled());
+}
+
+TEST_F(WindowTest, Timer5WithoutCommandLineOrWithAFailedReadOpensNothingFurther)
+{
+    start(false);
+    clock.advance(500);
+    EXPECT_TRUE(loader.opened.isEmpty());
+    window.reset();
+
+    loader.answer = false;
+    start(true, {"/d/x.kv8"});
+    int afterOpen = 0;
+    window->hooks.AfterFileOpen = [&] { ++afterOpen; };
+    clock.advance(500);
+    EXPECT_EQ(loader.opened, QStringList{"/d/x.kv8"});
+    EXPECT_EQ(afterOpen, 0);
+    EXPECT_TRUE(window->control("CkFb", 0)->toolTip().isEmpty());
+}
+
+TEST_F(WindowTest, MenuItemsAndToolButtonsRunTheirCommandsAndMarksStayWithTheCommand)
+{
+    start(false);
+    MainWindow& w = *window;
+    QStringList ran;
+    for (const char* n : {"menu_FileSaveAs", "menu_ReadCurveData", "menu_PeakDisp"})
+        w.hooks.menuCommands[n] = [&ran, n] { ran << n; };
+    w.menuAction("menu_ReadCurveData")->trigger();
+    EXPECT_FALSE(w.menuAction("menu_ReadCurveData")->isChecked()); // only its command marks it
+    w.menuAction("menu_PeakDisp")->trigger();
+    EXPECT_TRUE(w.menuAction("menu_PeakDisp")->isChecked());
+    w.toolButton(3)->trigger(); // "另存" is the menu's "另存为..."
+    EXPECT_EQ(ran, (QStringList{"menu_ReadCurveData", "menu_PeakDisp", "menu_FileSaveAs"}));
+
+    // Quadrant 16 sets both directions to -1 and restarts a running plot.
+    w.priv.mf_Plotting = true;
+    int redraws = 0;
+    w.hooks.ReDrawCurve = [&] { ++redraws; };
+    w.toolButton(16)->trigger();
+    EXPECT_EQ(gTechnicPara.plNumXdirection, -1);
+    EXPECT_EQ(gTechnicPara.plNumydirection, -1);
+    EXPECT_TRUE(w.priv.mf_PlotRestart);
+    EXPECT_EQ(redraws, 1);
+}
+
+TEST_F(WindowTest, RefreshMenuAppliesTheStateToTheWidgets)
+{
+    start(false);
+    MainWindow& w = *window;
+    gTechnicPara.plnumtechnic = 61;
+    w.pub.run.f_Running = true;
+    w.RefreshMenu();
+    EXPECT_FALSE(w.menuAction("menu_File")->isEnabled());
+    EXPECT_TRUE(w.menuAction("menu_Stop")->isEnabled());
+    EXPECT_TRUE(w.menuAction("menu_Pause")->isEnabled());
+    EXPECT_TRUE(w.toolButton(12)->isEnabled());
+    EXPECT_FALSE(w.toolButton(1)->isEnabled());
+    EXPECT_TRUE(w.toolButton(13)->isEnabled());
+    for (int k = 0; k < 9; ++k)
+        EXPECT_FALSE(w.control("Cmd_LoadBack", k)->isEnabled());
+
+    // The run ended: the idle refresh leaves stop and pause as the end of run set them.
+    w.pub.run.f_Running = false;
+    w.menuAction("menu_Stop")->setEnabled(false);
+    w.RefreshMenu();
+    EXPECT_TRUE(w.menuAction("menu_File")->isEnabled());
+    EXPECT_FALSE(w.toolButton(13)->isEnabled());
+    EXPECT_TRUE(w.menuAction("menu_Pause")->isEnabled());
+    EXPECT_TRUE(w.control("Cmd_LoadBack", 3)->isEnabled());
+
+    w.control("Frame_Derivative")->show();
+    w.setMenuChecked("menu_ReadCurveData", true);
+    w.RefreshMenu();
+    EXPECT_EQ(w.priv.mHelpContextId, 2060100);
+    std::int32_t asked = -1;
+    w.hooks.ShowHelpTopic = [&](std::int32_t id) { asked = id; };
+    w.menuAction("menu_OpenHelp")->trigger();
+    EXPECT_EQ(asked, 0);
+    w.menuAction("menu_F1Help")->trigger();
+    EXPECT_EQ(asked, 2060100);
+}
+
+TEST_F(WindowTest, LogLineGoesToTheLogAndStatusPanel2)
+{
+    start(false);
+    window->DisplayLogLine("电极断开");
+    EXPECT_EQ(window->statusPanel(2), "电极断开");
+    EXPECT_EQ(window->debugLog.text(), "电极断开\r\n");
+    window->DisplayLogLine("");
+    EXPECT_EQ(window->statusPanel(2), "");
+    EXPECT_TRUE(window->debugLog.text().isEmpty());
+}
