@@ -273,14 +273,17 @@ QString checkInputs(const DataFileInputs& in, const DataFileState& s, const Chan
     const std::int64_t ptWork = in.para->plptwork;
     if (ptWork < 0)
         return QStringLiteral("negative sample count %1").arg(ptWork);
-    if (in.gSlice < 0)
-        return QStringLiteral("negative slice count %1").arg(in.gSlice);
     if (in.gStepValue.size() < 32 || in.gStepTime.size() < 32 || in.gBatCurrent.size() < 32
         || in.gBatTime.size() < 32 || in.gBatLimit.size() < 128
         || in.gResultTable.size() < static_cast<size_t>(kResultElements))
         return QStringLiteral("a parameter table is shorter than its section");
     if (!dir.representable() || !layout.representable())
         return QStringLiteral("the data do not fit a data file");
+    for (int i = 0; i < dir.entryCount; ++i) {
+        const SectionDirEntry& e = dir.entries[static_cast<size_t>(i)];
+        if (e.count < 0 || e.slices < 0)
+            return QStringLiteral("negative count in directory entry %1").arg(i);
+    }
     if (in.gFileHeaderOnly)
         return {};
     for (int k = 0; k < kv8::kStoredChannels; ++k)
@@ -430,6 +433,29 @@ ParaKeyTable BuildParaKeyTable(const TechnicPara& para)
     const QByteArray v = fixedAscii(countText, kv8::kKeyFieldSize);
     std::memcpy(reg.value.data(), v.constData(), reg.value.size());
     return t;
+}
+
+void bindTechniqueState(DataFileInputs& in)
+{
+    in.para = &gTechnicPara;
+    in.gStepValue = gStepValue;
+    in.gStepTime = gStepTime;
+    in.gBatCurrent = gBatCurrent;
+    in.gBatTime = gBatTime;
+    in.gBatLimit = gBatLimit;
+    in.gSlice = gSlice;
+    ResultValues& r = in.results;
+    r.gStepResultValid = gStepResultValid;
+    r.gDeviceResistance = gDeviceResistance;
+    r.gSheetResistance = gSheetResistance;
+    r.gResistivity = gResistivity;
+    r.gMaterialArea = gMaterialArea;
+    r.gMaterialLength = gMaterialLength;
+    r.gMaterialWidth = gMaterialWidth;
+    r.gMaterialThickness = gMaterialThickness;
+    r.gDiameterFactor = gDiameterFactor;
+    r.gThicknessFactor = gThicknessFactor;
+    r.gSpacingFactor = gSpacingFactor;
 }
 
 DataFileLayout LayoutFor(const DataFileInputs& in, const DataFileState& state)

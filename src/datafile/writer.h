@@ -119,6 +119,10 @@ SaveResult SaveDataFile(const QString& path, DataFileInputs& in, DataFileState& 
 
 // The steps that build what the file holds, also used by the reader's checks.
 ParaKeyTable BuildParaKeyTable(const TechnicPara& para);
+// Points the inputs at the technique subsystem's process-wide state (gTechnicPara, the step
+// and battery tables, gSlice) and copies the results it keeps (step validity, resistance
+// values and sample dimensions). The rest is the caller's to fill.
+void bindTechniqueState(DataFileInputs& in);
 // Layout of the file a save of this state would write.
 DataFileLayout LayoutFor(const DataFileInputs& in, const DataFileState& state);
 

@@ -433,6 +433,7 @@ TEST_F(Writer, InputsShorterThanTheLayoutAreRefusedBeforeAnythingIsWritten)
         {"overlay count beyond its arrays", [](Experiment& x) { x.setOverlay(1, 5, "a"); x.state.gSaveSlotCount[1] = 6; }},
         {"negative overlay count", [](Experiment& x) { x.state.gSaveSlotCount[3] = -2; }},
         {"slices missing", [](Experiment& x) { x.para.plnumtechnic = 111; x.in.gSlice = 4; }},
+        {"negative slices", [](Experiment& x) { x.para.plnumtechnic = 111; x.in.gSlice = -4; }},
         {"pulse column missing", [](Experiment& x) { x.para.plnumtechnic = 72; }},
         {"battery table too short", [](Experiment& x) { x.in.gBatLimit = x.in.gBatLimit.first(100); }},
     };
@@ -448,6 +449,40 @@ TEST_F(Writer, InputsShorterThanTheLayoutAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(x.para.SoftwareVer, QStringLiteral("0.9.1")) << c.name;
         EXPECT_EQ(r.enabled, (std::vector<bool>{false, true})) << c.name;
     }
+}
+
+TEST_F(Writer, BoundToTheTechniqueStateTheSaveMarksItsGlobals)
+{
+    const TechnicPara savedPara = gTechnicPara;
+    const auto savedLimits = gBatLimit;
+    gTechnicPara = TechnicPara{};
+    gTechnicPara.plnumtechnic = 161;
+    gTechnicPara.plptwork = 3;
+    gTechnicPara.piperiodP = 0.5f;
+    gStepValue[0] = 0.25f;
+
+    DataFileInputs in;
+    bindTechniqueState(in);
+    std::array<float, 512> results{};
+    std::vector<float> y = {3.5f, 3.6f, 3.7f};
+    in.gResultTable = results;
+    in.work[1] = y;
+    DataFileState state;
+    const QString p = path("bound.kv8");
+    const bool ok = SaveDataFile(p, in, state).ok();
+    const float mark = gBatLimit[124];
+    const QString version = gTechnicPara.SoftwareVer;
+    gTechnicPara = savedPara;
+    gBatLimit = savedLimits;
+    gStepValue[0] = 0;
+
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(mark, 1.0f);
+    EXPECT_EQ(version, QStringLiteral(KVN_VERSION_TEXT));
+    const QByteArray f = readAll(p);
+    EXPECT_EQ(keyEntry(f, 21), field("PeriodP", 16) + field(" .5", 16));
+    EXPECT_EQ(f32At(f, 5120), 0.25f);
+    EXPECT_EQ(f32At(f, 8192 + 8), 3.7f);
 }
 
 } // namespace
