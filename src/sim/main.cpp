@@ -1,17 +1,22 @@
 // kvn7720-sim: the simulated workstation behind a pseudo-terminal.
 #include "core/qt_clock.h"
+#include "link/serial_transport.h"
 #include "sim/options.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_device.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
 namespace {
-void quitOnSignal(int) { QCoreApplication::quit(); }
+// Set by SIGINT or SIGTERM; the event loop looks at it, since a handler may do nothing
+// more than that.
+volatile std::sig_atomic_t gQuit = 0;
+void quitOnSignal(int) { gQuit = 1; }
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,10 +63,16 @@ int main(int argc, char** argv)
         };
     }
     if (options.asCom > 0)
-        kvn::sim::writePortMap(options.asCom, QString::fromStdString(pty->path()));
+        kvn::setPortMapEntry(options.asCom, QString::fromStdString(pty->path()));
 
     std::signal(SIGINT, quitOnSignal);
     std::signal(SIGTERM, quitOnSignal);
+    QTimer quitCheck;
+    QObject::connect(&quitCheck, &QTimer::timeout, [] {
+        if (gQuit)
+            QCoreApplication::quit();
+    });
+    quitCheck.start(50);
     std::printf("%s\n", pty->path().c_str());
     std::fflush(stdout);
     return app.exec();

@@ -1,9 +1,5 @@
 #include "sim/options.h"
 
-#include "core/paths.h"
-
-#include <QSettings>
-
 #include <functional>
 #include <map>
 
@@ -93,13 +89,6 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
     o.faults.pullCableAfterRecords = static_cast<std::int64_t>(pull);
     o.faults.seed = static_cast<std::uint32_t>(seed);
     return true;
-}
-
-void writePortMap(int comNumber, const QString& devicePath)
-{
-    QSettings settings(dataFile("settings.ini"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("ports/COM%1").arg(comNumber), devicePath);
-    settings.sync();
 }
 
 } // namespace kvn::sim

@@ -24,8 +24,4 @@ bool parseOptions(const QStringList& args, SimOptions& options, QString& error);
 
 QString usageText();
 
-// Writes the pseudo-terminal path into the host's port map ("ports/COMn" of
-// "settings.ini" in the data folder).
-void writePortMap(int comNumber, const QString& devicePath);
-
 } // namespace kvn::sim

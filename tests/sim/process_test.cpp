@@ -1,0 +1,125 @@
+// kvn7720-sim started as a program; the host's serial transport opens its terminal
+// through the port map, and the link's own frames and reply parser talk to it.
+#include "core/qt_clock.h"
+#include "core/user_messages.h"
+#include "link/link.h"
+#include "link/serial_transport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kvn::sim {
+namespace {
+
+class SimProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "sim_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+
+    SimProgram()
+    {
+        qputenv("KVN7720_HOME", home.path().toLocal8Bit());
+        Clock::setCurrent(&clock);
+        UserMessages::setCurrent(&messages);
+    }
+    ~SimProgram() override
+    {
+        link.reset();
+        port.close();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(3000))
+                sim.kill();
+        }
+        UserMessages::setCurrent(nullptr);
+        Clock::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+
+    // Starts the program as COM1 and returns the path it printed.
+    QString start(QStringList extra = {})
+    {
+        sim.setProgram(QStringLiteral(KVN_SIM_PROGRAM));
+        sim.setArguments(QStringList{"--as-com", "1", "--noise", "0"} + extra);
+        sim.start();
+        if (!sim.waitForStarted(5000))
+            return {};
+        for (int i = 0; i < 100 && !sim.canReadLine(); ++i)
+            sim.waitForReadyRead(100);
+        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+
+    bool connect()
+    {
+        port.setCommPort(1);
+        if (!port.open())
+            return false;
+        link = std::make_unique<Link>(port, run);
+        link->InitCommandTable();
+        return true;
+    }
+
+    // One table command and its reply; false when none came.
+    bool ask(std::string_view name, std::array<std::uint8_t, 2> address = {})
+    {
+        link->sendCommand(name, [&](std::array<std::uint8_t, 8>& d) {
+            d[0] = address[0];
+            d[1] = address[1];
+        });
+        return link->WaitReply();
+    }
+
+    QTemporaryDir home;
+    QtClock clock;
+    ScriptedMessages messages;
+    RunState run;
+    QProcess sim;
+    SerialTransport port;
+    std::unique_ptr<Link> link;
+};
+
+TEST_F(SimProgram, HostOpensTheTerminalAsCom1AndReadsTheIdentity)
+{
+    const QString path = start();
+    ASSERT_TRUE(path.startsWith("/dev/")) << path.toStdString();
+    EXPECT_EQ(portMapEntry(1), path);
+    ASSERT_TRUE(connect()) << port.openError();
+    EXPECT_EQ(port.devicePath(), path);
+
+    ASSERT_TRUE(ask("aGetIn51Type"));
+    const auto& s = link->state;
+    EXPECT_EQ(s.gReplyNumber, s.gCmdNumber);
+    EXPECT_EQ(s.ReplyBuffer[0] * 100 + s.ReplyBuffer[1], 7720);
+    EXPECT_EQ(s.ReplyBuffer[2], 4);
+    EXPECT_EQ(s.ReplyBuffer[3], 0xE4);
+
+    // The serial number from Y records 8 and 12, reply bytes 2-5.
+    auto record = [&](std::uint8_t a) {
+        EXPECT_TRUE(ask("yReadEEPROM4", {0, a}));
+        EXPECT_EQ(s.gReplyNumber, s.gCmdNumber);
+        return (s.ReplyBuffer[2] << 24) | (s.ReplyBuffer[3] << 16) | (s.ReplyBuffer[4] << 8) | s.ReplyBuffer[5];
+    };
+    EXPECT_EQ(record(8), 20261231);
+    EXPECT_EQ(record(12), 7);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SimProgram, WrongEchoFlagReachesTheHostAsAMismatch)
+{
+    ASSERT_FALSE(start({"--wrong-echo"}).isEmpty());
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(ask("wHellow"));
+    EXPECT_NE(link->state.gReplyNumber, link->state.gCmdNumber);
+}
+
+} // namespace
+} // namespace kvn::sim
