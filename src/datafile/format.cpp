@@ -30,6 +30,18 @@ int dirElementSize(int typeCode)
     return 0;
 }
 
+VersionTraits versionTraits(int version)
+{
+    VersionTraits t;
+    t.sectionTableEntries = version >= 4 ? kSectionTableEntries : version == 3 ? 59 : 49;
+    t.keySlotsFromTag8 = version >= 2;
+    t.remarkTexts = version >= 3;
+    t.displayAndOverlays = version >= 3;
+    t.directory = version >= 4;
+    t.newer = version > kFormatVersion;
+    return t;
+}
+
 } // namespace kv8
 
 int ChannelFlags::count() const

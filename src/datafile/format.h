@@ -90,6 +90,19 @@ constexpr int batteryLimitElement(int filePosition) { return 4 * (filePosition %
 constexpr int resultTablePosition(int row, int column) { return 32 * column + row; }
 constexpr int resultTableElement(int row, int column) { return 16 * row + column; }
 
+// What a file of each format version holds (tag 1). Version 4 is what this program
+// writes; 5 and above are read as 4.
+struct VersionTraits {
+    int sectionTableEntries = 0; // 49, 49, 59, 61
+    bool keySlotsFromTag8 = false; // else 64 slots whose entry 0 value is the key count
+    bool remarkTexts = false;      // remark block 1 is read from version 3 on
+    bool displayAndOverlays = false;
+    bool directory = false;        // section directory and end marker
+    bool newer = false;            // above the version written here
+};
+VersionTraits versionTraits(int version);
+constexpr int kVersion1KeySlots = 64;
+
 // Bytes per element of a section directory entry, by its type code; 0 for unknown types.
 int dirElementSize(int typeCode);
 

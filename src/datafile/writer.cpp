@@ -27,8 +27,8 @@ public:
     {
         if (!mOk || n <= 0)
             return;
-        if (static_cast<std::int64_t>(mBuf.size()) + n > kBufSize)
-            flush();
+        if (static_cast<std::int64_t>(mBuf.size()) + n > kBufSize && !flush())
+            return;
         if (n >= kBufSize) {
             mOk = mOut.write(data, n);
         } else {

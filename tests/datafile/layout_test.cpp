@@ -182,6 +182,28 @@ TEST(ChannelFlags, ByTechniqueCode)
     EXPECT_EQ(SetTechnicChannels(161).count(), 1);
 }
 
+TEST(FormatVersions, WhatEachVersionHolds)
+{
+    const struct {
+        int version;
+        int entries;
+        bool tag8, remarks, overlays, directory, newer;
+    } cases[] = {
+        {1, 49, false, false, false, false, false}, {2, 49, true, false, false, false, false},
+        {3, 59, true, true, true, false, false},    {4, 61, true, true, true, true, false},
+        {5, 61, true, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        const kv8::VersionTraits t = kv8::versionTraits(c.version);
+        EXPECT_EQ(t.sectionTableEntries, c.entries) << c.version;
+        EXPECT_EQ(t.keySlotsFromTag8, c.tag8) << c.version;
+        EXPECT_EQ(t.remarkTexts, c.remarks) << c.version;
+        EXPECT_EQ(t.displayAndOverlays, c.overlays) << c.version;
+        EXPECT_EQ(t.directory, c.directory) << c.version;
+        EXPECT_EQ(t.newer, c.newer) << c.version;
+    }
+}
+
 TEST(Encodings, FixedAndPrefixedTexts)
 {
     EXPECT_EQ(fixedText(QStringLiteral("ab"), 4), QByteArray("ab  "));

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 
 #include <unistd.h>
 
@@ -338,18 +339,17 @@ TEST_F(Writer, DirectoryCarriesSlicesAndPulseColumns)
 }
 
 // Wraps the real replacing file and fails once a number of bytes has gone through, like a
-// disk that fills up mid-way.
+// disk that fills up mid-way; a transient fault lets the writes after the failing one pass.
 class FailingFile : public OutputFile {
 public:
-    FailingFile(std::unique_ptr<OutputFile> real, std::int64_t failAfter)
-        : mReal(std::move(real)), mLeft(failAfter)
+    FailingFile(std::unique_ptr<OutputFile> real, std::int64_t failAfter, bool transient)
+        : mReal(std::move(real)), mLeft(failAfter), mTransient(transient)
     {
     }
     bool write(const char* data, std::int64_t size) override
     {
         if (size > mLeft) {
-            mReal->write(data, mLeft);
-            mLeft = 0;
+            mLeft = mTransient ? std::numeric_limits<std::int64_t>::max() : 0;
             return false;
         }
         mLeft -= size;
@@ -362,6 +362,7 @@ public:
 private:
     std::unique_ptr<OutputFile> mReal;
     std::int64_t mLeft;
+    bool mTransient;
 };
 
 TEST_F(Writer, FailedWriteLeavesThePreviousFileAsItWas)
@@ -371,13 +372,17 @@ TEST_F(Writer, FailedWriteLeavesThePreviousFileAsItWas)
     ASSERT_TRUE(SaveDataFile(p, first.in, first.state).ok());
     const QByteArray before = readAll(p);
 
-    for (std::int64_t failAfter : {std::int64_t{0}, std::int64_t{9000}, std::int64_t{600000}}) {
+    const struct {
+        std::int64_t failAfter;
+        bool transient;
+    } faults[] = {{0, false}, {9000, false}, {600000, false}, {0, true}, {600000, true}};
+    for (const auto [failAfter, transient] : faults) {
         Experiment second(31, 250000);
         Recorder r;
         DataFileHost host = r.host();
-        host.openOutput = [failAfter](const QString& target, QString* error) -> std::unique_ptr<OutputFile> {
+        host.openOutput = [=](const QString& target, QString* error) -> std::unique_ptr<OutputFile> {
             auto real = openReplacingFile(target, error);
-            return real ? std::make_unique<FailingFile>(std::move(real), failAfter) : nullptr;
+            return real ? std::make_unique<FailingFile>(std::move(real), failAfter, transient) : nullptr;
         };
         const SaveResult res = SaveDataFile(p, second.in, second.state, host);
         EXPECT_FALSE(res.ok()) << failAfter;
