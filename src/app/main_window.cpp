@@ -469,6 +469,12 @@ void MainWindow::ShowHelpTopic(std::int32_t contextId)
         hooks.ShowHelpTopic(contextId);
 }
 
+void MainWindow::FocusPlot()
+{
+    if (QWidget* p1 = control(QStringLiteral("P1")))
+        p1->setFocus();
+}
+
 void MainWindow::runMenuCommand(const QString& name)
 {
     auto it = hooks.menuCommands.find(name);

@@ -43,6 +43,8 @@ public:
     void SaveConfigFileAndReleaseSlot();
     void DisplayLogLine(const QString& text);
     void ShowHelpTopic(std::int32_t contextId);
+    // Gives the keyboard focus to the plot picture P1.
+    void FocusPlot();
     // Runs a menu item's Click handler, as the item and the tool bar do.
     void runMenuCommand(const QString& name);
 

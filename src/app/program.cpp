@@ -5,6 +5,9 @@
 #include "app/qt_user_messages.h"
 #include "core/paths.h"
 #include "core/qt_clock.h"
+#include "link/link.h"
+#include "link/serial_transport.h"
+#include "technique/factory_examples.h"
 
 #include <QApplication>
 
@@ -32,17 +35,30 @@ int runProgram(const QStringList& arguments)
 
     ShellGlobals globals;
     setStartDefaults(globals);
-    // The command table and the impedance defaults come with their subsystems' wiring.
 
     InstancePresence presence(dataFolder());
     NoDataFileReader reader;
     int code;
     {
+        // The window object first: the link works on its run state.
         MainWindow f1(globals, reader);
+        SerialTransport port(QStringLiteral("57600,n,8,1")); // MSComm1
+        Link link(port, f1.pub.run);
+        Link::setCurrent(&link);
+        link.host.DisplayLogLine = [&f1](const QString& text) { f1.DisplayLogLine(text); };
+        link.host.RefreshMenu = [&f1] { f1.RefreshMenu(); };
+        link.InitCommandTable();
+        SetDefaultAc();
+        f1.hooks.OpenCommPort = [&] {
+            link.state.gCommPort = globals.config.gCommPort;
+            link.OpenCommPort();
+        };
+
         f1.formInitialize(presence.anotherRunning());
         f1.show();
         f1.formLoad(arguments);
         code = QApplication::exec();
+        Link::setCurrent(nullptr);
     }
     Clock::setCurrent(nullptr);
     UserMessages::setCurrent(nullptr);
