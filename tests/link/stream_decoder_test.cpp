@@ -173,6 +173,12 @@ TEST_F(StreamTest, IncompleteRecordWaitsForTheNextTick)
     hostEnd->clearInput();
     tick(wordRecord(1, 2, false));
     EXPECT_EQ(seen.counts, std::vector<int>{1});
+
+    // A frame mode without records reads nothing, yet the handler runs with 0.
+    run.mTMode = 0;
+    tick({});
+    EXPECT_EQ(seen.counts, (std::vector<int>{1, 0}));
+    EXPECT_EQ(hostEnd->bytesWaiting(), 4u);
 }
 
 TEST(StreamDecode, ReadingFormulasOfEachMode)
