@@ -29,17 +29,17 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wSet3PtUD", kSilent, &I::setCounters}, {"wSetPtScan", kSilent, &I::nothing},
     {"wSetPtCBE12", kSilent, &I::nothing}, {"wSetUD", kSilent, &I::nothing},
     {"wSetAddrData", kSilent, &I::nothing}, {"wView3PtUD", kReply, &I::viewCounters},
-    {"wWriteRam", kReply, &I::writeRam}, {"wRamToDac", kSilent, &I::nothing},
+    {"wWriteRam", kSilent, &I::writeRam}, {"wRamToDac", kSilent, &I::nothing},
     {"wLoadDac0", kSilent, &I::nothing}, {"wLoadDac1", kSilent, &I::loadDac1},
     {"wFillRam", kReply, &I::fillRam}, {"wSetPhase1", kSilent, &I::nothing},
     {"wSetPhase2", kSilent, &I::nothing}, {"wSetPreOverSample", kSilent, &I::setPreOver},
-    {"wSetTimerZeroOne", kSilent, &I::nothing}, {"wSet4Timer0", kSilent, &I::nothing},
-    {"wSet4Timer1", kSilent, &I::nothing}, {"wSet4Timer2", kSilent, &I::nothing},
-    {"wSet4Timer3", kSilent, &I::nothing}, {"wSet4Timer4", kSilent, &I::nothing},
+    {"wSetTimerZeroOne", kSilent, &I::setTimers}, {"wSet4Timer0", kSilent, &I::setTimers},
+    {"wSet4Timer1", kSilent, &I::setTimers}, {"wSet4Timer2", kSilent, &I::setTimers},
+    {"wSet4Timer3", kSilent, &I::setTimers}, {"wSet4Timer4", kSilent, &I::setTimers},
     {"wLinearSweep", kSilent, &I::startSweep}, {"wOnePhase", kSilent, &I::startSweep},
     {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startHold},
     {"wFourPhase", kSilent, &I::startHold}, {"wFivePhase", kSilent, &I::startHold},
-    {"wOneSpring", kSilent, &I::startHold}, {"wMultiSpring", kSilent, &I::startHold},
+    {"wOneSpring", kSilent, &I::startSteps}, {"wMultiSpring", kSilent, &I::startSteps},
     {"wCycleSpring", kSilent, &I::startHold}, {"wPulsePlate", kSilent, &I::startHold},
     {"wImpeMode0", kSilent, &I::startHold}, {"wImpeMode1", kSilent, &I::startHold},
     {"wImpeMode2", kSilent, &I::startHold}, {"wImpeMode3", kSilent, &I::startHold},
@@ -402,12 +402,50 @@ double Instrument::scanRangeMv() const
     return r > 0 ? r : 3200;
 }
 
-double Instrument::appliedPotential() const
+std::uint16_t Instrument::presentCode() const
+{
+    if (mAcq.active && mAcq.sweep)
+        return sweepCode();
+    if (mAcq.active && mAcq.steps && mAcq.step < mSteps.size())
+        return mSteps[mAcq.step].code;
+    return mDac1;
+}
+
+double Instrument::codeValue(std::uint16_t code, double perUnit) const
 {
     const double range = scanRangeMv();
     const double zero = mConfig.zeroScanSys * 3200.0 / range + mConfig.zeroScanSelf + 32768.0;
-    const double code = mAcq.active && mAcq.sweep ? sweepCode() : mDac1;
-    return (code - zero) / (32000000.0 / range);
+    return (code - zero) / perUnit;
+}
+
+double Instrument::appliedPotential() const
+{
+    return codeValue(presentCode(), 32000000.0 / scanRangeMv());
+}
+
+double Instrument::appliedCurrent() const
+{
+    // The host's current-code rule: code = zero - I x codes per volt x range gain.
+    const double range = currentRange();
+    double rangeGain = 1.0;
+    if (range >= 0.05 && range <= 0.64)
+        rangeGain = mConfig.gainRange05A;
+    else if (range >= 1.0 && range < 2.0)
+        rangeGain = mConfig.gainRange1A;
+    else if (range >= 2.0)
+        rangeGain = mConfig.gainRange2A;
+    return -codeValue(presentCode(), 32000000.0 / scanRangeMv() * rangeGain);
+}
+
+Instrument::Control Instrument::control() const
+{
+    if (!mConnected)
+        return Control::Open;
+    // Register 0 at 56 measures the potential; with the excitation path of register 6
+    // the board forces a current, else the cell floats.
+    if (mReg[0] == 56)
+        return (mReg[6] == 146 || mReg[6] == 154) ? Control::Galvanostatic : Control::Open;
+    return Control::Potentiostatic;
 }
 
 double Instrument::currentRange() const
@@ -459,12 +497,17 @@ std::uint16_t Instrument::noisy(double word)
     return static_cast<std::uint16_t>(std::clamp(std::nearbyint(word), 0.0, 65535.0));
 }
 
-std::uint16_t Instrument::currentWord(double current)
+std::uint16_t Instrument::channelWord(const Reading& r)
 {
     if (mReg[0] == 48) // converter input switched to zero
         return noisy(32768.0 + mConfig.adcOffset);
     if (mReg[0] == 56) // potential measurement
-        return potentialWord(mConnected ? appliedPotential() : mCell->restPotential());
+        return potentialWord(r.potential, mConfig.softGain8381);
+    return currentWord(r.current);
+}
+
+std::uint16_t Instrument::currentWord(double current)
+{
     const double range = currentRange();
     double rangeGain = 1.0;
     if (range >= 0.05 && range <= 0.64)
@@ -479,17 +522,29 @@ std::uint16_t Instrument::currentWord(double current)
     return noisy(32768.0 + mConfig.adcOffset + counts);
 }
 
-std::uint16_t Instrument::potentialWord(double e)
+std::uint16_t Instrument::potentialWord(double e, double gain)
 {
-    return noisy(32768.0 + mConfig.adcOffset + e / potentialScale() * 32000.0);
+    return noisy(32768.0 + mConfig.adcOffset + e / potentialScale() * 32000.0 / gain);
 }
 
-double Instrument::measure(double dt)
+Instrument::Reading Instrument::measure(double dt)
 {
-    if (mConnected)
-        return mCell->stepPotentiostatic(appliedPotential(), dt);
-    mCell->stepGalvanostatic(0.0, dt);
-    return 0.0;
+    Reading r;
+    switch (control()) {
+    case Control::Potentiostatic:
+        r.potential = appliedPotential();
+        r.current = mCell->stepPotentiostatic(r.potential, dt);
+        break;
+    case Control::Galvanostatic:
+        r.current = appliedCurrent();
+        r.potential = mCell->stepGalvanostatic(r.current, dt);
+        break;
+    case Control::Open:
+        r.potential = mCell->stepGalvanostatic(0.0, dt);
+        break;
+    }
+    mLastReading = r;
+    return r;
 }
 
 void Instrument::idle(double dt)
@@ -500,10 +555,10 @@ void Instrument::idle(double dt)
 
 void Instrument::readConverter(const CommandFrame&, Bytes& out)
 {
-    const double i = measure(0.0);
+    const Reading r = measure(0.0);
     out.resize(8);
     for (int k = 0; k < 4; ++k) {
-        const std::uint16_t w = currentWord(i);
+        const std::uint16_t w = channelWord(r);
         out[2 * k] = byteOf(w >> 8);
         out[2 * k + 1] = byteOf(w);
     }
@@ -527,16 +582,16 @@ void Instrument::readTwoTriples(const CommandFrame&, Bytes& out)
 
 void Instrument::sampleFour(const CommandFrame&, Bytes&)
 {
-    const double i = measure(0.0);
+    const Reading r = measure(0.0);
     for (auto& w : mFour)
-        w = currentWord(i);
+        w = channelWord(r);
 }
 
 void Instrument::sampleMemory(const CommandFrame&, Bytes&)
 {
-    const double i = measure(0.0);
+    const Reading r = measure(0.0);
     for (auto& w : mMemory)
-        w = currentWord(i);
+        w = channelWord(r);
     mPtWr = 0;
 }
 
@@ -584,22 +639,26 @@ void Instrument::viewCounters(const CommandFrame&, Bytes& out)
                 byteOf(mPtThird >> 8), byteOf(mPtThird), 0, mUpDown});
 }
 
-void Instrument::writeRam(const CommandFrame& f, Bytes& out)
+void Instrument::writeRam(const CommandFrame& f, Bytes&)
 {
+    // Not answered: the step phases write their tables without waiting.
     mRam[mRamWrite % mRam.size()] = static_cast<std::uint16_t>(f.word(0));
     ++mRamWrite;
-    reply(out, {f.at(0), f.at(1)});
 }
 
 void Instrument::fillRam(const CommandFrame& f, Bytes& out)
 {
-    // A ramp from the first code; the step word carries the direction in its top bit.
+    // A ramp from the first code, written from the address of the first point counter
+    // every stride words (byte 14; the step tables fill one word per level and segment).
+    // The step word carries the direction in its top bit.
     const long first = f.word(0);
     const unsigned stepWord = f.word(2);
     const long step = stepWord >= 32768 ? -static_cast<long>(stepWord - 32768) : static_cast<long>(stepWord);
-    const unsigned count = std::min<unsigned>(f.word(4), static_cast<unsigned>(mRam.size()));
-    for (unsigned i = 0; i < count; ++i)
-        mRam[i] = static_cast<std::uint16_t>(std::clamp<long>(first + step * static_cast<long>(i), 0, 65535));
+    const unsigned count = f.word(4);
+    const std::size_t stride = std::max<std::size_t>(1, f.at(6));
+    std::size_t a = mPtFirst;
+    for (unsigned i = 0; i < count && a < mRam.size(); ++i, a += stride)
+        mRam[a] = static_cast<std::uint16_t>(std::clamp<long>(first + step * static_cast<long>(i), 0, 65535));
     reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
 }
 
@@ -668,11 +727,11 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         for (std::size_t k = 2; k < 8; ++k)
             if (f.at(k) != 0)
                 storeRegister(f.at(k));
+        // The cell is switched in by the current paths and by the potential measurement
+        // of a forced current; a relay reset takes it out again.
         const std::uint8_t r0 = mReg[0];
-        if (r0 == 49 || r0 == 50)
+        if (r0 == 49 || r0 == 50 || r0 == 56)
             mConnected = true;
-        else if (r0 == 56)
-            mConnected = false;
     } else { // aSetB: flags, then registers 10, 11, 15, 14, 16, 0, 17
         mReg[10] = f.at(1);
         mReg[11] = f.at(2);
@@ -768,6 +827,52 @@ void Instrument::startHold(const CommandFrame&, Bytes&)
     startAcquisition(std::max(mGatherL, mGatherF), false);
 }
 
+void Instrument::setTimers(const CommandFrame& f, Bytes&)
+{
+    const int fn = f.number & 0xFF;
+    if (fn == 0x11) { // two triples: the first two levels
+        mTimers[0] = f.triple(0);
+        mTimers[1] = f.triple(3);
+        return;
+    }
+    // wSet4Timer0-4: four words each, entries 4k to 4k + 3.
+    const std::size_t base = static_cast<std::size_t>(fn - 0x20) * 4;
+    for (std::size_t k = 0; k < 4 && base + k < mTimers.size(); ++k)
+        mTimers[base + k] = f.word(2 * k);
+}
+
+void Instrument::buildSteps(bool multi)
+{
+    // Durations count waveform points. One level: memory word 0, then word 1, held. A
+    // multi-step table: word 0 for the rest time, then levels 1..L of every segment,
+    // level k lasting timer k.
+    mSteps.clear();
+    if (!multi) {
+        mSteps.push_back({mRam[0], std::max<std::int64_t>(1, mTimers[0])});
+        mSteps.push_back({mRam[1], std::max<std::int64_t>(1, mTimers[1])});
+        return;
+    }
+    const Bytes d = lastData("wMultiSpring");
+    const unsigned levels = std::max(1u, (d.size() > 3 ? d[2] * 256u + d[3] : 1u));
+    const unsigned segments = std::max(1u, (d.size() > 5 ? d[4] * 256u + d[5] : 1u));
+    mSteps.push_back({mRam[0], std::max<std::int64_t>(1, mTimers[0])});
+    for (unsigned s = 0; s < segments; ++s)
+        for (unsigned k = 1; k <= levels && k < mTimers.size(); ++k) {
+            const std::size_t a = static_cast<std::size_t>(s) * levels + k;
+            if (a < mRam.size())
+                mSteps.push_back({mRam[a], std::max<std::int64_t>(1, mTimers[k])});
+        }
+}
+
+void Instrument::startSteps(const CommandFrame& f, Bytes&)
+{
+    buildSteps(commandNumber("wMultiSpring") == f.number);
+    startAcquisition(std::max(mGatherL, mGatherF), false);
+    mAcq.steps = true;
+    mAcq.step = 0;
+    mAcq.stepLeft = mSteps.front().points;
+}
+
 void Instrument::stopAcquisition()
 {
     mAcq = Acquisition{};
@@ -833,7 +938,7 @@ std::size_t Instrument::recordSize() const
 void Instrument::emitRecord(Bytes& out)
 {
     const double dt = 1.0 / recordRate();
-    const double current = measure(dt);
+    const Reading reading = measure(dt);
     const int pre = preSamples();
     auto sumOf = [&](auto word, int shift) {
         std::uint32_t s = 0;
@@ -843,13 +948,13 @@ void Instrument::emitRecord(Bytes& out)
     };
     switch (mAcq.layout) {
     case Layout::Sum: {
-        const auto r = sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 0));
+        const auto r = sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 0));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
     case Layout::FastSum: {
         // The fast converter has 14 bits; the host multiplies its sum by 4.
-        const auto r = sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 2));
+        const auto r = sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 2));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
@@ -857,15 +962,15 @@ void Instrument::emitRecord(Bytes& out)
         const bool potential = mAcq.potentialNext;
         mAcq.potentialNext = !potential;
         const auto r = potential
-                           ? sumRecord(0, sumOf([&] { return potentialWord(appliedPotential()); }, 2))
-                           : sumRecord(rangeTag(), sumOf([&] { return currentWord(current); }, 0));
+                           ? sumRecord(0, sumOf([&] { return potentialWord(reading.potential, mConfig.softGain850); }, 2))
+                           : sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 0));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
     case Layout::Dual:
     case Layout::Dual5: {
         // The second working electrode: half the area, on its own converter.
-        const std::uint16_t w1 = currentWord(current);
+        const std::uint16_t w1 = channelWord(reading);
         const double c2 = (static_cast<double>(w1) - 32768.0 - mConfig.adcOffset) / 2.0;
         const std::uint16_t w2 = noisy(32768.0 + mConfig.adcOffset2 + c2);
         if (mAcq.layout == Layout::Dual) {
@@ -880,9 +985,14 @@ void Instrument::emitRecord(Bytes& out)
     }
     ++mAcq.sent;
     ++mRecordsSent;
-    if (mAcq.sweep && --mAcq.holdLeft <= 0) {
+    if (--mAcq.holdLeft <= 0) {
         mAcq.holdLeft = mOver;
-        advanceSweep();
+        if (mAcq.sweep)
+            advanceSweep();
+        if (mAcq.steps && --mAcq.stepLeft <= 0 && mAcq.step + 1 < mSteps.size()) {
+            ++mAcq.step;
+            mAcq.stepLeft = mSteps[mAcq.step].points;
+        }
     }
 }
 

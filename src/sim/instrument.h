@@ -90,8 +90,13 @@ public:
     const std::array<std::uint8_t, 18>& registers() const { return mReg; }
     std::uint16_t dac1() const { return mDac1; }
     std::uint16_t ram(std::size_t i) const { return mRam[i]; }
+    // The potential the scan DAC puts on the cell now (V), and what the cell does.
     double appliedPotential() const;
     double currentRange() const;
+    enum class Control { Open, Potentiostatic, Galvanostatic };
+    Control control() const;
+    // The current the DAC code asks for while the board forces a current (A).
+    double appliedCurrent() const;
     bool electrodeConnected() const { return mConnected; }
     std::size_t unknownFrames() const { return mUnknown; }
     // The data bytes of the last frame of a command, by name (empty when none came).
@@ -118,6 +123,9 @@ private:
         int endMarks = 0;       // still to send
         double time = 0.0;      // acquisition time elapsed, s
         bool sweep = false;
+        bool steps = false;     // a step table drives the DAC
+        std::size_t step = 0;   // current entry of mSteps
+        std::int64_t stepLeft = 0; // points left at this entry
         int holdLeft = 0;       // records left at this sweep point
         bool potentialNext = false;
     };
@@ -134,10 +142,19 @@ private:
     // Converter words of the present state.
     double recordRate() const;
     int preSamples() const;
+    struct Reading {
+        double current = 0.0;
+        double potential = 0.0;
+    };
+    // The main converter's word for the present input switch (register 0).
+    std::uint16_t channelWord(const Reading& r);
     std::uint16_t currentWord(double current);
-    std::uint16_t potentialWord(double e);
+    std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
-    double measure(double dt);     // steps the cell, returns the current
+    Reading measure(double dt); // lets the cell run dt seconds under the present control
+    double codeValue(std::uint16_t code, double perUnit) const;
+    std::uint16_t presentCode() const;
+    void buildSteps(bool multi);
     unsigned rangeTag() const;
     double scanRangeMv() const;
     double potentialScale() const; // V full scale of the potential channel
@@ -183,6 +200,8 @@ private:
     void gatherB(const CommandFrame& f, Bytes& out);
     void startSweep(const CommandFrame& f, Bytes& out);
     void startHold(const CommandFrame& f, Bytes& out);
+    void startSteps(const CommandFrame& f, Bytes& out);
+    void setTimers(const CommandFrame& f, Bytes& out);
     void bRegisters(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
 
@@ -223,6 +242,13 @@ private:
     int mGatherB = 0;
     std::uint32_t mHelloCounter[8]{};
     Acquisition mAcq;
+    struct Step {
+        std::uint16_t code;
+        std::int64_t points;
+    };
+    std::vector<Step> mSteps;
+    std::array<std::uint32_t, 20> mTimers{}; // wSetTimerZeroOne and wSet4Timer0-4
+    Reading mLastReading;
     std::int64_t mRecordsSent = 0;
     std::size_t mUnknown = 0;
 };

@@ -34,7 +34,10 @@ struct Rig {
     void startStream(unsigned n)
     {
         send("aSetA", {19, 33, 49, 113, 145, 166, 177, 64});
-        send("wLoadDac1", words({dacCode(0.2)}));
+        send("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1});
+        send("wWriteRam", words({dacCode(0.2)}));
+        send("wWriteRam", words({dacCode(0.2)}));
+        send("wSetTimerZeroOne", {0, 0, 10, 0, 0x27, 0x10});
         send("wSetFreqWord", words({65190}));
         send("lSetPreOverSample", {0, 16, 0, 0, 1});
         send("lRtGather", {0, 0, static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
@@ -147,7 +150,7 @@ TEST(SimDevice, StreamDecodesOverTheLinkAndNeverOutrunsTheLine)
     fast.send("wSetFreqWord", words({65536 - 1106}));
     fast.send("lSetPreOverSample", {0, 1, 0, 0, 1});
     fast.send("lRtGather", {0, 0, 0, 0x27, 0x10});
-    fast.send("wOneSpring");
+    fast.send("wOnePhase", {0, 0, 0, 0x27, 0x10});
     const Bytes second = fast.after(1000);
     EXPECT_LE(second.size(), 5800u);
     EXPECT_GT(second.size(), 5600u);

@@ -171,8 +171,20 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
 }
 
-// Arms a real-time gather of n points with 16 pre-samples and starts a held level.
-Bytes runHeld(Instrument& ins, unsigned n, double seconds)
+// The potential step table of the chronoamperometry phases: memory words 0 and 1 and
+// their durations in points.
+void loadSteps(Instrument& ins, unsigned code0, unsigned t0, unsigned code1, unsigned t1)
+{
+    ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+    ins.handle(frame("wWriteRam", words({code0})));
+    ins.handle(frame("wWriteRam", words({code1})));
+    ins.handle(frame("wSetTimerZeroOne", {static_cast<std::uint8_t>(t0 >> 16), static_cast<std::uint8_t>(t0 >> 8),
+                                          static_cast<std::uint8_t>(t0), static_cast<std::uint8_t>(t1 >> 16),
+                                          static_cast<std::uint8_t>(t1 >> 8), static_cast<std::uint8_t>(t1)}));
+}
+
+// Arms a real-time gather of n points with 16 pre-samples and starts the step table.
+Bytes runSteps(Instrument& ins, unsigned n, double seconds)
 {
     ins.handle(frame("wSetFreqWord", words({65190})));
     ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
@@ -189,9 +201,9 @@ TEST(Instrument, ResistorStreamDecodesToTheOhmicCurrentAndEndsWithTwoMarks)
 {
     Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
     const int zero = measuredZero(ins);
-    ins.handle(frame("wLoadDac1", words({dacCode(-0.25)})));
+    loadSteps(ins, dacCode(-0.25), 10, dacCode(-0.25), 200);
     ins.handle(setA(49));
-    const Bytes out = runHeld(ins, 100, 0.5);
+    const Bytes out = runSteps(ins, 100, 0.5);
     ASSERT_EQ(out.size(), 100u * 4 + 8);
     EXPECT_FALSE(ins.acquiring());
     ReadingState r;
@@ -212,7 +224,7 @@ TEST(Instrument, StreamIsPacedByTheSamplingTimerAndStoppedByTheRunState)
     ins.handle(frame("wSetFreqWord", words({65190})));
     ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
     ins.handle(frame("lRtGather", {0, 0, 0, 0x27, 0x10}));
-    ins.handle(frame("wOneSpring"));
+    ins.handle(frame("wOnePhase", {0, 0, 0, 0x27, 0x10}));
     Bytes out;
     ins.produce(1.0, out, 1 << 20);
     // 5529600 / (65536 - 65190) / 16 = 998.8 records a second.
@@ -233,7 +245,7 @@ TEST(Instrument, StreamIsPacedByTheSamplingTimerAndStoppedByTheRunState)
     // A byte budget holds records back without losing them.
     Instrument slow;
     slow.handle(frame("lRtGather", {0, 0, 0, 0, 10}));
-    slow.handle(frame("wOneSpring"));
+    slow.handle(frame("wOnePhase", {0, 0, 0, 0, 10}));
     Bytes part;
     slow.produce(1.0, part, 9);
     EXPECT_EQ(part.size(), 8u);
@@ -260,6 +272,50 @@ TEST(Instrument, SweepRunsTheFilledRampUpAndBackDown)
         const int k = i <= 10 ? i : 20 - i;
         EXPECT_NEAR(currents[static_cast<std::size_t>(i)], (-0.1 + 0.02 * k) / 1000.0, 1e-3 / 32000.0) << i;
     }
+}
+
+TEST(Instrument, PotentialStepOnAnRcCellDecaysWithItsTimeConstant)
+{
+    // 1 kOhm and 100 uF: tau = 0.1 s; 0 V for 50 points, then 0.5 V.
+    Instrument ins(InstrumentConfig{}, std::make_unique<RcCell>(1000.0, 100e-6));
+    const int zero = measuredZero(ins);
+    loadSteps(ins, dacCode(0.0), 50, dacCode(0.5), 1000);
+    ins.handle(setA(49, 167)); // 1E-03 A
+    const Bytes out = runSteps(ins, 500, 1.0);
+    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+    ASSERT_GE(currents.size(), 500u);
+    const double rate = 5529600.0 / 346 / 16, dt = 1.0 / rate;
+    for (std::size_t i = 0; i < 50; ++i)
+        ASSERT_NEAR(currents[i], 0.0, 1e-3 / 32000.0) << i;
+    for (std::size_t i = 50; i < 500; i += 25) {
+        const double t = static_cast<double>(i - 49) * dt;
+        EXPECT_NEAR(currents[i], 0.5e-3 * std::exp(-t / 0.1), 2e-3 / 32000.0) << i;
+    }
+}
+
+TEST(Instrument, ForcedCurrentIsMeasuredAsTheCellPotential)
+{
+    // The excitation path (register 6 = 146) with the potential measurement (register 0
+    // = 56) forces the current of the host's current-code rule, code = zero - I x codes
+    // per volt: 1 mA is 10 codes below the zero code 32774, and 1 kOhm makes it 1 V.
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+    const int zero = measuredZero(ins);
+    loadSteps(ins, 32774, 20, 32764, 500);
+    ins.handle(frame("aSetA", Bytes{19, 33, 56, 90, 146, 167, 177, 64})); // r2 = 90: 10 V channel
+    EXPECT_EQ(ins.control(), Instrument::Control::Galvanostatic);
+    const Bytes out = runSteps(ins, 50, 0.2);
+    ReadingState r;
+    StreamInputs in;
+    in.NumPreSample = 16;
+    in.gSoftGain8381 = static_cast<float>(ins.config().softGain8381);
+    const auto res = decodeRecords(kFrameMode14, out, r, in, zero);
+    ASSERT_GE(res.count, 50);
+    const double voltsPerCount = 10.0 / 32000.0;
+    EXPECT_NEAR(r.mReading1[5] * voltsPerCount, 0.0, voltsPerCount);
+    EXPECT_NEAR(r.mReading1[30] * voltsPerCount, 1.0, voltsPerCount);
+    // Without the excitation path the cell floats at its rest potential.
+    ins.handle(frame("aSetA", Bytes{19, 33, 56, 90, 145, 167, 177, 64}));
+    EXPECT_EQ(ins.control(), Instrument::Control::Open);
 }
 
 TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
