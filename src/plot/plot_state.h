@@ -5,6 +5,7 @@
 
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
+#include "technique/technic_para.h"
 
 #include <QtCore/QString>
 
@@ -125,47 +126,34 @@ struct GraphSettings {
     std::int16_t Check_叠加电流曲线 = 0;
 };
 
-// The technique parameters and process-wide switches the plot reads. The owner keeps them
-// current (the technique parameter set lives with the technique subsystem).
-struct PlotTechnic {
-    std::int32_t plnumtechnic = 0;
-    std::int32_t NumDispMode = 0;
-    std::int32_t plNumXdirection = 1;
-    std::int32_t plNumydirection = 1;
-    float piEvInit = 0, piEvFinal = 0, piEvStart = 0, piEvIncrement = 0;
-    float piIaScale = 0;
-    float piMultiArer = 1;
-    std::int32_t NumSaPerSegment = 0;
-    std::int32_t NumCareStart = 0;
-    std::int32_t NumE2Mode = 0;
-    float Condition0Value = 0, Condition1Value = 0, Condition2Value = 0;
-    std::int32_t NumCondition0En = 0, NumCondition1En = 0, NumCondition2En = 0;
-    std::array<bool, 32> gShowLimitLine{};
-    std::array<float, 32> gBatLimitStage{}; // gBatLimit(0, slot)
-    bool gf_CurrentDensity = false;
-    bool gShowResistWave = false;
-    std::int32_t gCycleDispMode = 0;
-    bool mf_X坐标为时间 = false;
-    bool mf_TimeAxis251 = false;
-    bool gf_XIsTime = false;
-    bool menu_ScaleLog = false;
-    bool option181Current = false; // Option_显示电流(1) of the 181 view
-    bool option212Log = false;     // Option_对数坐标系(1) of the noise view
+// The switches and view options of other subsystems that the plot reads (the technique
+// parameter set itself is read from TechnicPara).
+struct PlotSwitches {
+    bool gf_CurrentDensity = false;  // sweeps show current density
+    bool gShowResistWave = false;    // 271-276 show the resistance waveform
+    std::int32_t gCycleDispMode = 0; // cycling view of 143, 153, 161
+    bool mf_X坐标为时间 = false;      // 11-13, 251: time on X
+    bool mf_TimeAxis251 = false;     // Check_X_时间轴 of technique 251
+    bool gf_XIsTime = false;         // 251: the second plot is shown
+    bool menu_ScaleLog = false;      // 101, 106: decade Y axis
+    bool option181Current = false;   // Option_显示电流(1) of the 181 view
+    bool option212Log = false;       // Option_对数坐标系(1) of the noise view
 };
 
-// The work arrays of the main curve (slot 0), owned by the acquisition.
+// The work arrays of the main curve (slot 0), owned by the acquisition; the sample count
+// is TechnicPara::plptwork.
 struct WorkCurve {
     const FloatArray* gWorkX = nullptr;
     const FloatArray* gWorkY = nullptr;
     const FloatArray* gWorkY2 = nullptr;
-    std::int32_t plptwork = 0;
     std::int32_t mLumiCount = 0;
     const std::vector<std::int32_t>* gCycleStart = nullptr;
 };
 
 // Everything the plot reads of the other subsystems.
 struct PlotInputs {
-    PlotTechnic technic;
+    const TechnicPara* para = &gTechnicPara;
+    PlotSwitches sw;
     WorkCurve work;
     bool f_Running = false;
     bool minimized = false; // the main window is minimised
@@ -180,6 +168,7 @@ struct PlotHost {
     std::function<void(const QString&, const QString&)> setReadout; // text_XMeasure, Text_YMeasure
     std::function<void(const QString&)> setParameterPanel;       // Text_List
     std::function<void()> refreshMenu;                           // RefreshMenu
+    std::function<void(int)> setDirectionButton; // tool-bar button 15..18 pressed, the others released
     std::function<void()> displayOptionsChanged; // mirror the boxes without running handlers
     std::function<void(int)> waitTicks;          // WaitTicks (demonstration)
     std::function<void(int)> pause;              // Pause (demonstration)

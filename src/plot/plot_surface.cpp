@@ -19,7 +19,7 @@ std::int64_t clampPixel(double p)
 {
     if (std::isnan(p))
         return 0;
-    p = std::floor(p);
+    p = std::floor(p + 0.5); // the nearest pixel
     if (p > kPixelLimit)
         p = kPixelLimit;
     if (p < -kPixelLimit)
@@ -369,6 +369,8 @@ QFont PlotSurface::font() const
 {
     QFont f(mFontFamily);
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(mFontSize * kDpi / 72.0))));
+    // Plain pixels in the fore colour, as a picture box prints them (and as XOR needs).
+    f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
@@ -411,6 +413,7 @@ void PlotSurface::printRotatedPixel(int x, int y, const QString& text, int pixel
     QPainter p(&mImage);
     QFont f(mFontFamily);
     f.setPixelSize(std::max(1, pixelHeight));
+    f.setStyleStrategy(QFont::NoAntialias);
     // The average character width of the title font sets its horizontal stretch.
     const QFontMetricsF fm0(f);
     const double avg = fm0.averageCharWidth();

@@ -175,10 +175,10 @@ TEST(CurveBatch, ColumnRunThatLeavesAndReturnsToItsEndPaintsTheEnd)
         PlotSurface s(10, 10);
         CurveBatch b(s);
         b.reduce = reduce;
-        const double x = 3.5;
-        b.line(x, 0.5, x, 5.5, 0, 1);
-        b.line(x, 5.5, x, 2.5, 0, 1);
-        b.line(x, 2.5, x, 5.5, 0, 1);
+        const double x = 3;
+        b.line(x, 0, x, 5, 0, 1);
+        b.line(x, 5, x, 2, 0, 1);
+        b.line(x, 2, x, 5, 0, 1);
         b.flush();
         for (int y = 0; y <= 5; ++y)
             EXPECT_EQ(s.pixel(3, y), 0) << "row " << y << " reduce " << reduce;

@@ -26,9 +26,9 @@ struct MarkerPicture {
             s.setScale(-1, 1, 1, -1); // user Y grows upward, centre at 0
         gShapeTarget = &s;
         if (yUp)
-            DrawShape(0.001f, -0.001f, id, kC); // inside the centre pixel
+            DrawShape(-0.03f, 0.03f, id, kC); // inside the centre pixel
         else
-            DrawShape(15.5f, 15.5f, id, kC);
+            DrawShape(15.0f, 15.0f, id, kC);
     }
     Colour at(int dx, int dy) const { return s.pixel(15 + dx, 15 + dy); }
     Offsets painted(Colour c) const

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "plot/axis_titles.h"
+#include "plot/curve_batch.h"
+#include "plot/plot_state.h"
+#include "view/view_window.h"
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+namespace kvn {
+
+// Label exponent of an axis from its shown bounds: the decade of the larger magnitude
+// (-16 when both are below 1e-15), in multiples of 3 when engineering is asked.
+std::int32_t labelExponent(float axisMin, float axisMax, bool engineering);
+// Tick step for a span: 1, 2 or 5 times a power of ten, about a sixth of the span.
+// False (step untouched) when the span is not positive.
+bool tickStep(float span, float& step);
+// Tick label texts of the strips.
+QString horizontalLabelText(double value);           // "0.###" without a trailing point
+QString verticalLabelText(double value, bool zero);   // "0.0000" cut to six characters
+QString decadeLabelText(int digit, int exponent);     // "1E-3", "5E 0"
+
+// Values the curve plotter keeps from one call to the next for the life of the program.
+struct PlotterMemory {
+    float prevX = 0, prevY = 0, prevY2 = 0, prevXE2 = 0;
+    std::int32_t lastIndex161 = 0;
+    std::int32_t drawCount = 0;
+};
+
+// The plot methods of the main window: axes, titles, the curve plotter, the second trace of
+// technique 251 and the repaint. Everything is drawn onto the plot surfaces; nothing here
+// includes a widget, fails, throws or shows a message.
+class PlotEngine {
+public:
+    PlotEngine(PlotSurfaces& surfaces, CurveSlots& curveSlots, PlotState& state,
+               DisplayOptions& display, GraphSettings& graph, ViewWindow& view,
+               PlotInputs& inputs, PlotHost& host);
+
+    void DrawAxes();
+    void DrawP1YName(const QString& s);
+    void DrawP2YName(const QString& s);
+    void PlotCurve();
+    void PlotSecondTrace();
+    // The repaint as far as it goes now: clear, headline, axes and main curve.
+    void ReDrawCurve();
+
+    // Draw long curves through the screen-space reduction (on by default).
+    void setReduced(bool on) { mBatch.reduce = on; }
+    const PlotterMemory& memory() const { return mMemory; }
+    // State of DrawAxes kept between calls.
+    std::int32_t XExponent = 0, YExponent = 0, CurrentExponent = 0;
+    float XStep = 0, YStep = 0;
+
+private:
+    struct Edges {
+        float Xa, Xb, Ya, Yb;
+    };
+    void xAxis(const Edges& e);
+    void yAxis(const Edges& e);
+    void decadeAxis(const Edges& e);
+    void titles(const Edges& e);
+    void limitLines(const Edges& e);
+    void gridLine(PlotSurface& s, double x1, double y1, double x2, double y2);
+    TitleContext titleContext() const;
+
+    // Curve plotter pieces.
+    bool letEventsRun(); // true when a restart was asked meanwhile
+    void genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c, float& X,
+                     float& Y);
+    void secondElectrodeTrace(std::int32_t first, std::int32_t last);
+    bool genericY(std::int32_t i, float& Y) const;
+
+    PlotSurfaces& mSurfaces;
+    CurveSlots& mSlots;
+    PlotState& mState;
+    DisplayOptions& mDisplay;
+    GraphSettings& mGraph;
+    ViewWindow& mView;
+    PlotInputs& mIn;
+    PlotHost& mHost;
+    PlotterMemory mMemory;
+    CurveBatch mBatch;
+    QString mP2YNameText;
+    std::int32_t mDemoCount = 0;
+    std::int32_t mRestartFloor = 0; // a restarted pass does not go back into the lead-in
+};
+
+} // namespace kvn

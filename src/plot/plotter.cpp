@@ -1,0 +1,393 @@
+#include "plot/plot_engine.h"
+
+#include "core/clock.h"
+#include "core/number_text.h"
+#include "plot/markers.h"
+#include "plot/plot_math.h"
+
+#include <cmath>
+
+namespace kvn {
+
+using plotmath::Log10Floor;
+
+namespace {
+
+bool inRange(int t, int lo, int hi) { return t >= lo && t <= hi; }
+
+bool cycleStart(const std::vector<std::int32_t>* table, std::int64_t k, std::int32_t& out)
+{
+    if (!table || k < 0 || k >= static_cast<std::int64_t>(table->size()))
+        return false;
+    out = (*table)[static_cast<std::size_t>(k)];
+    return true;
+}
+
+// Techniques whose samples the plot draws with a mapping of their own rather than the
+// generic loop.
+bool hasOwnMapping(int t)
+{
+    return t == 72 || t == 131 || t == 132 || t == 133 || inRange(t, 141, 159) || t == 161 ||
+           t == 171 || t == 172 || t == 211 || t == 212;
+}
+
+QString readoutText(const char* name, float v)
+{
+    return QString::fromLatin1(name) + formatPicture(v, QStringLiteral("0.0000E-0"));
+}
+
+} // namespace
+
+bool PlotEngine::letEventsRun()
+{
+    mBatch.flush();
+    if (mHost.processPendingEvents)
+        mHost.processPendingEvents();
+    else
+        kvn::processPendingEvents();
+    return mState.mf_PlotRestart;
+}
+
+bool PlotEngine::genericY(std::int32_t i, float& Y) const
+{
+    float y = 0;
+    if (!at(mIn.work.gWorkY, i, y) || !std::isfinite(y))
+        return false;
+    const TechnicPara& p = *mIn.para;
+    const int t = p.plnumtechnic;
+    if (inRange(t, 11, 13) && mIn.sw.gf_CurrentDensity) {
+        if (p.piMultiArer == 0)
+            return false; // a division by zero skips the point
+        y /= p.piMultiArer;
+    } else if (t == 101) {
+        y = Log10Floor(y);
+    } else if (t == 106) {
+        if (p.piMultiArer == 0)
+            return false;
+        y = Log10Floor(y / p.piMultiArer);
+    }
+    if (!std::isfinite(y))
+        return false;
+    Y = y;
+    return true;
+}
+
+void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c,
+                             float& X, float& Y)
+{
+    const TechnicPara& p = *mIn.para;
+    const bool swapped = mDisplay.gAxesSwapped;
+    const int width = mDisplay.gLineWidth;
+    mDemoCount = 0;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (i % 5000 == 0)
+            letEventsRun();
+        if (mState.mf_PlotRestart) {
+            // A view command repainted the graph meanwhile: start over in the new scale.
+            mState.mf_PlotRestart = false;
+            mBatch.discard();
+            i = std::max(mState.mPtPlotted, mRestartFloor);
+            if (i == mRestartFloor && i > 0) {
+                at(mIn.work.gWorkX, i, mMemory.prevX);
+                at(mIn.work.gWorkY, i, mMemory.prevY);
+            }
+            if (i > last)
+                break;
+        }
+        if (mState.mf_DemoPlaying) {
+            mBatch.flush();
+            while (mState.mf_DemoPaused && mState.mf_DemoPlaying)
+                letEventsRun();
+            if (i == 0 && mHost.waitTicks)
+                mHost.waitTicks(6);
+            ++mDemoCount;
+            if (mDemoCount == mState.mDemoPauseEvery) {
+                mDemoCount = 0;
+                if (mHost.pause)
+                    mHost.pause(1);
+            }
+        }
+        float x = 0, y = 0;
+        if (!at(mIn.work.gWorkX, i, x) || !std::isfinite(x) || !genericY(static_cast<std::int32_t>(i), y))
+            continue; // the point cannot be formed: skipped, the previous point stays
+        X = x;
+        Y = y;
+        if (mDisplay.Check_显示连线 == 1) {
+            if (perCycle && p.NumSaPerSegment != 0) {
+                const std::int64_t k = (i - 1) / (2 * static_cast<std::int64_t>(p.NumSaPerSegment));
+                c = mSlots.gSlotColor[static_cast<std::size_t>(((k % 8) + 8) % 8)];
+            }
+            const float ax = swapped ? Y : X, ay = swapped ? X : Y;
+            if (i != 0) {
+                const float bx = swapped ? mMemory.prevY : mMemory.prevX;
+                const float by = swapped ? mMemory.prevX : mMemory.prevY;
+                mBatch.line(bx, by, ax, ay, c, width);
+            } else {
+                mBatch.dot(ax, ay, c, width);
+            }
+            mMemory.prevX = X;
+            mMemory.prevY = Y;
+        }
+        if (mDisplay.Check_显示样点 == 1) {
+            gShapeTarget = &mSurfaces.P1;
+            if (swapped)
+                mBatch.marker(Y, X, mSlots.gSlotShape[0], c);
+            else
+                mBatch.marker(X, Y, mSlots.gSlotShape[0], c);
+        }
+    }
+    mBatch.flush();
+}
+
+void PlotEngine::secondElectrodeTrace(std::int32_t first, std::int32_t last)
+{
+    const Colour c = mSlots.gSlotColor[6];
+    const bool swapped = mDisplay.gAxesSwapped;
+    const int width = mDisplay.gLineWidth;
+    for (std::int64_t i = first; i <= last; ++i) {
+        if (i % 5000 == 0)
+            letEventsRun();
+        if (mState.mf_PlotRestart) {
+            mState.mf_PlotRestart = false;
+            mBatch.discard();
+            i = mState.mPtPlotted;
+            if (i > last)
+                break;
+        }
+        float X = 0, Y2 = 0;
+        if (!at(mIn.work.gWorkX, i, X) || !at(mIn.work.gWorkY2, i, Y2) || !std::isfinite(X) ||
+            !std::isfinite(Y2))
+            continue;
+        if (mDisplay.Check_显示连线 != 1)
+            continue;
+        const float ax = swapped ? Y2 : X, ay = swapped ? X : Y2;
+        if (i != 0) {
+            const float bx = swapped ? mMemory.prevY2 : mMemory.prevXE2;
+            const float by = swapped ? mMemory.prevXE2 : mMemory.prevY2;
+            mBatch.line(bx, by, ax, ay, c, width);
+        } else {
+            mBatch.dot(ax, ay, c, width);
+        }
+        mMemory.prevXE2 = X;
+        mMemory.prevY2 = Y2;
+    }
+    mBatch.flush();
+}
+
+void PlotEngine::PlotCurve()
+{
+    if (mState.mf_Plotting)
+        return;
+    mState.mf_Plotting = true;
+    mState.mf_PlotRestart = false;
+    mBatch.setSurface(mSurfaces.P1);
+
+    PlotSecondTrace();
+
+    const TechnicPara& p = *mIn.para;
+    const int t = p.plnumtechnic;
+    const std::int32_t plptwork = p.plptwork;
+
+    // The lead-in segment of technique 13, from the initial to the start potential, is
+    // never drawn.
+    std::int32_t leadIn = 0;
+    if (mState.mPtPlotted == 0 && t == 13 && p.NumCareStart == 1) {
+        const float q = std::fabs(p.piEvInit - p.piEvStart) / p.piEvIncrement;
+        if (std::isfinite(q) && q >= 0 && q < 2147483647.0f) {
+            mState.mLeadInPoints = roundToInt32(roundHalfEven(q));
+            mState.mPtPlotted = mState.mLeadInPoints;
+            at(mIn.work.gWorkX, mState.mLeadInPoints, mMemory.prevX);
+            at(mIn.work.gWorkY, mState.mLeadInPoints, mMemory.prevY);
+        }
+    }
+    if (t == 13 && p.NumCareStart == 1) {
+        leadIn = std::max(mState.mLeadInPoints, 0);
+        // The first drawn sample joins only itself, even when it arrived after the call
+        // that skipped the lead-in.
+        if (mState.mPtPlotted == leadIn) {
+            at(mIn.work.gWorkX, leadIn, mMemory.prevX);
+            at(mIn.work.gWorkY, leadIn, mMemory.prevY);
+        }
+    }
+    mRestartFloor = leadIn;
+
+    if (mState.mPtPlotted == plptwork) {
+        mState.mf_Plotting = false;
+        return;
+    }
+
+    // Range.
+    std::int32_t last = plptwork - 1;
+    std::int32_t joinGuard = inRange(t, 141, 159) ? 1 : 0;
+    const auto* cs = mIn.work.gCycleStart;
+    const bool cycleTech = t == 143 || t == 153 || t == 161;
+    std::int32_t v = 0;
+    if ((t == 143 || t == 153) && mIn.f_Running) {
+        joinGuard = 1;
+        if (cycleStart(cs, mState.mPt起始循环, v) && mState.mPtPlotted < v) {
+            mState.mPtPlotted = v;
+            joinGuard = v + 1;
+        }
+    } else if (t == 161 && mIn.f_Running) {
+        if (mState.mf_CycleViewReset) {
+            mState.mf_CycleViewReset = false;
+            if (cycleStart(cs, mState.mFitFirstCycle, v))
+                mState.mPtPlotted = joinGuard = v;
+        } else {
+            mState.mPtPlotted = mMemory.lastIndex161 + 1;
+        }
+    } else if (cycleTech) {
+        if (cycleStart(cs, mState.mPt起始循环, v))
+            mState.mPtPlotted = v;
+        if (cycleStart(cs, static_cast<std::int64_t>(mState.mPt起始循环) + mState.m显示循环数, v))
+            last = v - 1;
+        joinGuard = t == 161 ? mState.mPtPlotted : mState.mPtPlotted + 1;
+    }
+    if (cycleTech && !mIn.f_Running &&
+        static_cast<std::int64_t>(last) - joinGuard > 10000 && mState.m显示循环数 > 1 &&
+        mDisplay.Check_显示样点 != 0) {
+        // A long window of several cycles is drawn without markers. The box is unticked
+        // quietly: its own handler would repaint from inside this pass and restart the
+        // window from sample 0.
+        mDisplay.Check_显示样点 = 0;
+        if (mHost.displayOptionsChanged)
+            mHost.displayOptionsChanged();
+    }
+    const std::int32_t first = mState.mPtPlotted;
+    (void)joinGuard; // the mappings of the cycle techniques join from it
+
+    // Colour.
+    Colour c = mSlots.gSlotColor[0];
+    bool perCycle = false;
+    if (mDisplay.Check_显示彩色 == 1) {
+        if (mDisplay.menu_MultiColor && (t == 13 || t == 23 || t == 33 || inRange(t, 141, 159)))
+            perCycle = true;
+    } else {
+        c = 0;
+    }
+
+    if (!mIn.f_Running) {
+        if (mHost.setStatusPanel3)
+            mHost.setStatusPanel3(QStringLiteral("正在绘图，请稍等"));
+        if (mHost.menuZeroFullVisible) {
+            mMemory.drawCount = (mMemory.drawCount + 1) % 10000;
+            if (mHost.displayLogLine)
+                mHost.displayLogLine(QStringLiteral("正在绘图，请稍等 ") + QString::number(mMemory.drawCount));
+        }
+    }
+
+    float X = 0, Y = 0;
+    if (!hasOwnMapping(t)) {
+        genericLoop(first, last, perCycle, c, X, Y);
+        if ((inRange(t, 11, 64) || t == 221) && p.NumE2Mode >= 1 && p.NumE2Mode <= 3)
+            secondElectrodeTrace(first, last);
+    }
+
+    if (!mIn.f_Running && mHost.setStatusPanel3)
+        mHost.setStatusPanel3(QString());
+    mState.mPtPlotted = last + 1;
+    // Never back into the lead-in, which a first batch shorter than it would otherwise
+    // leave to be drawn by the next call.
+    if (leadIn > mState.mPtPlotted)
+        mState.mPtPlotted = leadIn;
+    if (mHost.setReadout)
+        mHost.setReadout(readoutText("X=", X), readoutText("Y=", Y));
+    mState.mf_Plotting = false;
+}
+
+void PlotEngine::PlotSecondTrace()
+{
+    const TechnicPara& p = *mIn.para;
+    if (p.plnumtechnic != 251)
+        return;
+    const std::int32_t last = mIn.f_Running ? mIn.work.mLumiCount - 1 : p.plptwork - 1;
+    if (last < 0)
+        return;
+    PlotSurface& P2 = mSurfaces.P2;
+    CurveBatch batch(P2);
+    const Colour red = PaletteColor(12);
+    float x = 0, y = 0;
+    if (mState.mPtPlotted2 == 0 && at(mIn.work.gWorkX, 0, x) && at(mIn.work.gWorkY2, 0, y)) {
+        batch.dot(x, y, red, 1);
+        P2.setCurrentX(x);
+        P2.setCurrentY(y);
+    }
+    for (std::int64_t i = mState.mPtPlotted2; i <= last; ++i) {
+        if (!at(mIn.work.gWorkX, i, x) || !at(mIn.work.gWorkY2, i, y) || !std::isfinite(x) ||
+            !std::isfinite(y))
+            continue;
+        batch.line(P2.currentX(), P2.currentY(), x, y, red, 1);
+        P2.setCurrentX(x);
+        P2.setCurrentY(y);
+    }
+    batch.flush();
+    mState.mPtPlotted2 = last;
+}
+
+void PlotEngine::ReDrawCurve()
+{
+    mState.mf_CrossDrawn = false;
+    if (mHost.refreshMenu)
+        mHost.refreshMenu();
+    const TechnicPara& p = *mIn.para;
+    if (p.plnumtechnic == 0) {
+        if (mHost.setParameterPanel)
+            mHost.setParameterPanel(mState.mTechnicName);
+        return;
+    }
+    const int sx = p.plNumXdirection, sy = p.plNumydirection;
+    if (mHost.setDirectionButton) {
+        if (sx == -1 && sy == 1)
+            mHost.setDirectionButton(15);
+        else if (sx == -1 && sy == -1)
+            mHost.setDirectionButton(16);
+        else if (sx == 1 && sy == -1)
+            mHost.setDirectionButton(17);
+        else if (sx == 1 && sy == 1)
+            mHost.setDirectionButton(18);
+    }
+
+    // Headline, centred at the top of the container.
+    PlotSurface& Pic = mSurfaces.Pic;
+    Pic.cls();
+    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(mIn.gHeadLine) / 2);
+    Pic.setCurrentY(100);
+    Pic.setForeColor(mGraph.headLineColor);
+    Pic.print(mIn.gHeadLine);
+
+    mState.mf_CycleViewReset = true;
+    mState.mPtPlotted = 0;
+    mState.mPtPlotted2 = 0;
+    mBatch.discard();
+
+    DrawAxes();
+
+    if (mState.gf_FitShown) {
+        PlotCurve(); // the main curve, whatever the tick of its legend box
+        mSlots.gSlotColor[kSlotFit] = PaletteColor(9);
+        mSlots.gSlotShape[kSlotFit] = 12;
+        mSlots.StageSlot(kSlotFit);
+    }
+    if (!mState.menu_BackAdd)
+        mState.CkFb[0] = 1; // the panel is hidden: the main curve is always shown
+
+    if (!mState.gf_FitShown && mState.CkFb[0] != 0) {
+        mState.mPtPlotted = 0;
+        if (!mState.mf_RingMode) {
+            switch (mState.m绘测图曲线模式) {
+            case 0:
+            case 2:
+            case 5:
+            case 7:
+                PlotCurve();
+                break;
+            default:
+                break; // no main curve
+            }
+        }
+    }
+    if (mHost.setParameterPanel)
+        mHost.setParameterPanel(mState.mTechnicName + QStringLiteral("\r\n") + mState.mParaText);
+}
+
+} // namespace kvn

@@ -1,0 +1,287 @@
+#include "plot_fixture.h"
+
+#include "plot/markers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kvn;
+using namespace kvn::test;
+
+namespace {
+
+const Colour kWhite = rgbColour(255, 255, 255);
+
+// A wavy curve across the view [0, 10] x [0, 10].
+void fillWave(PlotFixture& f, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const float x = 10.f * static_cast<float>(i) / static_cast<float>(n);
+        f.addSample(x, 5.f + 4.f * std::sin(x * 1.7f), 2.f + std::cos(x));
+    }
+}
+
+} // namespace
+
+TEST(PlotCurve, LiveCallsOfTenNoneAndFiveSamplesDrawOneJoinedCurve)
+{
+    PlotFixture live, whole;
+    fillWave(live, 15);
+    fillWave(whole, 15);
+    live.engine->ReDrawCurve(); // axes of the empty graph
+    live.setCount(10);
+    live.engine->PlotCurve();
+    EXPECT_EQ(live.state.mPtPlotted, 10);
+    const int readouts = live.readouts.size();
+    live.engine->PlotCurve(); // no new samples: nothing drawn, readouts left
+    EXPECT_EQ(live.readouts.size(), readouts);
+    EXPECT_EQ(live.state.mPtPlotted, 10);
+    live.setCount(15);
+    live.engine->PlotCurve();
+    EXPECT_EQ(live.state.mPtPlotted, 15);
+
+    whole.setCount(15);
+    whole.engine->ReDrawCurve();
+    EXPECT_GT(whole.countColour(whole.slots_.gSlotColor[0]), 100);
+    EXPECT_EQ(differingPixels(live.p1(), whole.p1()), 0);
+}
+
+TEST(PlotCurve, LeadInOfCyclicVoltammetryIsNeverDrawn)
+{
+    // piEvInit 0.5, piEvStart 0, increment 0.001: the first 500 samples are the lead-in.
+    PlotFixture cv, tail;
+    cv.para.plnumtechnic = 13;
+    cv.para.NumCareStart = 1;
+    cv.para.piEvInit = 0.5f;
+    cv.para.piEvStart = 0;
+    cv.para.piEvIncrement = 0.001f;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = i < 500 ? 9.f : 10.f * static_cast<float>(i - 500) / 500.f;
+        const float y = i < 500 ? 9.f - i * 0.01f : 1.f + 8.f * static_cast<float>(i - 500) / 500.f;
+        cv.addSample(x, y);
+        if (i >= 500)
+            tail.addSample(x, y);
+    }
+    tail.para.plnumtechnic = 13;
+    tail.setCount(500);
+    tail.engine->ReDrawCurve();
+
+    // Live: a first batch shorter than the lead-in draws nothing and keeps it skipped.
+    cv.engine->ReDrawCurve();
+    cv.setCount(300);
+    cv.engine->PlotCurve();
+    EXPECT_EQ(cv.state.mLeadInPoints, 500);
+    EXPECT_EQ(cv.state.mPtPlotted, 500);
+    cv.setCount(1000);
+    cv.engine->PlotCurve();
+    EXPECT_EQ(differingPixels(cv.p1(), tail.p1()), 0);
+
+    // And on a repaint.
+    cv.engine->ReDrawCurve();
+    EXPECT_EQ(differingPixels(cv.p1(), tail.p1()), 0);
+    EXPECT_EQ(cv.state.mPtPlotted, 1000);
+}
+
+TEST(PlotCurve, ZoomDuringARepaintRestartsInTheNewScale)
+{
+    PlotFixture f, fresh;
+    fillWave(f, 20000);
+    fillWave(fresh, 20000);
+    f.setCount(20000);
+    fresh.setCount(20000);
+    int pumps = 0;
+    f.onEvents = [&] {
+        if (++pumps != 2) // at sample 5000
+            return;
+        // The zoom command: change the window, flag the running pass, repaint.
+        f.setView(2, 6, 2, 8);
+        if (f.state.mf_Plotting)
+            f.state.mf_PlotRestart = true;
+        f.engine->ReDrawCurve();
+    };
+    f.engine->ReDrawCurve();
+    EXPECT_GE(pumps, 2);
+    EXPECT_EQ(f.state.mPtPlotted, 20000);
+    EXPECT_FALSE(f.state.mf_Plotting);
+
+    fresh.setView(2, 6, 2, 8);
+    fresh.engine->ReDrawCurve();
+    EXPECT_EQ(differingPixels(f.p1(), fresh.p1()), 0);
+}
+
+TEST(PlotCurve, NestedCallReturnsAtOnce)
+{
+    PlotFixture f;
+    fillWave(f, 50);
+    f.setCount(50);
+    f.engine->DrawAxes();
+    f.state.mf_Plotting = true;
+    f.engine->PlotCurve();
+    EXPECT_EQ(f.state.mPtPlotted, 0);
+    EXPECT_TRUE(f.readouts.isEmpty());
+    EXPECT_EQ(f.countColour(f.slots_.gSlotColor[0]), 0);
+}
+
+TEST(PlotCurve, PerCycleColoursOfCyclicVoltammetry)
+{
+    // One pixel column per sample, so each segment's colour can be read at its start.
+    PlotFixture f(1800, 60);
+    f.para.plnumtechnic = 13;
+    f.para.NumSaPerSegment = 100;
+    f.display.menu_MultiColor = true;
+    for (int i = 0; i < 1800; ++i)
+        f.addSample(static_cast<float>(i), 5.f);
+    f.setCount(1800);
+    f.setView(0, 1800, 0, 10);
+    f.engine->ReDrawCurve();
+    const int row = f.surfaces.P1.pixelY(5);
+    auto colourAt = [&](int sample) { return f.surfaces.P1.pixel(f.surfaces.P1.pixelX(sample), row); };
+    const auto& sc = f.slots_.gSlotColor;
+    EXPECT_EQ(colourAt(150), sc[0]);  // the line to sample 151
+    EXPECT_EQ(colourAt(199), sc[0]);  // to sample 200, the last of the first cycle
+    EXPECT_EQ(colourAt(200), sc[1]);  // to sample 201
+    EXPECT_EQ(colourAt(399), sc[1]);
+    EXPECT_EQ(colourAt(400), sc[2]);
+    EXPECT_EQ(colourAt(1650), sc[0]); // sample 1601 on: the ninth cycle, slot 0 again
+}
+
+TEST(PlotCurve, UntickedColourBoxDrawsBlackButTheSecondElectrodeKeepsSlotSix)
+{
+    PlotFixture f;
+    f.para.NumE2Mode = 1;
+    f.display.Check_显示彩色 = 0;
+    f.display.Check_显示样点 = 1;
+    fillWave(f, 300);
+    f.setCount(300);
+    f.engine->ReDrawCurve();
+    EXPECT_GT(f.countColour(0), 200);
+    EXPECT_GT(f.countColour(f.slots_.gSlotColor[6]), 50);
+    EXPECT_EQ(f.countColour(f.slots_.gSlotColor[0]), 0);
+}
+
+TEST(PlotCurve, LinesAndMarkersBoxes)
+{
+    // Two samples far apart: a line between them, markers on them.
+    auto draw = [](std::int16_t lines, std::int16_t markers, PlotFixture& f) {
+        f.addSample(2, 5);
+        f.addSample(8, 5);
+        f.setCount(2);
+        f.display.Check_显示连线 = lines;
+        f.display.Check_显示样点 = markers;
+        f.engine->ReDrawCurve();
+    };
+    const Colour c = CurveSlots().gSlotColor[0];
+    {
+        PlotFixture f;
+        draw(0, 1, f);
+        const int row = f.surfaces.P1.pixelY(5);
+        EXPECT_EQ(f.surfaces.P1.pixel(f.surfaces.P1.pixelX(5), row), kWhite); // no line
+        // Marker 13, an open circle of radius 4, on each sample.
+        EXPECT_EQ(f.surfaces.P1.pixel(f.surfaces.P1.pixelX(2) + 4, row), c);
+        EXPECT_EQ(f.surfaces.P1.pixel(f.surfaces.P1.pixelX(8) - 4, row), c);
+    }
+    {
+        PlotFixture f, axesOnly;
+        draw(0, 0, f);
+        axesOnly.engine->ReDrawCurve();
+        EXPECT_EQ(differingPixels(f.p1(), axesOnly.p1()), 0);
+        ASSERT_FALSE(f.readouts.isEmpty());
+        EXPECT_EQ(f.readouts.last(), "X=8.0000E0 Y=5.0000E0");
+    }
+}
+
+TEST(PlotCurve, ReadoutOfTheLastPoint)
+{
+    PlotFixture f;
+    f.addSample(0.001f, 2.5f);
+    f.addSample(0.00123f, 625.f);
+    f.setCount(2);
+    f.engine->ReDrawCurve();
+    ASSERT_FALSE(f.readouts.isEmpty());
+    EXPECT_EQ(f.readouts.last(), "X=1.2300E-3 Y=6.2500E2");
+    // The busy text shows outside a run and is emptied at the end.
+    ASSERT_GE(f.panel3.size(), 2);
+    EXPECT_EQ(f.panel3.first(), QStringLiteral("正在绘图，请稍等"));
+    EXPECT_EQ(f.panel3.last(), QString());
+}
+
+TEST(PlotCurve, BadSamplesAreSkippedWithoutFailing)
+{
+    PlotFixture f;
+    fillWave(f, 100);
+    f.Y[10] = std::nanf("");
+    f.X[20] = INFINITY;
+    f.setCount(500); // more samples counted than the arrays hold
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(f.state.mPtPlotted, 500);
+    // Current density over a zero electrode area skips every point.
+    PlotFixture g;
+    fillWave(g, 100);
+    g.setCount(100);
+    g.inputs.sw.gf_CurrentDensity = true;
+    g.para.piMultiArer = 0;
+    g.engine->ReDrawCurve();
+    EXPECT_EQ(g.countColour(g.slots_.gSlotColor[0]), 0);
+}
+
+TEST(PlotCurve, LongCycleWindowUntickesMarkersWithoutARepaint)
+{
+    PlotFixture f;
+    f.para.plnumtechnic = 161;
+    f.display.Check_显示样点 = 1;
+    f.cycleStart = {0, 8000, 16000, 24000};
+    f.state.mPt起始循环 = 1;
+    f.state.m显示循环数 = 2;
+    for (int i = 0; i < 24000; ++i)
+        f.addSample(static_cast<float>(i) / 2400.f, 5.f);
+    f.setCount(24000);
+    int repaints = 0;
+    f.host.refreshMenu = [&] { ++repaints; };
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(f.display.Check_显示样点, 0);
+    EXPECT_EQ(f.optionsChanged, 1);
+    EXPECT_EQ(repaints, 1); // only the repaint that was asked for
+    EXPECT_EQ(f.state.mPtPlotted, 24000); // the window 8000..23999 ran from its start
+}
+
+TEST(PlotSecondTrace, LuminescenceTraceOfTechnique251)
+{
+    const Colour red = PaletteColor(12);
+    auto countRed = [&](const PlotFixture& f) {
+        int n = 0;
+        const QImage& im = f.surfaces.P2.image();
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                n += fromQRgb(im.pixel(x, y)) == red;
+        return n;
+    };
+    PlotFixture f;
+    f.inputs.sw.gf_XIsTime = true;
+    for (int i = 0; i < 200; ++i)
+        f.addSample(static_cast<float>(i) / 20.f, 0, 30000.f + 20000.f * std::sin(i * 0.05f));
+    f.setCount(200);
+
+    // Another technique draws nothing and leaves the counter.
+    f.para.plnumtechnic = 11;
+    f.state.mPtPlotted2 = 7;
+    f.engine->PlotSecondTrace();
+    EXPECT_EQ(f.state.mPtPlotted2, 7);
+
+    f.para.plnumtechnic = 251;
+    f.inputs.f_Running = true;
+    f.inputs.work.mLumiCount = 0;
+    f.state.mPtPlotted2 = 0;
+    f.engine->DrawAxes();
+    f.engine->PlotSecondTrace();
+    EXPECT_EQ(countRed(f), 0);
+    EXPECT_EQ(f.state.mPtPlotted2, 0);
+
+    f.inputs.f_Running = false;
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(f.state.mPtPlotted2, 199);
+    const int drawn = countRed(f);
+    EXPECT_GT(drawn, 300);
+    f.engine->PlotSecondTrace(); // nothing new: the last sample joins itself
+    EXPECT_EQ(countRed(f), drawn);
+}

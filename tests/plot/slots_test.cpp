@@ -1,0 +1,71 @@
+#include "plot_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace kvn;
+using namespace kvn::test;
+
+TEST(CurveSlots, StartUpTablesAndStaging)
+{
+    CurveSlots s;
+    EXPECT_EQ(s.gSlotColor[0], rgbColour(255, 0, 0));
+    EXPECT_EQ(s.gSlotColor[4], rgbColour(255, 128, 0));
+    EXPECT_EQ(s.gSlotColor[8], 0);
+    const std::array<std::int32_t, 9> shapes = {13, 23, 64, 56, 66, 31, 18, 76, 55};
+    for (std::size_t k = 0; k < 9; ++k)
+        EXPECT_EQ(s.gSlotShape[k], shapes[k]);
+
+    // Staging copies a slot whole, bounds included, beyond its count.
+    s.X[3] = {1, 2, 3, 4, 5};
+    s.Y[3] = {6, 7, 8, 9, 10};
+    s.Y2[3] = {0, 0, 0, 0, 1};
+    s.gSlotCount[3] = 2;
+    s.gStageX = {42};
+    s.StageSlot(3);
+    EXPECT_EQ(s.gStageX, s.X[3]);
+    EXPECT_EQ(s.gStageY, s.Y[3]);
+    EXPECT_EQ(s.gStageY2, s.Y2[3]);
+    // Slots 0 and 15 are never staged.
+    for (int k : {0, 15, 10, -1}) {
+        s.StageSlot(k);
+        EXPECT_EQ(s.gStageX.size(), 5u) << k;
+    }
+}
+
+TEST(CurveSlots, EmptyMainCurveAndTheBlankSlotDrawNothing)
+{
+    PlotFixture axesOnly;
+    axesOnly.engine->ReDrawCurve();
+
+    PlotFixture empty; // ticked, count 0, arrays holding data
+    empty.addSample(1, 1);
+    empty.addSample(9, 9);
+    empty.state.CkFb[0] = 1;
+    empty.setCount(0);
+    empty.engine->ReDrawCurve();
+    EXPECT_EQ(differingPixels(empty.p1(), axesOnly.p1()), 0);
+
+    PlotFixture blank; // a blank curve with samples
+    blank.slots_.X[15] = {1, 9};
+    blank.slots_.Y[15] = {1, 9};
+    blank.slots_.gSlotCount[15] = 2;
+    blank.state.menu_BackAdd = true;
+    blank.engine->ReDrawCurve();
+    EXPECT_EQ(differingPixels(blank.p1(), axesOnly.p1()), 0);
+}
+
+TEST(CurveSlots, HiddenPanelTicksTheMainCurve)
+{
+    PlotFixture f;
+    f.addSample(1, 1);
+    f.addSample(9, 9);
+    f.setCount(2);
+    f.state.CkFb[0] = 0;
+    f.state.menu_BackAdd = true; // panel shown, main curve unticked: not drawn
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(f.countColour(f.slots_.gSlotColor[0]), 0);
+    f.state.menu_BackAdd = false;
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(f.state.CkFb[0], 1);
+    EXPECT_GT(f.countColour(f.slots_.gSlotColor[0]), 100);
+}
