@@ -48,14 +48,8 @@ std::optional<std::int32_t> listFieldToLong(const ListField& field)
     return static_cast<std::int32_t>(r);
 }
 
-std::optional<std::vector<QString>> readListFileLines(const QString& path, int maxLines)
+std::vector<QString> splitListLines(const QByteArray& all, int maxLines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = f.read(kMaxFileBytes);
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
     std::vector<QString> lines;
     qsizetype pos = 0;
     // A GBK trail byte is never 0x0A, so the bytes can be cut at line feeds first.
@@ -70,6 +64,17 @@ std::optional<std::vector<QString>> readListFileLines(const QString& path, int m
         pos = nl + 1;
     }
     return lines;
+}
+
+std::optional<std::vector<QString>> readListFileLines(const QString& path, int maxLines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.read(kMaxFileBytes);
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return splitListLines(all, maxLines);
 }
 
 void ListFileWriter::text(const QString& value)

@@ -26,6 +26,9 @@ std::optional<ListField> parseListField(const QString& line);
 // a number or does not fit.
 std::optional<std::int32_t> listFieldToLong(const ListField& field);
 
+// The lines of a file's bytes decoded from GBK, without their line ends; at most maxLines.
+std::vector<QString> splitListLines(const QByteArray& bytes, int maxLines);
+
 // The lines of a file decoded from GBK, without their line ends; at most maxLines.
 // nullopt when the file cannot be opened or read.
 std::optional<std::vector<QString>> readListFileLines(const QString& path, int maxLines);

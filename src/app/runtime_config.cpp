@@ -50,11 +50,11 @@ double leadingValue(const QString& text)
 
 } // namespace
 
-bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg)
+namespace {
+
+void readItems(const std::vector<QString>& fileLines, RuntimeConfig& cfg)
 {
-    std::optional<std::vector<QString>> lines = readListFileLines(path, kItemCount);
-    if (!lines)
-        return false;
+    const std::vector<QString>* lines = &fileLines;
 
     auto field = [&](int item) -> std::optional<ListField> {
         if (item > static_cast<int>(lines->size()))
@@ -83,7 +83,22 @@ bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg)
     readText(15, cfg.hvCommPortText);
     readText(16, cfg.gRunDisplayMode);
     readText(17, cfg.gE2ModuleText);
+}
+
+} // namespace
+
+bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg)
+{
+    std::optional<std::vector<QString>> lines = readListFileLines(path, kItemCount);
+    if (!lines)
+        return false;
+    readItems(*lines, cfg);
     return true;
+}
+
+void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg)
+{
+    readItems(splitListLines(bytes, kItemCount), cfg);
 }
 
 std::int16_t portFromText(const QString& text, std::int16_t current)

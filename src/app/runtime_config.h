@@ -63,6 +63,8 @@ struct RuntimeConfig {
 // be read (missing line, unclosed quote, not a number) keeps its value and the next
 // item is read. Returns false when the file cannot be opened at all (nothing changed).
 bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg);
+// The same on a file's bytes.
+void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg);
 
 // What the normalisation decides for the settings windows, which the window applies.
 struct ConfigEffects {
