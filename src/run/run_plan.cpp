@@ -47,7 +47,7 @@ void rearmPhase(RunPlan& plan, RunState& state, const QString& stepName)
 }
 
 // In the order the executor compares them; the first equal name wins.
-const std::array<StepName, 64> StepNameTable = {{
+const std::array<StepName, 63> StepNameTable = {{
     {u"恒电位间歇滴定0", "RunPhasePitt0"},
     {u"恒电位间歇滴定1", "RunPhasePitt1"},
     {u"恒电位间歇滴定2", "RunPhasePitt2"},

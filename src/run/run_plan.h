@@ -45,7 +45,7 @@ struct StepName {
     std::string_view procedure;
     bool thenMakeTxtPara = false;
 };
-extern const std::array<StepName, 64> StepNameTable;
+extern const std::array<StepName, 63> StepNameTable;
 
 // The phase procedures behind the step names. The phase subsystems register their
 // procedures by procedure name; a step whose procedure is not registered does nothing.

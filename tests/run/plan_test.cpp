@@ -327,3 +327,38 @@ TEST_F(ExecutorTest, UnknownStepNamesArePassedOver)
 
 } // namespace
 } // namespace kvn::run
+
+namespace kvn::run {
+namespace {
+
+TEST(StepNames, EveryEntryIsNamedOnceAndEveryPhaseOfABuilderIsKnown)
+{
+    QStringList names;
+    for (const auto& s : StepNameTable) {
+        EXPECT_FALSE(s.step.isEmpty());
+        names << s.step.toString();
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), static_cast<int>(StepNameTable.size()));
+    for (const auto& b : PlanBuilders) {
+        for (char c : b.steps) {
+            if (c >= '0' && c <= '9') {
+                EXPECT_TRUE(names.contains(b.stem.toString() + QLatin1Char(c))) << b.name;
+            }
+        }
+    }
+
+    PhaseTable phases;
+    int quiet = 0;
+    EXPECT_TRUE(phases.registerProcedure("RunPhaseQuiet", [&] { ++quiet; }));
+    EXPECT_FALSE(phases.registerProcedure("RunPhaseNoSuch", [] {}));
+    for (const char16_t* step : {u"脉冲伏安法1", u"三脉冲电流检测1", u"差分脉冲电流检测1",
+                                 u"积分脉冲电流检测1", u"计时电流法1"})
+        EXPECT_TRUE(phases.call(QString::fromUtf16(step)));
+    EXPECT_EQ(quiet, 5);
+    EXPECT_TRUE(phases.call(QStringLiteral("断开电极等待0"))); // known, does nothing
+    EXPECT_FALSE(phases.call(QStringLiteral("断开电极等待9")));
+}
+
+} // namespace
+} // namespace kvn::run

@@ -125,6 +125,19 @@ TEST_F(SimRunTest, WatchdogAbortsTenSecondsAfterThePulledCableStopsTheStream)
     EXPECT_TRUE(frames.isEmpty()); // the cable is out: the instrument hears nothing
 }
 
+TEST_F(SimRunTest, AbortAfterTheStreamEndedUnansweredSendsTheFramesOfTheAbort)
+{
+    // The instrument ends its acquisition but no handler finds the end of the data: the
+    // watchdog ends the run, and this time the instrument hears it.
+    startRun(1500);
+    ASSERT_TRUE(clock.advanceUntil([&] { return !state.f_Running; }, 30000));
+    clock.advance(500);
+    EXPECT_TRUE(log.has("log:通信中断！实验异常结束！"));
+    EXPECT_EQ(frames, (QStringList{"RunState(0)", "aSetJInitB", "bInitJJJJ", "aFeedWatchDog"}));
+    EXPECT_FALSE(sim.instrument().acquiring());
+    EXPECT_TRUE(state.mNeedSave);
+}
+
 TEST_F(SimRunTest, OrderlyEndStopsTheStreamWithTheFramesOfTheEnd)
 {
     completeAfter = 2000;
