@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -233,6 +234,7 @@ void MainWindow::buildControls()
         }
     }
     leftLayout->addStretch();
+    control(QStringLiteral("pnpproce"))->installEventFilter(this);
 
     mStatusBar = statusBar();
     mStatusBar->setObjectName(QStringLiteral("SB1"));
@@ -459,6 +461,32 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (hooks.Form_Unload)
         hooks.Form_Unload();
     event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (hooks.Form_Resize)
+        hooks.Form_Resize();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (hooks.Form_KeyPress && event->key() != Qt::Key_F1) {
+        hooks.Form_KeyPress(event->key());
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && watched == control(QStringLiteral("pnpproce"))) {
+        if (hooks.pnpproce_KeyUp)
+            hooks.pnpproce_KeyUp(static_cast<QKeyEvent*>(event)->key());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::DisplayLogLine(const QString& text) { setStatusPanel(2, debugLog.append(text)); }

@@ -42,6 +42,12 @@ struct MainWindowHooks {
     // single-curve mode of processing, ...).
     std::function<void(MenuInputs&)> completeMenuInputs;
 
+    // Keys of the scan demonstration (Esc ends it, any other key toggles its pause).
+    std::function<void(int key)> Form_KeyPress;
+    // The USB plug notification, posted as a key-up to the hidden button pnpproce with
+    // the library's event code as key code (3 arrived, 0 removed).
+    std::function<void(int keyCode)> pnpproce_KeyUp;
+
     // Close request: true refuses the close (a running experiment, an unsaved curve).
     std::function<bool()> Form_QueryUnload;
     // After the configuration is written at close: the USB device.

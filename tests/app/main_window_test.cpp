@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -332,4 +333,20 @@ TEST_F(WindowTest, LogLineGoesToTheLogAndStatusPanel2)
     window->DisplayLogLine("");
     EXPECT_EQ(window->statusPanel(2), "");
     EXPECT_TRUE(window->debugLog.text().isEmpty());
+}
+
+TEST_F(WindowTest, KeysAndThePlugNotificationReachTheirHandlers)
+{
+    start(false);
+    MainWindow& w = *window;
+    std::vector<int> keys, plugs;
+    w.hooks.Form_KeyPress = [&](int k) { keys.push_back(k); };
+    w.hooks.pnpproce_KeyUp = [&](int k) { plugs.push_back(k); };
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&w, &esc);
+    // The plug callback posts a key-up with the event code 3 (arrived) to pnpproce.
+    QApplication::postEvent(w.control("pnpproce"), new QKeyEvent(QEvent::KeyRelease, 3, Qt::NoModifier));
+    QApplication::processEvents();
+    EXPECT_EQ(keys, std::vector<int>{Qt::Key_Escape});
+    EXPECT_EQ(plugs, std::vector<int>{3});
 }
