@@ -189,9 +189,10 @@ void MainWindow::buildControls()
     auto* picGrid = new QGridLayout;
     const std::map<QString, std::pair<int, int>> picCells = {
         {"P1YName", {0, 0}}, {"P1V", {0, 1}}, {"P1", {0, 2}},
-        {"P2YName", {1, 0}}, {"P2V", {1, 1}}, {"P2", {1, 2}}, {"P1H", {2, 2}},
-        {"text_XMeasure", {3, 0}}, {"Text_YMeasure", {3, 1}},
-        {"Text_鼠标值X", {4, 0}}, {"Text_鼠标值Y", {4, 1}}};
+        {"P2YName", {1, 0}}, {"P2V", {1, 1}}, {"P2", {1, 2}}, {"P1H", {2, 2}}};
+    // The measurement and mouse readouts in a row below.
+    auto* readouts = new QHBoxLayout;
+    picGrid->addLayout(readouts, 3, 0, 1, 3);
 
     for (const ControlSpec& spec : controlTable()) {
         const QString name = QString::fromUtf16(spec.name);
@@ -216,10 +217,21 @@ void MainWindow::buildControls()
             if (name == "Pic") {
                 w->setLayout(picGrid);
             }
-            if (parentName == "Pic") {
+            if (parentName == "Pic" && !picCells.count(name)) {
+                w->setFixedWidth(120);
+                readouts->addWidget(w);
+            } else if (parentName == "Pic") {
                 auto [r, c] = picCells.at(name);
                 picGrid->addWidget(w, r, c);
-                if (name == "P1" || name == "P2") {
+                // Widths of the design (450 and 600 twips, the X axis 650), at 15
+                // twips a pixel, until the layout pass places them.
+                if (name == "P1YName" || name == "P2YName")
+                    w->setFixedWidth(30);
+                else if (name == "P1V" || name == "P2V")
+                    w->setFixedWidth(40);
+                else if (name == "P1H")
+                    w->setFixedHeight(43);
+                else if (name == "P1") {
                     picGrid->setColumnStretch(2, 1);
                     picGrid->setRowStretch(r, 1);
                 }
@@ -234,6 +246,7 @@ void MainWindow::buildControls()
         }
     }
     leftLayout->addStretch();
+    readouts->addStretch();
     control(QStringLiteral("pnpproce"))->installEventFilter(this);
 
     mStatusBar = statusBar();
