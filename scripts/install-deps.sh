@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+      fonts-wqy-microhei)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
