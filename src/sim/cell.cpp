@@ -134,8 +134,89 @@ double RedoxCell::stepGalvanostatic(double i, double dt)
     return e;
 }
 
+BatteryCell::BatteryCell(BatteryParams p) : mP(p), mSoc(p.initialCharge) {}
+
+void BatteryCell::reset()
+{
+    mSoc = mP.initialCharge;
+    mVp = 0.0;
+}
+
+double BatteryCell::openCircuit() const
+{
+    // Steep near empty and full, flat in between, as intercalation electrodes are.
+    const double s = std::clamp(mSoc, 0.0, 1.0);
+    const double span = mP.fullVolts - mP.emptyVolts;
+    return mP.emptyVolts + span * (0.15 + 0.7 * s) + 0.03 * std::log((s + 1e-3) / (1.0 - s + 1e-3)) * span / 1.2;
+}
+
+void BatteryCell::charge(double i, double dt)
+{
+    mSoc = std::clamp(mSoc + i * dt / (mP.capacityAh * 3600.0), 0.0, 1.0);
+    const double tau = mP.polarisationOhms * mP.polarisationFarads;
+    const double vInf = i * mP.polarisationOhms;
+    mVp = vInf + (mVp - vInf) * std::exp(-dt / tau);
+}
+
+double BatteryCell::stepGalvanostatic(double i, double dt)
+{
+    charge(i, dt);
+    return openCircuit() + mVp + i * mP.ohms;
+}
+
+double BatteryCell::stepPotentiostatic(double e, double dt)
+{
+    // The ohmic drop sets the current at the start of the step; the charge it moves
+    // shifts the voltages for the next one.
+    const double i = (e - openCircuit() - mVp) / mP.ohms;
+    charge(i, dt);
+    return i;
+}
+
+NoiseCell::NoiseCell(double restE, double polarisationOhms, double noiseAmps, double cornerHz, unsigned seed)
+    : mRest(restE), mRp(polarisationOhms), mSigma(noiseAmps), mCorner(cornerHz), mSeed(seed), mState(seed)
+{
+}
+
+void NoiseCell::reset()
+{
+    mState = mSeed;
+    mNoise = 0.0;
+}
+
+double NoiseCell::fluctuation(double dt)
+{
+    // Gaussian steps (sum of uniforms) through a first-order low pass: the spectrum is
+    // flat below the corner and falls as 1/f^2 above it, with the given rms.
+    auto uniform = [this] {
+        mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(mState >> 11) / 9007199254740992.0;
+    };
+    double g = -6.0;
+    for (int k = 0; k < 12; ++k)
+        g += uniform();
+    const double a = std::exp(-2.0 * M_PI * mCorner * std::max(dt, 1e-6));
+    mNoise = a * mNoise + std::sqrt(1.0 - a * a) * mSigma * g;
+    return mNoise;
+}
+
+double NoiseCell::stepPotentiostatic(double e, double dt)
+{
+    return (e - mRest) / mRp + fluctuation(dt);
+}
+
+double NoiseCell::stepGalvanostatic(double i, double dt)
+{
+    // The fluctuating current flows through the polarisation resistance.
+    return mRest + (i - fluctuation(dt)) * mRp;
+}
+
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 {
+    if (name == "battery")
+        return std::make_unique<BatteryCell>();
+    if (name == "noise")
+        return std::make_unique<NoiseCell>();
     if (name == "rc")
         return std::make_unique<RcCell>(ohms, 10e-6);
     if (name == "redox")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,57 @@ private:
     bool mHaveE = false;
 };
 
-// Names the cells the program can be started with: "resistor", "rc", "redox".
+// A rechargeable cell for the charge/discharge techniques: an open-circuit voltage that
+// follows the state of charge, an ohmic resistance and one polarisation RC. Anodic
+// current (into the positive electrode at the working lead) charges it.
+struct BatteryParams {
+    double capacityAh = 0.01;     // 10 mAh
+    double emptyVolts = 3.0;      // open-circuit voltage at 0 % and 100 %
+    double fullVolts = 4.2;
+    double ohms = 0.5;            // ohmic resistance
+    double polarisationOhms = 0.3;
+    double polarisationFarads = 100.0;
+    double initialCharge = 0.5;   // state of charge at the start, 0-1
+};
+
+class BatteryCell : public Cell {
+public:
+    explicit BatteryCell(BatteryParams p = {});
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return openCircuit(); }
+    void reset() override;
+    double stateOfCharge() const { return mSoc; }
+    double openCircuit() const;
+
+private:
+    void charge(double i, double dt);
+    BatteryParams mP;
+    double mSoc;
+    double mVp = 0.0; // voltage over the polarisation RC
+};
+
+// A corroding electrode at rest for the noise technique: a polarisation resistance and
+// random current fluctuations with a corner frequency, reproducible from the seed.
+class NoiseCell : public Cell {
+public:
+    NoiseCell(double restE = -0.45, double polarisationOhms = 1e5, double noiseAmps = 2e-9,
+              double cornerHz = 1.0, unsigned seed = 212);
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mRest; }
+    void reset() override;
+
+private:
+    double fluctuation(double dt);
+    double mRest, mRp, mSigma, mCorner;
+    unsigned mSeed;
+    std::uint64_t mState;
+    double mNoise = 0.0;
+};
+
+// Names the cells the program can be started with: "resistor", "rc", "redox",
+// "battery", "noise".
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

@@ -240,7 +240,6 @@ private:
     std::int64_t mGatherL = 0, mGatherF = 0;
     bool mGatherLDual = false;
     int mGatherB = 0;
-    std::uint32_t mHelloCounter[8]{};
     Acquisition mAcq;
     struct Step {
         std::uint16_t code;

@@ -1,5 +1,7 @@
 #include "sim/options.h"
 
+#include "sim/cell.h"
+
 #include <functional>
 #include <map>
 
@@ -24,7 +26,7 @@ QString usageText()
     return QStringLiteral(
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
-        "  --cell NAME           resistor (default), rc, redox\n"
+        "  --cell NAME           resistor (default), rc, redox, battery, noise\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
         "  --noise COUNTS        rms converter noise (default 0.5)\n"
         "  --model CODE          model code (default 7720)\n"
@@ -51,7 +53,7 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
         {"--as-com", number(asCom, 1, 16)},
         {"--cell", [&](const QString& v) {
              o.cell = v;
-             return v == "resistor" || v == "rc" || v == "redox";
+             return makeCell(v.toStdString()) != nullptr;
          }},
         {"--ohms", number(o.ohms, 1e-3, 1e12)},
         {"--noise", number(o.noiseCounts, 0, 1000)},

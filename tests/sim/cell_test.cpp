@@ -81,12 +81,70 @@ TEST(Cells, RedoxStepDecaysAsCottrellAndResetRefills)
     EXPECT_GT(e2, e1);
 }
 
+TEST(Cells, BatteryChargesAndDischargesThroughItsCapacity)
+{
+    BatteryParams p;
+    BatteryCell b(p);
+    const double ocv = b.openCircuit();
+    EXPECT_NEAR(ocv, 3.6, 0.01);
+    // Held at its open-circuit voltage it carries no current.
+    EXPECT_NEAR(b.stepPotentiostatic(ocv, 1.0), 0.0, 1e-12);
+    // 10 mA for half an hour empties half of 10 mAh; the voltage sags under load by the
+    // ohmic and polarisation drops and ends near the knee.
+    double e = 0;
+    std::vector<double> v;
+    for (int k = 0; k < 1800; ++k) {
+        e = b.stepGalvanostatic(-0.01, 1.0);
+        v.push_back(e);
+    }
+    EXPECT_NEAR(b.stateOfCharge(), 0.0, 1e-9);
+    EXPECT_LT(e, 3.0);
+    EXPECT_TRUE(std::is_sorted(v.rbegin(), v.rend())); // falls all the way
+    EXPECT_NEAR(v.front(), ocv - 0.01 * p.ohms, 0.01);
+    // Charging raises it again; the state of charge never leaves 0-1.
+    for (int k = 0; k < 7200; ++k)
+        e = b.stepGalvanostatic(0.01, 1.0);
+    EXPECT_DOUBLE_EQ(b.stateOfCharge(), 1.0);
+    EXPECT_GT(e, 4.2);
+    b.reset();
+    EXPECT_DOUBLE_EQ(b.stateOfCharge(), p.initialCharge);
+}
+
+TEST(Cells, NoiseHasItsRmsAroundTheRestPotentialAndRepeatsFromTheSeed)
+{
+    NoiseCell a(-0.45, 1e5, 2e-9, 1.0, 7), b(-0.45, 1e5, 2e-9, 1.0, 7);
+    double sum = 0, sum2 = 0;
+    const int n = 200000;
+    for (int k = 0; k < n; ++k) {
+        const double i = a.stepPotentiostatic(-0.45, 0.01);
+        ASSERT_EQ(i, b.stepPotentiostatic(-0.45, 0.01));
+        sum += i;
+        sum2 += i * i;
+    }
+    const double mean = sum / n, rms = std::sqrt(sum2 / n - mean * mean);
+    EXPECT_NEAR(rms, 2e-9, 0.3e-9);
+    EXPECT_NEAR(mean, 0.0, 0.3e-9);
+    // Open circuit: the same fluctuation seen as potential through the resistance.
+    NoiseCell c;
+    double lo = 1, hi = -1;
+    for (int k = 0; k < 10000; ++k) {
+        const double e = c.stepGalvanostatic(0.0, 0.01);
+        lo = std::min(lo, e);
+        hi = std::max(hi, e);
+    }
+    EXPECT_LT(lo, -0.45);
+    EXPECT_GT(hi, -0.45);
+    EXPECT_LT(hi - lo, 0.01);
+}
+
 TEST(Cells, NamesMakeTheirCells)
 {
     EXPECT_NE(dynamic_cast<ResistorCell*>(makeCell("resistor").get()), nullptr);
     EXPECT_NE(dynamic_cast<RcCell*>(makeCell("rc").get()), nullptr);
     EXPECT_NE(dynamic_cast<RedoxCell*>(makeCell("redox").get()), nullptr);
-    EXPECT_EQ(makeCell("battery"), nullptr);
+    EXPECT_NE(dynamic_cast<BatteryCell*>(makeCell("battery").get()), nullptr);
+    EXPECT_NE(dynamic_cast<NoiseCell*>(makeCell("noise").get()), nullptr);
+    EXPECT_EQ(makeCell("impedance"), nullptr);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(Options, EveryFaultSwitchHasAFlag)
 
 TEST(Options, BadValuesAreRefused)
 {
-    const QStringList bad[] = {{"--as-com", "17"}, {"--as-com"}, {"--drop-rate", "2"}, {"--cell", "battery"},
+    const QStringList bad[] = {{"--as-com", "17"}, {"--as-com"}, {"--drop-rate", "2"}, {"--cell", "impedance"},
                                {"--frobnicate"}, {"--reply-delay", "soon"}};
     for (const auto& args : bad) {
         SimOptions o;
