@@ -39,6 +39,29 @@ QString serialText(std::int32_t high, std::int32_t low)
     return digits(high, 8) + digits(low, 2);
 }
 
+std::int32_t helloReplyNumber(bool counterBoard, std::span<const std::uint8_t> r)
+{
+    return r[0] * (counterBoard ? 256 : 100) + r[1];
+}
+
+QString cpldVersionText(std::uint8_t code)
+{
+    return QString::number(code, 16).toUpper() + QStringLiteral("h  ") + QString::number(code >> 4) +
+           QStringLiteral("月") + QString::number((code & 0x0F) * 2) + QStringLiteral("日");
+}
+
+QString ymdVersionText(std::span<const std::uint8_t> r)
+{
+    return QStringLiteral("%1-%2-%3  V%4.%5.%6  %7")
+        .arg(r[0] * 100 + r[1])
+        .arg(r[2])
+        .arg(r[3])
+        .arg(r[4])
+        .arg(r[5])
+        .arg(r[6])
+        .arg(r[7]);
+}
+
 bool Identity::ReadInstrumentType()
 {
     auto& s = state;

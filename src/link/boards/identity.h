@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 namespace kvn::boards {
 
@@ -53,6 +54,17 @@ bool isKnownModel(std::int32_t code);
 QString versionLetter(std::int32_t version);
 // The serial number text: the high part as eight digits, the low part as at least two.
 QString serialText(std::int32_t high, std::int32_t low);
+
+// The identity trio of every board as the service screens show it.
+// xHellow: reply bytes 0-1 as a number; boards whose hello carries a counter (Y, A, E,
+// B) echo it as byte 0 x 256 + byte 1, the others report byte 0 x 100 + byte 1.
+std::int32_t helloReplyNumber(bool counterBoard, std::span<const std::uint8_t> reply);
+// xGetCpldVer: the logic version code in hexadecimal, "h  ", then its high nibble as
+// the month and its low nibble x 2 as the day ("A3h  10月6日").
+QString cpldVersionText(std::uint8_t code);
+// xGetYmdVer: year-month-day, "  V" and the three version bytes joined by ".", two
+// blanks and the build ("2024-9-11  V3.1.1  12").
+QString ymdVersionText(std::span<const std::uint8_t> reply);
 
 class Identity {
 public:

@@ -231,3 +231,35 @@ TEST(EepromRecord, FactoryCalibrationReadsBackAsConfigured)
 
 } // namespace
 } // namespace kvn::test
+
+namespace kvn::test {
+namespace {
+
+// The identity trio of the boards, asked of the simulated instrument and shown as the
+// service screens show it.
+TEST(IdentityTrio, RepliesReadAsTheServiceScreensShowThem)
+{
+    SimRig rig;
+    auto& b = *rig.boards;
+    const auto& r = rig.link->state.ReplyBuffer;
+
+    ASSERT_TRUE(b.SendWHellow());
+    ASSERT_TRUE(rig.answered());
+    EXPECT_EQ(boards::helloReplyNumber(false, r), 7720);
+    ASSERT_TRUE(b.SendYHellow());
+    ASSERT_TRUE(b.SendYHellow());
+    ASSERT_TRUE(rig.answered());
+    EXPECT_EQ(boards::helloReplyNumber(true, r), 6) << "the Y board echoes the second count";
+
+    ASSERT_TRUE(b.SendAGetCpldVer());
+    ASSERT_TRUE(rig.answered());
+    EXPECT_EQ(boards::cpldVersionText(r[0]), QStringLiteral("A5h  10月10日"));
+    EXPECT_EQ(boards::cpldVersionText(0x05), QStringLiteral("5h  0月10日"));
+
+    ASSERT_TRUE(b.SendLGetYmdVer());
+    ASSERT_TRUE(rig.answered());
+    EXPECT_EQ(boards::ymdVersionText(r), QStringLiteral("2024-9-12  V3.1.2  12"));
+}
+
+} // namespace
+} // namespace kvn::test
