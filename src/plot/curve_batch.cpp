@@ -35,13 +35,8 @@ void CurveBatch::setSurface(PlotSurface& surface)
         return;
     flush();
     mTail = false;
+    mHaveLast = false;
     mSurface = &surface;
-}
-
-bool CurveBatch::direct() const
-{
-    return !reduce || mSurface->drawMode() != DrawMode::Copy ||
-           mSurface->drawStyle() != PenStyle::Solid;
 }
 
 void CurveBatch::push(const Op& op)
@@ -80,9 +75,98 @@ void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int 
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
     PlotSurface& s = *mSurface;
-    const std::int64_t px0 = s.pixelX(x0), py0 = s.pixelY(y0);
+    // A polyline passes its end on as the next start: map it once.
+    std::int64_t px0, py0;
+    if (mHaveLast && x0 == mLastUX && y0 == mLastUY && mLastVersion == s.scaleVersion()) {
+        px0 = mLastPX;
+        py0 = mLastPY;
+    } else {
+        px0 = s.pixelX(x0);
+        py0 = s.pixelY(y0);
+    }
     const std::int64_t px1 = s.pixelX(x1), py1 = s.pixelY(y1);
+    mHaveLast = true;
+    mLastVersion = s.scaleVersion();
+    mLastUX = x1;
+    mLastUY = y1;
+    mLastPX = px1;
+    mLastPY = py1;
+    linePixels(px0, py0, px1, py1, c, w);
+}
+
+void CurveBatch::polyline(double x0, double y0, const float* xs, const float* ys, std::size_t n,
+                          Colour c, int w)
+{
+    if (n == 0)
+        return;
+    line(x0, y0, xs[0], ys[0], c, w);
+    PlotSurface& s = *mSurface;
+    if (direct() || !mTail) {
+        std::int64_t lx = mLastPX, ly = mLastPY;
+        for (std::size_t k = 1; k < n; ++k) {
+            const std::int64_t px = s.pixelX(xs[k]), py = s.pixelY(ys[k]);
+            linePixels(lx, ly, px, py, c, w);
+            lx = px;
+            ly = py;
+        }
+        mLastPX = lx;
+        mLastPY = ly;
+    } else {
+        // The run of the polyline in hand, kept in locals: the hot loop of a long curve.
+        std::int64_t tx = mTailX, ty = mTailY;
+        bool excl = mRunHasExcl;
+        std::int64_t lo = mRunMinExcl, hi = mRunMaxExcl;
+        double ax, bx, ay, by;
+        s.mapping(ax, bx, ay, by);
+        for (std::size_t k = 1; k < n; ++k) {
+            // The arithmetic of PlotSurface::pixelX / pixelY, with the factors in registers.
+            const std::int64_t px = PlotSurface::clampPixel(static_cast<double>(xs[k]) * ax + bx);
+            const std::int64_t py = PlotSurface::clampPixel(static_cast<double>(ys[k]) * ay + by);
+            if (px == tx) {
+                if (py != ty) {
+                    if (!excl) {
+                        lo = hi = ty;
+                        excl = true;
+                    } else {
+                        lo = std::min(lo, ty);
+                        hi = std::max(hi, ty);
+                    }
+                    ty = py;
+                }
+                continue;
+            }
+            if (excl) {
+                mTailX = tx;
+                mTailY = ty;
+                mRunMinExcl = lo;
+                mRunMaxExcl = hi;
+                mRunHasExcl = true;
+                endRun();
+                excl = false;
+            }
+            push(Op{Kind::Segment, w, c, tx, ty, px, py});
+            tx = px;
+            ty = py;
+        }
+        mTailX = tx;
+        mTailY = ty;
+        mRunHasExcl = excl;
+        mRunMinExcl = lo;
+        mRunMaxExcl = hi;
+        mLastPX = tx;
+        mLastPY = ty;
+    }
+    mHaveLast = true;
+    mLastVersion = s.scaleVersion();
+    mLastUX = xs[n - 1];
+    mLastUY = ys[n - 1];
+}
+
+void CurveBatch::linePixels(std::int64_t px0, std::int64_t py0, std::int64_t px1, std::int64_t py1,
+                            Colour c, int w)
+{
     if (direct()) {
+        PlotSurface& s = *mSurface;
         const int keep = s.drawWidth();
         s.setDrawWidth(w);
         s.pixelLine(px0, py0, px1, py1, c);
@@ -210,6 +294,7 @@ void CurveBatch::flush()
 
 void CurveBatch::discard()
 {
+    mHaveLast = false;
     mOps.clear();
     mHasMarkers = false;
     mTail = false;

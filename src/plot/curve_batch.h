@@ -24,6 +24,9 @@ public:
 
     // A segment in user units, in colour c with pen width w (start painted, end not).
     void line(double x0, double y0, double x1, double y1, Colour c, int w);
+    // Lines from (x0, y0) through the n points in order; every value must be finite.
+    void polyline(double x0, double y0, const float* xs, const float* ys, std::size_t n, Colour c,
+                  int w);
     // One pixel in colour c with pen width w.
     void dot(double x, double y, Colour c, int w);
     // Marker id in colour c (see DrawShape).
@@ -31,7 +34,8 @@ public:
 
     // Draws what is pending.
     void flush();
-    // Drops what is pending (the picture it was meant for has been cleared).
+    // Drops what is pending (the picture it was meant for has been cleared, or its scale
+    // has changed).
     void discard();
 
     // Counters for the benchmark: operations drawn since construction.
@@ -46,11 +50,17 @@ private:
         Colour c;
         std::int64_t x0, y0, x1, y1;
     };
+    void linePixels(std::int64_t px0, std::int64_t py0, std::int64_t px1, std::int64_t py1,
+                    Colour c, int w);
     void endRun();
     void startRun(std::int64_t x, std::int64_t y, Colour c, int w);
     void push(const Op& op);
     void execute(const Op& op);
-    bool direct() const;
+    bool direct() const
+    {
+        return !reduce || mSurface->drawMode() != DrawMode::Copy ||
+               mSurface->drawStyle() != PenStyle::Solid;
+    }
 
     PlotSurface* mSurface;
     std::vector<Op> mOps;
@@ -63,6 +73,11 @@ private:
     int mRunWidth = 1;
     bool mRunHasExcl = false; // a value other than the trailing one was seen in the run
     std::int64_t mRunMinExcl = 0, mRunMaxExcl = 0;
+    // The last end point mapped, valid while the surface's scale stays.
+    bool mHaveLast = false;
+    std::uint64_t mLastVersion = 0;
+    double mLastUX = 0, mLastUY = 0;
+    std::int64_t mLastPX = 0, mLastPY = 0;
 };
 
 } // namespace kvn

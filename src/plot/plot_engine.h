@@ -70,7 +70,6 @@ private:
     void genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c, float& X,
                      float& Y);
     void secondElectrodeTrace(std::int32_t first, std::int32_t last);
-    bool genericY(std::int32_t i, float& Y) const;
 
     PlotSurfaces& mSurfaces;
     CurveSlots& mSlots;
@@ -84,6 +83,7 @@ private:
     CurveBatch mBatch;
     QString mP2YNameText;
     std::int32_t mDemoCount = 0;
+    FloatArray mFastX, mFastY; // points of one polyline of the generic loop
     std::int32_t mRestartFloor = 0; // a restarted pass does not go back into the lead-in
 };
 

@@ -11,22 +11,6 @@ namespace kvn {
 
 namespace {
 
-// Pixel coordinates are clamped here so that the integer line arithmetic cannot overflow;
-// a point this far outside the picture is drawn towards the clamped position.
-constexpr double kPixelLimit = 268435456.0; // 2^28
-
-std::int64_t clampPixel(double p)
-{
-    if (std::isnan(p))
-        return 0;
-    p = std::floor(p + 0.5); // the nearest pixel
-    if (p > kPixelLimit)
-        p = kPixelLimit;
-    if (p < -kPixelLimit)
-        p = -kPixelLimit;
-    return static_cast<std::int64_t>(p);
-}
-
 bool finite2(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 // Pen patterns of the cosmetic dashed and dotted pens (on, off) in pixels.
@@ -63,6 +47,8 @@ void PlotSurface::resize(int pixelWidth, int pixelHeight)
     mImage.fill(toQRgb(mBack));
     if (mWidth == 1 && mHeight == 1 && mLeft == 0 && mTop == 0)
         setPixelScale();
+    updateMapping();
+    prepare();
     notifyChanged();
 }
 
@@ -78,6 +64,7 @@ void PlotSurface::setScale(double left, double top, double right, double bottom)
         mTop = top;
         mHeight = bottom - top;
     }
+    updateMapping();
 }
 
 void PlotSurface::setPixelScale()
@@ -86,6 +73,7 @@ void PlotSurface::setPixelScale()
     mTop = 0;
     mWidth = std::max(1, pixelWidth());
     mHeight = std::max(1, pixelHeight());
+    updateMapping();
 }
 
 double PlotSurface::pixelsToUserX(double n) const
@@ -98,10 +86,27 @@ double PlotSurface::pixelsToUserY(double n) const
     return pixelHeight() > 0 ? n * mHeight / pixelHeight() : 0.0;
 }
 
-double PlotSurface::toPixelX(double x) const { return (x - mLeft) * pixelWidth() / mWidth; }
-double PlotSurface::toPixelY(double y) const { return (y - mTop) * pixelHeight() / mHeight; }
-std::int64_t PlotSurface::pixelX(double x) const { return clampPixel(toPixelX(x)); }
-std::int64_t PlotSurface::pixelY(double y) const { return clampPixel(toPixelY(y)); }
+void PlotSurface::updateMapping()
+{
+    mAx = pixelWidth() / mWidth;
+    mBx = -mLeft * mAx;
+    mAy = pixelHeight() / mHeight;
+    mBy = -mTop * mAy;
+    ++mScaleVersion;
+}
+
+void PlotSurface::prepare()
+{
+    mW = mImage.width();
+    mH = mImage.height();
+    if (mImage.isNull()) {
+        mBits = nullptr;
+        mW = mH = 0;
+        return;
+    }
+    mBits = reinterpret_cast<std::uint32_t*>(mImage.bits());
+    mStride = mImage.bytesPerLine() / 4;
+}
 double PlotSurface::toUserX(double px) const { return mLeft + pixelsToUserX(px); }
 double PlotSurface::toUserY(double py) const { return mTop + pixelsToUserY(py); }
 
@@ -127,23 +132,8 @@ void PlotSurface::notifyChanged()
         onChanged();
 }
 
-void PlotSurface::plot(std::int64_t x, std::int64_t y, std::uint32_t rgb)
+void PlotSurface::stampWide(std::int64_t x, std::int64_t y, std::uint32_t rgb)
 {
-    if (x < 0 || y < 0 || x >= mImage.width() || y >= mImage.height())
-        return;
-    auto* row = reinterpret_cast<std::uint32_t*>(mImage.scanLine(static_cast<int>(y)));
-    if (mMode == DrawMode::Xor)
-        row[x] ^= (rgb & 0xFFFFFFu);
-    else
-        row[x] = 0xFF000000u | rgb;
-}
-
-void PlotSurface::stamp(std::int64_t x, std::int64_t y, std::uint32_t rgb)
-{
-    if (mDrawWidth <= 1) {
-        plot(x, y, rgb);
-        return;
-    }
     // A wide pen is a square brush centred on the path pixel.
     const std::int64_t lo = -(mDrawWidth - 1) / 2;
     for (std::int64_t dy = lo; dy < lo + mDrawWidth; ++dy)
@@ -166,6 +156,7 @@ void PlotSurface::span(std::int64_t x0, std::int64_t x1, std::int64_t y, std::ui
 void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                             Colour c)
 {
+    prepare();
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     const std::int64_t dx = x1 - x0, dy = y1 - y0;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -185,11 +176,22 @@ void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
             tLo = std::max(tLo, x0 - xMax);
             tHi = std::min(tHi, x0 - xMin);
         }
+        // y(t) = y0 + sy * floor((2 t ady + adx) / (2 adx)), stepped without dividing.
+        const std::int64_t den = 2 * adx;
+        std::int64_t q = 0, r = 0;
+        if (tLo <= tHi) {
+            const std::int64_t num = 2 * tLo * ady + adx;
+            q = num / den;
+            r = num % den;
+        }
         for (std::int64_t t = tLo; t <= tHi; ++t) {
-            if (styled && !patternOn(mStyle, t))
-                continue;
-            const std::int64_t y = y0 + sy * ((2 * t * ady + adx) / (2 * adx));
-            stamp(x0 + sx * t, y, rgb);
+            if (!styled || patternOn(mStyle, t))
+                stamp(x0 + sx * t, y0 + sy * q, rgb);
+            r += 2 * ady;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            }
         }
     } else {
         std::int64_t tLo = 0, tHi = ady - 1;
@@ -201,21 +203,42 @@ void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
             tLo = std::max(tLo, y0 - yMax);
             tHi = std::min(tHi, y0 - yMin);
         }
+        const std::int64_t den = 2 * ady;
+        std::int64_t q = 0, r = 0;
+        if (tLo <= tHi) {
+            const std::int64_t num = 2 * tLo * adx + ady;
+            q = num / den;
+            r = num % den;
+        }
         for (std::int64_t t = tLo; t <= tHi; ++t) {
-            if (styled && !patternOn(mStyle, t))
-                continue;
-            const std::int64_t x = x0 + sx * ((2 * t * adx + ady) / (2 * ady));
-            stamp(x, y0 + sy * t, rgb);
+            if (!styled || patternOn(mStyle, t))
+                stamp(x0 + sx * q, y0 + sy * t, rgb);
+            r += 2 * adx;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            }
         }
     }
 }
 
 void PlotSurface::pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, Colour c)
 {
+    prepare();
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     if (y0 > y1)
         std::swap(y0, y1);
     const std::int64_t pad = mDrawWidth;
+    if (mDrawWidth <= 1 && mMode == DrawMode::Copy) {
+        if (x < 0 || x >= mW)
+            return;
+        y0 = std::max<std::int64_t>(y0, 0);
+        y1 = std::min<std::int64_t>(y1, mH - 1);
+        const std::uint32_t v = 0xFF000000u | rgb;
+        for (std::int64_t y = y0; y <= y1; ++y)
+            mBits[y * mStride + x] = v;
+        return;
+    }
     y0 = std::max<std::int64_t>(y0, -pad);
     y1 = std::min<std::int64_t>(y1, mImage.height() - 1 + pad);
     if (x < -pad || x > mImage.width() - 1 + pad)
@@ -226,12 +249,14 @@ void PlotSurface::pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, 
 
 void PlotSurface::pixelSet(std::int64_t x, std::int64_t y, Colour c)
 {
+    prepare();
     stamp(x, y, toQRgb(c) & 0xFFFFFFu);
 }
 
 void PlotSurface::pixelBox(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                            Colour c, bool filled, Colour fill)
 {
+    prepare();
     if (x0 > x1)
         std::swap(x0, x1);
     if (y0 > y1)
@@ -259,6 +284,7 @@ void PlotSurface::pixelBox(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
 void PlotSurface::pixelCircle(std::int64_t cx, std::int64_t cy, std::int64_t r, Colour c,
                               bool filled, Colour fill)
 {
+    prepare();
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     if (r < 0)
         r = -r;

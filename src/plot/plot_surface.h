@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -43,16 +44,40 @@ public:
     double scaleTop() const { return mTop; }
     double scaleWidth() const { return mWidth; }
     double scaleHeight() const { return mHeight; }
+    // Counts the changes of the scale (and of the size), so that cached mappings notice.
+    std::uint64_t scaleVersion() const { return mScaleVersion; }
 
     // Pixel <-> user conversions. The lengths keep the sign of the scale, so n pixels to
     // the right or downward on the screen is pixelsToUserX(n) / pixelsToUserY(n).
     double pixelsToUserX(double n) const;
     double pixelsToUserY(double n) const;
-    double toPixelX(double x) const; // fractional pixel position
-    double toPixelY(double y) const;
-    // The pixel a user point falls into (clamped far outside, so it never overflows).
-    std::int64_t pixelX(double x) const;
-    std::int64_t pixelY(double y) const;
+    // pixel = user * a + b on each axis (for loops that map many points).
+    void mapping(double& ax, double& bx, double& ay, double& by) const
+    {
+        ax = mAx;
+        bx = mBx;
+        ay = mAy;
+        by = mBy;
+    }
+    double toPixelX(double x) const { return x * mAx + mBx; } // fractional pixel position
+    double toPixelY(double y) const { return y * mAy + mBy; }
+    // The pixel a user point falls into (the nearest; clamped far outside, so that it
+    // never overflows).
+    std::int64_t pixelX(double x) const { return clampPixel(toPixelX(x)); }
+    std::int64_t pixelY(double y) const { return clampPixel(toPixelY(y)); }
+    static std::int64_t clampPixel(double p)
+    {
+        // A point this far outside the picture is drawn towards the clamped position.
+        constexpr double limit = 268435456.0; // 2^28: the line arithmetic cannot overflow
+        p += 0.5;
+        if (!(p < limit))
+            return p != p ? 0 : static_cast<std::int64_t>(limit);
+        if (!(p > -limit))
+            return -static_cast<std::int64_t>(limit);
+        // floor by truncation (std::floor is a library call on the baseline instruction set)
+        const auto t = static_cast<std::int64_t>(p);
+        return t > p ? t - 1 : t;
+    }
     double toUserX(double px) const;
     double toUserY(double py) const;
 
@@ -118,13 +143,36 @@ public:
     void notifyChanged();
 
 private:
-    void plot(std::int64_t x, std::int64_t y, std::uint32_t rgb);
-    void stamp(std::int64_t x, std::int64_t y, std::uint32_t rgb);
+    void updateMapping();
+    void prepare(); // takes the image's pixels for writing (detaches a shared copy)
+    void plot(std::int64_t x, std::int64_t y, std::uint32_t rgb)
+    {
+        if (x < 0 || y < 0 || x >= mW || y >= mH)
+            return;
+        std::uint32_t& px = mBits[y * mStride + x];
+        if (mMode == DrawMode::Xor)
+            px ^= (rgb & 0xFFFFFFu);
+        else
+            px = 0xFF000000u | rgb;
+    }
+    void stamp(std::int64_t x, std::int64_t y, std::uint32_t rgb)
+    {
+        if (mDrawWidth <= 1) {
+            plot(x, y, rgb);
+            return;
+        }
+        stampWide(x, y, rgb);
+    }
+    void stampWide(std::int64_t x, std::int64_t y, std::uint32_t rgb);
     void span(std::int64_t x0, std::int64_t x1, std::int64_t y, std::uint32_t rgb);
     QFont font() const;
 
     QImage mImage;
     double mLeft = 0, mTop = 0, mWidth = 1, mHeight = 1;
+    double mAx = 1, mBx = 0, mAy = 1, mBy = 0; // pixel = user * a + b
+    std::uint64_t mScaleVersion = 0;
+    std::uint32_t* mBits = nullptr;
+    std::int64_t mStride = 0, mW = 0, mH = 0;
     Colour mBack = rgbColour(255, 255, 255);
     Colour mFore = 0;
     Colour mFill = 0;

@@ -48,29 +48,26 @@ bool PlotEngine::letEventsRun()
     return mState.mf_PlotRestart;
 }
 
-bool PlotEngine::genericY(std::int32_t i, float& Y) const
-{
-    float y = 0;
-    if (!at(mIn.work.gWorkY, i, y) || !std::isfinite(y))
-        return false;
-    const TechnicPara& p = *mIn.para;
-    const int t = p.plnumtechnic;
-    if (inRange(t, 11, 13) && mIn.sw.gf_CurrentDensity) {
-        if (p.piMultiArer == 0)
-            return false; // a division by zero skips the point
-        y /= p.piMultiArer;
-    } else if (t == 101) {
-        y = Log10Floor(y);
-    } else if (t == 106) {
-        if (p.piMultiArer == 0)
-            return false;
-        y = Log10Floor(y / p.piMultiArer);
+namespace {
+
+// How the generic loop forms Y from gWorkY.
+enum class YMap { Plain, Density, Log, LogDensity };
+
+// The samples of the work arrays as the loop reads them; taken again after events ran,
+// since a handler may have replaced the arrays.
+struct SampleView {
+    const float* x = nullptr;
+    const float* y = nullptr;
+    std::int64_t n = 0;
+    void take(const FloatArray* X, const FloatArray* Y)
+    {
+        x = X ? X->data() : nullptr;
+        y = Y ? Y->data() : nullptr;
+        n = (X && Y) ? static_cast<std::int64_t>(std::min(X->size(), Y->size())) : 0;
     }
-    if (!std::isfinite(y))
-        return false;
-    Y = y;
-    return true;
-}
+};
+
+} // namespace
 
 void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c,
                              float& X, float& Y)
@@ -78,10 +75,28 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
     const TechnicPara& p = *mIn.para;
     const bool swapped = mDisplay.gAxesSwapped;
     const int width = mDisplay.gLineWidth;
+    const int t = p.plnumtechnic;
+    const YMap ymap = (inRange(t, 11, 13) && mIn.sw.gf_CurrentDensity) ? YMap::Density
+                      : t == 101                                      ? YMap::Log
+                      : t == 106                                      ? YMap::LogDensity
+                                                                      : YMap::Plain;
+    const float area = p.piMultiArer;
+    const std::int64_t cycleLen = 2 * static_cast<std::int64_t>(p.NumSaPerSegment);
+    SampleView sv;
+    sv.take(mIn.work.gWorkX, mIn.work.gWorkY);
     mDemoCount = 0;
+    // Lines only, one colour: the samples between two event points go as one polyline.
+    const bool fast = mDisplay.Check_显示连线 == 1 && mDisplay.Check_显示样点 != 1 &&
+                      !(perCycle && cycleLen != 0);
+    // Events run at every sample index that is a multiple of 5000.
+    auto nextMultiple = [](std::int64_t i) { return i <= 0 ? 0 : ((i + 4999) / 5000) * 5000; };
+    std::int64_t nextEvents = nextMultiple(first);
     for (std::int64_t i = first; i <= last; ++i) {
-        if (i % 5000 == 0)
+        if (i == nextEvents) {
             letEventsRun();
+            sv.take(mIn.work.gWorkX, mIn.work.gWorkY);
+            nextEvents = i + 5000;
+        }
         if (mState.mf_PlotRestart) {
             // A view command repainted the graph meanwhile: start over in the new scale.
             mState.mf_PlotRestart = false;
@@ -91,6 +106,7 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                 at(mIn.work.gWorkX, i, mMemory.prevX);
                 at(mIn.work.gWorkY, i, mMemory.prevY);
             }
+            nextEvents = (i / 5000 + 1) * 5000;
             if (i > last)
                 break;
         }
@@ -106,15 +122,86 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                 if (mHost.pause)
                     mHost.pause(1);
             }
+            sv.take(mIn.work.gWorkX, mIn.work.gWorkY);
         }
-        float x = 0, y = 0;
-        if (!at(mIn.work.gWorkX, i, x) || !std::isfinite(x) || !genericY(static_cast<std::int32_t>(i), y))
-            continue; // the point cannot be formed: skipped, the previous point stays
+        if (fast && !mState.mf_DemoPlaying && i >= 0) {
+            // Up to the next event point the samples are only joined: gather the points
+            // that can be formed and hand them over as one polyline.
+            const std::int64_t end = std::min<std::int64_t>({last + 1, nextEvents, sv.n});
+            if (static_cast<std::int64_t>(mFastX.size()) < end - i) {
+                mFastX.resize(static_cast<std::size_t>(end - i));
+                mFastY.resize(static_cast<std::size_t>(end - i));
+            }
+            std::size_t n = 0;
+            float* fx = mFastX.data();
+            float* fy = mFastY.data();
+            bool startsAtZero = false;
+            for (std::int64_t j = i; j < end; ++j) {
+                const float x = sv.x[j];
+                float y = sv.y[j];
+                if (ymap != YMap::Plain) {
+                    if ((ymap == YMap::Density || ymap == YMap::LogDensity) && area == 0)
+                        continue;
+                    y = ymap == YMap::Density ? y / area
+                        : ymap == YMap::Log   ? Log10Floor(y)
+                                              : Log10Floor(y / area);
+                }
+                if (!std::isfinite(x) || !std::isfinite(y))
+                    continue;
+                if (j == 0)
+                    startsAtZero = true;
+                fx[n] = swapped ? y : x;
+                fy[n] = swapped ? x : y;
+                ++n;
+                X = x;
+                Y = y;
+            }
+            if (n > 0) {
+                if (startsAtZero) {
+                    mBatch.dot(mFastX[0], mFastY[0], c, width);
+                    mBatch.polyline(mFastX[0], mFastY[0], mFastX.data() + 1, mFastY.data() + 1,
+                                    n - 1, c, width);
+                } else {
+                    const float bx = swapped ? mMemory.prevY : mMemory.prevX;
+                    const float by = swapped ? mMemory.prevX : mMemory.prevY;
+                    mBatch.polyline(bx, by, mFastX.data(), mFastY.data(), n, c, width);
+                }
+                mMemory.prevX = X;
+                mMemory.prevY = Y;
+            }
+            i = std::max(i, end - 1);
+            continue;
+        }
+        // A point that cannot be formed (outside the arrays, not a number, a division by
+        // zero) is skipped; the previous point stays.
+        if (i < 0 || i >= sv.n)
+            continue;
+        const float x = sv.x[i];
+        float y = sv.y[i];
+        switch (ymap) {
+        case YMap::Plain:
+            break;
+        case YMap::Density:
+            if (area == 0)
+                continue;
+            y /= area;
+            break;
+        case YMap::Log:
+            y = Log10Floor(y);
+            break;
+        case YMap::LogDensity:
+            if (area == 0)
+                continue;
+            y = Log10Floor(y / area);
+            break;
+        }
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
         X = x;
         Y = y;
         if (mDisplay.Check_显示连线 == 1) {
-            if (perCycle && p.NumSaPerSegment != 0) {
-                const std::int64_t k = (i - 1) / (2 * static_cast<std::int64_t>(p.NumSaPerSegment));
+            if (perCycle && cycleLen != 0) {
+                const std::int64_t k = (i - 1) / cycleLen;
                 c = mSlots.gSlotColor[static_cast<std::size_t>(((k % 8) + 8) % 8)];
             }
             const float ax = swapped ? Y : X, ay = swapped ? X : Y;
