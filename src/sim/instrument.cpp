@@ -41,8 +41,8 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wFourPhase", kSilent, &I::startHold}, {"wFivePhase", kSilent, &I::startHold},
     {"wOneSpring", kSilent, &I::startSteps}, {"wMultiSpring", kSilent, &I::startSteps},
     {"wCycleSpring", kSilent, &I::startHold}, {"wPulsePlate", kSilent, &I::startHold},
-    {"wImpeMode0", kSilent, &I::startHold}, {"wImpeMode1", kSilent, &I::startHold},
-    {"wImpeMode2", kSilent, &I::startHold}, {"wImpeMode3", kSilent, &I::startHold},
+    {"wImpeMode0", kSilent, &I::startWave}, {"wImpeMode1", kSilent, &I::startWave},
+    {"wImpeMode2", kSilent, &I::startWave}, {"wImpeMode3", kSilent, &I::startWave},
     {"wStartWP10Clk", kSilent, &I::nothing},
     // L board
     {"lHellow", kReply, &I::hello}, {"lGetCpldVer", kReply, &I::cpldVersion},
@@ -57,10 +57,10 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // Y board
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
     {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::nothing},
-    {"yBiasOut", kSilent, &I::nothing}, {"yDeBiasOut", kSilent, &I::nothing},
+    {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::nothing},
     {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
     {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
-    {"yStep", kSilent, &I::nothing}, {"ySetJ", kSilent, &I::nothing},
+    {"yStep", kSilent, &I::nothing}, {"ySetJ", kSilent, &I::setBias},
     {"ySaveEEPROM4", kReply, &I::eepromSave}, {"yReadEEPROM4", kReply, &I::eepromRead4},
     {"yReadEEPROM8", kReply, &I::eepromRead8}, {"yReadEEPROMN8", kReply, &I::eepromReadN8},
     {"ySaveQqEEPROM4", kReply, &I::eepromSave}, {"yReadQqEEPROM4", kReply, &I::eepromRead4},
@@ -74,7 +74,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // A board
     {"aHellow", kReply, &I::hello}, {"aGetCpldVer", kReply, &I::cpldVersion},
     {"aGetYmdVer", kReply, &I::dateVersion}, {"aGetIn51Type", kReply, &I::instrumentType},
-    {"aSetWatchDog", kSilent, &I::nothing}, {"aFeedWatchDog", kSilent, &I::nothing},
+    {"aSetWatchDog", kSilent, &I::feedWatchdog}, {"aFeedWatchDog", kSilent, &I::feedWatchdog},
     {"aSetJInitA", kSilent, &I::resetRelays}, {"aSetJInitB", kSilent, &I::resetRelays},
     {"aOffJAll", kSilent, &I::resetRelays}, {"aSetA", kSilent, &I::setRegisters},
     {"aSetB", kSilent, &I::setRegisters}, {"aSetC", kSilent, &I::setGroupC},
@@ -179,6 +179,7 @@ Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
         if (auto n = commandNumber(b.name))
             mByNumber[*n] = &b;
     }
+    mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
     writeImages();
 }
 
@@ -420,7 +421,7 @@ double Instrument::codeValue(std::uint16_t code, double perUnit) const
 
 double Instrument::appliedPotential() const
 {
-    return codeValue(presentCode(), 32000000.0 / scanRangeMv());
+    return codeValue(presentCode(), 32000000.0 / scanRangeMv()) + biasPotential();
 }
 
 double Instrument::appliedCurrent() const
@@ -549,6 +550,7 @@ Instrument::Reading Instrument::measure(double dt)
 
 void Instrument::idle(double dt)
 {
+    watch(dt);
     if (!mAcq.active && dt > 0)
         measure(dt);
 }
@@ -820,6 +822,56 @@ void Instrument::startSweep(const CommandFrame& f, Bytes&)
     startAcquisition(f.triple(2), true);
 }
 
+void Instrument::startWave(const CommandFrame&, Bytes&)
+{
+    // The AC waveforms play the half period in memory forth and back (a whole cosine)
+    // for as many points as were gathered; their own count is a time, not points.
+    startAcquisition(std::max(mGatherL, mGatherF), true);
+}
+
+void Instrument::setBias(const CommandFrame& f, Bytes&)
+{
+    if (commandNumber("ySetJ") == f.number)
+        mBiasRelay = f.at(0);
+    else
+        mBiasCode16 = static_cast<std::uint16_t>(f.word(0));
+}
+
+double Instrument::biasPotential() const
+{
+    // The bias DAC adds its potential while a bias range is chosen (codes 33-36):
+    // code = bias zero - E x 10000 x 3200 / range in mV.
+    static constexpr double kRange[] = {800, 1600, 3200, 6400};
+    if (mBiasCode < 33 || mBiasCode > 36)
+        return 0.0;
+    double range = kRange[mBiasCode - 33];
+    if (mBiasCode == 36 && mBiasRelay == 6)
+        range = 12800;
+    const double zero = 32768.0 - mConfig.zeroBias;
+    return (zero - mBiasCode16) * range / 32000000.0;
+}
+
+void Instrument::feedWatchdog(const CommandFrame& f, Bytes&)
+{
+    // Fed with the enable bit and a period in seconds; a host that stops feeding an
+    // enabled watchdog finds the cell switched off and the acquisition stopped.
+    const bool enable = f.at(0) & 1;
+    mWatchdogLeft = enable ? std::max<double>(1.0, f.at(1)) : -1.0;
+}
+
+void Instrument::watch(double dt)
+{
+    if (mWatchdogLeft < 0)
+        return;
+    mWatchdogLeft -= dt;
+    if (mWatchdogLeft <= 0) {
+        mWatchdogLeft = -1.0;
+        stopAcquisition();
+        mConnected = false;
+        ++mWatchdogResets;
+    }
+}
+
 void Instrument::startHold(const CommandFrame&, Bytes&)
 {
     // Step and pulse waveforms are not modelled: the cell stays at the DAC1 potential
@@ -918,14 +970,18 @@ std::uint16_t Instrument::sweepCode() const
 
 void Instrument::advanceSweep()
 {
-    // Triangle between index 0 and the segment length, as the up/down counter runs.
-    const int top = static_cast<int>(std::max(1u, mPtSecond));
+    // The up/down counter runs between the third point counter (0 for sweeps, the start
+    // of the period's table for the AC waveforms) and the second, and turns at both.
+    const int low = static_cast<int>(mPtThird);
+    const int top = static_cast<int>(std::max(mPtThird, mPtSecond));
+    if (top == low)
+        return;
     mSweepIndex += mSweepDir;
     if (mSweepIndex >= top) {
         mSweepIndex = top;
         mSweepDir = -1;
-    } else if (mSweepIndex <= 0) {
-        mSweepIndex = 0;
+    } else if (mSweepIndex <= low) {
+        mSweepIndex = low;
         mSweepDir = 1;
     }
 }
@@ -938,39 +994,41 @@ std::size_t Instrument::recordSize() const
 void Instrument::emitRecord(Bytes& out)
 {
     const double dt = 1.0 / recordRate();
-    const Reading reading = measure(dt);
     const int pre = preSamples();
+    // Pre-samples are conversions spread over the record's interval: the cell runs on
+    // between them, so a fast transient is averaged as the converter sees it.
     auto sumOf = [&](auto word, int shift) {
         std::uint32_t s = 0;
         for (int k = 0; k < pre; ++k)
-            s += static_cast<std::uint32_t>(word() >> shift);
+            s += static_cast<std::uint32_t>(word(measure(dt / pre)) >> shift);
         return s & 0xFFFFF;
     };
+    auto channel = [this](const Reading& r) { return channelWord(r); };
     switch (mAcq.layout) {
     case Layout::Sum: {
-        const auto r = sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 0));
+        const auto r = sumRecord(rangeTag(), sumOf(channel, 0));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
     case Layout::FastSum: {
         // The fast converter has 14 bits; the host multiplies its sum by 4.
-        const auto r = sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 2));
+        const auto r = sumRecord(rangeTag(), sumOf(channel, 2));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
     case Layout::Alternate: {
         const bool potential = mAcq.potentialNext;
         mAcq.potentialNext = !potential;
-        const auto r = potential
-                           ? sumRecord(0, sumOf([&] { return potentialWord(reading.potential, mConfig.softGain850); }, 2))
-                           : sumRecord(rangeTag(), sumOf([&] { return channelWord(reading); }, 0));
+        auto potentialOf = [this](const Reading& r) { return potentialWord(r.potential, mConfig.softGain850); };
+        const auto r = potential ? sumRecord(0, sumOf(potentialOf, 2)) : sumRecord(rangeTag(), sumOf(channel, 0));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }
     case Layout::Dual:
     case Layout::Dual5: {
-        // The second working electrode: half the area, on its own converter.
-        const std::uint16_t w1 = channelWord(reading);
+        // One conversion a record on each channel. The second working electrode: half
+        // the area, on its own converter.
+        const std::uint16_t w1 = channelWord(measure(dt));
         const double c2 = (static_cast<double>(w1) - 32768.0 - mConfig.adcOffset) / 2.0;
         const std::uint16_t w2 = noisy(32768.0 + mConfig.adcOffset2 + c2);
         if (mAcq.layout == Layout::Dual) {
@@ -998,6 +1056,7 @@ void Instrument::emitRecord(Bytes& out)
 
 void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
 {
+    watch(dt);
     if (!streaming())
         return;
     mAcq.time += dt;

@@ -67,7 +67,8 @@ public:
     // frames no fitted board recognises.
     std::optional<Bytes> handle(const CommandFrame& frame);
 
-    // Lets dt seconds pass outside an acquisition (the cell charges or relaxes).
+    // Lets dt seconds pass outside an acquisition (the cell charges or relaxes, the
+    // watchdog runs).
     void idle(double dt);
 
     bool streaming() const { return mAcq.active && !mAcq.paused; }
@@ -99,6 +100,8 @@ public:
     double appliedCurrent() const;
     bool electrodeConnected() const { return mConnected; }
     std::size_t unknownFrames() const { return mUnknown; }
+    // Times the instrument watchdog ran out and switched the cell off.
+    int watchdogResets() const { return mWatchdogResets; }
     // The data bytes of the last frame of a command, by name (empty when none came).
     Bytes lastData(std::string_view name) const;
 
@@ -155,6 +158,8 @@ private:
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi);
+    double biasPotential() const;
+    void watch(double dt);
     unsigned rangeTag() const;
     double scanRangeMv() const;
     double potentialScale() const; // V full scale of the potential channel
@@ -200,6 +205,9 @@ private:
     void gatherB(const CommandFrame& f, Bytes& out);
     void startSweep(const CommandFrame& f, Bytes& out);
     void startHold(const CommandFrame& f, Bytes& out);
+    void startWave(const CommandFrame& f, Bytes& out);
+    void setBias(const CommandFrame& f, Bytes& out);
+    void feedWatchdog(const CommandFrame& f, Bytes& out);
     void startSteps(const CommandFrame& f, Bytes& out);
     void setTimers(const CommandFrame& f, Bytes& out);
     void bRegisters(const CommandFrame& f, Bytes& out);
@@ -248,6 +256,10 @@ private:
     std::vector<Step> mSteps;
     std::array<std::uint32_t, 20> mTimers{}; // wSetTimerZeroOne and wSet4Timer0-4
     Reading mLastReading;
+    std::uint16_t mBiasCode16 = 32768; // bias DAC code; starts at its zero code
+    std::uint8_t mBiasRelay = 0;
+    double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off
+    int mWatchdogResets = 0;
     std::int64_t mRecordsSent = 0;
     std::size_t mUnknown = 0;
 };

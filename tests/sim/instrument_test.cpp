@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <set>
 
 namespace kvn::sim {
@@ -287,9 +288,12 @@ TEST(Instrument, PotentialStepOnAnRcCellDecaysWithItsTimeConstant)
     const double rate = 5529600.0 / 346 / 16, dt = 1.0 / rate;
     for (std::size_t i = 0; i < 50; ++i)
         ASSERT_NEAR(currents[i], 0.0, 1e-3 / 32000.0) << i;
+    // Each record sums 16 conversions spread over its interval.
     for (std::size_t i = 50; i < 500; i += 25) {
-        const double t = static_cast<double>(i - 49) * dt;
-        EXPECT_NEAR(currents[i], 0.5e-3 * std::exp(-t / 0.1), 2e-3 / 32000.0) << i;
+        double expected = 0;
+        for (int k = 1; k <= 16; ++k)
+            expected += 0.5e-3 * std::exp(-(static_cast<double>(i - 50) + k / 16.0) * dt / 0.1) / 16;
+        EXPECT_NEAR(currents[i], expected, 2e-3 / 32000.0) << i;
     }
 }
 
@@ -316,6 +320,76 @@ TEST(Instrument, ForcedCurrentIsMeasuredAsTheCellPotential)
     // Without the excitation path the cell floats at its rest potential.
     ins.handle(frame("aSetA", Bytes{19, 33, 56, 90, 145, 167, 177, 64}));
     EXPECT_EQ(ins.control(), Instrument::Control::Open);
+}
+
+TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
+{
+    // 100 Ohm in series with 1 kOhm || 10 uF, excited by a 10 mV cosine of 50 points a
+    // period: the half period in memory at 64 x 12, played forth and back.
+    Instrument ins(InstrumentConfig{}, std::make_unique<RcCell>(100.0, 10e-6, 1000.0));
+    const int zero = measuredZero(ins);
+    const unsigned n = 50, sp0 = 64 * 12, sp1 = sp0 + n / 4, sp2 = sp0 + n / 2;
+    Bytes page(512);
+    std::vector<double> wave(n / 2 + 1);
+    for (unsigned k = 0; k <= n / 2; ++k) {
+        const unsigned code = static_cast<unsigned>(std::lround(0.01 * 10000 * std::cos(2 * M_PI * k / n) + 32768));
+        wave[k] = (code - 32768.0) / 10000.0;
+        page[2 * k] = static_cast<std::uint8_t>(code >> 8);
+        page[2 * k + 1] = static_cast<std::uint8_t>(code & 0xFF);
+    }
+    ins.handle(CommandFrame{kFramePage, static_cast<std::uint16_t>((sp0 / 256) << 8), Bytes(512, 0)});
+    // Page 3 holds words 768-1023: the table starts at its first word.
+    ins.handle(CommandFrame{kFramePage, 0x0300, page});
+    ins.handle(frame("wSet3PtUD", words({sp1, sp2, sp0, 1})));
+    ins.handle(setA(49, 167)); // 1E-03 A
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    const unsigned records = n * 20 + 3;
+    ins.handle(frame("lRtGather", {0, 0, 0, static_cast<std::uint8_t>(records >> 8), static_cast<std::uint8_t>(records)}));
+    ins.handle(frame("wImpeMode2", {0, 0, 0, 0, 49}));
+    Bytes out;
+    ins.produce(2.0, out, 1 << 20);
+    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+    ASSERT_GE(currents.size(), records);
+    // Fundamental of potential and current over the last ten periods (from the quarter).
+    std::complex<double> v{}, i{};
+    for (unsigned j = 10 * n; j < 20 * n; ++j) {
+        const unsigned pos = (j + n / 4) % n; // played index, from sp1 on
+        const double e = wave[pos <= n / 2 ? pos : n - pos];
+        const auto w = std::polar(1.0, -2 * M_PI * static_cast<double>(pos) / n);
+        v += e * w;
+        i += currents[j] * w;
+    }
+    const double f = 5529600.0 / 346 / 16 / n;
+    const std::complex<double> zc = 1000.0 / std::complex<double>(1.0, 2 * M_PI * f * 1000.0 * 10e-6);
+    const double expected = std::abs(100.0 + zc);
+    EXPECT_NEAR(std::abs(v / i), expected, 0.03 * expected);
+}
+
+TEST(Instrument, WatchdogThatIsNotFedSwitchesTheCellOff)
+{
+    Instrument ins;
+    ins.handle(setA(49));
+    ins.handle(frame("aFeedWatchDog", {1, 2}));
+    ins.handle(frame("lRtGather", {0, 0, 0, 0x27, 0x10}));
+    ins.handle(frame("wOnePhase", {0, 0, 0, 0x27, 0x10}));
+    Bytes out;
+    for (int k = 0; k < 4; ++k) { // fed every second: keeps running
+        ins.produce(1.0, out, 1 << 20);
+        ins.handle(frame("aFeedWatchDog", {1, 2}));
+    }
+    EXPECT_TRUE(ins.acquiring());
+    ins.produce(1.5, out, 1 << 20);
+    EXPECT_TRUE(ins.acquiring());
+    ins.produce(1.0, out, 1 << 20);
+    EXPECT_FALSE(ins.acquiring());
+    EXPECT_FALSE(ins.electrodeConnected());
+    EXPECT_EQ(ins.watchdogResets(), 1);
+    // Switched off with enable 0, it never runs out.
+    ins.handle(setA(49));
+    ins.handle(frame("aFeedWatchDog", {0, 2}));
+    ins.idle(100.0);
+    EXPECT_TRUE(ins.electrodeConnected());
 }
 
 TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
