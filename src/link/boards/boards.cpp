@@ -22,7 +22,15 @@ std::int64_t roundCode(double v)
     return static_cast<std::int64_t>(roundHalfEven(v));
 }
 
-std::int64_t limitCode(std::int64_t code) { return std::clamp<std::int64_t>(code, 0, 65535); }
+// A converter code limited to 0-65535. A value that is no number at all is not limited
+// to an end of the scale (that would drive the output to full scale): it comes back as
+// -1, which the word encoding refuses.
+std::int64_t limitCode(double v)
+{
+    if (!std::isfinite(v))
+        return -1;
+    return roundCode(std::clamp(v, 0.0, 65535.0));
+}
 
 // Both clamping builders change the caller's variable before they send.
 void clampToZero(std::int32_t& v)
@@ -41,7 +49,18 @@ std::int64_t phaseByte(std::uint8_t kind, std::uint8_t last)
 std::int32_t controlVoltageCode(float voltage, std::int32_t zero)
 {
     const double code = 32768.0 - (static_cast<double>(voltage) * 3200.0 - zero);
-    return static_cast<std::int32_t>(limitCode(roundCode(code)));
+    return static_cast<std::int32_t>(limitCode(code));
+}
+
+std::int64_t limitCodeOf(double limit, double rangeScale, float gSoftGain8381,
+                         std::int32_t gVadZero, std::int32_t NumPreSample)
+{
+    const double words = limit / rangeScale / static_cast<double>(gSoftGain8381) + 32768.0 + gVadZero;
+    const double code = words * NumPreSample;
+    if (std::isnan(code))
+        return -1;
+    const double top = 65535.0 * std::max<std::int32_t>(NumPreSample, 0);
+    return roundCode(std::clamp(code, 0.0, top));
 }
 
 std::int64_t turboDivider(float ratio)
@@ -288,7 +307,7 @@ bool Boards::SendYSetTWaveE(float start, float high, float low, float increment,
 {
     return send("ySetTWaveE", {controlVoltageCode(start, zero), controlVoltageCode(high, zero),
                                controlVoltageCode(low, zero),
-                               limitCode(roundCode(increment))});
+                               limitCode(increment)});
 }
 bool Boards::SendYSetTWaveFD(std::int32_t divider, std::uint8_t value)
 {

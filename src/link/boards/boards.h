@@ -235,7 +235,16 @@ private:
 
 // The control-voltage code of the Y board: round(32768 - (V x 3200 - zero)), halves to
 // even, limited to 0-65535 (3200 codes a volt; a higher voltage gives a lower code).
+// A voltage that is not a finite number gives -1, which no builder sends.
 std::int32_t controlVoltageCode(float voltage, std::int32_t zero);
+
+// The limit code of lSetLimitHighLow for a limit value (in the unit of the quantity
+// measured): the sum of NumPreSample converter words the limit reads as,
+// round((limit / rangeScale / gSoftGain8381 + 32768 + gVadZero) x NumPreSample), halves to
+// even. A limit beyond the converter's scale is held at its end (0 or NumPreSample x
+// 65535): the 20 bits would otherwise wrap it to a code inside the scale.
+std::int64_t limitCodeOf(double limit, double rangeScale, float gSoftGain8381,
+                         std::int32_t gVadZero, std::int32_t NumPreSample);
 
 // The B converter's clock divider for a clock ratio: round(345600 / ratio - 1).
 // A value that cannot be a divider (ratio 0, not a number) comes back as -1.

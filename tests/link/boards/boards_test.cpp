@@ -4,6 +4,7 @@
 #include "link/command_specs.h"
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -87,6 +88,13 @@ const BuilderCase kCases[] = {
      "00 00 00 00 00 00 00 00"},
     {"control out 1 V zero 5 (29573)", "yControlOut", [](Boards& b) { return b.SendYControlOut(1.0f, 5); },
      "73 85 00 00 00 00 00 00"},
+    {"control out far below the scale", "yControlOut", [](Boards& b) { return b.SendYControlOut(-1e30f, 0); },
+     "FF FF 00 00 00 00 00 00"},
+    {"control out not a number", "yControlOut",
+     [](Boards& b) { return b.SendYControlOut(std::numeric_limits<float>::quiet_NaN(), 0); }, nullptr},
+    {"triangle wave, infinite increment", "ySetTWaveE",
+     [](Boards& b) { return b.SendYSetTWaveE(0, 0, 0, std::numeric_limits<float>::infinity(), 0); },
+     nullptr},
     {"triangle wave, increment limited", "ySetTWaveE",
      [](Boards& b) { return b.SendYSetTWaveE(0.0f, 1.0f, -1.0f, 70000.0f, 0); }, "80 00 73 80 8C 80 FF FF"},
     {"triangle wave, increment half to even", "ySetTWaveE",
@@ -241,6 +249,26 @@ TEST_F(BoardsFixture, ClampingBuildersWriteBackIntoTheCallersVariable)
     EXPECT_EQ(frames[0].data, hex("00 00 00 00 00 07 00 00"));
     EXPECT_EQ(frames[1].data[0], 2);
     EXPECT_EQ(frames[2].data[0], 3);
+}
+
+TEST(LimitCode, SumsThePreSamplesAndStaysOnTheConverterScale)
+{
+    const struct {
+        double limit;
+        std::int32_t zero, pre;
+        std::int64_t code;
+    } cases[] = {
+        {0.0, 0, 16, 32768 * 16},
+        {1000.0, 5, 16, (32768 + 1000 + 5) * 16},
+        {-32768.0, 0, 1, 0},
+        {40000.0, 0, 16, 65535 * 16}, // beyond full scale: held, not wrapped
+        {-40000.0, 0, 16, 0},
+        {0.25, 0, 2, 65536},          // 32768.25 x 2 = 65536.5, half to even
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(boards::limitCodeOf(c.limit, 1.0, 1.0f, c.zero, c.pre), c.code) << c.limit;
+    // Scale and gain divide the limit into converter words.
+    EXPECT_EQ(boards::limitCodeOf(1e-3, 1e-6, 2.0f, 0, 1), 32768 + 500);
 }
 
 TEST_F(BoardsFixture, SetupPtAndBarrelSwitchesTheBufferAbove1400PerSecond)
