@@ -1,0 +1,811 @@
+#include "datafile/reader.h"
+
+#include "core/clock.h"
+#include "core/gbk.h"
+#include "core/number_text.h"
+#include "core/user_messages.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kvn {
+
+namespace {
+
+constexpr int kStepTablesSize = 512;
+constexpr int kBatteryLimitsSize = 512;
+constexpr int kResultTableSize = 2048;
+constexpr int kHeadEntry4Count = 4;    // section directory head: n
+constexpr int kHeadEntry1Start = 1;    // where the entry data begin, from D
+
+// A file that cannot be held; `why` goes into the message.
+struct Refusal {
+    QString why;
+};
+
+[[noreturn]] void refuse(const QString& why) { throw Refusal{why}; }
+
+// Blanks only: a value text may end in other characters that belong to it.
+QString trimBlanks(const QString& s)
+{
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// A number text read into a float32 member; magnitudes beyond float32 become infinities
+// rather than an undefined conversion.
+float toSingle(double v)
+{
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v > kMax)
+        return std::numeric_limits<float>::infinity();
+    if (v < -kMax)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
+}
+
+std::int32_t numberOf(const QString& text) { return roundToInt32(readValueText(text)); }
+
+// The whole file with every access checked against its length.
+class FileBytes {
+public:
+    explicit FileBytes(const QByteArray& b) : mData(b.constData()), mSize(b.size()) {}
+
+    std::int64_t size() const { return mSize; }
+    bool has(std::int64_t offset, std::int64_t length) const
+    {
+        return offset >= 0 && length >= 0 && offset <= mSize && length <= mSize - offset;
+    }
+    // Refuses the file unless [offset, offset + length) lies inside it.
+    void need(std::int64_t offset, std::int64_t length, const QString& what) const
+    {
+        if (!has(offset, length))
+            refuse(QStringLiteral("%1超出文件范围").arg(what));
+    }
+    std::int32_t i32(std::int64_t at) const { return getI32(mData + at); }
+    std::int16_t i16(std::int64_t at) const
+    {
+        const auto lo = static_cast<unsigned char>(mData[at]);
+        const auto hi = static_cast<unsigned char>(mData[at + 1]);
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
+    }
+    float f32(std::int64_t at) const { return getF32(mData + at); }
+    QByteArray bytes(std::int64_t at, std::int64_t n) const
+    {
+        return QByteArray(mData + at, static_cast<qsizetype>(n));
+    }
+    void floats(std::int64_t at, float* out, std::int64_t n) const
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, mData + at, static_cast<size_t>(4 * n));
+        } else {
+            for (std::int64_t i = 0; i < n; ++i)
+                out[i] = getF32(mData + at + 4 * i);
+        }
+    }
+
+private:
+    const char* mData;
+    std::int64_t mSize;
+};
+
+// A length-prefixed text in a slot of n bytes.
+QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const QString& what)
+{
+    f.need(at, n, what);
+    const int length = f.i16(at);
+    if (length < 0 || length > n - 2)
+        refuse(QStringLiteral("%1的文本长度 %2 无效").arg(what).arg(length));
+    return fromGbk(f.bytes(at + 2, length));
+}
+
+// What the head of the file says: version, tags, section table and key table.
+struct HeadImage {
+    int version = 0;
+    kv8::VersionTraits traits;
+    int keyTableSize = 0;
+    int keyCount = 0;
+    std::array<std::int32_t, kv8::kSectionTableEntries> section{};
+    ReadParaKeyTable keys;
+};
+
+// `ReadFileHeader`, `ReadSectionTable` and `ReadParaKeyTable`. Entries of the section
+// table that the version does not carry keep what `section` held.
+void readHead(const FileBytes& f, HeadImage& h)
+{
+    f.need(0, kv8::kHeaderSize, QStringLiteral("文件头"));
+    auto tag = [&](int t) {
+        return numberOf(QString::fromLatin1(f.bytes(kv8::kTagsOffset + kv8::kTagSize * t, kv8::kTagSize)));
+    };
+    h.version = tag(1);
+    h.keyTableSize = tag(8);
+    h.keyCount = tag(9);
+    if (h.version < 1)
+        refuse(QStringLiteral("版本号无效"));
+    if (h.version > kv8::kFormatVersion)
+        UserMessages::current().inform(newerVersionNotice(h.version), QString(), MsgIcon::None);
+    h.traits = kv8::versionTraits(h.version);
+
+    f.need(kv8::kSectionTableOffset, 4 * h.traits.sectionTableEntries, QStringLiteral("段表"));
+    for (int i = 0; i < h.traits.sectionTableEntries; ++i)
+        h.section[static_cast<size_t>(i)] = f.i32(kv8::kSectionTableOffset + 4 * i);
+
+    // The table has as many slots as tag 8 says (version 2 on) and never more than the
+    // 128 this program holds; the count of tag 9 applies to a table of 128.
+    if (h.traits.keySlotsFromTag8 && (h.keyTableSize < 0 || h.keyTableSize > kv8::kKeyTableSlots))
+        refuse(QStringLiteral("参数表长度 %1 超出 %2").arg(h.keyTableSize).arg(kv8::kKeyTableSlots));
+    if (h.keyTableSize == kv8::kKeyTableSlots && (h.keyCount < 0 || h.keyCount > kv8::kKeyTableSlots - 1))
+        refuse(QStringLiteral("参数个数 %1 超出 %2").arg(h.keyCount).arg(kv8::kKeyTableSlots - 1));
+    const int entries = h.traits.keySlotsFromTag8 ? h.keyTableSize : kv8::kVersion1KeySlots;
+    const std::int64_t at = h.section[0];
+    f.need(at, static_cast<std::int64_t>(kv8::kKeyEntrySize) * entries, QStringLiteral("参数表"));
+
+    // A fresh table each time: a short table never shows keys of the file read before.
+    h.keys = ReadParaKeyTable{};
+    for (int e = 0; e < entries; ++e) {
+        const std::int64_t ea = at + static_cast<std::int64_t>(kv8::kKeyEntrySize) * e;
+        h.keys.key[static_cast<size_t>(e)] = trimBlanks(fromGbk(f.bytes(ea, kv8::kKeyFieldSize)));
+        h.keys.value[static_cast<size_t>(e)] =
+            trimBlanks(fromGbk(f.bytes(ea + kv8::kKeyFieldSize, kv8::kKeyFieldSize)));
+    }
+    h.keys.entriesRead = entries;
+    const int wanted = h.keyTableSize == kv8::kKeyTableSlots ? h.keyCount : numberOf(h.keys.value[0]);
+    h.keys.searchCount = std::clamp(wanted, 0, std::max(entries - 1, 0));
+}
+
+// Room of section-table block `entry`: up to the next entry's offset.
+std::int64_t roomOf(const std::array<std::int32_t, kv8::kSectionTableEntries>& s, int entry, std::int64_t end)
+{
+    return end - static_cast<std::int64_t>(s[static_cast<size_t>(entry)]);
+}
+
+// Channel k of ptWork samples, checked against its block and the file.
+void checkChannel(const FileBytes& f, const HeadImage& h, int k, std::int64_t ptWork)
+{
+    const int entry = kv8::kEntryChannels + k;
+    const std::int64_t off = h.section[static_cast<size_t>(entry)];
+    const std::int64_t bytes = 4 * ptWork;
+    const QString what = QStringLiteral("第 %1 通道").arg(k);
+    f.need(off, bytes, what);
+    if (roomOf(h.section, entry, h.section[static_cast<size_t>(entry + 1)]) < bytes)
+        refuse(QStringLiteral("%1容不下 %2 个样点").arg(what).arg(ptWork));
+}
+
+// Everything a full read takes from the file, held until every check has passed.
+struct Image {
+    HeadImage head;
+    TechnicPara para;
+    bool anodicPositive = false;
+    std::array<float, 32> stepValue{}, batCurrent{}, batTime{};
+    std::array<std::int32_t, 32> stepTime{};
+    std::array<float, 128> batLimit{};
+    std::array<float, kResultElements> resultTable{};
+    ResultValues results;
+
+    ChannelFlags flags;
+    std::array<std::vector<float>, kv8::kStoredChannels> work;
+    std::array<bool, kv8::kStoredChannels> workSized{};
+    bool rebuild = false;
+    std::array<QString, kv8::kTextBlocks> texts;
+
+    std::array<QString, kv8::kRemarkSlots> remarks;
+    DisplayTables display{};
+    std::array<std::int32_t, kv8::kSlotCaptions> slotCount{};
+    std::array<CurveSlotArrays, kv8::kOverlays + 1> overlays;
+    std::array<bool, kv8::kOverlays + 1> overlayRead{};
+
+    std::array<std::int32_t, kv8::kDirHeadEntries> dirHead{};
+    std::array<QByteArray, kv8::kDirTexts> dirTexts;
+    std::int32_t slice = 0;
+    std::vector<float> sliceData;
+    bool sliceRead = false;
+    std::array<std::vector<float>, 5> pulse;
+    bool pulseRead = false;
+};
+
+// `ReadResultTable`'s hand-back: the results go back where the writer took them from.
+void handBackResults(std::int32_t code, const std::array<float, kResultElements>& t, TechnicPara& para,
+                     ResultValues& r)
+{
+    auto v = [&](int row, int column) { return t[static_cast<size_t>(kv8::resultTableElement(row, column))]; };
+    auto n = [&](int row, int column) { return roundToInt32(v(row, column)); };
+    if (code == 81) {
+        r.gStepResultValid = v(1, 0);
+        r.gSolutionResistance = v(1, 1);
+        r.gDoubleLayerCapacitance = v(2, 1);
+        r.gPolarizationResistance = v(3, 1);
+    } else if (code >= 271 && code <= 276) {
+        r.gStepResultValid = v(1, 0);
+        r.gResistanceOverflow = n(1, 1);
+        r.gDeviceResistance = v(2, 1);
+        r.gSheetResistance = v(3, 1);
+        r.gResistivity = v(4, 1);
+        r.gMaterialArea = v(0, 2);
+        r.gMaterialLength = v(1, 2);
+        r.gMaterialWidth = v(2, 2);
+        r.gMaterialThickness = v(3, 2);
+        r.gDiameterFactor = v(1, 3);
+        r.gThicknessFactor = v(2, 3);
+        r.gSpacingFactor = v(3, 3);
+    } else if (code == 86) {
+        r.gStepResultValid = v(1, 0);
+        r.gTinSpare0 = v(0, 1);
+        r.gTinT1 = v(1, 1);
+        r.gTinT2 = v(2, 1);
+        r.gTinSpare3 = v(3, 1);
+        r.gTinSpare4 = v(4, 1);
+        r.gTinAmount = v(5, 1);
+        r.gAlloyAmount = v(6, 1);
+    } else if (code >= 11 && code <= 129) {
+        para.NumResult = n(0, 0);
+        r.gPeakMethod = n(1, 0);
+        r.gPeakMethodAux = n(2, 0);
+        r.gPeakCycle = n(8, 0);
+        for (int k = 1; k <= kPeakEntries; ++k) {
+            const auto i = static_cast<size_t>(k);
+            r.gPeakOn[i] = n(0, k);
+            r.gPeakStart[i] = n(1, k);
+            r.gPeakEnd[i] = n(2, k);
+            r.gPeakTop[i] = n(3, k);
+            r.gPeakWinLo[i] = v(8, k);
+            r.gPeakWinHi[i] = v(9, k);
+            r.gPeakHeight[i] = v(12, k);
+            r.gPeakArea[i] = v(13, k);
+        }
+    }
+}
+
+// Sections 2 to 4.
+void readTables(const FileBytes& f, Image& im)
+{
+    const auto& s = im.head.section;
+    const std::int64_t steps = s[2];
+    f.need(steps, kStepTablesSize, QStringLiteral("步阶表"));
+    for (int i = 0; i < 32; ++i) {
+        const auto u = static_cast<size_t>(i);
+        im.stepValue[u] = f.f32(steps + 4 * i);
+        im.stepTime[u] = f.i32(steps + 128 + 4 * i);
+        im.batCurrent[u] = f.f32(steps + 256 + 4 * i);
+        im.batTime[u] = f.f32(steps + 384 + 4 * i);
+    }
+    const std::int64_t limits = s[3];
+    f.need(limits, kBatteryLimitsSize, QStringLiteral("电池限值表"));
+    for (int p = 0; p < 128; ++p)
+        im.batLimit[static_cast<size_t>(kv8::batteryLimitElement(p))] = f.f32(limits + 4 * p);
+    const std::int64_t results = s[4];
+    f.need(results, kResultTableSize, QStringLiteral("结果表"));
+    for (int r = 0; r < kResultRows; ++r)
+        for (int c = 0; c < kResultColumns; ++c)
+            im.resultTable[static_cast<size_t>(kv8::resultTableElement(r, c))] =
+                f.f32(results + 4 * kv8::resultTablePosition(r, c));
+}
+
+// Progress of the channel read, as the writer shows it.
+class Progress {
+public:
+    explicit Progress(const DataFileHost& host) : mHost(host) {}
+    void clear() const
+    {
+        if (mHost.clearProgressBar)
+            mHost.clearProgressBar();
+    }
+    void show(int p) const
+    {
+        if (mHost.setStatusText)
+            mHost.setStatusText(QStringLiteral("正在读盘") + signedNumberText(p) + QStringLiteral("%"));
+        if (mHost.fillProgressBar)
+            mHost.fillProgressBar(p);
+        if (mHost.letEventsRun)
+            mHost.letEventsRun();
+        else
+            processPendingEvents();
+    }
+
+private:
+    const DataFileHost& mHost;
+};
+
+// `ReadChannels`: the flagged channels into fresh work arrays.
+void readChannels(const FileBytes& f, Image& im, const Progress& progress)
+{
+    const std::int64_t ptWork = im.para.plptwork;
+    const std::int64_t m = im.flags.count();
+    progress.clear();
+    std::int64_t j = 0;
+    for (int k = 0; k < kv8::kStoredChannels; ++k) {
+        if (!im.flags.stored[static_cast<size_t>(k)])
+            continue;
+        const std::int64_t off = im.head.section[static_cast<size_t>(kv8::kEntryChannels + k)];
+        float* out = im.work[static_cast<size_t>(k)].data();
+        for (std::int64_t i = 0; i < ptWork; i += kProgressStep) {
+            progress.show(static_cast<int>(100 * (j * ptWork + i) / (m * ptWork)));
+            f.floats(off + 4 * i, out + i, std::min(kProgressStep, ptWork - i));
+        }
+        ++j;
+    }
+    progress.clear();
+}
+
+// Sizes the work arrays for PtWork as the read's step 6 does.
+void sizeWorkArrays(Image& im)
+{
+    const auto n = static_cast<size_t>(im.para.plptwork);
+    if (im.para.plnumtechnic == 161) {
+        for (int k = 0; k < 3; ++k) {
+            im.work[static_cast<size_t>(k)].assign(n + kv8::kCycleSpare + 1, 0.0f);
+            im.workSized[static_cast<size_t>(k)] = true;
+        }
+    } else {
+        for (int k = 0; k < kv8::kStoredChannels; ++k) {
+            im.work[static_cast<size_t>(k)].assign(n + 10, 0.0f);
+            im.workSized[static_cast<size_t>(k)] = true;
+        }
+    }
+}
+
+// Remark blocks 1 and 2 and the overlays (version 3 on).
+void readRemarksAndOverlays(const FileBytes& f, Image& im)
+{
+    const auto& s = im.head.section;
+    const std::int64_t remarks = s[kv8::kEntryRemark1];
+    f.need(remarks, kv8::kRemark1Size, QStringLiteral("备注块"));
+    for (int n = 0; n < kv8::kRemarkSlots; ++n)
+        im.remarks[static_cast<size_t>(n)] = prefixedTextAt(f, remarks + kv8::kRemarkSlotSize * n,
+                                                            kv8::kRemarkSlotSize, QStringLiteral("备注 %1").arg(n));
+
+    const std::int64_t display = s[kv8::kEntryRemark2];
+    f.need(display, kv8::kRemark2Size, QStringLiteral("显示状态表"));
+    for (int t = 0; t < kv8::kDisplayTables; ++t)
+        for (int i = 0; i < kv8::kDisplayTableElements; ++i) {
+            const std::int32_t v = f.i32(display + 64 * t + 4 * i);
+            if (t == kv8::kOverlaySlotTable)
+                im.slotCount[static_cast<size_t>(i)] = v;
+            else
+                im.display[static_cast<size_t>(t)][static_cast<size_t>(i)] = static_cast<std::uint32_t>(v);
+        }
+
+    for (int k = 1; k <= kv8::kOverlays; ++k) {
+        std::int32_t& c = im.slotCount[static_cast<size_t>(k)];
+        if (c < 1 || c > kv8::kMaxOverlayPoints) {
+            c = 0; // nothing read, so nothing may be drawn from the slot
+            continue;
+        }
+        const int entry = kv8::kEntryOverlays + k;
+        const std::int64_t off = s[static_cast<size_t>(entry)];
+        const std::int64_t end = k < kv8::kOverlays || im.head.traits.directory
+            ? static_cast<std::int64_t>(s[static_cast<size_t>(entry + 1)])
+            : f.size();
+        const std::int64_t bytes = static_cast<std::int64_t>(kv8::kOverlayPointSize) * c;
+        const QString what = QStringLiteral("叠加曲线 %1").arg(k);
+        f.need(off, bytes, what);
+        if (roomOf(s, entry, end) < bytes)
+            refuse(QStringLiteral("%1的点数 %2 超出其数据块").arg(what).arg(c));
+        CurveSlotArrays& a = im.overlays[static_cast<size_t>(k)];
+        const auto n = static_cast<size_t>(c);
+        a.x.assign(n + 1, 0.0f);
+        a.y.assign(n + 1, 0.0f);
+        a.y2.assign(n + 1, 0.0f);
+        for (size_t i = 0; i < n; ++i) {
+            const std::int64_t p = off + kv8::kOverlayPointSize * static_cast<std::int64_t>(i);
+            a.x[i] = f.f32(p);
+            a.y[i] = f.f32(p + 4);
+            a.y2[i] = f.f32(p + 8);
+        }
+        im.overlayRead[static_cast<size_t>(k)] = true;
+    }
+}
+
+// `ReadSectionDir` (version 4 on), into the image; dirTexts, slice and pulse start as the
+// experiment holds them.
+void readSectionDir(const FileBytes& f, Image& im)
+{
+    const std::int64_t d = im.head.section[kv8::kEntryDirectory];
+    f.need(d, kv8::kDirHeadSize, QStringLiteral("分段目录"));
+    for (int i = 0; i < kv8::kDirHeadEntries; ++i)
+        im.dirHead[static_cast<size_t>(i)] = f.i32(d + 4 * i);
+    const std::int32_t n = im.dirHead[kHeadEntry4Count];
+    if (n < 0 || n > kv8::kDirEntries)
+        refuse(QStringLiteral("目录项数 %1 超出 %2").arg(n).arg(kv8::kDirEntries));
+    std::int64_t at = d + im.dirHead[kHeadEntry1Start];
+    std::int64_t pulseRows = -1; // rows of gPulseYY once a type 81 entry sized it
+    for (int i = 0; i < n; ++i) {
+        const auto e = static_cast<size_t>(kv8::kDirEntryFirst + 8 * i);
+        const std::int64_t size = im.dirHead[e];
+        const std::int64_t count = im.dirHead[e + 1];
+        const std::int32_t type = im.dirHead[e + 3];
+        const QString what = QStringLiteral("目录项 %1").arg(i);
+        if (size < 0)
+            refuse(QStringLiteral("%1的大小 %2 无效").arg(what).arg(size));
+        const bool read = type == 5 || type == 64 || (type >= 81 && type <= 84);
+        if (count > 0 && read) {
+            const std::int64_t bytes = count * kv8::dirElementSize(type);
+            f.need(at, bytes, what);
+            if (bytes > size)
+                refuse(QStringLiteral("%1的 %2 个元素超出其大小").arg(what).arg(count));
+            if (type == 5) {
+                if (count > kv8::kDirTexts)
+                    refuse(QStringLiteral("%1的文本数 %2 超出 %3").arg(what).arg(count).arg(kv8::kDirTexts));
+                for (std::int64_t t = 0; t < count; ++t)
+                    im.dirTexts[static_cast<size_t>(t)] = f.bytes(at + kv8::kDirTextSize * t, kv8::kDirTextSize);
+            } else if (type == 64) {
+                im.slice = im.dirHead[e + 4];
+                im.sliceData.assign(static_cast<size_t>(count) + 11, 0.0f);
+                f.floats(at, im.sliceData.data(), count);
+                im.sliceRead = true;
+            } else if (type == 81) {
+                pulseRows = count + 11;
+                for (auto& column : im.pulse)
+                    column.assign(static_cast<size_t>(pulseRows), 0.0f);
+                f.floats(at, im.pulse[1].data(), count);
+                im.pulseRead = true;
+            } else {
+                if (pulseRows < 0)
+                    refuse(QStringLiteral("%1（类型 %2）之前没有类型 81 的项").arg(what).arg(type));
+                if (count > pulseRows)
+                    refuse(QStringLiteral("%1的 %2 个元素超出类型 81 的项").arg(what).arg(count));
+                f.floats(at, im.pulse[static_cast<size_t>(type - 80)].data(), count);
+            }
+        }
+        at += size;
+    }
+}
+
+void checkTargets(const DataFileExperiment& exp)
+{
+    if (!exp.para || exp.gStepValue.size() < 32 || exp.gStepTime.size() < 32 || exp.gBatCurrent.size() < 32
+        || exp.gBatTime.size() < 32 || exp.gBatLimit.size() < 128
+        || exp.gResultTable.size() < static_cast<size_t>(kResultElements))
+        throw ReadResult{ReadError::BadTarget, QStringLiteral("a table of the experiment is shorter than its section")};
+}
+
+// Everything parsed and checked; nothing of the experiment is touched.
+Image parse(const FileBytes& f, const DataFileExperiment& exp, const DataFileState& state, const Progress& progress)
+{
+    Image im;
+    im.head.section = exp.sectionTable;
+    readHead(f, im.head);
+    im.para = *exp.para;
+    ReadParaKeys(im.head.keys, im.para);
+    im.anodicPositive = im.para.NumCurrentSign == 1;
+    if (!im.anodicPositive)
+        im.para.NumCurrentSign = -1;
+    readTables(f, im);
+    im.results = exp.results;
+    handBackResults(im.para.plnumtechnic, im.resultTable, im.para, im.results);
+
+    const std::int32_t ptWork = im.para.plptwork;
+    if (exp.gFileHeaderOnly) {
+        // A backup head has no channel to bound the sample count.
+        if (ptWork < 0 || ptWork > kv8::kMaxRunSamples)
+            refuse(QStringLiteral("样点数 %1 无效").arg(ptWork));
+        sizeWorkArrays(im);
+        return im;
+    }
+    if (ptWork < 0)
+        refuse(QStringLiteral("样点数 %1 无效").arg(ptWork));
+
+    im.flags = SetTechnicChannels(im.para.plnumtechnic);
+    const bool cycling = im.para.plnumtechnic == 161;
+    const float mark = im.batLimit[kv8::kStorageMarkElement];
+    if (cycling && mark == 0.0f)
+        im.flags.stored[0] = im.flags.stored[1] = im.flags.stored[2] = true; // older 161 files
+    im.rebuild = cycling && mark == 1.0f;
+    for (int k = 0; k < kv8::kStoredChannels; ++k)
+        if (im.flags.stored[static_cast<size_t>(k)])
+            checkChannel(f, im.head, k, ptWork);
+    if (im.flags.count() == 0 && ptWork > kv8::kMaxRunSamples)
+        refuse(QStringLiteral("样点数 %1 无效").arg(ptWork)); // no channel bounds the arrays
+    const auto& s = im.head.section;
+    for (int k = 0; k < kv8::kTextBlocks; ++k)
+        im.texts[static_cast<size_t>(k)] = prefixedTextAt(f, s[static_cast<size_t>(kv8::kEntryTextBlocks + k)],
+                                                          kv8::kTextBlockSize, QStringLiteral("文本块 %1").arg(k));
+    if (im.head.traits.displayAndOverlays)
+        readRemarksAndOverlays(f, im);
+    if (im.head.traits.directory) {
+        im.dirTexts = state.gDirTexts;
+        im.slice = exp.gSlice;
+        readSectionDir(f, im);
+        f.need(s[kv8::kEntryEndMarker], kv8::kEndMarkerSize, QStringLiteral("结束标记"));
+    }
+    // Last, once everything else has passed: the channels are the bulk of the file.
+    sizeWorkArrays(im);
+    readChannels(f, im, progress);
+    return im;
+}
+
+void commit(Image& im, DataFileExperiment& exp, DataFileState& state, const DataFileReadHost& host)
+{
+    const HeadImage& h = im.head;
+    *exp.para = im.para;
+    exp.gDataVersion = h.version;
+    exp.gReadParaKeyTable = h.keys;
+    exp.sectionTable = h.section;
+    if (host.selectCurrentSign)
+        host.selectCurrentSign(im.anodicPositive);
+    std::copy(im.stepValue.begin(), im.stepValue.end(), exp.gStepValue.begin());
+    std::copy(im.stepTime.begin(), im.stepTime.end(), exp.gStepTime.begin());
+    std::copy(im.batCurrent.begin(), im.batCurrent.end(), exp.gBatCurrent.begin());
+    std::copy(im.batTime.begin(), im.batTime.end(), exp.gBatTime.begin());
+    std::copy(im.batLimit.begin(), im.batLimit.end(), exp.gBatLimit.begin());
+    std::copy(im.resultTable.begin(), im.resultTable.end(), exp.gResultTable.begin());
+    exp.results = im.results;
+    for (int k = 0; k < kv8::kStoredChannels; ++k)
+        if (im.workSized[static_cast<size_t>(k)])
+            exp.work[static_cast<size_t>(k)] = std::move(im.work[static_cast<size_t>(k)]);
+    exp.workResizedAll = im.para.plnumtechnic != 161;
+    if (exp.gFileHeaderOnly)
+        return;
+
+    state.gChannelFlags = im.flags;
+    if (im.rebuild)
+        RebuildCycleState(exp.work[0], exp.work[1], exp.work[2], exp.para->plptwork, exp.para->piperiodP,
+                          exp.gBatCurrent);
+    exp.gHeadLine = im.texts[0];
+    state.gFileText1 = im.texts[1];
+    exp.gSingleCurveMode = im.texts[2];
+    state.gFileText3 = im.texts[3];
+
+    if (h.traits.displayAndOverlays) {
+        for (int n = 0; n < kv8::kMemo1Lines; ++n)
+            exp.gMemo1Lines[static_cast<size_t>(n)] = im.remarks[static_cast<size_t>(n)];
+        for (int n = 0; n < kv8::kMemo2Lines; ++n)
+            exp.gMemo2Lines[static_cast<size_t>(n)] = im.remarks[static_cast<size_t>(kv8::kMemo1Lines + n)];
+        for (int k = 0; k < kv8::kSlotCaptions; ++k)
+            state.gSlotCaption[static_cast<size_t>(k)] =
+                im.remarks[static_cast<size_t>(kv8::kMemo1Lines + kv8::kMemo2Lines + k)];
+        for (int k = 1; k <= kv8::kOverlays; ++k) {
+            const QString& caption = state.gSlotCaption[static_cast<size_t>(k)];
+            if (host.setLegendBox)
+                host.setLegendBox(k, caption, !caption.isEmpty());
+        }
+        for (int t = 0; t < kv8::kDisplayTables; ++t)
+            if (t != kv8::kOverlaySlotTable)
+                state.gDisplayTables[static_cast<size_t>(t)] = im.display[static_cast<size_t>(t)];
+        exp.gSlotCount = im.slotCount;
+        for (int k = 1; k <= kv8::kOverlays; ++k)
+            if (im.overlayRead[static_cast<size_t>(k)])
+                exp.curveSlots[static_cast<size_t>(k)] = std::move(im.overlays[static_cast<size_t>(k)]);
+    }
+    if (h.traits.directory) {
+        state.gSectionDir = im.dirHead;
+        state.gDirTexts = im.dirTexts;
+        if (im.sliceRead) {
+            exp.gSlice = im.slice;
+            exp.gSliceData = std::move(im.sliceData);
+        }
+        if (im.pulseRead)
+            exp.gPulseYY = std::move(im.pulse);
+    }
+}
+
+void showRefusal(const QString& name, const QString& why)
+{
+    const QString file = name.isEmpty() ? QString() : QStringLiteral("“%1”").arg(name);
+    UserMessages::current().inform(
+        QStringLiteral("数据文件%1已损坏或不是本软件能读入的格式（%2），未读入任何数据。").arg(file, why),
+        QStringLiteral("读数据文件"), MsgIcon::Warning);
+}
+
+// Restores the main window however the read ends.
+class WindowGuard {
+public:
+    explicit WindowGuard(const DataFileHost& host) : mHost(host)
+    {
+        if (mHost.setMainWindowEnabled)
+            mHost.setMainWindowEnabled(false);
+    }
+    ~WindowGuard()
+    {
+        if (mHost.setMainWindowEnabled)
+            mHost.setMainWindowEnabled(true);
+    }
+
+private:
+    const DataFileHost& mHost;
+};
+
+bool readWholeFile(const QString& path, QByteArray& bytes, QString& why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString newerVersionNotice(int version)
+{
+    return QStringLiteral("您正在打开的数据文件的版本为：kv8_v") + QString::number(version)
+        + QStringLiteral("。如有异常，请升级本软件。");
+}
+
+QString ReadParaKey(const ReadParaKeyTable& table, QStringView key)
+{
+    const int last = std::min(table.searchCount, table.entriesRead - 1);
+    for (int e = 1; e <= last; ++e)
+        if (table.key[static_cast<size_t>(e)] == key)
+            return table.value[static_cast<size_t>(e)];
+    return {};
+}
+
+void ReadParaKeys(const ReadParaKeyTable& table, TechnicPara& para)
+{
+    for (const ParaKey& k : kParaKeys) {
+        if (k.text == &TechnicPara::StrTechnicName)
+            continue; // always written empty; the program's own name stays
+        const QString value = ReadParaKey(table, QString::fromLatin1(k.key));
+        switch (k.type) {
+        case ParaType::Single: para.*k.single = toSingle(readValueText(value)); break;
+        case ParaType::Long: para.*k.integer = numberOf(value); break;
+        case ParaType::Text: para.*k.text = value; break;
+        }
+    }
+    if (para.plNumXdirection != 1 && para.plNumXdirection != -1)
+        para.plNumXdirection = -1;
+    if (para.plNumydirection != 1 && para.plNumydirection != -1)
+        para.plNumydirection = 1;
+}
+
+void RebuildCycleState(std::span<float> workX, std::span<const float> workY, std::span<float> workY2,
+                       std::int32_t ptWork, float periodP, std::span<const float> batCurrent)
+{
+    const std::int64_t n = std::min<std::int64_t>({std::max<std::int32_t>(ptWork, 0),
+                                                   static_cast<std::int64_t>(workX.size()),
+                                                   static_cast<std::int64_t>(workY.size()),
+                                                   static_cast<std::int64_t>(workY2.size())});
+    const float charge = batCurrent.size() > 1 ? batCurrent[1] : 0.0f;
+    const float discharge = batCurrent.size() > 9 ? batCurrent[9] : 0.0f;
+    bool charging = true;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const auto u = static_cast<size_t>(i);
+        workX[u] = static_cast<float>(static_cast<double>(periodP) * static_cast<double>(i));
+        const float v = workY[u];
+        if (v <= -199.0f || v >= 199.0f)
+            charging = true;
+        else if ((v > -199.0f && v <= -99.0f) || (v >= 99.0f && v < 199.0f))
+            charging = false;
+        workY2[u] = charging ? charge : discharge;
+    }
+}
+
+void bindTechniqueState(DataFileExperiment& exp)
+{
+    exp.para = &gTechnicPara;
+    exp.gStepValue = gStepValue;
+    exp.gStepTime = gStepTime;
+    exp.gBatCurrent = gBatCurrent;
+    exp.gBatTime = gBatTime;
+    exp.gBatLimit = gBatLimit;
+    exp.gSlice = gSlice;
+    ResultValues& r = exp.results;
+    r.gStepResultValid = gStepResultValid;
+    r.gDeviceResistance = gDeviceResistance;
+    r.gSheetResistance = gSheetResistance;
+    r.gResistivity = gResistivity;
+    r.gMaterialArea = gMaterialArea;
+    r.gMaterialLength = gMaterialLength;
+    r.gMaterialWidth = gMaterialWidth;
+    r.gMaterialThickness = gMaterialThickness;
+    r.gDiameterFactor = gDiameterFactor;
+    r.gThicknessFactor = gThicknessFactor;
+    r.gSpacingFactor = gSpacingFactor;
+}
+
+void applyTechniqueState(const DataFileExperiment& exp)
+{
+    gSlice = exp.gSlice;
+    const ResultValues& r = exp.results;
+    gStepResultValid = r.gStepResultValid;
+    gDeviceResistance = r.gDeviceResistance;
+    gSheetResistance = r.gSheetResistance;
+    gResistivity = r.gResistivity;
+    gMaterialArea = r.gMaterialArea;
+    gMaterialLength = r.gMaterialLength;
+    gMaterialWidth = r.gMaterialWidth;
+    gMaterialThickness = r.gMaterialThickness;
+    gDiameterFactor = r.gDiameterFactor;
+    gThicknessFactor = r.gThicknessFactor;
+    gSpacingFactor = r.gSpacingFactor;
+}
+
+ReadResult ReadDataFileBytes(const QByteArray& file, DataFileExperiment& exp, DataFileState& state,
+                             const DataFileReadHost& host, const QString& name)
+{
+    WindowGuard window(host.window);
+    const Progress progress(host.window);
+    try {
+        checkTargets(exp);
+        Image im = parse(FileBytes(file), exp, state, progress);
+        commit(im, exp, state, host);
+    } catch (const ReadResult& bad) {
+        return bad;
+    } catch (const Refusal& r) {
+        progress.clear();
+        if (host.window.setStatusText)
+            host.window.setStatusText(QString());
+        showRefusal(name, r.why);
+        return {ReadError::Refused, r.why};
+    }
+    return {};
+}
+
+ReadResult OpenDataFile(const QString& path, DataFileExperiment& exp, DataFileState& state,
+                        const DataFileReadHost& host)
+{
+    QByteArray bytes;
+    QString why;
+    if (!readWholeFile(path, bytes, why))
+        return {ReadError::Open, why};
+    return ReadDataFileBytes(bytes, exp, state, host, path);
+}
+
+ReadResult PeekDataFileBytes(const QByteArray& file, std::int32_t& count, StageArrays stage,
+                             std::int32_t& gDataVersion, const QString& name)
+{
+    if (!stage.gStageX || !stage.gStageY || !stage.gStageY2)
+        return {ReadError::BadTarget, QStringLiteral("no staging arrays")};
+    try {
+        const FileBytes f(file);
+        HeadImage h;
+        readHead(f, h);
+        const std::int32_t n = numberOf(ReadParaKey(h.keys, u"PtWork"));
+        const std::int32_t code = numberOf(ReadParaKey(h.keys, u"NumTechnic"));
+        if (n < 0)
+            refuse(QStringLiteral("样点数 %1 无效").arg(n));
+        const ChannelFlags flags = SetTechnicChannels(code);
+        bool bounded = false; // the arrays are sized only for a count some channel holds
+        for (int k = 0; k < 3; ++k)
+            if (flags.stored[static_cast<size_t>(k)]) {
+                checkChannel(f, h, k, n);
+                bounded = true;
+            }
+        if (!bounded && n > kv8::kMaxRunSamples)
+            refuse(QStringLiteral("样点数 %1 无效").arg(n));
+        std::array<std::vector<float>, 3> curve;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<float>& c = curve[static_cast<size_t>(k)];
+            c.assign(static_cast<size_t>(n) + 1, 0.0f);
+            if (flags.stored[static_cast<size_t>(k)])
+                f.floats(h.section[static_cast<size_t>(kv8::kEntryChannels + k)], c.data(), n);
+        }
+        *stage.gStageX = std::move(curve[0]);
+        *stage.gStageY = std::move(curve[1]);
+        *stage.gStageY2 = std::move(curve[2]);
+        count = n;
+        gDataVersion = h.version;
+    } catch (const Refusal& r) {
+        showRefusal(name, r.why);
+        return {ReadError::Refused, r.why};
+    }
+    return {};
+}
+
+ReadResult PeekDataFile(const QString& path, std::int32_t& count, int /*slot*/, StageArrays stage,
+                        std::int32_t& gDataVersion)
+{
+    QByteArray bytes;
+    QString why;
+    if (!readWholeFile(path, bytes, why))
+        return {ReadError::Open, why};
+    return PeekDataFileBytes(bytes, count, stage, gDataVersion, path);
+}
+
+} // namespace kvn
