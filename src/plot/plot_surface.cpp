@@ -56,6 +56,11 @@ void PlotSurface::setScale(double left, double top, double right, double bottom)
 {
     if (!finite2(left, top) || !finite2(right, bottom))
         return;
+    // A span so small that a pixel would be infinitely many user units is refused.
+    if (!std::isfinite(mImage.width() / (right - left)) && right != left)
+        right = left;
+    if (!std::isfinite(mImage.height() / (bottom - top)) && bottom != top)
+        bottom = top;
     if (right != left) {
         mLeft = left;
         mWidth = right - left;

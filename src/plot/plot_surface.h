@@ -70,13 +70,13 @@ public:
         // A point this far outside the picture is drawn towards the clamped position.
         constexpr double limit = 268435456.0; // 2^28: the line arithmetic cannot overflow
         p += 0.5;
-        if (!(p < limit))
-            return p != p ? 0 : static_cast<std::int64_t>(limit);
         if (!(p > -limit))
-            return -static_cast<std::int64_t>(limit);
-        // floor by truncation (std::floor is a library call on the baseline instruction set)
-        const auto t = static_cast<std::int64_t>(p);
-        return t > p ? t - 1 : t;
+            return p != p ? 0 : -static_cast<std::int64_t>(limit);
+        if (p > limit)
+            p = limit;
+        // floor as the truncation of a positive value (std::floor is a library call on the
+        // baseline instruction set, and this is the inner loop of every curve)
+        return static_cast<std::int64_t>(p + limit) - static_cast<std::int64_t>(limit);
     }
     double toUserX(double px) const;
     double toUserY(double py) const;

@@ -157,6 +157,29 @@ TEST(CurveBatch, ReducedDrawingPaintsExactlyThePixelsOfEverySegment)
     }
 }
 
+TEST(CurveBatch, PolylineEqualsItsSegments)
+{
+    for (const Curve& c : {noisySine(80000), cv(80000, 4)}) {
+        SCOPED_TRACE(c.name);
+        PlotSurface full(640, 360), reduced(640, 360);
+        for (PlotSurface* s : {&full, &reduced})
+            s->setScale(-11, 2, 11, -2);
+        CurveBatch a(full), b(reduced);
+        a.reduce = false;
+        const Colour col = rgbColour(0, 0, 255);
+        for (std::size_t i = 1; i < c.x.size(); ++i)
+            a.line(c.x[i - 1], c.y[i - 1], c.x[i], c.y[i], col, 1);
+        // Handed over in pieces, as the plotter does between two event points.
+        for (std::size_t i = 1; i < c.x.size(); i += 5000) {
+            const std::size_t n = std::min<std::size_t>(5000, c.x.size() - i);
+            b.polyline(c.x[i - 1], c.y[i - 1], c.x.data() + i, c.y.data() + i, n, col, 1);
+        }
+        b.flush();
+        EXPECT_EQ(differingPixels(full.image(), reduced.image()), 0);
+        EXPECT_GT(paintedPixels(full.image()), 1000);
+    }
+}
+
 TEST(CurveBatch, ReductionDrawsFarFewerOperations)
 {
     const Curve c = cv(200000, 3);
