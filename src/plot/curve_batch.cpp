@@ -172,6 +172,7 @@ void CurveBatch::linePixels(std::int64_t px0, std::int64_t py0, std::int64_t px1
         s.pixelLine(px0, py0, px1, py1, c);
         s.setDrawWidth(keep);
         ++segmentsDrawn;
+        mDrewDirect = true;
         return;
     }
     if (!mTail || px0 != mTailX || py0 != mTailY || c != mRunColour || w != mRunWidth) {
@@ -207,6 +208,7 @@ void CurveBatch::dot(double x, double y, Colour c, int w)
         s.setDrawWidth(w);
         s.pixelSet(px, py, c);
         s.setDrawWidth(keep);
+        mDrewDirect = true;
         return;
     }
     endRun();
@@ -223,6 +225,7 @@ void CurveBatch::marker(double x, double y, std::int32_t id, Colour c)
     if (direct()) {
         drawShapeAtPixel(s, px, py, id, c);
         ++markersDrawn;
+        mDrewDirect = true;
         return;
     }
     push(Op{Kind::Marker, id, c, px, py, px, py});
@@ -258,8 +261,14 @@ void CurveBatch::execute(const Op& op)
 void CurveBatch::flush()
 {
     endRun();
-    if (mOps.empty())
+    if (mOps.empty()) {
+        if (mDrewDirect) {
+            mDrewDirect = false;
+            mSurface->notifyChanged();
+        }
         return;
+    }
+    mDrewDirect = false;
     PlotSurface& s = *mSurface;
     const int keepWidth = s.drawWidth();
     const Colour keepFill = s.fillColor();

@@ -65,6 +65,7 @@ private:
     PlotSurface* mSurface;
     std::vector<Op> mOps;
     bool mHasMarkers = false;
+    bool mDrewDirect = false; // drawn at once since the last flush (the picture must repaint)
 
     // The polyline in hand: its last vertex and the run of vertices in its pixel column.
     bool mTail = false;

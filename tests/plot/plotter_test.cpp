@@ -285,3 +285,42 @@ TEST(PlotSecondTrace, LuminescenceTraceOfTechnique251)
     f.engine->PlotSecondTrace(); // nothing new: the last sample joins itself
     EXPECT_EQ(countRed(f), drawn);
 }
+
+TEST(PlotCurve, ReducedRepaintEqualsDrawingEverySample)
+{
+    struct Case {
+        const char* what;
+        std::int16_t lines, markers;
+        int width;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"lines", 1, 0, 1, false},
+        {"thick lines, swapped axes", 1, 0, 3, true},
+        {"markers only", 0, 1, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PlotFixture a, b;
+        for (PlotFixture* f : {&a, &b}) {
+            // A noisy cyclic sweep: back and forth three times, with a few bad samples.
+            for (int i = 0; i < 60000; ++i) {
+                const int seg = i / 10000, j = i % 10000;
+                const float e = (seg % 2 == 0) ? j / 1000.f : 10.f - j / 1000.f;
+                const float noise = 0.05f * std::sin(i * 12.9898f) * std::cos(i * 4.1414f);
+                f->addSample(e, 5.f + (seg % 2 == 0 ? 2.f : -2.f) * std::sin(e) + noise);
+            }
+            f->Y[777] = std::nanf("");
+            f->setCount(60000);
+            f->display.Check_显示连线 = k.lines;
+            f->display.Check_显示样点 = k.markers;
+            f->display.gLineWidth = k.width;
+            f->display.gAxesSwapped = k.swapped;
+        }
+        b.engine->setReduced(false);
+        a.engine->ReDrawCurve();
+        b.engine->ReDrawCurve();
+        EXPECT_GT(a.countColour(a.slots_.gSlotColor[0]), 500);
+        EXPECT_EQ(differingPixels(a.p1(), b.p1()), 0);
+    }
+}
