@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace kvn {
+
+// What the sample handlers need of the main window, the plot and the instrument. The
+// app wires it; every member may be left empty, and an empty one does nothing.
+struct AcquireHost {
+    // Plot engine: the whole plot again from the view window (adaptive run view).
+    std::function<void()> ReDrawCurve;
+
+    // Instrument, no reply awaited: the run-state frame's scan direction (0 reverse) and
+    // the current range switch of the auto-ranging (range index).
+    std::function<void(std::uint8_t direction)> SendScanDirection;
+    std::function<void(std::int32_t rangeIndex)> SetCurrentRange;
+
+    // Status-bar panel 3 of F1.
+    std::function<void(const QString&)> setPanel3;
+    // Progress picture PicCourse: a filled box from (0, 0) to (x, y) in a QBColor
+    // colour, in the user scale the starting phase set.
+    std::function<void(double x, double y, int qbColor)> progressFill;
+
+    // Raw trace on picture P2 of F3 ("采样时间波形"), in P2's default scale.
+    std::function<void()> traceClear;
+    std::function<void(double x0, double y0, double x1, double y1, int qbColor)> traceLine;
+    std::function<void(double x, double y, int qbColor)> tracePoint;
+};
+
+} // namespace kvn

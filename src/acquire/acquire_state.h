@@ -1,0 +1,100 @@
+#pragma once
+
+// The main window's acquisition state: what the phase that starts acquisition sets and
+// the sample handlers advance. Plain data; one instance, owned by the main window.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kvn {
+
+// DataMode, the value of RunState::mMonit: it selects the sample handler. 0 means no
+// acquisition. The 0x2000 bit marks the variant that also stores channel 2 in gWorkY2.
+enum DataMode : std::int32_t {
+    DataModeNone = 0,
+    DataMode17 = 17,       // sweep family, one channel
+    DataMode22 = 22,       // 166
+    DataMode24 = 24,       // 261 hydrodynamic modulation
+    DataMode33 = 33,       // pulse voltammetry
+    DataMode34 = 34,       // two-current pulse voltammetry
+    DataMode35 = 35,       // 73
+    DataMode51 = 51,       // chronoamperometry family
+    DataMode52 = 52,       // 161
+    DataMode54 = 54,       // 71/72
+    DataMode55 = 55,       // 77
+    DataMode153 = 153,     // factory check
+    DataMode170 = 170,     // 181
+    DataMode177 = 177,     // AC voltammetry
+    DataMode178 = 178,
+    DataMode179 = 179,
+    DataMode193 = 193,
+    DataMode209 = 209,     // impedance
+    DataMode211 = 211,     // 211, 212
+    DataMode271 = 271,     // resistance 271-276
+    DataMode8209 = 8209,   // 17 with the second working electrode
+    DataMode8225 = 8225,
+    DataMode8226 = 8226,
+    DataMode8243 = 8243,
+    DataMode10153 = 10153, // battery cycling 141-159
+};
+
+// 8209, 8225, 8226, 8243 are their one-channel mode plus this bit (10153 is not a variant).
+inline constexpr std::int32_t kSecondChannelBit = 0x2000;
+
+inline constexpr std::int32_t kMaxWindow = 50; // longest running average
+inline constexpr std::int32_t kRingSegSlots = 6; // mRingSegStart(0 .. mRingSegCount), count <= 5
+
+// The current ranges of the automatic ranging of the sweeps (A), by range index; the
+// decoder scales frame mode 4 readings by the entry of the instrument's range code.
+inline constexpr std::array<float, 8> kSweepRangeTable = {0.5f, 0.1f, 0.01f, 0.001f,
+                                                          1e-4f, 1e-5f, 1e-6f, 1e-7f};
+inline constexpr std::int32_t kMaxRangeIndex = 5; // auto-ranging stays within 0 .. 5
+inline constexpr std::int32_t kRangeHoldReadings = 200;
+
+struct AcquireState {
+    // Grouping of the readings into group averages.
+    std::int32_t mGroupCount = 0; // readings of the group being built, modulo the group size
+    float mGroupSum1 = 0, mGroupSum2 = 0;
+    bool mDropGroup = false;      // the next completed group is discarded
+    std::int32_t mStartIndex = 0; // index of the first real sample (13: after the lead-in)
+    std::int32_t mRawIndex = 0;   // group averages taken so far, from mStartIndex
+    std::int32_t mWindow = 1;     // running-average length 1 .. 50
+    std::int32_t mHalfWindow = 0; // mWindow \ 2
+    bool mDataEnd = false;        // end of data requested inside the group step
+    std::int16_t mTraceX = 0;     // x position 0 .. 999 of the raw trace on F3
+
+    // Running-average rings of channel 1 and 2 (the first mWindow elements are used).
+    std::array<float, kMaxWindow> mRing1{}, mRing2{};
+    std::int32_t mRing1Pos = 0, mRing2Pos = 0;
+
+    // Endless-cycle ring of technique 13 (RunState::mRingMode switches it on).
+    std::int32_t mRingSegCount = 5;
+    std::array<std::int32_t, kRingSegSlots> mRingSegStart{};
+    std::int32_t mRingLength = 0;
+    std::int32_t mRingSegsDone = 0;
+    bool mRingWrapped = false;
+    std::int32_t mRingSeg = 0;
+
+    // Adaptive run view of 11-13.
+    bool mAutoView = false, mViewStarted = false;
+    float mRunYMax = 0, mRunYMin = 0;
+    float mFullYCenter = 0, mFullYScale = 0;
+
+    // Automatic current ranging (frame mode 4). The range table itself is the decoder's
+    // ReadingState::mRangeScale, the hold count mRangeHoldoff, the settling mf_RangeSettled.
+    std::int32_t mRangeIndex = 0;
+    bool mAllowRangeDown = false;
+
+    // Technique 15: the scan has turned back.
+    bool mReversed = false;
+
+    // Technique 261: one modulation period of group averages.
+    std::vector<float> mModBuf;
+    std::int32_t mModPos = 0;
+    std::int32_t mModGroup = 10; // readings per group
+    std::int32_t mModLen = 1;    // groups per modulation period
+    bool mModEnd = false;        // kept between calls until plptwork is back at mStartIndex
+};
+
+} // namespace kvn

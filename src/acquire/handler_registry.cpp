@@ -1,0 +1,44 @@
+#include "acquire/handler_registry.h"
+
+#include "acquire/sweep_handlers.h"
+
+namespace kvn {
+
+namespace {
+
+struct HandlerEntry {
+    SampleHandler handler;
+    SampleHandlerFn function;
+};
+
+constexpr HandlerEntry kHandlerTable[] = {
+    {SampleHandler::TakeSamples17, &TakeSamples17},
+    {SampleHandler::TakeSamples24, &TakeSamples24},
+    {SampleHandler::TakeSamples8209, &TakeSamples8209},
+};
+
+} // namespace
+
+SampleHandlerFn sampleHandlerFunction(SampleHandler handler)
+{
+    for (const auto& e : kHandlerTable)
+        if (e.handler == handler)
+            return e.function;
+    return nullptr;
+}
+
+bool takeSamples(SampleContext& c, SampleHandler handler, std::int16_t& count)
+{
+    const SampleHandlerFn f = sampleHandlerFunction(handler);
+    if (!f)
+        return false;
+    f(c, count);
+    return true;
+}
+
+std::function<void(SampleHandler, std::int16_t&)> takeSamplesOn(SampleContext& c)
+{
+    return [&c](SampleHandler handler, std::int16_t& count) { takeSamples(c, handler, count); };
+}
+
+} // namespace kvn
