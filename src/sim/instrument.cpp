@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kvn::sim {
 
@@ -40,7 +41,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startHold},
     {"wFourPhase", kSilent, &I::startHold}, {"wFivePhase", kSilent, &I::startHold},
     {"wOneSpring", kSilent, &I::startSteps}, {"wMultiSpring", kSilent, &I::startSteps},
-    {"wCycleSpring", kSilent, &I::startHold}, {"wPulsePlate", kSilent, &I::startHold},
+    {"wCycleSpring", kSilent, &I::startCycle}, {"wPulsePlate", kSilent, &I::startHold},
     {"wImpeMode0", kSilent, &I::startWave}, {"wImpeMode1", kSilent, &I::startWave},
     {"wImpeMode2", kSilent, &I::startWave}, {"wImpeMode3", kSilent, &I::startWave},
     {"wStartWP10Clk", kSilent, &I::nothing},
@@ -48,7 +49,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"lHellow", kReply, &I::hello}, {"lGetCpldVer", kReply, &I::cpldVersion},
     {"lGetYmdVer", kReply, &I::dateVersion}, {"lSetBarrelEn", kSilent, &I::nothing},
     {"lSetPtWr", kSilent, &I::setPointer}, {"lSetPtRd", kSilent, &I::setPointer},
-    {"lSetLimitHighLow", kSilent, &I::nothing}, {"lSetAdcValueStatus", kSilent, &I::nothing},
+    {"lSetLimitHighLow", kSilent, &I::setLimits}, {"lSetAdcValueStatus", kSilent, &I::nothing},
     {"lSetPreOverSample", kSilent, &I::setPreOver}, {"lViewPt", kReply, &I::viewPointers},
     {"lSetCtFZA", kSilent, &I::nothing}, {"lSample4Dot", kSilent, &I::sampleFour},
     {"lRead4Dot", kReply, &I::readConverter}, {"lSampleMtoFFFF", kSilent, &I::sampleMemory},
@@ -781,8 +782,52 @@ void Instrument::nothing(const CommandFrame&, Bytes&) {}
 
 // ---- acquisition ----------------------------------------------------------------------
 
+void Instrument::setLimits(const CommandFrame& f, Bytes&)
+{
+    mLimitHighOn = f.at(0) & 1;
+    mLimitHigh = ((f.at(1) & 0xFu) << 16) | f.word(2);
+    mLimitLowOn = f.at(4) & 1;
+    mLimitLow = ((f.at(5) & 0xFu) << 16) | f.word(6);
+}
+
+void Instrument::startCycle(const CommandFrame& f, Bytes&)
+{
+    // Charge at the first current code and discharge at the second, in turn, each until
+    // the reading passes its limit; the count is the number of half cycles.
+    const auto charge = static_cast<std::uint16_t>(f.word(1));
+    const auto discharge = static_cast<std::uint16_t>(f.word(3));
+    const unsigned phases = std::max(1u, f.triple(5));
+    const bool words = mGatherMode == 14;
+    mSteps.clear();
+    for (unsigned k = 0; k < phases; ++k)
+        mSteps.push_back({k % 2 == 0 ? charge : discharge, std::numeric_limits<std::int64_t>::max()});
+    startAcquisition(std::max(mGatherL, mGatherF), false);
+    mAcq.steps = true;
+    mAcq.cycle = true;
+    mAcq.limitWords = words;
+    mAcq.step = 0;
+    mAcq.stepLeft = mSteps.front().points;
+}
+
+void Instrument::checkLimits(std::uint32_t sum)
+{
+    // The limits are converter words, or sums of the pre-samples, as the gather mode says.
+    const std::uint32_t value = mAcq.limitWords ? sum / static_cast<std::uint32_t>(preSamples()) : sum;
+    const bool charging = mAcq.step % 2 == 0;
+    const bool passed = charging ? (mLimitHighOn && value > mLimitHigh) : (mLimitLowOn && value < mLimitLow);
+    if (!passed)
+        return;
+    if (mAcq.step + 1 < mSteps.size()) {
+        ++mAcq.step;
+        mAcq.stepLeft = mSteps[mAcq.step].points;
+    } else {
+        mAcq.total = mAcq.sent + 1; // this record is the last
+    }
+}
+
 void Instrument::gatherL(const CommandFrame& f, Bytes&)
 {
+    mGatherMode = f.at(0);
     mGatherL = f.triple(2);
     mGatherLDual = commandNumber("lRtGather") == f.number && f.at(1) == 1;
 }
@@ -1006,8 +1051,11 @@ void Instrument::emitRecord(Bytes& out)
     auto channel = [this](const Reading& r) { return channelWord(r); };
     switch (mAcq.layout) {
     case Layout::Sum: {
-        const auto r = sumRecord(rangeTag(), sumOf(channel, 0));
+        const std::uint32_t sum = sumOf(channel, 0);
+        const auto r = sumRecord(rangeTag(), sum);
         out.insert(out.end(), r.begin(), r.end());
+        if (mAcq.cycle)
+            checkLimits(sum);
         break;
     }
     case Layout::FastSum: {

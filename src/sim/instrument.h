@@ -131,6 +131,8 @@ private:
         std::int64_t stepLeft = 0; // points left at this entry
         int holdLeft = 0;       // records left at this sweep point
         bool potentialNext = false;
+        bool cycle = false;      // charge/discharge turns at the limits
+        bool limitWords = false; // limits compare words, not sums
     };
 
     void reply(Bytes& data, std::initializer_list<std::uint8_t> bytes);
@@ -206,6 +208,9 @@ private:
     void startSweep(const CommandFrame& f, Bytes& out);
     void startHold(const CommandFrame& f, Bytes& out);
     void startWave(const CommandFrame& f, Bytes& out);
+    void startCycle(const CommandFrame& f, Bytes& out);
+    void setLimits(const CommandFrame& f, Bytes& out);
+    void checkLimits(std::uint32_t sum);
     void setBias(const CommandFrame& f, Bytes& out);
     void feedWatchdog(const CommandFrame& f, Bytes& out);
     void startSteps(const CommandFrame& f, Bytes& out);
@@ -247,6 +252,9 @@ private:
     // Armed gathers: points, 0 when not armed.
     std::int64_t mGatherL = 0, mGatherF = 0;
     bool mGatherLDual = false;
+    std::uint8_t mGatherMode = 0;
+    bool mLimitHighOn = false, mLimitLowOn = false;
+    std::uint32_t mLimitHigh = 0, mLimitLow = 0;
     int mGatherB = 0;
     Acquisition mAcq;
     struct Step {

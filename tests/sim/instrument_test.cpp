@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <set>
 
@@ -390,6 +391,55 @@ TEST(Instrument, WatchdogThatIsNotFedSwitchesTheCellOff)
     ins.handle(frame("aFeedWatchDog", {0, 2}));
     ins.idle(100.0);
     EXPECT_TRUE(ins.electrodeConnected());
+}
+
+TEST(Instrument, CycleSpringTurnsAtTheVoltageLimitsAndEndsAfterItsHalfCycles)
+{
+    BatteryParams bp;
+    bp.capacityAh = 1e-6; // 1 mA fills it in 3.6 s
+    Instrument ins(InstrumentConfig{}, std::make_unique<BatteryCell>(bp));
+    const int zero = measuredZero(ins);
+    const double sg = ins.config().softGain8381;
+    // Forced current, potential measured on the 10 V channel.
+    ins.handle(frame("aSetA", Bytes{19, 33, 56, 90, 146, 167, 177, 64}));
+    auto sumCode = [&](double volts) {
+        return static_cast<unsigned>(std::lround((volts * 3200.0 / sg + 32768 + zero) * 16));
+    };
+    const unsigned hi = sumCode(4.0), lo = sumCode(3.3);
+    ins.handle(frame("lSetLimitHighLow", {1, static_cast<std::uint8_t>(hi >> 16), static_cast<std::uint8_t>(hi >> 8),
+                                          static_cast<std::uint8_t>(hi), 1, static_cast<std::uint8_t>(lo >> 16),
+                                          static_cast<std::uint8_t>(lo >> 8), static_cast<std::uint8_t>(lo)}));
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {198, 0, 0x0F, 0xFF, 0xFF}));
+    // Charge at +1 mA (10 codes below the zero code), discharge at -1 mA, four halves.
+    const Bytes codes = words({32764, 32784});
+    ins.handle(frame("wCycleSpring", {6, codes[0], codes[1], codes[2], codes[3], 0, 0, 4}));
+    Bytes out;
+    for (int k = 0; k < 600 && ins.acquiring(); ++k)
+        ins.produce(0.05, out, 1 << 20);
+    EXPECT_FALSE(ins.acquiring());
+    ReadingState r;
+    StreamInputs in;
+    in.NumPreSample = 16;
+    in.gSoftGain8381 = static_cast<float>(sg);
+    const auto res = decodeRecords(kFrameMode14, out, r, in, zero);
+    EXPECT_EQ(r.mEndMarks, 2);
+    // Count the turns: the voltage rises to 4.0 V, falls to 3.3 V, twice.
+    std::vector<double> v;
+    for (int i = 0; i + 2 < res.count; ++i)
+        v.push_back(r.mReading1[static_cast<std::size_t>(i)] * 10.0 / 32000.0);
+    int turns = 0;
+    bool rising = true;
+    for (double x : v)
+        if (rising ? x > 3.98 : x < 3.32) {
+            ++turns;
+            rising = !rising;
+        }
+    EXPECT_EQ(turns, 4); // up to 4.0, down to 3.3, up, down
+    EXPECT_NEAR(*std::max_element(v.begin(), v.end()), 4.0, 0.01);
+    EXPECT_NEAR(*std::min_element(v.begin(), v.end()), 3.3, 0.01);
+    EXPECT_NEAR(v.back(), 3.3, 0.01); // the last half is a discharge to its limit
 }
 
 TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
