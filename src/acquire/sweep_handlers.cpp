@@ -205,7 +205,10 @@ void turnBack(SampleContext& c, int i)
             c.host.SendScanDirection(0);
         mirror = true;
     }
-    if (c.readings.mTags[static_cast<std::size_t>(i)] > kTurnFlag)
+    // The decoder writes the status nibbles only in frame mode 14 from the normal converter;
+    // elsewhere the array holds older records and says nothing about this one.
+    if (c.run.mTMode == kFrameMode14 && !c.readings.mf_FastAdc &&
+        c.readings.mTags[static_cast<std::size_t>(i)] > kTurnFlag)
         mirror = true;
     if (mirror) {
         if (inside(x, pt + 1)) {

@@ -135,6 +135,62 @@ TEST(SampleFrame, CurveEndingAtTheArraysEndsTheDataInsteadOfWritingBeyond)
     EXPECT_EQ(rig.para.NumSaInCurve, 15);
 }
 
+TEST(SampleFrame, RingModeWrapsTheWriteIndexAndLeavesThePanelsAlone)
+{
+    AcquireRig rig;
+    rig.start(1000, 1, 3);
+    rig.run.mRingMode = true;
+    rig.acq.mRingLength = 10;
+    std::vector<float> r(14, 2.0f); // 1 dropped, then 13 groups
+    rig.tick(&TakeSamples17, r);
+    // Group j goes to j - 1 (half window 1); at 10 the write index starts over at 0.
+    EXPECT_EQ(rig.para.plptwork, 2);
+    EXPECT_EQ(rig.acq.mRawIndex, 3);
+    EXPECT_EQ(rig.run.mRTScanStatus, ScanAcquiring);
+    EXPECT_TRUE(rig.panel3.isEmpty());
+    EXPECT_EQ(rig.progressX, -1);
+}
+
+TEST(SampleFrame, RawTraceShowsReadingsAndStoredGroupsAcrossTheWidth)
+{
+    AcquireRig rig;
+    struct Point {
+        double x, y;
+        int colour;
+    };
+    std::vector<Point> points;
+    int clears = 0;
+    std::vector<int> axisColours;
+    rig.host.tracePoint = [&](double x, double y, int colour) { points.push_back({x, y, colour}); };
+    rig.host.traceClear = [&] { ++clears; };
+    rig.host.traceLine = [&](double, double y0, double, double y1, int colour) {
+        EXPECT_EQ(y0, 200);
+        EXPECT_EQ(y1, 200);
+        axisColours.push_back(colour);
+    };
+    rig.start(5000, 2, 1);
+    rig.run.mScale1 = 0.5f;
+    std::vector<float> r(1002);
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = 256.0f * float(i % 4); // groups of 2: (0, 256) and (512, 768)
+    rig.tick(&TakeSamples17, r);
+
+    ASSERT_EQ(points.size(), 1002u);
+    EXPECT_EQ(clears, 2); // at the start and after 1000 points
+    EXPECT_EQ(axisColours, (std::vector<int>{8, 8}));
+    EXPECT_EQ(points[999].x, 999);
+    EXPECT_EQ(points[1000].x, 0);
+    // Inside a group the reading itself in colour 9; the completed first group is dropped
+    // and shows its reading; a stored group shows the group average in reading units.
+    EXPECT_EQ(points[0].colour, 9);
+    EXPECT_EQ(points[1].colour, 9);
+    EXPECT_EQ(points[1].y, 200 - 1);
+    EXPECT_EQ(points[2].colour, 9);
+    EXPECT_EQ(points[3].colour, 12);
+    EXPECT_EQ(points[3].y, 200 - 2.5); // (512 + 768) / 2 / 256
+    EXPECT_EQ(rig.acq.mTraceX, 2);
+}
+
 // --- The same stream through the receive timer, cut anywhere ---
 
 struct Acquired {

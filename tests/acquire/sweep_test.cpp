@@ -77,6 +77,19 @@ TEST_F(RingScanTest, InstrumentFlaggedTurnMirrorsWithoutACommand)
         EXPECT_NEAR(rig.work.gWorkX[6 + j], 0.06 - 0.01 * j, 1e-6) << j;
 }
 
+TEST_F(RingScanTest, StatusNibblesTheDecoderDidNotWriteAreNoTurn)
+{
+    rig.para.Condition1Value = 1000;
+    rig.readings.mTags[5] = 8; // left from an earlier run
+    rig.readings.mf_FastAdc = true;
+    rising(10);
+    rig.readings.mf_FastAdc = false;
+    rig.run.mTMode = 4;
+    rising(10);
+    EXPECT_FALSE(rig.acq.mReversed);
+    EXPECT_EQ(rig.para.NumSaInCurve, 100);
+}
+
 TEST_F(RingScanTest, PastHalfTheCurveCountsAsTurned)
 {
     rig.para.Condition1Value = 1000;
