@@ -48,6 +48,7 @@ void PlotSurface::resize(int pixelWidth, int pixelHeight)
     if (mWidth == 1 && mHeight == 1 && mLeft == 0 && mTop == 0)
         setPixelScale();
     updateMapping();
+    mBits = nullptr; // a new image may reuse the old address with other dimensions
     prepare();
     notifyChanged();
 }
@@ -102,6 +103,9 @@ void PlotSurface::updateMapping()
 
 void PlotSurface::prepare()
 {
+    // Still the sole owner of the same pixels: nothing to take again.
+    if (mBits && mImage.isDetached() && mImage.constBits() == reinterpret_cast<const uchar*>(mBits))
+        return;
     mW = mImage.width();
     mH = mImage.height();
     if (mImage.isNull()) {

@@ -324,3 +324,76 @@ TEST(PlotCurve, ReducedRepaintEqualsDrawingEverySample)
         EXPECT_EQ(differingPixels(a.p1(), b.p1()), 0);
     }
 }
+
+TEST(PlotCurve, DemonstrationHooksAndEngineeringLogLine)
+{
+    PlotFixture f;
+    fillWave(f, 10);
+    f.setCount(10);
+    f.state.mf_DemoPlaying = true;
+    f.state.mDemoPauseEvery = 4;
+    QList<int> waits, pauses;
+    f.host.waitTicks = [&](int n) { waits << n; };
+    f.host.pause = [&](int n) { pauses << n; };
+    QStringList log;
+    f.host.menuZeroFullVisible = true;
+    f.host.displayLogLine = [&](const QString& t) { log << t; };
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(waits, QList<int>{6});        // 600 ms before the first point
+    EXPECT_EQ(pauses, (QList<int>{1, 1}));  // after points 4 and 8
+    EXPECT_EQ(log, QStringList{QStringLiteral("正在绘图，请稍等 1")});
+    // The same curve is drawn as without the demonstration.
+    PlotFixture g;
+    fillWave(g, 10);
+    g.setCount(10);
+    g.engine->ReDrawCurve();
+    EXPECT_EQ(differingPixels(f.p1(), g.p1()), 0);
+}
+
+TEST(ReDrawCurve, NoTechniqueDirectionButtonsAndTheParameterPanel)
+{
+    PlotFixture f;
+    QStringList panel;
+    QList<int> buttons;
+    f.host.setParameterPanel = [&](const QString& t) { panel << t; };
+    f.host.setDirectionButton = [&](int b) { buttons << b; };
+    f.state.mTechnicName = QStringLiteral("循环伏安法");
+    f.state.mParaText = QStringLiteral("初始电位(V) = 0");
+    struct Dir { int x, y, button; };
+    for (const Dir& d : {Dir{-1, 1, 15}, Dir{-1, -1, 16}, Dir{1, -1, 17}, Dir{1, 1, 18}}) {
+        f.para.plNumXdirection = d.x;
+        f.para.plNumydirection = d.y;
+        f.engine->ReDrawCurve();
+        EXPECT_EQ(buttons.last(), d.button);
+    }
+    f.para.plNumXdirection = 2; // any other pair leaves the buttons as they are
+    const int before = buttons.size();
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(buttons.size(), before);
+    EXPECT_EQ(panel.last(), QStringLiteral("循环伏安法\r\n初始电位(V) = 0"));
+
+    // No technique: only the name, and the graph is left as it was.
+    f.para.plnumtechnic = 0;
+    f.surfaces.P1.filledBox(0, 0, 3, 3, 0);
+    const QImage before1 = f.p1().copy();
+    f.engine->ReDrawCurve();
+    EXPECT_EQ(panel.last(), QStringLiteral("循环伏安法"));
+    EXPECT_EQ(f.p1(), before1);
+}
+
+TEST(ReDrawCurve, SecondPlotOfTechnique251ShowsItsFixedScale)
+{
+    PlotFixture f;
+    f.para.plnumtechnic = 251;
+    f.inputs.sw.gf_XIsTime = true;
+    f.engine->ReDrawCurve();
+    EXPECT_FLOAT_EQ(f.engine->YStep, 10000.f);
+    // Labels 0 to 60000 on the strip of P2, whatever the data: one near the top, at 60000.
+    const PlotSurface& v = f.surfaces.P2V;
+    int black = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < v.pixelWidth(); ++x)
+            black += v.pixel(x, y) == 0;
+    EXPECT_GT(black, 10);
+    EXPECT_EQ(f.state.mXUnitText, "V");
+}
