@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <set>
 #include <vector>
 
 using namespace kvn;
@@ -440,4 +441,48 @@ TEST_F(PanelTest, TailLinesAndRepeatability)
     EXPECT_EQ(make()[0], "成品电池全容量循环充放电");
     p.plnumtechnic = 58;
     EXPECT_EQ(make()[0], "成品电池全容量循环充放电");
+}
+
+TEST_F(PanelTest, EveryCatalogueLineIsBuiltWithItsLabel)
+{
+    TechnicPara& p = gTechnicPara;
+    p.plnumtechnic = 11;
+    p.piperiodP = 0.1f;
+    p.piRatioScan = 0.05f;
+    p.piMultiArer = 1;
+    p.NumSaInCurve = 5;
+    p.NumE2Mode = E2Constant;
+    p.piRatioConvert = 1000;
+    p.RatioDisp = 1;
+    PanelLines lines = buildPanelLines(p, host.inputs);
+    std::set<int> expected;
+    for (int id = 1; id <= 209; ++id)
+        expected.insert(id);
+    for (int id : {221, 222, 223, 224, 225, 226, 227, 228, 229, 230, 231, 233, 234, 236, 238, 239, 241})
+        expected.insert(id);
+    for (int id = kLineNetCharge66; id < kPanelLineCount; ++id)
+        expected.insert(id);
+    for (int id = 0; id < kPanelLineCount; ++id) {
+        const QString& line = lines[static_cast<std::size_t>(id)];
+        if (expected.count(id)) {
+            EXPECT_TRUE(line.endsWith("\r\n")) << "L" << id;
+            EXPECT_EQ(line.count("\r\n"), id == 241 ? 2 : 1) << "L" << id;
+        } else {
+            EXPECT_TRUE(line.isEmpty()) << "L" << id << " " << line.toStdString();
+        }
+    }
+    // Spot checks of labels against the catalogue.
+    const std::pair<int, const char*> labels[] = {
+        {22, "阳极限流(A/cm^2) = "}, {57, "清洗脉冲1时间_T1(S)="}, {79, "正扫时间_T2(S)="},
+        {98, "阶跃6电位(V) = "}, {120, "总充电量(AH) = "}, {127, "阶跃6电流(A) = "}, {154, "阶跃6时间(S) = "},
+        {164, "脉冲8电流(A) = "}, {172, "脉冲8宽度(S) = "}, {180, "脉冲8周期(S) = "},
+        {183, "终电流密度(A/cm^2)="}, {206, "纯锡层(g/m^2)   = "}, {241, "E2量程(A) = "},
+    };
+    for (const auto& [id, label] : labels)
+        EXPECT_TRUE(lines[static_cast<std::size_t>(id)].startsWith(QString::fromUtf8(label))) << "L" << id;
+    // Pulse k's period covers its two durations; the T2 sweep time six of them.
+    gStepTime.fill(1);
+    lines = buildPanelLines(p, host.inputs);
+    EXPECT_EQ(lines[180], "脉冲8周期(S) = 0.2\r\n");
+    EXPECT_EQ(lines[79], "正扫时间_T2(S)=0.6\r\n");
 }

@@ -3,6 +3,7 @@
 #include "chooser_fakes.h"
 #include "core/gbk.h"
 #include "core/user_messages.h"
+#include "technique/entry_widgets.h"
 #include "technique/factory_examples.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_catalogue.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -188,4 +191,45 @@ TEST_F(ChooserWindowTest, DetectorBoxHidesAndMovesOff251)
     });
     EXPECT_EQ(gTechnicPara.plnumtechnic, 11);
     EXPECT_EQ(chooserHost.lumi, kLumiDetectorOff);
+}
+
+TEST(EntryWidgets, ChecksAndFillsWorkOnTheDialogsWidgets)
+{
+    ScriptedMessages messages;
+    UserMessages::setCurrent(&messages);
+    gTechnicPara = TechnicPara{};
+
+    QLineEdit box;
+    LineEditEntry entry(&box);
+    gEntryControl = &entry;
+    box.setText(QStringLiteral("13"));
+    EXPECT_FALSE(CheckQuietE());
+    EXPECT_EQ(box.palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    box.setText(QStringLiteral("-0.2"));
+    EXPECT_TRUE(CheckEntryRange(QStringLiteral("x"), -1, 1, gTechnicPara.piEvQuiet));
+    EXPECT_EQ(box.palette().color(QPalette::Text), QColor(0, 0, 0));
+    EXPECT_EQ(gTechnicPara.piEvQuiet, -0.2f);
+    box.setText(QStringLiteral("0.123456789123"));
+    EXPECT_TRUE(CheckEntryNumeric());
+    EXPECT_EQ(box.text(), "0.1234567");
+    gEntryControl = nullptr;
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItem(QStringLiteral("stale"));
+    ComboBoxScale scale(&combo);
+    gScaleCombo = &scale;
+    gTechnicPara.piIaScale = 0.0001f;
+    gTechnicPara.plnumtechnic = 11;
+    FillCurrentScaleCombo();
+    EXPECT_EQ(combo.currentText(), "1e-04");
+    EXPECT_EQ(combo.count(), 36); // model 0: no ampere entries
+    EXPECT_EQ(combo.itemText(0), "5e-01");
+    gTechnicPara.EvScale = 10;
+    FillPotentialScaleCombo();
+    EXPECT_EQ(combo.currentText(), "10.0");
+    EXPECT_EQ(combo.count(), 5);
+    gScaleCombo = nullptr;
+    UserMessages::setCurrent(nullptr);
 }
