@@ -6,6 +6,7 @@
 #include "core/user_messages.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <bit>
@@ -648,10 +649,16 @@ QString ReadParaKey(const ReadParaKeyTable& table, QStringView key)
 
 void ReadParaKeys(const ReadParaKeyTable& table, TechnicPara& para)
 {
+    // One pass over the entries searched: the first entry of each key wins, as in ReadParaKey.
+    QHash<QString, int> first;
+    const int last = std::min(table.searchCount, table.entriesRead - 1);
+    for (int e = last; e >= 1; --e)
+        first.insert(table.key[static_cast<size_t>(e)], e);
     for (const ParaKey& k : kParaKeys) {
         if (k.text == &TechnicPara::StrTechnicName)
             continue; // always written empty; the program's own name stays
-        const QString value = ReadParaKey(table, QString::fromLatin1(k.key));
+        const auto found = first.constFind(QString::fromLatin1(k.key));
+        const QString value = found == first.cend() ? QString() : table.value[static_cast<size_t>(*found)];
         switch (k.type) {
         case ParaType::Single: para.*k.single = toSingle(readValueText(value)); break;
         case ParaType::Long: para.*k.integer = numberOf(value); break;

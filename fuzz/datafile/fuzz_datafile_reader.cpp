@@ -1,0 +1,185 @@
+// Data files come from anywhere: the reader must refuse any damaged file without touching
+// the experiment and must never read, allocate or write beyond what the file can hold.
+//
+// Random bytes rarely pass the head of a file, so most inputs are edits of a valid file
+// written here: the first byte picks one of three files (or, with its top bit, takes the
+// rest of the input as the file itself), the rest is a list of 8-byte edits.
+#include "core/user_messages.h"
+#include "datafile/reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace kvn;
+
+namespace {
+
+class MemoryFile : public OutputFile {
+public:
+    explicit MemoryFile(QByteArray& out) : mOut(out) { mOut.clear(); }
+    bool write(const char* data, std::int64_t size) override
+    {
+        mOut.append(data, static_cast<qsizetype>(size));
+        return true;
+    }
+    bool commit() override { return true; }
+    void discard() override {}
+    QString errorString() const override { return {}; }
+
+private:
+    QByteArray& mOut;
+};
+
+// A small valid file of a technique: overlays and, by code, pulse columns or slices.
+QByteArray validFile(std::int32_t code)
+{
+    constexpr std::int32_t n = 40;
+    TechnicPara para;
+    para.plnumtechnic = code;
+    para.plptwork = n;
+    std::array<float, 32> stepValue{}, batCurrent{}, batTime{};
+    std::array<std::int32_t, 32> stepTime{};
+    std::array<float, 128> batLimit{};
+    std::array<float, 512> resultTable{};
+    std::vector<float> work(n, 150.0f), slices(4 * n, 2.0f), pulse(n, 3.0f), overlay(21, 4.0f);
+    batCurrent[1] = 1;
+    batCurrent[9] = -1;
+    DataFileInputs in;
+    DataFileState state;
+    in.para = &para;
+    in.gStepValue = stepValue;
+    in.gStepTime = stepTime;
+    in.gBatCurrent = batCurrent;
+    in.gBatTime = batTime;
+    in.gBatLimit = batLimit;
+    in.gResultTable = resultTable;
+    for (auto& w : in.work)
+        w = work;
+    in.gSlice = 4;
+    in.gSliceData = slices;
+    for (auto& c : in.gPulseYY)
+        c = FloatColumn::of(pulse);
+    for (int k : {1, 8}) {
+        in.curveSlots[static_cast<size_t>(k)] = {overlay, overlay, overlay};
+        in.legendCaptions[static_cast<size_t>(k)] = QStringLiteral("overlay");
+        state.gSaveSlotCount[static_cast<size_t>(k)] = 21;
+    }
+    QByteArray bytes;
+    DataFileHost host;
+    host.letEventsRun = [] {};
+    host.openOutput = [&bytes](const QString&, QString*) { return std::make_unique<MemoryFile>(bytes); };
+    if (!SaveDataFile(QStringLiteral("mem.kv8"), in, state, host).ok())
+        std::abort();
+    return bytes;
+}
+
+const std::array<QByteArray, 3>& templates()
+{
+    static const std::array<QByteArray, 3> files = {validFile(71), validFile(111), validFile(161)};
+    return files;
+}
+
+QByteArray fileOf(const std::uint8_t* data, std::size_t size)
+{
+    if (data[0] & 0x80)
+        return QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    QByteArray f = templates()[data[0] % 3];
+    for (std::size_t at = 1; at + 8 <= size; at += 8) {
+        const std::uint8_t* e = data + at;
+        if (f.isEmpty())
+            break;
+        const auto off = static_cast<qsizetype>((e[1] | e[2] << 8 | e[3] << 16) % static_cast<unsigned>(f.size()));
+        switch (e[0] % 4) {
+        case 0: // four bytes as they come
+            f.replace(off, std::min<qsizetype>(4, f.size() - off), QByteArray(reinterpret_cast<const char*>(e + 4), 4));
+            break;
+        case 1:
+            f[off] = static_cast<char>(e[4]);
+            break;
+        case 2:
+            f.truncate(off);
+            break;
+        default: { // a small signed count at an aligned field
+            const qsizetype a = off & ~qsizetype(3);
+            char b[4];
+            putI32(b, static_cast<std::int8_t>(e[4]) * (1 << (e[5] % 24)));
+            f.replace(a, std::min<qsizetype>(4, f.size() - a), QByteArray(b, 4));
+            break;
+        }
+        }
+    }
+    return f;
+}
+
+struct Target {
+    TechnicPara para;
+    std::array<float, 32> stepValue{}, batCurrent{}, batTime{};
+    std::array<std::int32_t, 32> stepTime{};
+    std::array<float, 128> batLimit{};
+    std::array<float, 512> resultTable{};
+    DataFileExperiment exp;
+    DataFileState state;
+    Target()
+    {
+        para.EvBias = 7.0f;
+        exp.para = &para;
+        exp.gStepValue = stepValue;
+        exp.gStepTime = stepTime;
+        exp.gBatCurrent = batCurrent;
+        exp.gBatTime = batTime;
+        exp.gBatLimit = batLimit;
+        exp.gResultTable = resultTable;
+        exp.gHeadLine = QStringLiteral("before");
+    }
+};
+
+void checkRead(const QByteArray& file, bool headerOnly)
+{
+    Target t;
+    t.exp.gFileHeaderOnly = headerOnly;
+    DataFileReadHost host;
+    host.window.letEventsRun = [] {};
+    const ReadResult r = ReadDataFileBytes(file, t.exp, t.state, host);
+    if (!r.ok()) {
+        // Nothing of the experiment may have changed.
+        if (t.para.EvBias != 7.0f || t.exp.gHeadLine != QStringLiteral("before") || !t.exp.work[0].empty())
+            std::abort();
+        return;
+    }
+    const auto ptWork = static_cast<std::size_t>(t.para.plptwork);
+    for (int k = 0; k < 3; ++k)
+        if (t.exp.work[static_cast<size_t>(k)].size() < ptWork)
+            std::abort();
+    RebuildCycleState(t.exp.work[0], t.exp.work[1], t.exp.work[2], t.para.plptwork, t.para.piperiodP, t.batCurrent);
+    for (int k = 1; k <= kv8::kOverlays; ++k) {
+        const std::int32_t c = t.exp.gSlotCount[static_cast<size_t>(k)];
+        if (c < 0 || (c > 0 && t.exp.curveSlots[static_cast<size_t>(k)].x.size() < static_cast<std::size_t>(c) + 1))
+            std::abort();
+    }
+    for (int c = 2; c <= 4; ++c)
+        if (!t.exp.gPulseYY[static_cast<size_t>(c)].empty()
+            && t.exp.gPulseYY[static_cast<size_t>(c)].size() != t.exp.gPulseYY[1].size())
+            std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static ScriptedMessages messages;
+    UserMessages::setCurrent(&messages);
+    if (size < 1)
+        return 0;
+    const QByteArray file = fileOf(data, size);
+    checkRead(file, false);
+    checkRead(file, true);
+    std::vector<float> x, y, y2;
+    std::int32_t count = -1, version = 0;
+    if (PeekDataFileBytes(file, count, {&x, &y, &y2}, version).ok()
+        && (count < 0 || x.size() != static_cast<std::size_t>(count) + 1 || y.size() != x.size()
+            || y2.size() != x.size()))
+        std::abort();
+    messages.shown.clear();
+    return 0;
+}
