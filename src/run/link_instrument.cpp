@@ -60,4 +60,77 @@ void LinkInstrument::usbSetTimeout(int readMs, int writeMs) { call(board.CH375Se
 void LinkInstrument::lumiDetectStop() { call(board.发光检测停止); }
 void LinkInstrument::usbSetBufUpload(bool on) { call(board.CH375SetBufUpload, on); }
 
+bool LinkInstrument::waitReply() { return mLink.WaitReply(); }
+
+bool LinkInstrument::waitReplyQuiet()
+{
+    // The same twenty receive-timer ticks as WaitReply, but silent: a missing board is
+    // the caller's to report.
+    mLink.state.gTickCount = 20;
+    while (mLink.state.gTickCount > 0 && !mLink.state.gf_ReplyDone)
+        processPendingEvents();
+    return mLink.state.gf_ReplyDone;
+}
+
+bool LinkInstrument::replyEchoOk() const { return replyComplete(); }
+
+std::uint8_t LinkInstrument::replyByte(int index) const
+{
+    const auto& r = mLink.state.ReplyBuffer;
+    return index >= 0 && static_cast<std::size_t>(index) < r.size() ? r[static_cast<std::size_t>(index)] : 0;
+}
+
+bool LinkInstrument::portOpen() const { return mLink.port().isOpen(); }
+bool LinkInstrument::openCommPort() { return mLink.OpenCommPort(); }
+void LinkInstrument::readCommEmpty() { mLink.ReadCommEmpty(); }
+
+void LinkInstrument::resetStreamDecoder()
+{
+    auto& r = mLink.readings;
+    r.mOverflow1[0] = false;
+    r.mOverflow2[0] = false;
+    r.mf_Resync = false;
+    r.mRecordErrors = 0;
+    r.mEndMarks = 0;
+}
+
+void LinkInstrument::setFastAdc(bool on) { mLink.readings.mf_FastAdc = on; }
+void LinkInstrument::setPulseFamily(bool on) { mLink.readings.mf_WindowOverflow = on; }
+
+void LinkInstrument::setStreamGains(float softGain8381, float softGain850, float gainE2)
+{
+    mLink.inputs.gSoftGain8381 = softGain8381;
+    mLink.inputs.gSoftGain850 = softGain850;
+    mLink.inputs.gGainE2 = gainE2;
+}
+
+void LinkInstrument::sendAGetCpldVer() { call(board.SendAGetCpldVer); }
+void LinkInstrument::sendEGetCpldVer() { call(board.SendEGetCpldVer); }
+void LinkInstrument::sendWHellow() { call(board.SendWHellow); }
+void LinkInstrument::sendYReadEEPROM4(std::uint8_t d0, std::uint8_t d1, std::uint8_t d6,
+                                      std::uint8_t d7)
+{
+    call(board.SendYReadEEPROM4, d0, d1, d6, d7);
+}
+void LinkInstrument::sendWSelWP10(std::uint8_t select) { call(board.SendWSelWP10, select); }
+void LinkInstrument::clearBoardRegs() { call(board.ClearBoardRegs); }
+
+float LinkInstrument::readGainEEPROM(std::uint8_t address)
+{
+    return board.ReadGainEEPROM ? board.ReadGainEEPROM(address)
+                                : StartInstrument::readGainEEPROM(address);
+}
+
+void LinkInstrument::readInstrumentType() { call(board.ReadInstrumentType); }
+void LinkInstrument::readSerialNumber() { call(board.ReadSerialNumber); }
+std::int32_t LinkInstrument::modelCode() const { return board.gModelCode ? board.gModelCode() : 0; }
+std::int32_t LinkInstrument::instrumentVersion() const
+{
+    return board.gInstrumentVersion ? board.gInstrumentVersion() : 0;
+}
+QString LinkInstrument::serialNumber() const
+{
+    return board.gSerialNumber ? board.gSerialNumber() : QString();
+}
+
 } // namespace kvn::run

@@ -2,6 +2,7 @@
 
 #include "link/link.h"
 #include "run/run_host.h"
+#include "run/run_start.h"
 
 #include <functional>
 
@@ -23,11 +24,25 @@ struct BoardCommands {
     std::function<void(int readMs, int writeMs)> CH375SetTimeout;
     std::function<void()> 发光检测停止;
     std::function<void(bool)> CH375SetBufUpload;
+
+    // What the run start needs besides. An empty ReadGainEEPROM reads the record itself.
+    std::function<void()> SendAGetCpldVer;
+    std::function<void()> SendEGetCpldVer;
+    std::function<void()> SendWHellow;
+    std::function<void(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t)> SendYReadEEPROM4;
+    std::function<void(std::uint8_t)> SendWSelWP10;
+    std::function<void()> ClearBoardRegs;
+    std::function<float(std::uint8_t address)> ReadGainEEPROM;
+    std::function<void()> ReadInstrumentType;
+    std::function<void()> ReadSerialNumber;
+    std::function<std::int32_t()> gModelCode;
+    std::function<std::int32_t()> gInstrumentVersion;
+    std::function<QString()> gSerialNumber;
 };
 
-// The sequencer's instrument actions on the link: frames, waits and the reply of the
-// link core, the rest through the board commands.
-class LinkInstrument : public InstrumentActions {
+// The sequencer's and the run start's instrument actions on the link: frames, waits and
+// the reply of the link core, the rest through the board commands.
+class LinkInstrument : public InstrumentActions, public StartInstrument {
 public:
     explicit LinkInstrument(Link& link, BoardCommands board = {})
         : mLink(link), board(std::move(board))
@@ -57,6 +72,31 @@ public:
     void usbSetTimeout(int readMs, int writeMs) override;
     void lumiDetectStop() override;
     void usbSetBufUpload(bool on) override;
+
+    // Run start.
+    bool waitReply() override;
+    bool waitReplyQuiet() override;
+    bool replyEchoOk() const override;
+    std::uint8_t replyByte(int index) const override;
+    bool portOpen() const override;
+    bool openCommPort() override;
+    void readCommEmpty() override;
+    void resetStreamDecoder() override;
+    void setFastAdc(bool on) override;
+    void setPulseFamily(bool on) override;
+    void setStreamGains(float softGain8381, float softGain850, float gainE2) override;
+    void sendAGetCpldVer() override;
+    void sendEGetCpldVer() override;
+    void sendWHellow() override;
+    void sendYReadEEPROM4(std::uint8_t d0, std::uint8_t d1, std::uint8_t d6, std::uint8_t d7) override;
+    void sendWSelWP10(std::uint8_t select) override;
+    void clearBoardRegs() override;
+    float readGainEEPROM(std::uint8_t address) override;
+    void readInstrumentType() override;
+    void readSerialNumber() override;
+    std::int32_t modelCode() const override;
+    std::int32_t instrumentVersion() const override;
+    QString serialNumber() const override;
 
 private:
     Link& mLink;
