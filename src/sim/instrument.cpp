@@ -475,10 +475,11 @@ double Instrument::currentRange() const
 
 unsigned Instrument::rangeTag() const
 {
-    // The range index of the auto-ranging table (0.5 A is 0, 0.1 A is 1, each decade
-    // below one more); the 2 and 5 ranges share the index of their resistor.
+    // Status nibble: the range index of the auto-ranging table in bits 0-2 (0.5 A is 0,
+    // 0.1 A is 1, each decade below one more; the 2 and 5 ranges share the index of
+    // their resistor), bit 3 once the board has turned the sweep at a limit.
     const int k = static_cast<int>(std::lround(-std::log10(currentRange())));
-    return static_cast<unsigned>(std::clamp(k, 0, 15));
+    return (static_cast<unsigned>(std::clamp(k, 0, 15)) & 7u) | (mAcq.turned ? 8u : 0u);
 }
 
 double Instrument::potentialScale() const
@@ -1052,6 +1053,12 @@ void Instrument::emitRecord(Bytes& out)
     switch (mAcq.layout) {
     case Layout::Sum: {
         const std::uint32_t sum = sumOf(channel, 0);
+        if (mAcq.sweep && !mAcq.turned
+            && ((mLimitLowOn && sum < mLimitLow) || (mLimitHighOn && sum > mLimitHigh))) {
+            // A sweep that passes a limit turns back here and says so in the tag.
+            mAcq.turned = true;
+            mSweepDir = -mSweepDir;
+        }
         const auto r = sumRecord(rangeTag(), sum);
         out.insert(out.end(), r.begin(), r.end());
         if (mAcq.cycle)

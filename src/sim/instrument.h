@@ -132,6 +132,7 @@ private:
         int holdLeft = 0;       // records left at this sweep point
         bool potentialNext = false;
         bool cycle = false;      // charge/discharge turns at the limits
+        bool turned = false;     // a sweep turned back at a limit
         bool limitWords = false; // limits compare words, not sums
     };
 

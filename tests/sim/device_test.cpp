@@ -1,4 +1,6 @@
+#include "core/user_messages.h"
 #include "core/virtual_clock.h"
+#include "link/link.h"
 #include "sim/sim_device.h"
 #include "sim_host.h"
 
@@ -155,6 +157,86 @@ TEST(SimDevice, StreamDecodesOverTheLinkAndNeverOutrunsTheLine)
     EXPECT_LE(second.size(), 5800u);
     EXPECT_GT(second.size(), 5600u);
     EXPECT_EQ(second.size() % 4, 0u);
+}
+
+} // namespace
+} // namespace kvn::sim
+
+namespace kvn::sim {
+namespace {
+
+// The host's own receive timer against the simulated instrument in virtual time: the
+// converter zero by a reply, then a redox sweep cut tick by tick into readings.
+TEST(SimDevice, HostLinkReadsTheZeroAndTheSweepOfARedoxCouple)
+{
+    using namespace test;
+    VirtualClock clock;
+    Clock::setCurrent(&clock);
+    ScriptedMessages messages;
+    UserMessages::setCurrent(&messages);
+    auto [host, dev] = makeLoopbackPair();
+    host->open();
+    dev->open();
+    SimDevice sim(dev, clock, InstrumentConfig{}, std::make_unique<RedoxCell>());
+    dev->onBytesArrived = [&] { sim.pollInput(); };
+    RunState run;
+    std::vector<float> readings;
+    {
+        Link link(*host, run);
+        link.InitCommandTable();
+        link.host.takeSamples = [&](SampleHandler, std::int16_t& count) {
+            for (int i = 0; i < count; ++i)
+                readings.push_back(link.readings.mReading1[static_cast<std::size_t>(i)]);
+        };
+        auto send = [&](std::string_view name, Bytes d) {
+            d.resize(8);
+            link.sendCommand(name, [&](std::array<std::uint8_t, 8>& data) { std::copy(d.begin(), d.end(), data.begin()); });
+        };
+        send("aSetA", {19, 33, 48, 113, 145, 166, 177, 64});
+        send("lRead80mS4Byte", {});
+        ASSERT_TRUE(link.WaitReply());
+        ASSERT_EQ(link.state.gReplyNumber, link.state.gCmdNumber);
+        const auto& b = link.state.ReplyBuffer;
+        link.state.gVadZero = static_cast<std::int32_t>(
+            std::lround(((b[0] + b[2] + b[4] + b[6]) * 256 + b[1] + b[3] + b[5] + b[7]) / 4.0) - 32768);
+        EXPECT_EQ(link.state.gVadZero, 5);
+
+        // -0.1 V to 0.5 V and back in 2 mV steps, one point a record at about 50 points
+        // a second: 0.1 V/s.
+        send("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1});
+        send("wFillRam", words({dacCode(-0.1), 20, 303}));
+        ASSERT_TRUE(link.WaitReply());
+        send("wSet3PtUD", {0, 0, 0x01, 0x2C, 0, 0, 0, 1});
+        send("aSetA", {19, 33, 49, 113, 145, 166, 177, 64}); // 1E-04 A
+        const unsigned freq = static_cast<unsigned>(std::lround(65536 - 5529600.0 / (50 * 16)));
+        send("wSetFreqWord", words({freq}));
+        send("lSetPreOverSample", {0, 16, 0, 0, 1});
+        run.mTMode = kFrameMode14;
+        run.mMonit = 17;
+        link.inputs.NumPreSample = 16;
+        link.inputs.gSoftGain8381 = static_cast<float>(sim.instrument().config().softGain8381);
+        run.mRTScanStatus = ScanAcquiring;
+        send("lRtGather", {0, 0, 0, 0x02, 0x59});
+        send("wLinearSweep", {0, 0, 0, 0x02, 0x59});
+        clock.advance(14000);
+        EXPECT_EQ(link.readings.mRecordErrors, 0);
+        EXPECT_EQ(link.readings.mEndMarks, 2);
+    }
+    UserMessages::setCurrent(nullptr);
+    Clock::setCurrent(nullptr);
+    ASSERT_EQ(readings.size(), 601u + 2u);
+    std::vector<double> amps;
+    for (std::size_t i = 0; i < 601; ++i)
+        amps.push_back(readings[i] * (-1e-4 / 32000.0));
+    // An anodic peak near E0 + 29 mV on the way up and a cathodic one on the way back.
+    const auto up = std::max_element(amps.begin(), amps.begin() + 301);
+    const auto down = std::min_element(amps.begin() + 301, amps.end());
+    const double eUp = -0.1 + 0.002 * static_cast<double>(up - amps.begin());
+    const double eDown = 0.5 - 0.002 * static_cast<double>(down - amps.begin() - 300);
+    EXPECT_NEAR(eUp, 0.2 + 0.029, 0.006);
+    EXPECT_NEAR(eDown, 0.2 - 0.029, 0.006);
+    EXPECT_GT(*up, 1.5e-5);
+    EXPECT_LT(*down, -0.8e-5);
 }
 
 } // namespace

@@ -442,6 +442,37 @@ TEST(Instrument, CycleSpringTurnsAtTheVoltageLimitsAndEndsAfterItsHalfCycles)
     EXPECT_NEAR(v.back(), 3.3, 0.01); // the last half is a discharge to its limit
 }
 
+TEST(Instrument, SweepTurnsBackAtTheCurrentLimitAndFlagsItInTheTag)
+{
+    // Rising sweep from 0 V in 10 mV steps over 1 kOhm; the anodic limit of 0.25 mA
+    // (0.25 V) is a low limit on the summed words, since anodic current reads low.
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+    const int zero = measuredZero(ins);
+    const double sg = ins.config().softGain8381;
+    ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+    ins.handle(frame("wFillRam", words({dacCode(0.0), 100, 103})));
+    ins.handle(frame("wSet3PtUD", {0, 0, 0, 100, 0, 0, 0, 1}));
+    ins.handle(setA(49, 167)); // 1E-03 A
+    const auto low = static_cast<unsigned>(std::lround((0.25e-3 / (-1e-3 / 32000.0) / sg + 32768 + zero) * 16));
+    ins.handle(frame("lSetLimitHighLow", {0, 0x0F, 0xFF, 0xF0, 1, static_cast<std::uint8_t>(low >> 16),
+                                          static_cast<std::uint8_t>(low >> 8), static_cast<std::uint8_t>(low)}));
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {0, 0, 0, 0, 60}));
+    ins.handle(frame("wLinearSweep", {0, 0, 0, 0, 60}));
+    Bytes out;
+    ins.produce(1.0, out, 1 << 20);
+    ReadingState r;
+    const auto currents = decode14(out, zero, 1e-3, 16, sg, &r);
+    ASSERT_GE(currents.size(), 60u);
+    // Up to the first reading past the limit (0.26 V), then back down.
+    EXPECT_LT(r.mTags[25], 8);
+    EXPECT_GE(r.mTags[26], 8);
+    EXPECT_NEAR(currents[26], 0.26e-3, 1e-3 / 32000.0);
+    EXPECT_NEAR(currents[27], 0.25e-3, 1e-3 / 32000.0);
+    EXPECT_NEAR(currents[50], 0.02e-3, 1e-3 / 32000.0);
+}
+
 TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
 {
     Instrument ins;
