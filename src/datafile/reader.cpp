@@ -745,9 +745,7 @@ ReadResult ReadDataFileBytes(const QByteArray& file, DataFileExperiment& exp, Da
     } catch (const ReadResult& bad) {
         return bad;
     } catch (const Refusal& r) {
-        progress.clear();
-        if (host.window.setStatusText)
-            host.window.setStatusText(QString());
+        // Every check comes before the channels, so no progress is showing yet.
         showRefusal(name, r.why);
         return {ReadError::Refused, r.why};
     }

@@ -678,6 +678,34 @@ TEST_F(Reader, PeekFillsOnlyTheStagingTriple)
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+TEST_F(Reader, ChannelsShowTheirProgressEvery100000Samples)
+{
+    Experiment x(31, 250000); // five channels
+    const QByteArray f = save(x);
+    std::vector<QString> texts;
+    std::vector<int> bars;
+    std::vector<bool> enabledWhenShown;
+    bool enabled = true;
+    int clears = 0;
+    host.window.setMainWindowEnabled = [&](bool e) { enabled = e; };
+    host.window.setStatusText = [&](const QString& s) {
+        texts.push_back(s);
+        enabledWhenShown.push_back(enabled);
+    };
+    host.window.fillProgressBar = [&](int p) { bars.push_back(p); };
+    host.window.clearProgressBar = [&] { ++clears; };
+    Target t;
+    ASSERT_TRUE(read(f, t).ok());
+    EXPECT_EQ(bars, (std::vector<int>{0, 8, 16, 20, 28, 36, 40, 48, 56, 60, 68, 76, 80, 88, 96}));
+    ASSERT_EQ(texts.size(), bars.size());
+    EXPECT_EQ(texts[0], QStringLiteral("正在读盘 0%"));
+    EXPECT_EQ(texts[3], QStringLiteral("正在读盘 20%"));
+    EXPECT_EQ(enabledWhenShown, std::vector<bool>(bars.size(), false));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(clears, 2);
+    EXPECT_EQ(t.exp.work[4][249999], x.work[4][249999]);
+}
+
 TEST_F(Reader, MissingFileIsLeftToTheCaller)
 {
     Target t;
