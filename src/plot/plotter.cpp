@@ -5,7 +5,10 @@
 #include "plot/markers.h"
 #include "plot/plot_math.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <exception>
 
 namespace kvn {
 
@@ -14,6 +17,12 @@ using plotmath::Log10Floor;
 namespace {
 
 bool inRange(int t, int lo, int hi) { return t >= lo && t <= hi; }
+
+// Index arithmetic on values that may come from a file: held at the 32-bit limits.
+std::int32_t add32(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
 
 bool cycleStart(const std::vector<std::int32_t>* table, std::int64_t k, std::int32_t& out)
 {
@@ -41,10 +50,15 @@ QString readoutText(const char* name, float v)
 bool PlotEngine::letEventsRun()
 {
     mBatch.flush();
-    if (mHost.processPendingEvents)
+    if (mHost.processPendingEvents) {
         mHost.processPendingEvents();
-    else
-        kvn::processPendingEvents();
+    } else {
+        try {
+            kvn::processPendingEvents();
+        } catch (const std::exception&) {
+            // No clock installed (a tool drawing offline): there are no events to run.
+        }
+    }
     return mState.mf_PlotRestart;
 }
 
@@ -90,8 +104,12 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                       !(perCycle && cycleLen != 0);
     // Events run at every sample index that is a multiple of 5000.
     auto nextMultiple = [](std::int64_t i) { return i <= 0 ? 0 : ((i + 4999) / 5000) * 5000; };
-    std::int64_t nextEvents = nextMultiple(first);
-    for (std::int64_t i = first; i <= last; ++i) {
+    // Indices outside the arrays draw nothing: the walk keeps to them, so that a wild range
+    // (a cycle table read from a file) cannot become a long empty loop.
+    const std::int64_t lo = std::max<std::int64_t>(first, 0);
+    const std::int64_t hi = std::min<std::int64_t>(last, sv.n - 1);
+    std::int64_t nextEvents = nextMultiple(lo);
+    for (std::int64_t i = lo; i <= hi; ++i) {
         if (i == nextEvents) {
             letEventsRun();
             sv.take(mIn.work.gWorkX, mIn.work.gWorkY);
@@ -107,7 +125,7 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                 at(mIn.work.gWorkY, i, mMemory.prevY);
             }
             nextEvents = (i / 5000 + 1) * 5000;
-            if (i > last)
+            if (i > hi)
                 break;
         }
         if (mState.mf_DemoPlaying) {
@@ -127,7 +145,7 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
         if (fast && !mState.mf_DemoPlaying && i >= 0) {
             // Up to the next event point the samples are only joined: gather the points
             // that can be formed and hand them over as one polyline.
-            const std::int64_t end = std::min<std::int64_t>({last + 1, nextEvents, sv.n});
+            const std::int64_t end = std::min<std::int64_t>({hi + 1, nextEvents, sv.n});
             if (static_cast<std::int64_t>(mFastX.size()) < end - i) {
                 mFastX.resize(static_cast<std::size_t>(end - i));
                 mFastY.resize(static_cast<std::size_t>(end - i));
@@ -231,14 +249,19 @@ void PlotEngine::secondElectrodeTrace(std::int32_t first, std::int32_t last)
     const Colour c = mSlots.gSlotColor[6];
     const bool swapped = mDisplay.gAxesSwapped;
     const int width = mDisplay.gLineWidth;
-    for (std::int64_t i = first; i <= last; ++i) {
+    const FloatArray* ax = mIn.work.gWorkX;
+    const FloatArray* ay = mIn.work.gWorkY2;
+    const std::int64_t n = (ax && ay) ? static_cast<std::int64_t>(std::min(ax->size(), ay->size())) : 0;
+    const std::int64_t lo = std::max<std::int64_t>(first, 0);
+    const std::int64_t hi = std::min<std::int64_t>(last, n - 1);
+    for (std::int64_t i = lo; i <= hi; ++i) {
         if (i % 5000 == 0)
             letEventsRun();
         if (mState.mf_PlotRestart) {
             mState.mf_PlotRestart = false;
             mBatch.discard();
             i = mState.mPtPlotted;
-            if (i > last)
+            if (i > hi)
                 break;
         }
         float X = 0, Y2 = 0;
@@ -304,7 +327,7 @@ void PlotEngine::PlotCurve()
     }
 
     // Range.
-    std::int32_t last = plptwork - 1;
+    std::int32_t last = add32(plptwork, -1);
     std::int32_t joinGuard = inRange(t, 141, 159) ? 1 : 0;
     const auto* cs = mIn.work.gCycleStart;
     const bool cycleTech = t == 143 || t == 153 || t == 161;
@@ -313,7 +336,7 @@ void PlotEngine::PlotCurve()
         joinGuard = 1;
         if (cycleStart(cs, mState.mPt起始循环, v) && mState.mPtPlotted < v) {
             mState.mPtPlotted = v;
-            joinGuard = v + 1;
+            joinGuard = add32(v, 1);
         }
     } else if (t == 161 && mIn.f_Running) {
         if (mState.mf_CycleViewReset) {
@@ -321,14 +344,14 @@ void PlotEngine::PlotCurve()
             if (cycleStart(cs, mState.mFitFirstCycle, v))
                 mState.mPtPlotted = joinGuard = v;
         } else {
-            mState.mPtPlotted = mMemory.lastIndex161 + 1;
+            mState.mPtPlotted = add32(mMemory.lastIndex161, 1);
         }
     } else if (cycleTech) {
         if (cycleStart(cs, mState.mPt起始循环, v))
             mState.mPtPlotted = v;
         if (cycleStart(cs, static_cast<std::int64_t>(mState.mPt起始循环) + mState.m显示循环数, v))
-            last = v - 1;
-        joinGuard = t == 161 ? mState.mPtPlotted : mState.mPtPlotted + 1;
+            last = add32(v, -1);
+        joinGuard = t == 161 ? mState.mPtPlotted : add32(mState.mPtPlotted, 1);
     }
     if (cycleTech && !mIn.f_Running &&
         static_cast<std::int64_t>(last) - joinGuard > 10000 && mState.m显示循环数 > 1 &&
@@ -372,7 +395,7 @@ void PlotEngine::PlotCurve()
 
     if (!mIn.f_Running && mHost.setStatusPanel3)
         mHost.setStatusPanel3(QString());
-    mState.mPtPlotted = last + 1;
+    mState.mPtPlotted = add32(last, 1);
     // Never back into the lead-in, which a first batch shorter than it would otherwise
     // leave to be drawn by the next call.
     if (leadIn > mState.mPtPlotted)
@@ -387,7 +410,7 @@ void PlotEngine::PlotSecondTrace()
     const TechnicPara& p = *mIn.para;
     if (p.plnumtechnic != 251)
         return;
-    const std::int32_t last = mIn.f_Running ? mIn.work.mLumiCount - 1 : p.plptwork - 1;
+    const std::int32_t last = add32(mIn.f_Running ? mIn.work.mLumiCount : p.plptwork, -1);
     if (last < 0)
         return;
     PlotSurface& P2 = mSurfaces.P2;
@@ -399,7 +422,11 @@ void PlotEngine::PlotSecondTrace()
         P2.setCurrentX(x);
         P2.setCurrentY(y);
     }
-    for (std::int64_t i = mState.mPtPlotted2; i <= last; ++i) {
+    const std::int64_t n = (mIn.work.gWorkX && mIn.work.gWorkY2)
+                               ? static_cast<std::int64_t>(std::min(mIn.work.gWorkX->size(), mIn.work.gWorkY2->size()))
+                               : 0;
+    const std::int64_t hi = std::min<std::int64_t>(last, n - 1);
+    for (std::int64_t i = std::max<std::int64_t>(mState.mPtPlotted2, 0); i <= hi; ++i) {
         if (!at(mIn.work.gWorkX, i, x) || !at(mIn.work.gWorkY2, i, y) || !std::isfinite(x) ||
             !std::isfinite(y))
             continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using namespace kvn;
@@ -215,6 +216,20 @@ TEST(PlotCurve, BadSamplesAreSkippedWithoutFailing)
     f.setCount(500); // more samples counted than the arrays hold
     f.engine->ReDrawCurve();
     EXPECT_EQ(f.state.mPtPlotted, 500);
+    // A wild cycle table (from a file) neither hangs nor overflows.
+    PlotFixture w;
+    fillWave(w, 100);
+    w.setCount(100);
+    w.para.plnumtechnic = 143;
+    w.cycleStart = {INT32_MIN, INT32_MAX, -5};
+    w.state.m显示循环数 = 1;
+    w.engine->ReDrawCurve();
+    w.state.mPt起始循环 = 1;
+    w.engine->ReDrawCurve();
+    EXPECT_FALSE(w.state.mf_Plotting);
+    w.para.plnumtechnic = 251;
+    w.state.mPtPlotted2 = -100;
+    w.engine->PlotSecondTrace();
     // Current density over a zero electrode area skips every point.
     PlotFixture g;
     fillWave(g, 100);
