@@ -706,6 +706,100 @@ TEST_F(Reader, ChannelsShowTheirProgressEvery100000Samples)
     EXPECT_EQ(t.exp.work[4][249999], x.work[4][249999]);
 }
 
+TEST_F(Reader, ResultsGoBackWhereTheWriterTookThemFrom)
+{
+    struct Case {
+        std::int32_t code;
+        std::function<void(ResultValues&)> set;
+        std::function<void(const ResultValues&)> expect;
+    };
+    const Case cases[] = {
+        {81,
+         [](ResultValues& r) {
+             r.gStepResultValid = 1;
+             r.gSolutionResistance = 12.5f;
+             r.gPolarizationResistance = 300;
+             r.gResistanceOverflow = 1;
+         },
+         [](const ResultValues& r) {
+             EXPECT_EQ(r.gStepResultValid, 1.0f);
+             EXPECT_EQ(r.gSolutionResistance, 12.5f);
+             EXPECT_EQ(r.gPolarizationResistance, 300.0f);
+             EXPECT_EQ(r.gResistanceOverflow, -7) << "not part of a step file";
+         }},
+        {86,
+         [](ResultValues& r) {
+             r.gTinSpare3 = 2.25f;
+             r.gAlloyAmount = 0.75f;
+         },
+         [](const ResultValues& r) {
+             EXPECT_EQ(r.gTinSpare3, 2.25f);
+             EXPECT_EQ(r.gAlloyAmount, 0.75f);
+         }},
+        {273,
+         [](ResultValues& r) {
+             r.gResistanceOverflow = 1;
+             r.gSheetResistance = 4.5f;
+             r.gSpacingFactor = 1.25f;
+         },
+         [](const ResultValues& r) {
+             EXPECT_EQ(r.gResistanceOverflow, 1);
+             EXPECT_EQ(r.gSheetResistance, 4.5f);
+             EXPECT_EQ(r.gSpacingFactor, 1.25f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Experiment x(c.code, 10);
+        c.set(x.in.results);
+        const QByteArray f = save(x);
+        Target t;
+        t.exp.results.gResistanceOverflow = -7;
+        ASSERT_TRUE(read(f, t).ok());
+        c.expect(t.exp.results);
+    }
+}
+
+TEST_F(Reader, BoundToTheTechniqueStateTheReadFillsItsGlobals)
+{
+    Experiment x(111, 20);
+    fillExperiment(x);
+    const QByteArray f = save(x);
+
+    const TechnicPara savedPara = gTechnicPara;
+    const auto savedSteps = gStepValue;
+    const auto savedLimits = gBatLimit;
+    const std::int32_t savedSlice = gSlice;
+    const float savedValid = gStepResultValid;
+    gSlice = 1;
+    gStepResultValid = 0.5f;
+    std::array<float, 512> results{};
+    DataFileExperiment exp;
+    bindTechniqueState(exp);
+    exp.gResultTable = results;
+    DataFileState state;
+    const bool ok = ReadDataFileBytes(f, exp, state, host).ok();
+    const TechnicPara read = gTechnicPara;
+    const auto steps = gStepValue;
+    const std::int32_t sliceBeforeApply = gSlice;
+    applyTechniqueState(exp);
+    const std::int32_t slice = gSlice;
+    const float valid = gStepResultValid;
+    gTechnicPara = savedPara;
+    gStepValue = savedSteps;
+    gBatLimit = savedLimits;
+    gSlice = savedSlice;
+    gStepResultValid = savedValid;
+
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(read.plptwork, 20);
+    EXPECT_EQ(read.piEvFinal, x.para.piEvFinal);
+    EXPECT_EQ(steps, x.stepValue);
+    EXPECT_EQ(sliceBeforeApply, 1);
+    EXPECT_EQ(slice, 4);
+    EXPECT_EQ(valid, 0.5f) << "a sweep file carries no step results";
+}
+
 TEST_F(Reader, MissingFileIsLeftToTheCaller)
 {
     Target t;
