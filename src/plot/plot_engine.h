@@ -46,6 +46,18 @@ public:
     // The repaint as far as it goes now: clear, headline, axes and main curve.
     void ReDrawCurve();
 
+    // The common steps of the technique mappings, for sample i at (X, Y) in colour c.
+    // Point step: joined to the previous point when lines are shown (never exchanged for
+    // swapped axes), then the marker step.
+    void pointStep(std::int64_t i, float X, float Y, Colour c);
+    // Pair step: the two values Y and Y2 of one X, each joined to its previous value, with
+    // the even and the odd member of the slot's marker pair.
+    void pairStep(std::int64_t i, float X, float Y, float Y2, Colour c);
+    // Marker step: the slot marker at (X, Y), at (Y, X) for swapped axes.
+    void markerStep(float X, float Y, Colour c);
+    // Draws what the steps left pending.
+    void finishSteps() { mBatch.flush(); }
+
     // Draw long curves through the screen-space reduction (on by default).
     void setReduced(bool on) { mBatch.reduce = on; }
     const PlotterMemory& memory() const { return mMemory; }

@@ -233,15 +233,57 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
             mMemory.prevX = X;
             mMemory.prevY = Y;
         }
-        if (mDisplay.Check_显示样点 == 1) {
-            gShapeTarget = &mSurfaces.P1;
-            if (swapped)
-                mBatch.marker(Y, X, mSlots.gSlotShape[0], c);
-            else
-                mBatch.marker(X, Y, mSlots.gSlotShape[0], c);
-        }
+        markerStep(X, Y, c);
     }
     mBatch.flush();
+}
+
+void PlotEngine::markerStep(float X, float Y, Colour c)
+{
+    if (mDisplay.Check_显示样点 != 1)
+        return;
+    gShapeTarget = &mSurfaces.P1;
+    if (mDisplay.gAxesSwapped)
+        mBatch.marker(Y, X, mSlots.gSlotShape[0], c);
+    else
+        mBatch.marker(X, Y, mSlots.gSlotShape[0], c);
+}
+
+void PlotEngine::pointStep(std::int64_t i, float X, float Y, Colour c)
+{
+    if (mDisplay.Check_显示连线 == 1) {
+        const int width = mDisplay.gLineWidth;
+        if (i != 0)
+            mBatch.line(mMemory.prevX, mMemory.prevY, X, Y, c, width);
+        else
+            mBatch.dot(X, Y, c, width);
+        mMemory.prevX = X;
+        mMemory.prevY = Y;
+    }
+    markerStep(X, Y, c);
+}
+
+void PlotEngine::pairStep(std::int64_t i, float X, float Y, float Y2, Colour c)
+{
+    if (mDisplay.Check_显示连线 == 1) {
+        const int width = mDisplay.gLineWidth;
+        if (i != 0) {
+            mBatch.line(mMemory.prevX, mMemory.prevY2, X, Y2, c, width);
+            mBatch.line(mMemory.prevX, mMemory.prevY, X, Y, c, width);
+        } else {
+            mBatch.dot(X, Y, c, width);
+            mBatch.dot(X, Y2, c, width);
+        }
+        mMemory.prevX = X;
+        mMemory.prevY = Y;
+        mMemory.prevY2 = Y2;
+    }
+    if (mDisplay.Check_显示样点 == 1) {
+        gShapeTarget = &mSurfaces.P1;
+        const std::int32_t pair = (mSlots.gSlotShape[0] / 2) * 2;
+        mBatch.marker(X, Y2, pair, c);
+        mBatch.marker(X, Y, pair + 1, c);
+    }
 }
 
 void PlotEngine::secondElectrodeTrace(std::int32_t first, std::int32_t last)

@@ -412,3 +412,35 @@ TEST(ReDrawCurve, SecondPlotOfTechnique251ShowsItsFixedScale)
     EXPECT_GT(black, 10);
     EXPECT_EQ(f.state.mXUnitText, "V");
 }
+
+TEST(PlotSteps, PointAndPairStepsOfTheMappings)
+{
+    // Pair step with marker 23: the second value carries 22 (a solid square), the first 23.
+    PlotFixture f;
+    f.display.Check_显示样点 = 1;
+    f.slots_.gSlotShape[0] = 23;
+    f.engine->DrawAxes();
+    const Colour c = rgbColour(0, 0, 200);
+    f.engine->pairStep(0, 2, 7, 3, c);
+    f.engine->pairStep(1, 8, 7, 3, c);
+    f.engine->finishSteps();
+    PlotSurface& P1 = f.surfaces.P1;
+    const int x2 = P1.pixelX(2), y7 = P1.pixelY(7), y3 = P1.pixelY(3);
+    EXPECT_EQ(P1.pixel(x2 + 1, y3 + 1), c);                      // inside the solid square
+    EXPECT_EQ(P1.pixel(x2 + 1, y7 + 1), rgbColour(255, 255, 255)); // inside the open one
+    EXPECT_EQ(P1.pixel(P1.pixelX(5), y3), c);                   // both values joined
+    EXPECT_EQ(P1.pixel(P1.pixelX(5), y7), c);
+    EXPECT_FLOAT_EQ(f.engine->memory().prevY2, 3);
+
+    // The point step is never exchanged for swapped axes; only its marker is.
+    PlotFixture g;
+    g.display.gAxesSwapped = true;
+    g.display.Check_显示样点 = 1;
+    g.engine->DrawAxes();
+    g.engine->pointStep(0, 2, 8, c);
+    g.engine->pointStep(1, 6, 8, c);
+    g.engine->finishSteps();
+    PlotSurface& Q = g.surfaces.P1;
+    EXPECT_EQ(Q.pixel(Q.pixelX(4), Q.pixelY(8)), c);            // the line at (x, 8)
+    EXPECT_EQ(Q.pixel(Q.pixelX(8) + 4, Q.pixelY(2)), c);        // marker 13 at (8, 2)
+}
