@@ -1,8 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/instance_slots.h"
+#include "app/main_layout.h"
 #include "app/window_tables.h"
 #include "core/paths.h"
+#include "platform/desktop_integration.h"
+#include "platform/help_viewer.h"
 #include "core/user_messages.h"
 #include "technique/technic_para.h"
 
@@ -26,6 +29,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace kvn::app {
 
@@ -52,11 +57,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
 {
     const QString caption = spec.caption ? QString::fromUtf16(spec.caption) : QString();
     switch (spec.kind) {
-    case ControlKind::Frame: {
-        auto* f = new QGroupBox(caption, parent);
-        new QVBoxLayout(f);
-        return f;
-    }
+    case ControlKind::Frame: return new QGroupBox(caption, parent);
     case ControlKind::Picture: {
         auto* f = new QFrame(parent);
         f->setFrameShape(QFrame::StyledPanel);
@@ -78,9 +79,16 @@ MainWindow::MainWindow(ShellGlobals& globals, DataFileLoader& loader, QWidget* p
 {
     setObjectName(QStringLiteral("F1"));
     setWindowTitle(kProductName);
+    resize(1024, 720);
     hooks.menuCommands[QStringLiteral("menu_exit")] = [this] { close(); };
     hooks.menuCommands[QStringLiteral("menu_OpenHelp")] = [this] { ShowHelpTopic(0); };
     hooks.menuCommands[QStringLiteral("menu_F1Help")] = [this] { ShowHelpTopic(priv.mHelpContextId); };
+    hooks.menuCommands[QStringLiteral("menu_MakeLnk")] = [this] { MakeShortcuts(); };
+    hooks.menuCommands[QStringLiteral("menu_RegistFile")] = [this] { menu_RegistFile_Click(); };
+    hooks.MakeShortcutsAndAssociation = [this] {
+        MakeShortcuts();
+        menu_RegistFile_Click();
+    };
     buildMenus();
     buildToolBar();
     buildControls();
@@ -167,42 +175,24 @@ void MainWindow::buildToolBar()
 
 void MainWindow::buildControls()
 {
-    auto* central = new QWidget(this);
-    auto* columns = new QHBoxLayout(central);
-    auto* left = new QWidget(central);
-    left->setObjectName(QStringLiteral("leftColumn"));
-    left->setFixedWidth(200);
-    auto* leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(left);
-    auto* plot = new QWidget(central);
-    auto* plotLayout = new QVBoxLayout(plot);
-    plotLayout->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(plot, 1);
-    setCentralWidget(central);
-    auto* row = new QWidget(mToolBar);
-    new QHBoxLayout(row);
-    row->layout()->setContentsMargins(0, 0, 0, 0);
-    mToolBar->addWidget(row);
+    // The window places its controls itself (Form_Resize), in twips of the window's
+    // inner area; only the controls inside the panels sit in layouts.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
 
-    // The plot pictures sit on a grid: Y title, Y ticks, plot; the X axis below.
-    auto* picGrid = new QGridLayout;
-    const std::map<QString, std::pair<int, int>> picCells = {
-        {"P1YName", {0, 0}}, {"P1V", {0, 1}}, {"P1", {0, 2}},
-        {"P2YName", {1, 0}}, {"P2V", {1, 1}}, {"P2", {1, 2}}, {"P1H", {2, 2}}};
-    // The measurement and mouse readouts in a row below.
-    auto* readouts = new QHBoxLayout;
-    picGrid->addLayout(readouts, 3, 0, 1, 3);
+    std::set<QString> placed;
+    if (const auto design = computeLayout(LayoutInputs{15000, 10000}))
+        for (const Placement& p : design->places)
+            placed.insert(p.name);
 
     for (const ControlSpec& spec : controlTable()) {
         const QString name = QString::fromUtf16(spec.name);
         const QString parentName = spec.parent ? QString::fromUtf16(spec.parent) : QString();
-        QWidget* container = left;
-        if (parentName == "plot")
-            container = plot;
-        else if (parentName == "row")
-            container = row;
-        else if (!parentName.isEmpty())
+        QWidget* container = client;
+        if (parentName == "row")
+            container = this; // the tool bar's row belongs to the window, not the client
+        else if (!parentName.isEmpty() && parentName != "plot")
             container = control(parentName);
         const int entries = spec.count > 0 ? spec.count : 1;
         for (int i = 0; i < entries; ++i) {
@@ -214,28 +204,7 @@ void MainWindow::buildControls()
                     if (auto* b = qobject_cast<QAbstractButton*>(w))
                         b->setText(QString());
             }
-            if (name == "Pic") {
-                w->setLayout(picGrid);
-            }
-            if (parentName == "Pic" && !picCells.count(name)) {
-                w->setFixedWidth(120);
-                readouts->addWidget(w);
-            } else if (parentName == "Pic") {
-                auto [r, c] = picCells.at(name);
-                picGrid->addWidget(w, r, c);
-                // Widths of the design (450 and 600 twips, the X axis 650), at 15
-                // twips a pixel, until the layout pass places them.
-                if (name == "P1YName" || name == "P2YName")
-                    w->setFixedWidth(30);
-                else if (name == "P1V" || name == "P2V")
-                    w->setFixedWidth(40);
-                else if (name == "P1H")
-                    w->setFixedHeight(43);
-                else if (name == "P1") {
-                    picGrid->setColumnStretch(2, 1);
-                    picGrid->setRowStretch(r, 1);
-                }
-            } else {
+            if (placed.count(name) == 0 && container != client && container != this) {
                 if (!container->layout())
                     new QVBoxLayout(container);
                 container->layout()->addWidget(w);
@@ -245,8 +214,13 @@ void MainWindow::buildControls()
             mControls[name].push_back(w);
         }
     }
-    leftLayout->addStretch();
-    readouts->addStretch();
+    for (const char* readout : {"text_XMeasure", "Text_YMeasure", "Text_鼠标值X", "Text_鼠标值Y"})
+        if (QWidget* w = control(QString::fromUtf8(readout)))
+            w->resize(120, w->sizeHint().height());
+    if (QWidget* w = control(QStringLiteral("Picture_CH372状态")))
+        w->resize(24, 20);
+    if (QWidget* w = control(QStringLiteral("Check_X_时间轴")))
+        w->adjustSize();
     control(QStringLiteral("pnpproce"))->installEventFilter(this);
 
     mStatusBar = statusBar();
@@ -256,6 +230,63 @@ void MainWindow::buildControls()
         mPanels[i]->setObjectName(QStringLiteral("SB1_Panel%1").arg(i + 1));
         mStatusBar->addWidget(mPanels[i], i == 1 ? 1 : 0);
     }
+}
+
+void MainWindow::Form_Resize()
+{
+    LayoutInputs in;
+    in.minimised = isMinimized();
+    const double dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    const int menuHeight = menuBar()->isHidden() ? 0 : menuBar()->height();
+    in.width = pixelsToTwips(width(), dpiX);
+    in.height = pixelsToTwips(height() - menuHeight, dpiY);
+    in.xTime = hooks.gf_XIsTime && hooks.gf_XIsTime();
+    in.lumiDetectorOn = g.config.gLumiDetector == cfg::kLumiOn;
+    in.framePicWidth = mLastSizes.framePicWidth;
+    in.framePicHeight = mLastSizes.framePicHeight;
+    in.textListHeight = mLastSizes.textListHeight;
+    const std::optional<MainLayout> layout = computeLayout(in);
+    if (!layout)
+        return;
+    if (hooks.endDemonstration)
+        hooks.endDemonstration();
+
+    QWidget* client = centralWidget();
+    for (const Placement& p : layout->places) {
+        QWidget* w = control(p.name);
+        if (!w)
+            continue;
+        int x = twipsToPixels(p.left, dpiX);
+        int y = twipsToPixels(p.top, dpiY);
+        // Window coordinates are those of the inner area below the menu bar.
+        if (w->parentWidget() == client) {
+            y += menuHeight - client->y();
+            x -= client->x();
+        } else if (w->parentWidget() == this) {
+            y += menuHeight;
+            w->raise();
+        }
+        const int pw = p.width ? twipsToPixels(*p.width, dpiX) : w->width();
+        const int ph = p.height ? twipsToPixels(*p.height, dpiY) : w->height();
+        w->setGeometry(x, y, pw, ph);
+    }
+    for (const auto& [name, on] : layout->visible)
+        if (QWidget* w = control(name))
+            w->setVisible(on);
+    if (const Placement* f = layout->find(QStringLiteral("Frame_Pic"))) {
+        mLastSizes.framePicWidth = f->width.value_or(0);
+        mLastSizes.framePicHeight = f->height.value_or(0);
+    }
+    if (const Placement* t = layout->find(QStringLiteral("Text_List")))
+        mLastSizes.textListHeight = t->height.value_or(0);
+
+    // The rotated Y title is drawn again even when its text did not change.
+    if (hooks.resetYTitle)
+        hooks.resetYTitle();
+    // While a data file applies its stored window size the file-open flow redraws
+    // afterwards.
+    if (!priv.mf_StoredView && hooks.ReDrawCurve)
+        hooks.ReDrawCurve();
 }
 
 void MainWindow::buildTimers()
@@ -338,8 +369,7 @@ void MainWindow::formLoad(const QStringList& arguments)
         hooks.MakeTxtPara();
     if (hooks.Initiate)
         hooks.Initiate();
-    if (hooks.HasDesktopShortcut)
-        hooks.HasDesktopShortcut();
+    HasDesktopShortcut();
 
     // A view-only window has no configuration name and starts from the values a
     // missing file gives.
@@ -479,8 +509,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (hooks.Form_Resize)
-        hooks.Form_Resize();
+    Form_Resize();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -506,8 +535,35 @@ void MainWindow::DisplayLogLine(const QString& text) { setStatusPanel(2, debugLo
 
 void MainWindow::ShowHelpTopic(std::int32_t contextId)
 {
-    if (hooks.ShowHelpTopic)
-        hooks.ShowHelpTopic(contextId);
+    if (mHelpViewer)
+        mHelpViewer->showTopic(contextId);
+}
+
+bool MainWindow::HasDesktopShortcut()
+{
+    const bool present = mDesktop && mDesktop->HasDesktopShortcut();
+    if (QAction* a = menuAction(QStringLiteral("menu_MakeLnk")))
+        a->setEnabled(!present);
+    return present;
+}
+
+void MainWindow::MakeShortcuts()
+{
+    if (!mDesktop)
+        return;
+    const QStringList notes = mDesktop->MakeShortcuts();
+    // The notes stay in the panel text until it is rebuilt. A copy was tried only when
+    // the check after the creation found no shortcut, which left the item enabled.
+    if (auto* list = qobject_cast<QPlainTextEdit*>(control(QStringLiteral("Text_List"))))
+        list->setPlainText(notes.isEmpty() ? QString() : notes.last());
+    if (QAction* a = menuAction(QStringLiteral("menu_MakeLnk")))
+        a->setEnabled(notes.size() > 1);
+}
+
+void MainWindow::menu_RegistFile_Click()
+{
+    if (mDesktop)
+        mDesktop->RegisterFileAssociation();
 }
 
 void MainWindow::FocusPlot()

@@ -14,6 +14,11 @@
 #include <memory>
 #include <vector>
 
+namespace kvn::platform {
+class DesktopIntegration;
+class HelpViewer;
+} // namespace kvn::platform
+
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -43,6 +48,16 @@ public:
     void SaveConfigFileAndReleaseSlot();
     void DisplayLogLine(const QString& text);
     void ShowHelpTopic(std::int32_t contextId);
+    // The desktop: the shortcut, the data-file association and the help viewer. None
+    // installed: nothing is made and no help opens.
+    void setDesktop(platform::DesktopIntegration* desktop) { mDesktop = desktop; }
+    void setHelpViewer(platform::HelpViewer* viewer) { mHelpViewer = viewer; }
+    // True when the desktop shortcut exists; menu_MakeLnk is enabled exactly when not.
+    bool HasDesktopShortcut();
+    void MakeShortcuts();
+    void menu_RegistFile_Click();
+    // The layout pass: places the controls for the window's size, then redraws.
+    void Form_Resize();
     // Gives the keyboard focus to the plot picture P1.
     void FocusPlot();
     // Runs a menu item's Click handler, as the item and the tool bar do.
@@ -92,6 +107,12 @@ private:
     QStatusBar* mStatusBar = nullptr;
     std::array<QLabel*, 4> mPanels{};
     bool mUnloaded = false;
+    platform::DesktopIntegration* mDesktop = nullptr;
+    platform::HelpViewer* mHelpViewer = nullptr;
+    // What a window too small for them keeps (twips); the design's sizes at first.
+    struct {
+        int framePicWidth = 11980, framePicHeight = 9250, textListHeight = 6350;
+    } mLastSizes;
 };
 
 } // namespace kvn::app

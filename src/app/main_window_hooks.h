@@ -25,13 +25,17 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
-    std::function<void()> Form_Resize;       // layout pass of the window
+
+    // What the layout pass reads and touches of the plot and the view.
+    std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
+    std::function<void()> endDemonstration;  // clears the demonstration's running and paused flags
+    std::function<void()> resetYTitle;       // the last drawn Y title becomes "****"
 
     // Start-up services.
     std::function<void()> OpenCommPort;      // instrument link, with gCommPort
-    std::function<bool()> HasDesktopShortcut;
+    // What the configuration write remakes after an upgrade or for a new file; the
+    // window's own shortcut and association unless replaced.
     std::function<void()> MakeShortcutsAndAssociation;
-    std::function<void(std::int32_t)> ShowHelpTopic;
     // The marker painter: marker id and colour at the centre of legend swatch k.
     std::function<void(int k, std::int16_t shape, std::int32_t colour)> drawLegendMarker;
     // The graph settings window's colour swatches at start (headline red, titles blue).

@@ -7,6 +7,8 @@
 #include "core/qt_clock.h"
 #include "link/link.h"
 #include "link/serial_transport.h"
+#include "platform/desktop_integration.h"
+#include "platform/help_viewer.h"
 #include "technique/factory_examples.h"
 
 #include <QApplication>
@@ -53,6 +55,12 @@ int runProgram(const QStringList& arguments)
             link.state.gCommPort = globals.config.gCommPort;
             link.OpenCommPort();
         };
+
+        platform::DesktopIntegration desktop(platform::DesktopFolders::fromEnvironment(),
+                                             QCoreApplication::applicationFilePath());
+        f1.setDesktop(&desktop);
+        platform::DesktopHelpViewer help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName);
+        f1.setHelpViewer(&help);
 
         f1.formInitialize(presence.anotherRunning());
         f1.show();

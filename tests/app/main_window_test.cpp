@@ -1,10 +1,12 @@
 #include "app/instance_slots.h"
+#include "app/main_layout.h"
 #include "app/main_window.h"
 #include "app/window_tables.h"
 #include "core/gbk.h"
 #include "core/paths.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
+#include "platform/help_viewer.h"
 #include "technique/technic_para.h"
 
 #include <QAction>
@@ -150,7 +152,7 @@ TEST_F(WindowTest, EveryMenuItemOfTheTableIsBuiltWithItsCaptionAndDesignState)
             EXPECT_EQ(a->toolTip(), QString::fromUtf16(spec.toolTip));
         }
     }
-    EXPECT_EQ(w.findChild<QToolBar*>("tbToolBar")->actions().size(), 37 + 1); // + the row
+    EXPECT_EQ(w.findChild<QToolBar*>("tbToolBar")->actions().size(), 37);
 
     for (const ControlSpec& spec : controlTable()) {
         const QString name = QString::fromUtf16(spec.name);
@@ -316,12 +318,11 @@ TEST_F(WindowTest, RefreshMenuAppliesTheStateToTheWidgets)
     w.setMenuChecked("menu_ReadCurveData", true);
     w.RefreshMenu();
     EXPECT_EQ(w.priv.mHelpContextId, 2060100);
-    std::int32_t asked = -1;
-    w.hooks.ShowHelpTopic = [&](std::int32_t id) { asked = id; };
+    platform::RecordingHelpViewer help;
+    w.setHelpViewer(&help);
     w.menuAction("menu_OpenHelp")->trigger();
-    EXPECT_EQ(asked, 0);
     w.menuAction("menu_F1Help")->trigger();
-    EXPECT_EQ(asked, 2060100);
+    EXPECT_EQ(help.ids, (std::vector<std::int32_t>{0, 2060100}));
 }
 
 TEST_F(WindowTest, LogLineGoesToTheLogAndStatusPanel2)
@@ -349,4 +350,66 @@ TEST_F(WindowTest, KeysAndThePlugNotificationReachTheirHandlers)
     QApplication::processEvents();
     EXPECT_EQ(keys, std::vector<int>{Qt::Key_Escape});
     EXPECT_EQ(plugs, std::vector<int>{3});
+}
+
+TEST_F(WindowTest, TheLayoutPassPlacesTheControlsInPixelsOfTheLogicalDpi)
+{
+    start(false);
+    MainWindow& w = *window;
+    int redraws = 0, demoEnds = 0, titleResets = 0;
+    bool xTime = false;
+    w.hooks.ReDrawCurve = [&] { ++redraws; };
+    w.hooks.endDemonstration = [&] { ++demoEnds; };
+    w.hooks.resetYTitle = [&] { ++titleResets; };
+    w.hooks.gf_XIsTime = [&] { return xTime; };
+    w.show();
+    w.resize(1000, 700);
+    QApplication::processEvents();
+    w.Form_Resize();
+    EXPECT_GE(redraws, 1);
+    EXPECT_EQ(demoEnds, redraws);
+    EXPECT_EQ(titleResets, redraws);
+
+    const double dpi = w.logicalDpiX();
+    QWidget* frame = w.control("Frame_Pic");
+    QWidget* p1 = w.control("P1");
+    const int innerW = pixelsToTwips(w.width(), dpi);
+    EXPECT_EQ(frame->width(), twipsToPixels(innerW - 3020, dpi));
+    EXPECT_EQ(p1->x(), twipsToPixels(1200, dpi));
+    EXPECT_EQ(p1->width(), twipsToPixels(innerW - 3020 - 1700, dpi));
+    EXPECT_EQ(w.control("Text_List")->width(), twipsToPixels(2950, dpi));
+    EXPECT_EQ(p1->parentWidget(), w.control("Pic"));
+    EXPECT_TRUE(w.control("P2")->isHidden());
+    // The plot frame sits right of the left column, in the window's coordinates.
+    EXPECT_EQ(frame->mapTo(&w, QPoint(0, 0)).x(), twipsToPixels(3000, dpi));
+
+    // Technique 251: two plots, the time check box in the tool bar's row.
+    xTime = true;
+    const int fullHeight = p1->height();
+    w.Form_Resize();
+    EXPECT_FALSE(w.control("P2")->isHidden());
+    EXPECT_FALSE(w.control("Check_X_时间轴")->isHidden());
+    EXPECT_TRUE(w.control("Picture_CH372状态")->isHidden()); // the detector is not configured
+    EXPECT_NEAR(p1->height(), fullHeight / 2, 1);
+    EXPECT_EQ(w.control("Check_X_时间轴")->parentWidget(), &w);
+
+    // While a data file applies its stored size the pass redraws nothing.
+    const int before = redraws;
+    w.priv.mf_StoredView = true;
+    w.resize(900, 650);
+    QApplication::processEvents();
+    EXPECT_EQ(redraws, before);
+    w.priv.mf_StoredView = false;
+
+    // Minimised: nothing at all.
+    const QRect placed = p1->geometry();
+    w.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    if (!w.isMinimized())
+        GTEST_SKIP() << "the platform does not minimise";
+    const int minimisedRedraws = redraws, minimisedDemoEnds = demoEnds;
+    w.Form_Resize();
+    EXPECT_EQ(redraws, minimisedRedraws);
+    EXPECT_EQ(demoEnds, minimisedDemoEnds);
+    EXPECT_EQ(p1->geometry(), placed);
 }
