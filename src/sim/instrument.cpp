@@ -305,9 +305,10 @@ void Instrument::cpldVersion(const CommandFrame& f, Bytes& out)
     out[0] = kCode[board & 7];
     // The A board (and the extender) name the oldest host software they work with.
     if (board == 5 || board == 6) {
-        out[4] = 3;
-        out[5] = 0;
-        out[6] = 0;
+        const auto& v = board == 5 ? mConfig.oldestHost : mConfig.oldestHostExtender;
+        out[4] = v[0];
+        out[5] = v[1];
+        out[6] = v[2];
     }
 }
 

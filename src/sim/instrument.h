@@ -28,6 +28,10 @@ struct InstrumentConfig {
     std::uint32_t serialLow = 7;         // the two check digits
     std::uint8_t cellVoltage = 0;        // Y record 24: 0 without the high cell voltage option
     bool extenderFitted = false;         // E board; without it the E commands go unanswered
+    // The oldest host software (major, minor, revision) the A board and the extender
+    // accept, as their version queries report it.
+    std::array<std::uint8_t, 3> oldestHost{3, 0, 0};
+    std::array<std::uint8_t, 3> oldestHostExtender{3, 0, 0};
     bool microAmpFitted = false;         // the F board reports the amplifier in fGetP0P1P2P3
 
     // DAC zeros in codes (Y records 32-76) and software zeros and gains (80-140).
