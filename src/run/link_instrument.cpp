@@ -1,5 +1,8 @@
 #include "run/link_instrument.h"
 
+#include "link/boards/boards.h"
+#include "link/boards/identity.h"
+
 #include <algorithm>
 
 namespace kvn::run {
@@ -131,6 +134,25 @@ std::int32_t LinkInstrument::instrumentVersion() const
 QString LinkInstrument::serialNumber() const
 {
     return board.gSerialNumber ? board.gSerialNumber() : QString();
+}
+
+void wireBoardCommands(BoardCommands& c, boards::Boards& b, boards::Identity& id)
+{
+    c.SendBInitJJJJ = [&b](std::uint8_t v) { b.SendBInitJJJJ(v); };
+    c.SendAFeedWatchDog = [&b](std::uint8_t f, std::uint8_t p) { b.SendAFeedWatchDog(f, p); };
+    c.SendLRead80mS4Byte = [&b] { b.SendLRead80mS4Byte(); };
+    c.SendAGetCpldVer = [&b] { b.SendAGetCpldVer(); };
+    c.SendEGetCpldVer = [&b] { b.SendEGetCpldVer(); };
+    c.SendWHellow = [&b] { b.SendWHellow(); };
+    c.SendYReadEEPROM4 = [&b](std::uint8_t d0, std::uint8_t d1, std::uint8_t d6, std::uint8_t d7) {
+        b.SendYReadEEPROM4(d0, d1, d6, d7);
+    };
+    c.SendWSelWP10 = [&b](std::uint8_t v) { b.SendWSelWP10(v); };
+    c.ReadInstrumentType = [&id] { id.ReadInstrumentType(); };
+    c.ReadSerialNumber = [&id] { id.ReadSerialNumber(); };
+    c.gModelCode = [&id] { return id.state.gModelCode; };
+    c.gInstrumentVersion = [&id] { return id.state.gInstrumentVersion; };
+    c.gSerialNumber = [&id] { return id.state.gSerialNumber; };
 }
 
 } // namespace kvn::run

@@ -6,6 +6,11 @@
 
 #include <functional>
 
+namespace kvn::boards {
+class Boards;
+class Identity;
+} // namespace kvn::boards
+
 namespace kvn::run {
 
 // The board commands and set-up helpers the sequencer uses beyond the link core. The
@@ -39,6 +44,12 @@ struct BoardCommands {
     std::function<std::int32_t()> gInstrumentVersion;
     std::function<QString()> gSerialNumber;
 };
+
+// Fills the commands that the board builders and the instrument identity provide; the
+// set-up helpers (ResetABoard, ClearBoardRegs, SetStirrer, SelectRangeGain, the zeroing)
+// are left to their owner.
+void wireBoardCommands(BoardCommands& commands, boards::Boards& boards,
+                       boards::Identity& identity);
 
 // The sequencer's and the run start's instrument actions on the link: frames, waits and
 // the reply of the link core, the rest through the board commands.
