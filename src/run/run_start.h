@@ -154,8 +154,9 @@ public:
     virtual QString askSaveData() = 0;
     // menu_SetPara Click: the technique's parameter dialog, modal; sets gParaState.
     virtual void menu_SetPara() = 0;
-    // Step 20 of a start: CkFb(0) ticked with its caption emptied, ClearPeak,
-    // mIntegralText and the time X axis flag mf_X坐标为时间 cleared.
+    // Once the model check passed: CkFb(0) ticked with its caption emptied, ClearPeak,
+    // the integration result text (mIntegralText, the panel's charge text) emptied and
+    // the time X axis flag mf_X坐标为时间 cleared.
     virtual void clearForNewRun() = 0;
     virtual void clearMemoFlags() = 0;      // gf_Memo1, gf_Memo2 := 0
     virtual void clearSingleCurveMode() = 0; // gSingleCurveMode := ""
