@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (auto reply = ins.handle(f); reply && reply->size() < 8 + 10)
                 std::abort();
         }
-        ins.produce(0.01, out, 4096);
+        ins.produce(0.01, out, 256);
         ins.idle(0.01);
     }
     return 0;

@@ -63,7 +63,16 @@ void RedoxCell::diffuse(double dt, bool fixedSurface, double surfaceValue, doubl
 {
     const std::size_t n = mX.size();
     const double d = mP.diffusion;
-    std::vector<double> a(n, 0.0), b(n, 1.0), c(n, 0.0), r(mC);
+    // Work rows kept between steps: a record of sixteen conversions runs this sixteen
+    // times, thousands of times a second.
+    auto& a = mA;
+    auto& b = mB;
+    auto& c = mCc;
+    auto& r = mR;
+    a.assign(n, 0.0);
+    b.assign(n, 1.0);
+    c.assign(n, 0.0);
+    r = mC;
     if (fixedSurface) {
         r[0] = surfaceValue;
     } else {

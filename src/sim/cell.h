@@ -85,6 +85,7 @@ private:
     RedoxParams mP;
     std::vector<double> mX; // grid, expanding away from the electrode
     std::vector<double> mC; // concentration of R on the grid
+    std::vector<double> mA, mB, mCc, mR; // tridiagonal rows of a step
     double mLastE;
     bool mHaveE = false;
 };
