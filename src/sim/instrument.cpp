@@ -162,6 +162,29 @@ void putGainRecord(std::vector<std::uint8_t>& img, std::size_t a, double factor)
     img[a + 3] = d3;
 }
 
+// Impedance reference images: point records of a modulus word and a phase word, each
+// value v stored as round(v / 2 x 32768) + 32768.
+void putPoints(std::vector<std::uint8_t>& img, std::size_t a, std::size_t records, double modulus)
+{
+    const auto word = [](double v) { return static_cast<unsigned>(std::lround(v / 2 * 32768) + 32768); };
+    for (std::size_t k = 0; k < records; ++k, a += 4) {
+        const unsigned m = word(modulus), ph = word(0.0);
+        img[a] = byteOf(m >> 8);
+        img[a + 1] = byteOf(m);
+        img[a + 2] = byteOf(ph >> 8);
+        img[a + 3] = byteOf(ph);
+    }
+}
+
+// The check byte that makes bytes [from, to) and itself sum to 255 modulo 256.
+void putCheck(std::vector<std::uint8_t>& img, std::size_t from, std::size_t to)
+{
+    unsigned sum = 0;
+    for (std::size_t k = from; k < to; ++k)
+        sum += img[k];
+    img[to] = byteOf(255 - sum % 256);
+}
+
 void putPlain(std::vector<std::uint8_t>& img, std::size_t a, std::uint32_t v)
 {
     img[a] = byteOf(v >> 24);
@@ -214,12 +237,35 @@ void Instrument::writeImages()
         {132, c.gainRange1A}, {136, c.gainRange2A}, {140, c.gainRange5A}};
     for (auto [a, v] : gains)
         putGainRecord(mEepromY, a, v);
-    // A board, record 8: check, option byte, the two halves of the model code.
+    // Factory impedance reference, format 3 with all six references done: the gain
+    // factor 0.5 of the 1000 Ohm table, the others relative to it at 1, phases 0.
+    std::fill(mEepromA.begin(), mEepromA.begin() + 512, 0);
+    mEepromA[0] = 0x80 | 0x08 | 0x04 | 0x02 | 0x20 | 0x10;
+    mEepromA[3] = 3;
+    mEepromA[5] = 100;
+    mEepromA[6] = 20;
+    mEepromA[7] = 5;
+    putPoints(mEepromA, 16, 72 + 12 + 4, 0.5); // bands 7-9, band 10 even, band 11 0-6 even
+    putPoints(mEepromA, 384, 12 + 12 + 4, 1.0);
+    std::fill(mEepromY.begin() + 192, mEepromY.begin() + 512, 0);
+    putPoints(mEepromY, 256, 28, 1.0); // 20 Ohm
+    putPoints(mEepromY, 384, 28, 1.0); // 5 Ohm
+    putCheck(mEepromY, 192, 511);
+    std::fill(mEepromYSecond.begin(), mEepromYSecond.begin() + 512, 0);
+    putPoints(mEepromYSecond, 32, 8, 0.5); // band 11 high points of 1000 Ohm, then the others
+    putPoints(mEepromYSecond, 64, 40, 1.0);
+    putCheck(mEepromYSecond, 32, 255);
+    putPoints(mEepromYSecond, 256, 28, 1.0); // 3 Ohm
+    putPoints(mEepromYSecond, 384, 28, 1.0); // 0 Ohm
+    putCheck(mEepromYSecond, 192, 511);
+
+    // A board, record 8 (inside the image): check, option byte, the model code halves.
     const std::uint8_t h = c.optionByte, m = byteOf(c.modelCode / 100), l = byteOf(c.modelCode % 100);
     mEepromA[8] = byteOf((256 - (h + m + l) % 256) % 256);
     mEepromA[9] = h;
     mEepromA[10] = m;
     mEepromA[11] = l;
+    putCheck(mEepromA, 0, 511);
 }
 
 std::vector<std::uint8_t>& Instrument::image(Board b)

@@ -70,6 +70,34 @@ TEST(Instrument, CalibrationRecordsPassTheHostsChecksAndHoldTheTruth)
     }
 }
 
+TEST(Instrument, ImpedanceReferenceImagesCarryFormat3AndRightCheckBytes)
+{
+    Instrument ins;
+    using B = Instrument::Board;
+    // Read as the host does for version E and later: 64 groups from address 0.
+    auto image = [&](const char* command) {
+        return parse(*ins.handle(frame(command, {0, 0, 0, 0, 0, 0, 0, 64})), 512).data;
+    };
+    const Bytes a = image("aReadEEPROMN8"), y = image("yReadEEPROMN8"), q = image("yReadQqEEPROMN8");
+    auto sum = [](const Bytes& img, std::size_t from, std::size_t to) {
+        unsigned s = 0;
+        for (std::size_t k = from; k <= to; ++k)
+            s += img[k];
+        return s % 256;
+    };
+    EXPECT_EQ(sum(a, 0, 511), 255u);
+    EXPECT_EQ(sum(y, 192, 511), 255u);
+    EXPECT_EQ(sum(q, 32, 255), 255u);
+    EXPECT_EQ(sum(q, 192, 511), 255u);
+    EXPECT_EQ(a[3], 3);
+    EXPECT_EQ(Bytes(a.begin() + 4, a.begin() + 8), (Bytes{0, 100, 20, 5}));
+    EXPECT_EQ(Bytes(a.begin() + 16, a.begin() + 20), hex("A0 00 80 00")); // 1000 Ohm: 0.5, 0 rad
+    EXPECT_EQ(Bytes(a.begin() + 384, a.begin() + 388), hex("C0 00 80 00")); // 100 Ohm: 1, 0 rad
+    // The model record sits inside the A image and the Y records below it are kept.
+    EXPECT_EQ(a[10], 77);
+    EXPECT_EQ(ins.eeprom(B::Y, 8), 0x01);
+}
+
 TEST(Instrument, EepromWritesAreReadBackAndTheModelRecordIsTheIdentity)
 {
     Instrument ins;
@@ -77,9 +105,9 @@ TEST(Instrument, EepromWritesAreReadBackAndTheModelRecordIsTheIdentity)
     EXPECT_TRUE(ins.handle(frame("ySaveEEPROM4", {0, 16, 0x12, 0x34, 0x56, 0x78})));
     auto p = parse(*ins.handle(frame("yReadEEPROM4", {0, 16})));
     EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("12 34 56 78"));
-    // The second Y area is a separate image.
+    // The second Y area is a separate image (zero below its reference records).
     p = parse(*ins.handle(frame("yReadQqEEPROM4", {0, 16})));
-    EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("FF FF FF FF"));
+    EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("00 00 00 00"));
 
     // The factory screen stores model 7920 with option C4h: the identity follows.
     const std::uint8_t h = 0xC4, m = 79, l = 20, c = static_cast<std::uint8_t>((256 - (h + m + l) % 256) % 256);
