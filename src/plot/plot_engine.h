@@ -77,7 +77,7 @@ private:
     void gridLine(PlotSurface& s, double x1, double y1, double x2, double y2);
     TitleContext titleContext() const;
 
-    // Curve plotter pieces.
+    // The loops of the curve plotter.
     bool letEventsRun(); // true when a restart was asked meanwhile
     void genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c, float& X,
                      float& Y);
