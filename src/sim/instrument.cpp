@@ -547,17 +547,21 @@ std::uint16_t Instrument::noisy(double word)
     return static_cast<std::uint16_t>(std::clamp(std::nearbyint(word), 0.0, 65535.0));
 }
 
-std::uint16_t Instrument::channelWord(const Reading& r)
+std::uint16_t Instrument::channelWord(const Reading& r, bool fast)
 {
     if (mReg[0] == 48) // converter input switched to zero
         return noisy(32768.0 + mConfig.adcOffset);
     if (mReg[0] == 56) // potential measurement
-        return potentialWord(r.potential, mConfig.softGain8381);
-    return currentWord(r.current);
+        return potentialWord(r.potential, fast ? mConfig.softGain850 : mConfig.softGain8381);
+    return currentWord(r.current, fast);
 }
 
-std::uint16_t Instrument::currentWord(double current)
+std::uint16_t Instrument::currentWord(double current, bool fast)
 {
+    // The fast converter sits behind a decade amplifier (register 9: 211 ten, 212 a
+    // hundred) and has its own software gain.
+    const double decade = !fast ? 1.0 : mReg[9] == 211 ? 10.0 : mReg[9] == 212 ? 100.0 : 1.0;
+    const double softGain = fast ? mConfig.softGain850 : mConfig.softGain8381;
     const double range = currentRange();
     double rangeGain = 1.0;
     if (range >= 0.05 && range <= 0.64)
@@ -568,7 +572,7 @@ std::uint16_t Instrument::currentWord(double current)
         rangeGain = mConfig.gainRange2A;
     // Anodic current drives the converter below mid-scale; the host's calibration
     // (software gain, range coefficient) undoes the converter's own gain error.
-    const double counts = -current / range * 32000.0 * rangeGain / mConfig.softGain8381;
+    const double counts = -current / (range / decade) * 32000.0 * rangeGain / softGain;
     return noisy(32768.0 + mConfig.adcOffset + counts);
 }
 
@@ -604,12 +608,13 @@ void Instrument::idle(double dt)
         measure(dt);
 }
 
-void Instrument::readConverter(const CommandFrame&, Bytes& out)
+void Instrument::readConverter(const CommandFrame& f, Bytes& out)
 {
+    const bool fast = boardOf(f.number) == 4;
     const Reading r = measure(0.0);
     out.resize(8);
     for (int k = 0; k < 4; ++k) {
-        const std::uint16_t w = channelWord(r);
+        const std::uint16_t w = channelWord(r, fast);
         out[2 * k] = byteOf(w >> 8);
         out[2 * k + 1] = byteOf(w);
     }
@@ -1097,6 +1102,7 @@ void Instrument::emitRecord(Bytes& out)
         return s & 0xFFFFF;
     };
     auto channel = [this](const Reading& r) { return channelWord(r); };
+    auto fastChannel = [this](const Reading& r) { return channelWord(r, true); };
     switch (mAcq.layout) {
     case Layout::Sum: {
         const std::uint32_t sum = sumOf(channel, 0);
@@ -1114,7 +1120,7 @@ void Instrument::emitRecord(Bytes& out)
     }
     case Layout::FastSum: {
         // The fast converter has 14 bits; the host multiplies its sum by 4.
-        const auto r = sumRecord(rangeTag(), sumOf(channel, 2));
+        const auto r = sumRecord(rangeTag(), sumOf(fastChannel, 2));
         out.insert(out.end(), r.begin(), r.end());
         break;
     }

@@ -157,8 +157,8 @@ private:
         double potential = 0.0;
     };
     // The main converter's word for the present input switch (register 0).
-    std::uint16_t channelWord(const Reading& r);
-    std::uint16_t currentWord(double current);
+    std::uint16_t channelWord(const Reading& r, bool fast = false);
+    std::uint16_t currentWord(double current, bool fast = false);
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control

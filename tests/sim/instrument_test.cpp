@@ -213,6 +213,46 @@ void loadSteps(Instrument& ins, unsigned code0, unsigned t0, unsigned code1, uns
                                           static_cast<std::uint8_t>(t1 >> 8), static_cast<std::uint8_t>(t1)}));
 }
 
+TEST(Instrument, FastConverterReadsBehindItsDecadeWithItsOwnGain)
+{
+    // 1E-06 A on the fast path: register 7 raised to 166 and register 9 = 212 (decade
+    // 100), as the host's range choice sends them; 0.5 V over 1 MOhm is 0.5 uA.
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1e6));
+    ins.handle(frame("aSetA", Bytes{19, 33, 48, 129, 145, 166, 177, 212}));
+    auto p = parse(*ins.handle(frame("fRead80mS4Byte")));
+    const int zero = p.data[0] * 256 + p.data[1] - 32768;
+    EXPECT_EQ(zero, 5);
+    ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+    ins.handle(frame("aSetA", Bytes{19, 33, 49, 129, 145, 166, 177, 212}));
+    p = parse(*ins.handle(frame("fRead80mS4Byte")));
+    const double g850 = ins.config().softGain850;
+    const double amps = (p.data[0] * 256 + p.data[1] - zero - 32768) * g850 * (-1e-6 / 32000.0);
+    EXPECT_NEAR(amps, 0.5e-6, 1e-6 / 32000.0);
+    // The main converter on the same registers has no decade: 100 times fewer counts.
+    p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    EXPECT_NEAR((p.data[0] * 256 + p.data[1] - zero - 32768) * (-1e-4 / 32000.0), 0.5e-6, 2e-4 / 32000.0);
+
+    // A fast gather streams 14-bit words that the host multiplies by 4.
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("fGather", {0, 0, 0, 0, 20}));
+    ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+    ins.handle(frame("wWriteRam", words({dacCode(0.5)})));
+    ins.handle(frame("wWriteRam", words({dacCode(0.5)})));
+    ins.handle(frame("wOneSpring"));
+    Bytes out;
+    ins.produce(1.0, out, 1 << 20);
+    ReadingState r;
+    r.mf_FastAdc = true;
+    r.mFastCount = 16;
+    StreamInputs in;
+    in.NumPreSample = 16;
+    in.gSoftGain850 = static_cast<float>(g850);
+    const auto res = decodeRecords(kFrameMode14, out, r, in, zero);
+    ASSERT_EQ(res.count, 22);
+    EXPECT_NEAR(r.mReading1[3] * (-1e-6 / 32000.0), 0.5e-6, 4e-6 / 32000.0);
+}
+
 // Arms a real-time gather of n points with 16 pre-samples and starts the step table.
 Bytes runSteps(Instrument& ins, unsigned n, double seconds)
 {
