@@ -75,5 +75,10 @@ int main(int argc, char** argv)
     quitCheck.start(50);
     std::printf("%s\n", pty->path().c_str());
     std::fflush(stdout);
-    return app.exec();
+    const int code = app.exec();
+    // A map entry left behind would send the host to a terminal that is gone, or to
+    // whoever gets the same number next; another simulator's entry is left alone.
+    if (options.asCom > 0 && kvn::portMapEntry(options.asCom) == QString::fromStdString(pty->path()))
+        kvn::removePortMapEntry(options.asCom);
+    return code;
 }

@@ -111,6 +111,12 @@ TEST_F(SimProgram, HostOpensTheTerminalAsCom1AndReadsTheIdentity)
     EXPECT_EQ(record(8), 20261231);
     EXPECT_EQ(record(12), 7);
     EXPECT_TRUE(messages.shown.empty());
+
+    // Ended, the simulator takes its terminal out of the port map again.
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_TRUE(portMapEntry(1).isEmpty());
 }
 
 TEST_F(SimProgram, WrongEchoFlagReachesTheHostAsAMismatch)
