@@ -614,7 +614,8 @@ void Instrument::readConverter(const CommandFrame& f, Bytes& out)
     const Reading r = measure(0.0);
     out.resize(8);
     for (int k = 0; k < 4; ++k) {
-        const std::uint16_t w = channelWord(r, fast);
+        const auto scripted = mConverterScript.next();
+        const std::uint16_t w = scripted ? *scripted : channelWord(r, fast);
         out[2 * k] = byteOf(w >> 8);
         out[2 * k + 1] = byteOf(w);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/cell.h"
+#include "sim/converter_script.h"
 #include "sim/wire.h"
 
 #include <array>
@@ -104,6 +105,8 @@ public:
     double appliedCurrent() const;
     bool electrodeConnected() const { return mConnected; }
     std::size_t unknownFrames() const { return mUnknown; }
+    // Words the next converter reads answer with instead of the board state's.
+    ConverterScript& converterScript() { return mConverterScript; }
     // Times the instrument watchdog ran out and switched the cell off.
     int watchdogResets() const { return mWatchdogResets; }
     // The data bytes of the last frame of a command, by name (empty when none came).
@@ -275,6 +278,7 @@ private:
     int mWatchdogResets = 0;
     std::int64_t mRecordsSent = 0;
     std::size_t mUnknown = 0;
+    ConverterScript mConverterScript;
 };
 
 } // namespace kvn::sim
