@@ -1,0 +1,699 @@
+#include "dialogs/param_dialog_model.h"
+
+#include "core/number_text.h"
+#include "core/run_state.h"
+#include "core/user_messages.h"
+#include "technique/current_range.h"
+#include "technique/factory_examples.h"
+#include "technique/technic_catalogue.h"
+
+#include <cmath>
+
+namespace kvn::dialogs {
+
+namespace {
+
+const char* const kE2Group = "Option_E2模式";
+const QString kEnter = QStringLiteral("Cmd_Enter");
+const QString kCancel = QStringLiteral("Cmd_Cancel");
+const QString kRe = QStringLiteral("Cmd_re");
+const QString kHelp = QStringLiteral("Cmd_Help");
+const QString kApply = QStringLiteral("Cmd_应用");
+const QString kQuietE = QStringLiteral("Check_QuietE");
+const QString kStir = QStringLiteral("Check_Stir");
+const QString kOpenE = QStringLiteral("Check_OpenE");
+const QString kAutoRange = QStringLiteral("Check_自动量程");
+const QString kScale = QStringLiteral("Combo_AScale");
+const QString kScaleLabel = QStringLiteral("Label_Scale");
+const QString kE2Text = QStringLiteral("Text_E2电位");
+const QString kE2Label = QStringLiteral("Label_E2电位");
+const QString kE2Scale = QStringLiteral("Combo_E2量程");
+const QString kE2ScaleLabel = QStringLiteral("Label_E2量程");
+const QString kFilterOn = QStringLiteral("Check_启用滤波器");
+const QString kFilterAuto = QStringLiteral("Check_自动设置频率");
+const QString kFilterManual = QStringLiteral("Cmd_手动设置频率");
+const QString kMains = QStringLiteral("Check_抑制工频干扰");
+const QString kFilterLabel = QStringLiteral("Label_滤波频率");
+const QString kFrameEnrich = QStringLiteral("Frame_Enrich");
+const QString kFrameRun = QStringLiteral("Frame_Run");
+const QString kFrameE2 = QStringLiteral("Frame_E2");
+const QString kFrameFilter = QStringLiteral("Frame2");
+const QString kFramePresets = QStringLiteral("Frame1");
+
+// Design sizes of the frames the activation fits (twips): Frame_Run moves up by the
+// deposition frame when that is hidden, and the E2 frame adds its height.
+constexpr std::int32_t kEnrichShift = 1920;
+constexpr std::int32_t kE2FrameHeight = 1455;
+
+void tell(const QString& text, const QString& title = QString())
+{
+    UserMessages::current().inform(text, title, MsgIcon::None);
+}
+
+// A combo box of the model as the range fills see it.
+class ModelCombo : public ScaleCombo {
+public:
+    explicit ModelCombo(ControlState& c) : mC(c) {}
+    void clear() override
+    {
+        mC.items.clear();
+        mC.text.clear();
+    }
+    void setText(const QString& t) override { mC.text = t; }
+    void addItem(const QString& t) override { mC.items << t; }
+
+private:
+    ControlState& mC;
+};
+
+// Points gScaleCombo at a combo of the model for one fill.
+void fillRangeCombo(ControlState& c)
+{
+    ModelCombo combo(c);
+    ScaleCombo* previous = gScaleCombo;
+    gScaleCombo = &combo;
+    FillCurrentScaleCombo();
+    gScaleCombo = previous;
+}
+
+float targetValue(const FieldTarget& t)
+{
+    if (t.single)
+        return gTechnicPara.*t.single;
+    if (t.integer)
+        return float(gTechnicPara.*t.integer);
+    if (t.stepValue >= 0 && t.stepValue < int(gStepValue.size()))
+        return gStepValue[t.stepValue];
+    return 0;
+}
+
+QString boundText(float v) { return formatPicture(v, QStringLiteral("0.#########")); }
+
+} // namespace
+
+ParamDialogModel::ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host) : mSpec(spec), mHost(host)
+{
+    build();
+    if (mSpec.install)
+        mSpec.install(*this);
+}
+
+void ParamDialogModel::build()
+{
+    auto label = [this](const QString& name, const QString& caption) { state(name).text = caption; };
+    for (const FieldSpec& f : mSpec.fields) {
+        state(fieldName(f.index));
+        label(labelName(f.index), QString::fromUtf8(f.label));
+    }
+    label(kFrameRun, QStringLiteral("运行参数"));
+    if (hasFrame(FrameEnrich))
+        label(kFrameEnrich, QStringLiteral("沉积参数"));
+    label(kScaleLabel, QStringLiteral("量程(A)"));
+    state(kScale);
+    label(kEnter, QStringLiteral("确定"));
+    label(kCancel, QStringLiteral("取消"));
+    label(kRe, QStringLiteral("出厂例子"));
+    label(kHelp, QStringLiteral("帮助"));
+    mClicks[kEnter] = [this] { confirm(); };
+    mClicks[kCancel] = [this] { cancel(); };
+    mClicks[kRe] = [this] {
+        const int code = gTechnicPara.plnumtechnic;
+        if (mSpec.loadFactory)
+            mSpec.loadFactory(code);
+        else
+            SetDefaultPara(std::int16_t(code));
+        activate();
+    };
+    mClicks[kHelp] = [this] {
+        for (const HelpTopic& h : mSpec.help)
+            if (h.code == gTechnicPara.plnumtechnic) {
+                mHost.ShowHelpTopic(h.context);
+                return;
+            }
+    };
+    if (hasFrame(FrameApply)) {
+        label(kApply, QStringLiteral("应用"));
+        mClicks[kApply] = [this] { applyFields(); };
+    }
+    if (hasFrame(FrameQuietE)) {
+        label(kQuietE, QStringLiteral("Check1"));
+        mToggles[kQuietE] = [this](bool on) {
+            setEnabled(labelName(0), on);
+            setEnabled(fieldName(0), on);
+            if (!on) {
+                gTechnicPara.piEvQuiet = gTechnicPara.*mSpec.quietFollows;
+                fillFields();
+            }
+        };
+    }
+    if (hasFrame(FrameStir))
+        label(kStir, QStringLiteral("富集时搅拌"));
+    if (hasFrame(FrameOpenE)) {
+        label(kOpenE, QStringLiteral("开路电位(V) "));
+        mToggles[kOpenE] = [this](bool on) { mHost.runState().gMonitorOpenE = on; };
+    }
+    if (hasFrame(FrameAutoRange)) {
+        label(kAutoRange, QStringLiteral("自动量程(适于:扫速≤0.01)"));
+        mToggles[kAutoRange] = [this](bool) { autoRangeClick(); };
+    }
+    if (hasFrame(FrameE2)) {
+        label(kFrameE2, QStringLiteral("E2（第2工作电极）"));
+        static const char* const kDefaultCaptions[] = {"关闭E2", "E2恒定电位", "E2与E1同步扫描 E2=E1",
+                                                       "E2与E1差分扫描 E2=E1+dE"};
+        for (int i = 0; i < 4; ++i) {
+            const char* c = i < int(mSpec.e2OptionCaptions.size()) ? mSpec.e2OptionCaptions[i] : kDefaultCaptions[i];
+            label(indexedName(kE2Group, i), QString::fromUtf8(c));
+        }
+        mOptions[QString::fromUtf8(kE2Group)] = -1;
+        label(kE2Label, QStringLiteral(" E2恒定电位(V)"));
+        state(kE2Text);
+        label(kE2ScaleLabel, QStringLiteral("E2量程(A)"));
+        state(kE2Scale);
+    }
+    if (hasFrame(FrameFilter)) {
+        label(kFrameFilter, QStringLiteral("滤波器"));
+        label(kFilterOn, QStringLiteral("启用滤波器"));
+        label(kFilterAuto, QStringLiteral("自动设置滤波频率"));
+        label(kFilterManual, QStringLiteral("手动设置滤波频率"));
+        label(kMains, QStringLiteral("抑制工频干扰"));
+        state(kFilterLabel);
+        // As the frame stands with the filter off.
+        state(kFilterAuto).enabled = false;
+        state(kFilterManual).enabled = false;
+        state(kFilterLabel).visible = false;
+        mToggles[kFilterOn] = [this](bool on) { filterEnableClick(on); };
+        mToggles[kFilterAuto] = [this](bool on) { filterAutoClick(on); };
+        mClicks[kFilterManual] = [this] { manualFilterClick(); };
+    }
+    if (hasFrame(FramePresets)) {
+        label(kFramePresets, QStringLiteral("范围"));
+        state(kFramePresets).visible = false;
+        for (std::size_t i = 0; i < mSpec.presets.size(); ++i) {
+            const int n = int(i) + 1;
+            label(indexedName("Cmd_终检", n), QString::fromUtf8(mSpec.presets[i].caption));
+            mClicks[indexedName("Cmd_终检", n)] = [this, n] { presetClick(n); };
+        }
+    }
+    for (const ControlSpec& c : mSpec.extraControls)
+        label(QString::fromUtf8(c.name), c.caption ? QString::fromUtf8(c.caption) : QString());
+    mHeight = mSpec.baseHeight;
+    mWidth = mSpec.width;
+}
+
+ControlState& ParamDialogModel::state(const QString& name) { return mControls[name]; }
+
+const ControlState& ParamDialogModel::control(const QString& name) const
+{
+    static const ControlState kNone{};
+    auto it = mControls.find(name);
+    return it == mControls.end() ? kNone : it->second;
+}
+
+float ParamDialogModel::number(const QString& name) const { return float(readValueText(text(name))); }
+
+int ParamDialogModel::selectedOption(const char* group) const
+{
+    auto it = mOptions.find(QString::fromUtf8(group));
+    return it == mOptions.end() ? -1 : it->second;
+}
+
+const FieldSpec* ParamDialogModel::fieldSpec(FieldIndex i) const
+{
+    for (const FieldSpec& f : mSpec.fields)
+        if (f.index == i)
+            return &f;
+    return nullptr;
+}
+
+void ParamDialogModel::changed()
+{
+    if (onChanged)
+        onChanged();
+}
+
+void ParamDialogModel::requestFocus(const QString& name)
+{
+    if (onFocus)
+        onFocus(name);
+}
+
+// ---- Writes ----
+
+void ParamDialogModel::setFieldText(FieldIndex i, const QString& text)
+{
+    ControlState& c = state(fieldName(i));
+    if (c.text == text)
+        return;
+    c.text = text;
+    changed();
+    fieldChange(i);
+}
+
+void ParamDialogModel::setText(const QString& name, const QString& text)
+{
+    ControlState& c = state(name);
+    if (c.text == text)
+        return;
+    c.text = text;
+    changed();
+}
+
+void ParamDialogModel::setChecked(const QString& name, bool on)
+{
+    ControlState& c = state(name);
+    if (c.checked == on)
+        return;
+    c.checked = on;
+    changed();
+    auto it = mToggles.find(name);
+    if (it != mToggles.end() && it->second)
+        it->second(on);
+}
+
+void ParamDialogModel::selectOption(const char* group, int index)
+{
+    const QString g = QString::fromUtf8(group);
+    int& selected = mOptions[g];
+    if (selected == index)
+        return;
+    if (selected >= 0)
+        state(indexedName(group, selected)).checked = false;
+    selected = index;
+    state(indexedName(group, index)).checked = true;
+    changed();
+    if (g == QString::fromUtf8(kE2Group))
+        selectE2Mode(index);
+}
+
+void ParamDialogModel::setEnabled(const QString& name, bool on)
+{
+    ControlState& c = state(name);
+    if (c.enabled != on) {
+        c.enabled = on;
+        changed();
+    }
+}
+
+void ParamDialogModel::setVisible(const QString& name, bool on)
+{
+    ControlState& c = state(name);
+    if (c.visible != on) {
+        c.visible = on;
+        changed();
+    }
+}
+
+void ParamDialogModel::setColor(const QString& name, std::uint32_t rgb)
+{
+    ControlState& c = state(name);
+    if (c.color != rgb) {
+        c.color = rgb;
+        changed();
+    }
+}
+
+void ParamDialogModel::click(const QString& name)
+{
+    auto it = mClicks.find(name);
+    if (it != mClicks.end() && it->second)
+        it->second();
+}
+
+void ParamDialogModel::onClick(const QString& name, std::function<void()> handler) { mClicks[name] = std::move(handler); }
+
+void ParamDialogModel::onToggle(const QString& name, std::function<void(bool)> handler)
+{
+    mToggles[name] = std::move(handler);
+}
+
+// ---- Activation and filling ----
+
+void ParamDialogModel::activate()
+{
+    TechnicPara& p = gTechnicPara;
+    mFieldOK = true;
+    if (hasFrame(FrameFilter)) {
+        const float f = mHost.gFilterFreq();
+        if (f != 0) {
+            setChecked(kFilterOn, true);
+            setText(kFilterLabel, QStringLiteral("频率(Hz) =") + plainNumberText(f));
+        } else {
+            setChecked(kFilterOn, false);
+            setText(kFilterLabel, QString());
+        }
+    }
+    if (gParaState == ParaNotLoaded) {
+        if (mSpec.loadFactory)
+            mSpec.loadFactory(p.plnumtechnic);
+        else
+            SetDefaultPara(std::int16_t(p.plnumtechnic));
+        gParaState = ParaEditing;
+    }
+    if (p.plnumtechnic > 0)
+        if (const TechnicInfo* t = findTechnic(p.plnumtechnic))
+            mCaption = QStringLiteral("设定参数--") + technicCaption(*t);
+
+    mHeight = mSpec.baseHeight;
+    if (hasFrame(FrameEnrich)) {
+        setVisible(kFrameEnrich, p.NumEnrich == 1);
+        if (p.NumEnrich != 1)
+            mHeight -= kEnrichShift;
+    }
+    if (hasFrame(FrameE2)) {
+        if (mHost.gE2ModuleText() != kHasE2Module) {
+            setVisible(kFrameE2, false);
+            p.NumE2Mode = E2Off;
+        } else {
+            setVisible(kFrameE2, true);
+            mHeight += kE2FrameHeight;
+        }
+        // An E2 mode the set cannot hold is shown as off.
+        if (p.NumE2Mode < 0 || p.NumE2Mode > 3)
+            p.NumE2Mode = E2Off;
+        selectOption(kE2Group, p.NumE2Mode);
+    }
+    for (const FieldSpec& f : mSpec.fields)
+        setColor(fieldName(f.index), kFieldBlue);
+    fillFields();
+
+    const bool engineering = hasFrame(FramePresets) && mHost.engineeringMode();
+    if (engineering) {
+        mHeight = mSpec.heightEngineering;
+        mWidth = mSpec.widthEngineering;
+    } else {
+        mWidth = mSpec.width;
+    }
+    if (hasFrame(FramePresets))
+        setVisible(kFramePresets, engineering);
+    changed();
+}
+
+void ParamDialogModel::fillFields()
+{
+    TechnicPara& p = gTechnicPara;
+    const int code = p.plnumtechnic;
+    if (hasFrame(FrameQuietE)) {
+        const bool own = p.piEvQuiet != p.*mSpec.quietFollows;
+        setChecked(kQuietE, own);
+        setEnabled(labelName(0), own);
+        setEnabled(fieldName(0), own);
+    }
+    for (const FieldSpec& f : mSpec.fields) {
+        const char* caption = f.labelFor ? f.labelFor(code) : nullptr;
+        setText(labelName(f.index), QString::fromUtf8(caption ? caption : f.label));
+        const bool shown = !f.shownFor || f.shownFor(code);
+        setVisible(labelName(f.index), shown);
+        setVisible(fieldName(f.index), shown);
+        const QString picture = QString::fromUtf8(f.picture);
+        const QString text = f.target.integer ? formatPicture(double(p.*f.target.integer), picture)
+                                              : formatPicture(targetValue(f.target), picture);
+        setFieldText(f.index, text);
+    }
+    fillRangeCombo(state(kScale));
+    if (hasFrame(FrameE2)) {
+        setText(kE2Text, plainNumberText(gEvE2));
+        fillRangeCombo(state(kE2Scale));
+        state(kE2Scale).text = formatPicture(p.IaScaleE2, QStringLiteral("0e-00"));
+    }
+    p.plNumXdirection = 1;
+    p.plNumydirection = -1;
+    if (mSpec.afterFill)
+        mSpec.afterFill(*this);
+    changed();
+}
+
+// ---- Field checks ----
+
+float ParamDialogModel::checkFieldValue(float min, float max)
+{
+    const QString box = fieldName(mFieldIndex);
+    const float v = fieldValue(mFieldIndex);
+    const FieldSpec* f = fieldSpec(mFieldIndex);
+    const bool divisorFault = f && f->divisor && !(v > 0);
+    if (min <= v && v <= max && !divisorFault) {
+        setColor(box, kFieldGreen);
+        mFieldOK = true;
+    } else {
+        setColor(box, kFieldRed);
+        tell(QStringLiteral("参数超限.  ") + text(labelName(mFieldIndex)) + QStringLiteral(": [") + boundText(min) +
+                 QStringLiteral(", ") + boundText(max) + QStringLiteral("]."),
+             QStringLiteral("参数范围检测"));
+        requestFocus(box);
+        mFieldOK = false;
+    }
+    return v;
+}
+
+void ParamDialogModel::storeFieldValue(const FieldSpec& f, float v)
+{
+    if (f.target.single)
+        gTechnicPara.*f.target.single = v;
+    else if (f.target.integer)
+        gTechnicPara.*f.target.integer = roundToInt32(double(v));
+    else if (f.target.stepValue >= 0 && f.target.stepValue < int(gStepValue.size()))
+        gStepValue[f.target.stepValue] = v;
+}
+
+void ParamDialogModel::checkField(FieldIndex i)
+{
+    mFieldIndex = i;
+    const FieldSpec* f = fieldSpec(i);
+    if (!f)
+        return;
+    const bool e2 = gTechnicPara.NumE2Mode != E2Off;
+    const float v = checkFieldValue(e2 ? f->minE2 : f->min, e2 ? f->maxE2 : f->max);
+    storeFieldValue(*f, v);
+    if (f->postRule)
+        f->postRule(*this);
+    afterAnyField();
+}
+
+void ParamDialogModel::afterAnyField()
+{
+    TechnicPara& p = gTechnicPara;
+    if (hasFrame(FrameQuietE) && !checked(kQuietE))
+        p.piEvQuiet = p.*mSpec.quietFollows;
+    p.piIaScale = number(kScale);
+    if (hasFrame(FrameE2))
+        p.IaScaleE2 = number(kE2Scale);
+    if (mSpec.afterField)
+        mSpec.afterField(*this);
+}
+
+bool ParamDialogModel::checkAllFields()
+{
+    for (const FieldSpec& f : mSpec.fields) {
+        if (!f.checked)
+            continue;
+        checkField(f.index);
+        if (!mFieldOK)
+            return false;
+    }
+    return true;
+}
+
+void ParamDialogModel::lostFocus(FieldIndex i)
+{
+    if (mSpec.trigger != CheckTrigger::LostFocusAndOk)
+        return;
+    if (mFieldOK) {
+        checkField(i);
+        fillFields();
+    } else {
+        mFieldOK = true;
+    }
+    if (hasFrame(FrameFilter)) {
+        if (checked(kFilterAuto))
+            calcFilterFreq();
+        if (checked(kMains)) {
+            mainsRounding();
+            fillFields();
+        }
+    }
+}
+
+void ParamDialogModel::fieldChange(FieldIndex i)
+{
+    if (hasFrame(FrameAutoRange) && mSpec.rateField >= 0 && fieldValue(mSpec.rateField) > 0.01f)
+        setChecked(kAutoRange, false);
+    if (mSpec.onChange)
+        mSpec.onChange(*this, i);
+}
+
+// ---- Confirmation ----
+
+bool ParamDialogModel::applyFields()
+{
+    if (!checkAllFields())
+        return false;
+    if (mSpec.e2OnOk == E2OnOk::ByMode) {
+        const std::int32_t mode = gTechnicPara.NumE2Mode;
+        gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
+    }
+    fillFields();
+    if (mSpec.derive && !mSpec.derive(*this))
+        return false;
+    if (hasFrame(FrameStir))
+        gTechnicPara.NumStir = checked(kStir) ? 1 : 0;
+    return true;
+}
+
+void ParamDialogModel::confirm()
+{
+    if (!applyFields())
+        return;
+    if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter) {
+        const std::int32_t mode = gTechnicPara.NumE2Mode;
+        gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
+    }
+    gParaDialogOK = -1;
+    if (onHide)
+        onHide();
+}
+
+void ParamDialogModel::cancel()
+{
+    gParaDialogOK = 0;
+    if (onHide)
+        onHide();
+}
+
+void ParamDialogModel::presetClick(int n)
+{
+    if (n < 1 || n > int(mSpec.presets.size()))
+        return;
+    const PresetSpec& preset = mSpec.presets[std::size_t(n - 1)];
+    for (int i = 0; i < 6; ++i)
+        setFieldText(i, QString::fromUtf8(preset.texts[i]));
+    setText(kScale, QString::fromUtf8(preset.range));
+    confirm();
+}
+
+// ---- E2 frame and automatic range ----
+
+void ParamDialogModel::selectE2Mode(int i)
+{
+    const bool potential = i == E2Constant || i == E2E1PlusDifference;
+    setEnabled(kE2Label, potential);
+    setEnabled(kE2Text, potential);
+    if (!potential)
+        setText(kE2Text, QStringLiteral("0"));
+    if (i == E2Constant)
+        setText(kE2Label, QStringLiteral(" E2恒定电位(V)"));
+    else if (i != E2Off)
+        setText(kE2Label, QStringLiteral("E2-E1电位差(V)"));
+    setEnabled(kE2ScaleLabel, i != E2Off);
+    setEnabled(kE2Scale, i != E2Off);
+    if (hasFrame(FrameAutoRange)) {
+        if (i != E2Off)
+            setChecked(kAutoRange, false);
+        setEnabled(kAutoRange, i == E2Off);
+    }
+    gTechnicPara.NumE2Mode = i;
+}
+
+void ParamDialogModel::autoRangeClick()
+{
+    // Unticking the box from here raises this handler again.
+    if (mAutoRangeBusy)
+        return;
+    mAutoRangeBusy = true;
+    if (number(kScale) >= 1 && RangeSettings::current().gf_Expander()) {
+        setChecked(kAutoRange, false);
+        tell(QStringLiteral("自动量程适用于：量程<=0.5A"));
+    }
+    if (mSpec.rateField >= 0 && fieldValue(mSpec.rateField) > 0.01f) {
+        setChecked(kAutoRange, false);
+        tell(QStringLiteral("自动量程适用于：扫描速率<=0.01V/S"));
+    }
+    const bool manual = !checked(kAutoRange);
+    setEnabled(kScaleLabel, manual);
+    setEnabled(kScale, manual);
+    mAutoRangeBusy = false;
+}
+
+// ---- Filter frame ----
+
+void ParamDialogModel::filterEnableClick(bool on)
+{
+    if (on) {
+        setEnabled(kFilterAuto, true);
+        setVisible(kFilterLabel, true);
+        if (mHost.gFilterFreq() == 0)
+            setChecked(kFilterAuto, true);
+        setEnabled(kFilterManual, !checked(kFilterAuto));
+    } else {
+        setEnabled(kFilterAuto, false);
+        setEnabled(kFilterManual, false);
+        setVisible(kFilterLabel, false);
+        mHost.gFilterFreq() = 0;
+    }
+}
+
+void ParamDialogModel::filterAutoClick(bool on)
+{
+    setEnabled(kFilterManual, !on);
+    if (on)
+        calcFilterFreq();
+}
+
+void ParamDialogModel::manualFilterClick()
+{
+    mHost.showManualFilterDialog();
+    // Our own child dialog closed: the dialog is active again.
+    activate();
+    showFilterFreq();
+}
+
+void ParamDialogModel::calcFilterFreq()
+{
+    mHost.gFilterFreq() = autoFilterFrequency(gTechnicPara.piRatioScan);
+    showFilterFreq();
+}
+
+void ParamDialogModel::showFilterFreq()
+{
+    const float f = mHost.gFilterFreq();
+    setText(kFilterLabel, QStringLiteral("滤波频率(Hz) =") + plainNumberText(f));
+    const bool mainsPossible = f > 0 && f <= 50;
+    setEnabled(kMains, mainsPossible);
+    if (!mainsPossible)
+        setChecked(kMains, false);
+}
+
+void ParamDialogModel::mainsRounding()
+{
+    roundScanForMains(gTechnicPara.piRatioScan, gTechnicPara.piEvIncrement);
+}
+
+float autoFilterFrequency(float scanRate)
+{
+    static constexpr float kSteps[] = {1000000, 100000, 10000, 1000, 500, 250, 50, 25,
+                                       10,      5,      2.5f,  1,    0.5f, 0.25f, 0.1f, 0.01f};
+    const float x = scanRate / 0.005f;
+    for (float f : kSteps)
+        if (f <= x)
+            return f;
+    return 0.001f;
+}
+
+bool roundScanForMains(float& scanRate, float& increment)
+{
+    const float inc = float(readValueText(formatPicture(increment, QStringLiteral("0.0000"))));
+    // An increment that rounds to 0 or a rate that failed its check would divide by zero;
+    // the scan is then left as it stands.
+    if (!(inc > 0) || !(scanRate > 0))
+        return false;
+    increment = inc;
+    const float r = scanRate / inc;
+    if (r >= 50) {
+        const double n = std::floor(roundHalfEven(double(r + 25.0f)) / 50) * 50;
+        scanRate = float(readValueText(formatPicture(double(inc) * n, QStringLiteral("0.0000"))));
+    } else {
+        const double k = std::floor(roundHalfEven(double(inc / scanRate * 1000.0f + 10.0f)) / 20);
+        scanRate = float(readValueText(formatPicture(double(inc) / (k * 0.02), QStringLiteral("0.000000###"))));
+    }
+    return true;
+}
+
+} // namespace kvn::dialogs

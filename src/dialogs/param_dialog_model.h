@@ -1,0 +1,158 @@
+#pragma once
+
+// The state and event handling of one parameter dialog, without a widget. It holds the state
+// of every control by object name, so that the hidden dialog is read and written by the run and
+// the macro runner exactly as its window would be, and the window only shows this state and
+// forwards its events.
+
+#include "dialogs/param_dialog_spec.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace kvn {
+struct RunState;
+}
+
+namespace kvn::dialogs {
+
+// Text colours of the fields (0xRRGGBB).
+inline constexpr std::uint32_t kFieldBlue = 0x0000FF;  // after activation
+inline constexpr std::uint32_t kFieldGreen = 0x008000; // passed its check
+inline constexpr std::uint32_t kFieldRed = 0xFF0000;   // failed its check
+
+// What a parameter dialog uses of the rest of the program.
+class ParamDialogHost {
+public:
+    virtual ~ParamDialogHost() = default;
+    virtual float& gFilterFreq() = 0;            // input filter frequency, 0 = off
+    virtual QString gE2ModuleText() const = 0;   // "本仪器有E2模块" or not
+    virtual bool engineeringMode() const = 0;    // the main window's Cmd_测J is visible
+    virtual RunState& runState() = 0;            // gMonitorOpenE
+    virtual void ShowHelpTopic(std::int32_t contextId) = 0;
+    // frmSetPara000滤波器, modal; it sets gFilterFreq.
+    virtual void showManualFilterDialog() = 0;
+};
+
+inline const QString kHasE2Module = QStringLiteral("本仪器有E2模块");
+
+// The state of one control. Labels and buttons use `text` for their caption.
+struct ControlState {
+    QString text;
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+    std::uint32_t color = 0;
+    QStringList items; // combo boxes
+};
+
+class ParamDialogModel {
+public:
+    ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host);
+
+    const DialogSpec& spec() const { return mSpec; }
+    ParamDialogHost& host() { return mHost; }
+
+    // ---- Control state ----
+    const ControlState& control(const QString& name) const;
+    bool has(const QString& name) const { return mControls.count(name) != 0; }
+    QString text(const QString& name) const { return control(name).text; }
+    bool checked(const QString& name) const { return control(name).checked; }
+    bool enabled(const QString& name) const { return control(name).enabled; }
+    bool visible(const QString& name) const { return control(name).visible; }
+    QString fieldText(FieldIndex i) const { return text(fieldName(i)); }
+    // The number at the start of a control's text; 0 for an empty or non-numeric text.
+    float number(const QString& name) const;
+    float fieldValue(FieldIndex i) const { return number(fieldName(i)); }
+    int selectedOption(const char* group) const; // -1 when none is selected
+    QString caption() const { return mCaption; }
+    std::int32_t height() const { return mHeight; }
+    std::int32_t width() const { return mWidth; }
+    bool shown() const { return mShown; }
+    bool mFieldOK = true;
+    FieldIndex mFieldIndex = 0;
+
+    // ---- Writes as a user or as other code makes them ----
+    // Writes a text box's text; a change runs its Change handling.
+    void setFieldText(FieldIndex i, const QString& text);
+    void setText(const QString& name, const QString& text); // combo boxes and labels: no handling
+    // Ticks or unticks a box; a change runs its Click handling.
+    void setChecked(const QString& name, bool on);
+    // Selects an option of a group ("Option_E2模式"); a change runs its Click handling.
+    void selectOption(const char* group, int index);
+    void setEnabled(const QString& name, bool on);
+    void setVisible(const QString& name, bool on);
+    void setColor(const QString& name, std::uint32_t rgb);
+    // A button's Click handling.
+    void click(const QString& name);
+    // The text box lost the focus to another control of the dialog.
+    void lostFocus(FieldIndex i);
+
+    // ---- The pattern's procedures ----
+    void activate();          // Form_Activate: on show, after 出厂例子, after a child dialog of ours
+    void fillFields();        // fills every field from the parameter set
+    void checkField(FieldIndex i);
+    float checkFieldValue(float min, float max);
+    bool checkAllFields();    // in the spec's order, stopping at the first failure
+    bool applyFields();       // check all, E2 rule, fill, derive (确定 without the verdict)
+    void confirm();           // Cmd_Enter
+    void cancel();            // Cmd_Cancel; the close box too
+    void calcFilterFreq();
+    void showFilterFreq();
+    void mainsRounding();
+    const FieldSpec* fieldSpec(FieldIndex i) const;
+
+    // A dialog's own handlers for its extra controls.
+    void onClick(const QString& name, std::function<void()> handler);
+    void onToggle(const QString& name, std::function<void(bool)> handler);
+
+    // The window: state changed, a control asks for the focus, the dialog hides itself, a
+    // child dialog of ours closed (the window re-activates itself then).
+    std::function<void()> onChanged;
+    std::function<void(const QString& name)> onFocus;
+    std::function<void()> onHide;
+
+    // Called by the window when it is shown and hidden.
+    void setShown(bool on) { mShown = on; }
+
+private:
+    ControlState& state(const QString& name);
+    void changed();
+    void build();
+    void fieldChange(FieldIndex i);
+    void storeFieldValue(const FieldSpec& f, float v);
+    void afterAnyField();
+    void selectE2Mode(int i);
+    void autoRangeClick();
+    void filterEnableClick(bool on);
+    void filterAutoClick(bool on);
+    void manualFilterClick();
+    void presetClick(int i);
+    void requestFocus(const QString& name);
+    bool hasFrame(Frame f) const { return (mSpec.frames & f) != 0; }
+
+    const DialogSpec& mSpec;
+    ParamDialogHost& mHost;
+    std::map<QString, ControlState> mControls;
+    std::map<QString, std::function<void()>> mClicks;
+    std::map<QString, std::function<void(bool)>> mToggles;
+    std::map<QString, int> mOptions; // selected index by group
+    QString mCaption = QStringLiteral("设定电化学参数");
+    std::int32_t mHeight = 0;
+    std::int32_t mWidth = 0;
+    bool mShown = false;
+    bool mAutoRangeBusy = false; // Check_自动量程 unticks itself
+};
+
+// The filter frequency the sweeps choose for a scan rate (Hz).
+float autoFilterFrequency(float scanRate);
+// The mains rounding of a sweep: the points per second a whole multiple of 50, or the point
+// period a whole multiple of 20 ms. False, and nothing changed, when the increment rounds to
+// 0 or the rate is not positive.
+bool roundScanForMains(float& scanRate, float& increment);
+
+} // namespace kvn::dialogs

@@ -1,0 +1,154 @@
+#pragma once
+
+// The description of a parameter dialog as data: its fields, frames, check trigger and the few
+// functions that make one dialog differ from the others. One ParamDialogModel runs any of these
+// descriptions headless; one ParamDialogWidget builds its window from the same description.
+//
+// Object names: every control carries the name the dialogs have always used. An element of a
+// control array is named with its index in brackets, exactly as the run and macro code address
+// it: text box T(4) is "T(4)", its label "L(4)", option button Option_E2模式(2) is
+// "Option_E2模式(2)", preset button Cmd_终检(20) is "Cmd_终检(20)". The widget also gives each
+// such control the property "index" with the number.
+
+#include "technique/technic_para.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace kvn::dialogs {
+
+class ParamDialogModel;
+
+// Index of a text box: T(0) .. T(9) in Frame_Run, T(100) and T(101) in Frame_Enrich.
+using FieldIndex = int;
+
+inline QString indexedName(const char* base, int index)
+{
+    return QString::fromUtf8(base) + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+inline QString fieldName(FieldIndex i) { return indexedName("T", i); }
+inline QString labelName(FieldIndex i) { return indexedName("L", i); }
+
+// Where a field's checked value goes.
+struct FieldTarget {
+    float TechnicPara::*single = nullptr;
+    std::int32_t TechnicPara::*integer = nullptr; // the value rounded, halves to even
+    int stepValue = -1;                           // an element of gStepValue
+
+    static constexpr FieldTarget of(float TechnicPara::*m) { return {m, nullptr, -1}; }
+    static constexpr FieldTarget of(std::int32_t TechnicPara::*m) { return {nullptr, m, -1}; }
+    static constexpr FieldTarget step(int i) { return {nullptr, nullptr, i}; }
+};
+
+struct FieldSpec {
+    FieldIndex index;
+    const char* label;  // caption of L(index), UTF-8
+    FieldTarget target;
+    const char* picture; // number picture of the filled text
+    float min, max;      // inclusive, compared in single precision
+    float minE2, maxE2;  // bounds while NumE2Mode is not 0
+    // Codes for which the field is visible; null: always. Hidden fields are still checked.
+    bool (*shownFor)(int code) = nullptr;
+    // Caption by code where it differs from `label`; null or a null answer: `label`.
+    const char* (*labelFor)(int code) = nullptr;
+    // After the checked value is stored (clamps, rounding rules of the field).
+    void (*postRule)(ParamDialogModel&) = nullptr;
+    // The field's value is later divided by: a value of 0 or less is refused like a value out
+    // of its bounds, whatever the bounds say.
+    bool divisor = false;
+    // Checked by the confirmation; a field only shown (27's T(8)) is not.
+    bool checked = true;
+};
+
+constexpr FieldSpec field(FieldIndex i, const char* label, FieldTarget t, const char* picture, float min,
+                          float max)
+{
+    return FieldSpec{i, label, t, picture, min, max, min, max};
+}
+
+// When the fields are checked.
+enum class CheckTrigger {
+    LostFocusAndOk, // each field as it loses the focus, all of them on 确定 (the sweeps)
+    ApplyAndOk,     // only on 应用 and 确定 (staircase, square wave, pulse)
+};
+
+// What 确定 does with gEvE2.
+enum class E2OnOk {
+    None,
+    ByMode,        // modes 1 and 3 take Text_E2电位, modes 0 and 2 give 0; before the derive step
+    ByModeOnEnter, // the same rule, by 确定 only, after the derive step (应用 leaves gEvE2 alone)
+};
+
+// The optional frames and boxes the framework builds and runs.
+enum Frame : std::uint32_t {
+    FrameEnrich = 1u << 0,   // Frame_Enrich "沉积参数" with T(100), T(101), shown when NumEnrich = 1
+    FrameE2 = 1u << 1,       // Frame_E2, shown when the instrument has the E2 module
+    FrameFilter = 1u << 2,   // Frame2 "滤波器"
+    FrameAutoRange = 1u << 3, // Check_自动量程
+    FrameOpenE = 1u << 4,    // Check_OpenE
+    FrameApply = 1u << 5,    // Cmd_应用
+    FrameQuietE = 1u << 6,   // Check_QuietE: the quiet potential follows another member when unticked
+    FrameStir = 1u << 7,     // Check_Stir, taken into NumStir on 确定
+    FramePresets = 1u << 8,  // Frame1 "范围" with the preset buttons, uncovered in engineering mode
+};
+
+struct HelpTopic {
+    std::int16_t code;
+    std::int32_t context;
+};
+
+// A button of the preset frame: the texts it writes and its caption.
+struct PresetSpec {
+    const char* caption;
+    const char* texts[6]; // T(0) .. T(5)
+    const char* range;    // Combo_AScale
+};
+
+// A control a dialog adds to what the framework builds.
+enum class ControlKind { Check, Button, Label };
+struct ControlSpec {
+    const char* name;
+    ControlKind kind;
+    const char* caption;
+    const char* frame; // "Frame_Run", "Frame_E2", ... or nullptr for the dialog itself
+};
+
+struct DialogSpec {
+    const char* formName;
+    std::span<const std::int16_t> codes;
+    std::span<const FieldSpec> fields; // in the order 确定 checks them
+    std::int32_t baseHeight;           // twips, before the frames are fitted
+    std::span<const HelpTopic> help;
+    CheckTrigger trigger;
+    E2OnOk e2OnOk;
+    std::uint32_t frames;
+    // Unticked Check_QuietE: piEvQuiet takes this member (piEvInit or piEvStart).
+    float TechnicPara::*quietFollows = &TechnicPara::piEvInit;
+    // The scan-rate field that the automatic-range rules read.
+    FieldIndex rateField = -1;
+    std::span<const PresetSpec> presets;
+    std::span<const ControlSpec> extraControls;
+    // Captions of Option_E2模式(0..3) where they differ from the sweep dialog's.
+    std::span<const char* const> e2OptionCaptions;
+    // After every field check (011: plnumsegment = 1).
+    void (*afterField)(ParamDialogModel&) = nullptr;
+    // After the fields are filled (run-time lines, special boxes).
+    void (*afterFill)(ParamDialogModel&) = nullptr;
+    // Change of a field's text, after the framework's own handling.
+    void (*onChange)(ParamDialogModel&, FieldIndex) = nullptr;
+    // The derive step of 确定 and 应用 once every field passed: cross-field tests and the
+    // sampling plan. False stops the confirmation (it has told the user why).
+    bool (*derive)(ParamDialogModel&) = nullptr;
+    // Handlers of the extra controls.
+    void (*install)(ParamDialogModel&) = nullptr;
+    // Factory example; null: SetDefaultPara(plnumtechnic).
+    void (*loadFactory)(int code) = nullptr;
+    // Width in twips in engineering mode (presets uncovered) and otherwise.
+    std::int32_t widthEngineering = 0;
+    std::int32_t heightEngineering = 0;
+    std::int32_t width = 7600;
+};
+
+} // namespace kvn::dialogs

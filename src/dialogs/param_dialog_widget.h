@@ -1,0 +1,51 @@
+#pragma once
+
+// The window of any parameter dialog: built from the dialog's description, it shows the
+// model's control state and hands every user action to the model. Created once and hidden,
+// never destroyed.
+
+#include "dialogs/param_dialogs.h"
+
+#include <QDialog>
+
+#include <map>
+
+class QWidget;
+
+namespace kvn::dialogs {
+
+class ParamDialogWidget : public QDialog, public ParamDialogWindow {
+public:
+    explicit ParamDialogWidget(ParamDialogModel& model, QWidget* parent = nullptr);
+    ~ParamDialogWidget() override;
+
+    void showModal() override;
+    ParamDialogModel& model() { return mModel; }
+    // The control of that object name ("T(4)", "Check_自动量程", ...), or null.
+    QWidget* control(const QString& name) const;
+
+    // Esc and the close box answer like 取消.
+    void reject() override;
+
+    // Puts the model's state on the controls.
+    void sync();
+
+    // The window factory of the registry.
+    static ParamDialogRegistry::WindowFactory factory(QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    template <typename W>
+    W* add(W* w, const QString& name);
+
+    ParamDialogModel& mModel;
+    std::map<QString, QWidget*> mControls;
+    bool mSyncing = false;
+};
+
+} // namespace kvn::dialogs

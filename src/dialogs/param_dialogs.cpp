@@ -1,0 +1,66 @@
+#include "dialogs/param_dialogs.h"
+
+#include "technique/technic_catalogue.h"
+
+namespace kvn::dialogs {
+
+void ParamDialogRegistry::addSpec(const DialogSpec& spec) { mSpecs[QString::fromUtf8(spec.formName)] = &spec; }
+
+const DialogSpec* ParamDialogRegistry::spec(const QString& formName) const
+{
+    auto it = mSpecs.find(formName);
+    return it == mSpecs.end() ? nullptr : it->second;
+}
+
+ParamDialogModel* ParamDialogRegistry::model(const QString& formName)
+{
+    if (ParamDialogModel* m = existingModel(formName))
+        return m;
+    const DialogSpec* s = spec(formName);
+    if (!s)
+        return nullptr;
+    auto& slot = mModels[formName];
+    slot = std::make_unique<ParamDialogModel>(*s, mHost);
+    return slot.get();
+}
+
+ParamDialogModel* ParamDialogRegistry::existingModel(const QString& formName) const
+{
+    auto it = mModels.find(formName);
+    return it == mModels.end() ? nullptr : it->second.get();
+}
+
+ParamDialogWindow* ParamDialogRegistry::window(const QString& formName)
+{
+    auto it = mWindows.find(formName);
+    if (it != mWindows.end())
+        return it->second.get();
+    ParamDialogModel* m = model(formName);
+    if (!m || !mFactory)
+        return nullptr;
+    std::unique_ptr<ParamDialogWindow> w = mFactory(*m);
+    ParamDialogWindow* raw = w.get();
+    if (raw)
+        mWindows[formName] = std::move(w);
+    return raw;
+}
+
+SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
+{
+    SweepRunOptions o;
+    // A dialog never created has its boxes as they start: unticked.
+    if (const ParamDialogModel* cv = existingModel(QStringLiteral("frmSetPara013线性扫描循环Iv")))
+        o.endlessCycling = cv->checked(QStringLiteral("Check_无限循环"));
+    switch (code) {
+    case 11: case 12: case 13: case 15: case 101: case 106:
+        if (const TechnicInfo* t = findTechnic(code); t && t->dialog)
+            if (const ParamDialogModel* m = existingModel(technicDialog(*t)))
+                o.autoRange = m->checked(QStringLiteral("Check_自动量程"));
+        break;
+    default:
+        break;
+    }
+    return o;
+}
+
+} // namespace kvn::dialogs

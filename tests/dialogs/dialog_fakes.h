@@ -1,0 +1,79 @@
+#pragma once
+
+// Stand-ins for what the parameter dialogs use of the program.
+
+#include "core/run_state.h"
+#include "core/user_messages.h"
+#include "dialogs/param_dialog_model.h"
+#include "technique/current_range.h"
+#include "technique/technic_para.h"
+
+#include <functional>
+#include <vector>
+
+namespace kvn::test {
+
+struct FakeDialogHost : dialogs::ParamDialogHost {
+    float filter = 0;
+    QString e2 = QStringLiteral("本仪器无E2模块");
+    bool engineering = false;
+    RunState run;
+    std::vector<std::int32_t> help;
+    int manualFilterShown = 0;
+    float manualFilterChoice = 0; // what the manual filter dialog sets
+
+    float& gFilterFreq() override { return filter; }
+    QString gE2ModuleText() const override { return e2; }
+    bool engineeringMode() const override { return engineering; }
+    RunState& runState() override { return run; }
+    void ShowHelpTopic(std::int32_t id) override { help.push_back(id); }
+    void showManualFilterDialog() override
+    {
+        ++manualFilterShown;
+        filter = manualFilterChoice;
+    }
+};
+
+struct FakeRange : RangeSettings {
+    bool expander = false;
+    bool gf_Expander() const override { return expander; }
+    bool gHighCellVoltage() const override { return false; }
+    void switchOffHighCellVoltage() override {}
+    std::int32_t gModelCode() const override { return 0; }
+};
+
+// Clean process-wide state, a scripted user and fake range settings for one test.
+struct DialogWorld {
+    ScriptedMessages messages;
+    FakeRange range;
+    DialogWorld()
+    {
+        gTechnicPara = TechnicPara{};
+        gStepValue = {};
+        gStepTime = {};
+        gBatCurrent = {};
+        gBatTime = {};
+        gBatLimit = {};
+        gEvE2 = 0;
+        gParaState = ParaNotLoaded;
+        gParaDialogOK = 0;
+        gTechnicPara.plnumtechnic = 11;
+        gTechnicPara.NumCurrentSign = 1;
+        UserMessages::setCurrent(&messages);
+        RangeSettings::setCurrent(&range);
+    }
+    ~DialogWorld()
+    {
+        UserMessages::setCurrent(nullptr);
+        RangeSettings::setCurrent(nullptr);
+    }
+    QStringList texts() const
+    {
+        QStringList t;
+        for (const auto& s : messages.shown)
+            t << s.text;
+        return t;
+    }
+};
+
+} // namespace kvn::test

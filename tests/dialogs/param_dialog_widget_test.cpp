@@ -1,0 +1,159 @@
+#include "dialogs/param_dialog_widget.h"
+
+#include "dialog_fakes.h"
+#include "dialogs/voltammetry/linear_sweep_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kvn;
+using namespace kvn::dialogs;
+using kvn::test::DialogWorld;
+using kvn::test::FakeDialogHost;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "dialogs_window_tests";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+    std::unique_ptr<QApplication> app;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class SweepWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.engineering = true;
+        addVoltammetryDialogs(registry);
+        registry.setWindowFactory(ParamDialogWidget::factory(nullptr));
+        window = dynamic_cast<ParamDialogWidget*>(registry.window(QStringLiteral("frmSetPara011线性扫描Iv")));
+        ASSERT_NE(window, nullptr);
+    }
+
+    // Shows the dialog modally and acts once it is up.
+    void showAndThen(std::function<void()> act)
+    {
+        QTimer::singleShot(0, window, [this, act] {
+            act();
+            // Whatever the act left, the dialog must not stay up.
+            if (window->isVisible())
+                window->reject();
+        });
+        window->showModal();
+    }
+
+    template <typename W>
+    W* find(const char* name) const
+    {
+        return window->findChild<W*>(QString::fromUtf8(name));
+    }
+
+    DialogWorld world;
+    FakeDialogHost host;
+    ParamDialogRegistry registry{host};
+    ParamDialogWidget* window = nullptr;
+};
+
+TEST_F(SweepWindow, ControlsCarryTheirNames)
+{
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmSetPara011线性扫描Iv"));
+    for (const char* name : {"T(100)", "T(101)", "T(0)", "T(1)", "T(2)", "T(3)", "T(4)", "T(5)", "Text_E2电位"})
+        EXPECT_NE(find<QLineEdit>(name), nullptr) << name;
+    for (const char* name : {"Check_QuietE", "Check_Stir", "Check_OpenE", "Check_自动量程", "Check_启用滤波器",
+                             "Check_自动设置频率", "Check_抑制工频干扰"})
+        EXPECT_NE(find<QCheckBox>(name), nullptr) << name;
+    for (const char* name : {"Combo_AScale", "Combo_E2量程"})
+        EXPECT_NE(find<QComboBox>(name), nullptr) << name;
+    for (const char* name : {"Cmd_Enter", "Cmd_Cancel", "Cmd_re", "Cmd_Help", "Cmd_手动设置频率", "Cmd_终检(1)",
+                             "Cmd_终检(20)"})
+        EXPECT_NE(find<QPushButton>(name), nullptr) << name;
+    EXPECT_NE(find<QRadioButton>("Option_E2模式(3)"), nullptr);
+    EXPECT_EQ(find<QLineEdit>("T(4)")->property("index").toInt(), 4);
+    EXPECT_EQ(find<QPushButton>("Cmd_终检(20)")->property("index").toInt(), 20);
+}
+
+TEST_F(SweepWindow, PresetTwentyConfirmsAndHides)
+{
+    bool presetsShown = false;
+    QString caption;
+    showAndThen([&] {
+        presetsShown = find<QGroupBox>("Frame1")->isVisible();
+        caption = window->windowTitle();
+        find<QPushButton>("Cmd_终检(20)")->click();
+    });
+    EXPECT_TRUE(presetsShown);
+    EXPECT_EQ(caption, QStringLiteral("设定参数--线性扫描伏安法"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(gParaDialogOK, -1);
+    EXPECT_TRUE(world.messages.shown.empty());
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, 1.9f);
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, 0);
+    EXPECT_FLOAT_EQ(gTechnicPara.pitimequiet, 300);
+    EXPECT_FLOAT_EQ(gTechnicPara.piIaScale, 1e-4f);
+    // The controls show what the model holds.
+    EXPECT_EQ(find<QLineEdit>("T(2)")->text(), QStringLiteral("1.9"));
+}
+
+TEST_F(SweepWindow, TheCloseBoxIsCancel)
+{
+    gParaDialogOK = -1;
+    showAndThen([&] { window->close(); });
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(gParaDialogOK, 0);
+}
+
+TEST_F(SweepWindow, UserEditsReachTheModelAndCodeWritesReachTheControls)
+{
+    showAndThen([&] {
+        QLineEdit* rate = find<QLineEdit>("T(4)");
+        rate->setFocus();
+        rate->selectAll();
+        rate->insert(QStringLiteral("0.005")); // as typed
+        find<QCheckBox>("Check_自动量程")->setChecked(true);
+        EXPECT_TRUE(window->model().checked(QStringLiteral("Check_自动量程")));
+        EXPECT_FALSE(find<QComboBox>("Combo_AScale")->isEnabled());
+        // The macro runner writes the rate while the box is ticked.
+        window->model().setFieldText(4, QStringLiteral("0.02"));
+        EXPECT_FALSE(find<QCheckBox>("Check_自动量程")->isChecked());
+        EXPECT_EQ(rate->text(), QStringLiteral("0.02"));
+        find<QPushButton>("Cmd_Cancel")->click();
+    });
+    EXPECT_EQ(gParaDialogOK, 0);
+    EXPECT_EQ(world.messages.shown.size(), 1u);
+}
+
+TEST_F(SweepWindow, HiddenDialogKeepsItsControlsForTheNextShowing)
+{
+    showAndThen([&] {
+        find<QCheckBox>("Check_Stir")->setChecked(true);
+        find<QPushButton>("Cmd_Enter")->click();
+    });
+    ASSERT_EQ(gParaDialogOK, -1);
+    EXPECT_EQ(gTechnicPara.NumStir, 1);
+    bool stillTicked = false;
+    showAndThen([&] {
+        stillTicked = find<QCheckBox>("Check_Stir")->isChecked();
+        find<QPushButton>("Cmd_Cancel")->click();
+    });
+    EXPECT_TRUE(stillTicked);
+}
+
+} // namespace
