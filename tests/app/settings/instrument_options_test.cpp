@@ -1,0 +1,152 @@
+#include "settings_rig.h"
+
+#include "app/settings/instrument_options.h"
+
+namespace kvn::test {
+namespace {
+
+const QString kNoExtender = QStringLiteral("没有找到扩展器！");
+
+sim::InstrumentConfig withExtender(bool fitted)
+{
+    sim::InstrumentConfig c;
+    c.extenderFitted = fitted;
+    return c;
+}
+
+TEST(ExtenderDialog, PresentExtenderIsEnabledWithItsModel)
+{
+    SettingsRig rig(withExtender(true));
+    app::ExtenderSettings fex(rig.globals, *rig.boards);
+    fex.Form_Activate();
+    EXPECT_FALSE(fex.Form_QueryUnload());
+    fex.setExpander(true);
+    EXPECT_TRUE(fex.Check_启用扩展器);
+    EXPECT_TRUE(rig.globals.config.gf_Expander);
+    EXPECT_TRUE(rig.boards->state.gf_Expander);
+    EXPECT_TRUE(fex.Label_提示_Visible);
+    // The simulated extender reports 77, 10, model letter 1 and size 2 (not a size).
+    EXPECT_EQ(fex.Label_型号, QStringLiteral("扩展器型号：KVN7710A"));
+    EXPECT_TRUE(rig.messages.shown.empty());
+    fex.Cmd_确定_Click();
+    EXPECT_TRUE(fex.Form_QueryUnload());
+
+    fex.setExpander(false);
+    EXPECT_FALSE(rig.globals.config.gf_Expander);
+    EXPECT_FALSE(rig.boards->state.gf_Expander);
+    EXPECT_FALSE(fex.Label_提示_Visible);
+}
+
+TEST(ExtenderDialog, AbsentExtenderIsReportedAndLeftOff)
+{
+    SettingsRig rig(withExtender(false));
+    // Enabled in the configuration: the first showing probes again.
+    rig.globals.config.gf_Expander = true;
+    app::ExtenderSettings fex(rig.globals, *rig.boards);
+    fex.Form_Activate();
+    EXPECT_FALSE(fex.Check_启用扩展器);
+    EXPECT_FALSE(rig.globals.config.gf_Expander);
+    EXPECT_FALSE(rig.boards->state.gf_Expander);
+    ASSERT_EQ(rig.messages.shown.size(), 1u) << "the hello wait shows no time-out of its own";
+    EXPECT_TRUE(rig.messages.shown[0].text.startsWith(kNoExtender));
+    EXPECT_EQ(fex.Label_型号, QStringLiteral("扩展器型号：未知"));
+}
+
+TEST(ExtenderDialog, ModelTextOfTheReplyBytes)
+{
+    const struct {
+        std::uint8_t d0, d1, d2, d3;
+        const char* text;
+    } cases[] = {
+        {77, 10, 1, 5, "KVN7710A05"},  {77, 10, 5, 50, "KVN7710E50"}, {77, 10, 6, 10, "KVN771010"},
+        {0, 7, 3, 20, "KVN7C20"},      {77, 20, 0, 30, "KVN772030"}, {77, 20, 2, 7, "KVN7720B"},
+    };
+    for (const auto& c : cases) {
+        QString expected = QStringLiteral("扩展器型号：") + QString::fromLatin1(c.text);
+        EXPECT_EQ(app::extenderModelText(c.d0, c.d1, c.d2, c.d3), expected) << c.text;
+    }
+}
+
+TEST(AutoBackupDialog, IntervalClamps)
+{
+    app::ShellGlobals g;
+    g.config.gAutoBakSwitch = app::cfg::kAutoBakOn;
+    g.config.gAutoBakInterval = 120;
+    app::AutoBackupSettings bak(g);
+    bak.Form_Activate();
+    EXPECT_TRUE(bak.Check_启用自动备份);
+    EXPECT_EQ(bak.Text_自动备份间隔, QStringLiteral(" 120"));
+    EXPECT_FALSE(bak.Form_QueryUnload());
+
+    const struct {
+        const char* typed;
+        const char* textAfter;
+        std::int32_t whileTyping, onEnter;
+    } cases[] = {
+        {"1000", " 600", 600, 600}, {"30", "30", 30, 60},   {"599.5", "599.5", 600, 600},
+        {"abc", "abc", 0, 60},      {"-70", "-70", -70, 60}, {"60", "60", 60, 60},
+    };
+    for (const auto& c : cases) {
+        bak.setIntervalText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(bak.Text_自动备份间隔, QString::fromLatin1(c.textAfter)) << c.typed;
+        EXPECT_EQ(g.config.gAutoBakInterval, c.whileTyping) << c.typed;
+        bak.Cmd_确定_Click();
+        EXPECT_EQ(g.config.gAutoBakInterval, c.onEnter) << c.typed;
+    }
+    EXPECT_TRUE(bak.Form_QueryUnload());
+    bak.setAutoBackup(false);
+    EXPECT_EQ(g.config.gAutoBakSwitch, app::cfg::kAutoBakOff);
+}
+
+TEST(FloatGroundDialog, SelectionIsTheProcessWideSwitch)
+{
+    app::ShellGlobals g;
+    app::FloatGroundSettings fl(g);
+    EXPECT_TRUE(fl.Option_浮地(0)) << "earthed at start";
+    fl.selectFloating(true);
+    EXPECT_TRUE(g.gf_FloatGround);
+    EXPECT_TRUE(fl.Option_浮地(1));
+    fl.selectFloating(false);
+    EXPECT_FALSE(g.gf_FloatGround);
+}
+
+TEST(CellVoltageDialog, TickingMarksTheParametersEdited)
+{
+    app::SettingsGlobals s;
+    app::CellVoltageSettings cv(s);
+    gParaState = ParaConfirmed;
+    cv.setHighCellVoltage(true);
+    EXPECT_TRUE(s.gHighCellVoltage);
+    EXPECT_EQ(gParaState, ParaEditing);
+    gParaState = ParaConfirmed;
+    cv.setHighCellVoltage(false);
+    EXPECT_FALSE(cv.Check_启用高槽压());
+    EXPECT_EQ(gParaState, ParaEditing);
+}
+
+TEST(InstrumentOptionChecks, ModelsWithAndWithoutTheOptions)
+{
+    const struct {
+        std::uint8_t options;
+        std::uint8_t suffix;
+        bool floating, highVoltage;
+    } cases[] = {
+        {0xE4, 22, true, true}, {0x64, 25, false, true}, {0xE4, 21, true, false},
+        {0x24, 26, false, false}, {0xA0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        sim::InstrumentConfig config;
+        config.optionByte = c.options;
+        config.cellVoltage = c.suffix;
+        SettingsRig rig(config);
+        EXPECT_EQ(app::checkFloatingMode(*rig.identity), c.floating) << int(c.suffix);
+        EXPECT_EQ(rig.shown(QStringLiteral("本仪器没有浮地模式。")), !c.floating);
+        EXPECT_EQ(app::checkHighCellVoltage(*rig.identity), c.highVoltage) << int(c.suffix);
+        const bool refused = !rig.messages.shown.empty() &&
+                             rig.messages.shown.back().title == QStringLiteral("设置无效");
+        EXPECT_EQ(refused, !c.highVoltage) << int(c.suffix);
+    }
+}
+
+} // namespace
+} // namespace kvn::test
