@@ -81,9 +81,10 @@ void SimDevice::tick()
         mBudget = 0;
         return;
     }
-    // The line carries about 5.76 bytes a millisecond; what does not fit waits. An idle
-    // line saves up no more than the boards' output buffer.
-    mBudget = std::min(mBudget + dt * 1000.0 * kBytesPerMs, 2.0 * kTickMs * kBytesPerMs);
+    // The line carries about 5.76 bytes a millisecond; what does not fit waits. A late
+    // tick still gets the time that passed, but an idle line saves up no more than the
+    // boards' output buffer.
+    mBudget = std::min(mBudget, 2.0 * kTickMs * kBytesPerMs) + dt * 1000.0 * kBytesPerMs;
     Bytes out;
     while (!mOut.empty() && mOut.front().readyAt <= now && mBudget >= 1.0) {
         auto& p = mOut.front();
