@@ -1,5 +1,7 @@
 #include "run/link_instrument.h"
 
+#include "link/setup/setup.h"
+
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 
@@ -153,6 +155,33 @@ void wireBoardCommands(BoardCommands& c, boards::Boards& b, boards::Identity& id
     c.gModelCode = [&id] { return id.state.gModelCode; };
     c.gInstrumentVersion = [&id] { return id.state.gInstrumentVersion; };
     c.gSerialNumber = [&id] { return id.state.gSerialNumber; };
+}
+
+void syncSetup(setup::Setup& su, const EepromCalibration& c, const RunStartState& start)
+{
+    auto& g = su.globals;
+    g.gZeroScanSelf = c.gZeroScanSelf;
+    g.gZeroScanSys = c.gZeroScanSys;
+    g.gZeroBias = c.gZeroBias;
+    g.gZeroDeBias = c.gZeroDeBias;
+    g.gGainRange05A = c.gGainRange05A;
+    g.gGainRange1A = c.gGainRange1A;
+    g.gGainRange2A = c.gGainRange2A;
+    su.state.mDacPerVolt = start.mScanDacPerVolt;
+}
+
+void wireSetupCommands(BoardCommands& c, setup::Setup& su, const EepromCalibration& calibration,
+                       const RunStartState& start)
+{
+    auto sync = [&su, &calibration, &start] { syncSetup(su, calibration, start); };
+    c.ResetABoard = [&su, sync] { sync(); su.ResetABoard(); };
+    c.ClearBoardRegs = [&su, sync] { sync(); su.ClearBoardRegs(); };
+    c.SetStirrer = [&su, sync](bool on) { sync(); su.SetStirrer(on); };
+    c.SelectRangeGain = [&su, sync] { sync(); su.SelectRangeGain(); };
+    c.ApplyCurrentRange = [&su, sync](float amperes) { sync(); su.ApplyCurrentRange(amperes); };
+    c.SendSetAWithReg4 = [&su, sync] { sync(); su.SendSetAWithReg4(); };
+    c.ZeroAdcOpenE = [&su, sync] { sync(); return su.ZeroAdcOpenE(); };
+    c.ReadGainEEPROM = [&su](std::uint8_t address) { return su.ReadGainEEPROM(address); };
 }
 
 } // namespace kvn::run

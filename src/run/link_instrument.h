@@ -11,6 +11,10 @@ class Boards;
 class Identity;
 } // namespace kvn::boards
 
+namespace kvn::setup {
+class Setup;
+} // namespace kvn::setup
+
 namespace kvn::run {
 
 // The board commands and set-up helpers the sequencer uses beyond the link core. The
@@ -50,6 +54,17 @@ struct BoardCommands {
 // are left to their owner.
 void wireBoardCommands(BoardCommands& commands, boards::Boards& boards,
                        boards::Identity& identity);
+
+// Fills the set-up helpers (ResetABoard, ClearBoardRegs, SetStirrer, SelectRangeGain,
+// ApplyCurrentRange, SendSetAWithReg4, ZeroAdcOpenE, ReadGainEEPROM) from the set-up
+// layer. Each first hands the set-up what the run start has read since (syncSetup).
+void wireSetupCommands(BoardCommands& commands, setup::Setup& setup,
+                       const EepromCalibration& calibration, const RunStartState& start);
+
+// The zeros and range gains of the instrument's EEPROM and the scan DAC's codes per volt,
+// as the run start keeps them, into the set-up whose operations read them.
+void syncSetup(setup::Setup& setup, const EepromCalibration& calibration,
+               const RunStartState& start);
 
 // The sequencer's and the run start's instrument actions on the link: frames, waits and
 // the reply of the link core, the rest through the board commands.
