@@ -392,6 +392,8 @@ void ParamDialogModel::fillFields()
 {
     TechnicPara& p = gTechnicPara;
     const int code = p.plnumtechnic;
+    if (mSpec.beforeFill)
+        mSpec.beforeFill(*this);
     if (hasFrame(FrameQuietE)) {
         const bool own = p.piEvQuiet != p.*mSpec.quietFollows;
         setChecked(kQuietE, own);
@@ -482,6 +484,8 @@ void ParamDialogModel::afterAnyField()
 
 bool ParamDialogModel::checkAllFields()
 {
+    if (mSpec.checkAll)
+        return mSpec.checkAll(*this);
     for (const FieldSpec& f : mSpec.fields) {
         if (!f.checked)
             continue;
@@ -529,6 +533,8 @@ bool ParamDialogModel::applyFields()
     if (mSpec.e2OnOk == E2OnOk::ByMode) {
         const std::int32_t mode = gTechnicPara.NumE2Mode;
         gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
+    } else if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter) {
+        gEvE2 = number(kE2Text);
     }
     fillFields();
     if (mSpec.derive && !mSpec.derive(*this))
@@ -637,11 +643,16 @@ void ParamDialogModel::filterAutoClick(bool on)
         calcFilterFreq();
 }
 
-void ParamDialogModel::manualFilterClick()
+void ParamDialogModel::showChildDialog(const QString& formName)
 {
-    mHost.showManualFilterDialog();
+    mHost.showChildDialog(formName);
     // Our own child dialog closed: the dialog is active again.
     activate();
+}
+
+void ParamDialogModel::manualFilterClick()
+{
+    showChildDialog(kManualFilterDialog);
     showFilterFreq();
 }
 

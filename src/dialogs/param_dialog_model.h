@@ -34,9 +34,13 @@ public:
     virtual bool engineeringMode() const = 0;    // the main window's Cmd_测J is visible
     virtual RunState& runState() = 0;            // gMonitorOpenE
     virtual void ShowHelpTopic(std::int32_t contextId) = 0;
-    // frmSetPara000滤波器, modal; it sets gFilterFreq.
-    virtual void showManualFilterDialog() = 0;
+    // Shows one of the program's modal dialogs by form name and returns once it has closed:
+    // the manual filter dialog "frmSetPara000滤波器" (it sets gFilterFreq), the electrolytic
+    // cell "frmSetPara000电解池", the capacitance form "frm_修改电容属性" ...
+    virtual void showChildDialog(const QString& formName) = 0;
 };
+
+inline const QString kManualFilterDialog = QStringLiteral("frmSetPara000滤波器");
 
 inline const QString kHasE2Module = QStringLiteral("本仪器有E2模块");
 
@@ -104,6 +108,8 @@ public:
     void calcFilterFreq();
     void showFilterFreq();
     void mainsRounding();
+    // A child dialog of ours, modal; the dialog is active again afterwards.
+    void showChildDialog(const QString& formName);
     const FieldSpec* fieldSpec(FieldIndex i) const;
 
     // A dialog's own handlers for its extra controls.

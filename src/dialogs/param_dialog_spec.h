@@ -68,7 +68,21 @@ constexpr FieldSpec field(FieldIndex i, const char* label, FieldTarget t, const 
     return FieldSpec{i, label, t, picture, min, max, min, max};
 }
 
-// When the fields are checked.
+constexpr FieldSpec divisor(FieldSpec f)
+{
+    f.divisor = true;
+    return f;
+}
+constexpr FieldSpec withE2Bounds(FieldSpec f, float minE2, float maxE2)
+{
+    f.minE2 = minE2;
+    f.maxE2 = maxE2;
+    return f;
+}
+
+// When the fields are checked. Dialogs that read all their boxes at once (the AC dialogs) or
+// store into tables of their own (pulsed amperometric detection) take ApplyAndOk and put
+// their own reading in DialogSpec::checkAll.
 enum class CheckTrigger {
     LostFocusAndOk, // each field as it loses the focus, all of them on 确定 (the sweeps)
     ApplyAndOk,     // only on 应用 and 确定 (staircase, square wave, pulse)
@@ -78,7 +92,9 @@ enum class CheckTrigger {
 enum class E2OnOk {
     None,
     ByMode,        // modes 1 and 3 take Text_E2电位, modes 0 and 2 give 0; before the derive step
-    ByModeOnEnter, // the same rule, by 确定 only, after the derive step (应用 leaves gEvE2 alone)
+    // 应用 takes Text_E2电位 whatever the mode, before the fill; 确定 then applies the mode
+    // rule after the derive step.
+    ByModeOnEnter,
 };
 
 // The optional frames and boxes the framework builds and runs.
@@ -134,8 +150,12 @@ struct DialogSpec {
     std::span<const char* const> e2OptionCaptions;
     // After every field check (011: plnumsegment = 1).
     void (*afterField)(ParamDialogModel&) = nullptr;
-    // After the fields are filled (run-time lines, special boxes).
+    // Before the fields are filled (boxes that the fill derives from the values, as
+    // Check_QuietE) and after (run-time lines, special boxes).
+    void (*beforeFill)(ParamDialogModel&) = nullptr;
     void (*afterFill)(ParamDialogModel&) = nullptr;
+    // Replaces the check of the fields in the spec's order; false stops the confirmation.
+    bool (*checkAll)(ParamDialogModel&) = nullptr;
     // Change of a field's text, after the framework's own handling.
     void (*onChange)(ParamDialogModel&, FieldIndex) = nullptr;
     // The derive step of 确定 and 应用 once every field passed: cross-field tests and the

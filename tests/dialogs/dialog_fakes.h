@@ -21,16 +21,20 @@ struct FakeDialogHost : dialogs::ParamDialogHost {
     std::vector<std::int32_t> help;
     int manualFilterShown = 0;
     float manualFilterChoice = 0; // what the manual filter dialog sets
+    std::vector<QString> children;
 
     float& gFilterFreq() override { return filter; }
     QString gE2ModuleText() const override { return e2; }
     bool engineeringMode() const override { return engineering; }
     RunState& runState() override { return run; }
     void ShowHelpTopic(std::int32_t id) override { help.push_back(id); }
-    void showManualFilterDialog() override
+    void showChildDialog(const QString& name) override
     {
-        ++manualFilterShown;
-        filter = manualFilterChoice;
+        children.push_back(name);
+        if (name == dialogs::kManualFilterDialog) {
+            ++manualFilterShown;
+            filter = manualFilterChoice;
+        }
     }
 };
 

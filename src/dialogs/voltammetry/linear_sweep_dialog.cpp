@@ -25,8 +25,8 @@ constexpr std::array<FieldSpec, 8> kFields{{
     field(1, "静置时间(S)", T::of(&P::pitimequiet), "0", 0.0f, 1280000.0f),
     field(2, "起始电位(V)", T::of(&P::piEvInit), "0.####", -12.8f, 12.8f),
     field(3, "终止电位(V)", T::of(&P::piEvFinal), "0.####", -12.8f, 12.8f),
-    field(4, "扫描速率(V/S)", T::of(&P::piRatioScan), "0.######", 0.000001f, 20000.0f),
-    field(5, "采样间隔(V)", T::of(&P::piEvIncrement), "0.#######", 0.0000125f, 0.5f),
+    divisor(field(4, "扫描速率(V/S)", T::of(&P::piRatioScan), "0.######", 0.000001f, 20000.0f)),
+    divisor(field(5, "采样间隔(V)", T::of(&P::piEvIncrement), "0.#######", 0.0000125f, 0.5f)),
 }};
 
 constexpr std::array<HelpTopic, 2> kHelp{{{11, 2020101}, {12, 2020102}}};
