@@ -3,6 +3,13 @@
 // The parameter dialogs of the program, each created at first use and then kept: the model
 // (its controls' state, which the run and the macro runner read and write while the window is
 // hidden) and, once it is first shown, its window.
+//
+// Other code works on a hidden dialog through its model, by the controls' names, and the
+// dialog's own handling runs as if the user had done it:
+//   model("frmSetPara011线性扫描Iv")->setFieldText(4, rateText);     // macro: its Change runs
+//   model("frmSetPara011线性扫描Iv")->setChecked("Check_自动量程", true); // its Click rules run
+//   gOcpDisplayForm->setText("Check_OpenE", caption);                // open-circuit read-out
+// and the sweep runs read the boxes they depend on through sweepRunOptions().
 
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/param_dialog_spec.h"

@@ -140,6 +140,31 @@ TEST_F(SweepWindow, UserEditsReachTheModelAndCodeWritesReachTheControls)
     EXPECT_EQ(world.messages.shown.size(), 1u);
 }
 
+TEST_F(SweepWindow, LeavingAFieldChecksItAndAFailureTakesTheFocusBack)
+{
+    bool focusBack = false;
+    float taken = 0;
+    showAndThen([&] {
+        window->activateWindow();
+        QLineEdit* start = find<QLineEdit>("T(2)");
+        QLineEdit* end = find<QLineEdit>("T(3)");
+        start->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        start->selectAll();
+        start->insert(QStringLiteral("13"));
+        end->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents(); // the check runs once the focus has moved
+        QApplication::processEvents();
+        taken = gTechnicPara.piEvInit;
+        focusBack = start->hasFocus();
+        find<QPushButton>("Cmd_Cancel")->click();
+    });
+    EXPECT_FLOAT_EQ(taken, 13.0f);
+    ASSERT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(world.messages.shown[0].title, QStringLiteral("参数范围检测"));
+    EXPECT_TRUE(focusBack);
+}
+
 TEST_F(SweepWindow, HiddenDialogKeepsItsControlsForTheNextShowing)
 {
     showAndThen([&] {
