@@ -4,6 +4,13 @@
 // functions that make one dialog differ from the others. One ParamDialogModel runs any of these
 // descriptions headless; one ParamDialogWidget builds its window from the same description.
 //
+// Adding a dialog: a table of FieldSpec in the order 确定 checks the fields, a DialogSpec with
+// its frames, help topics and hooks (derive for the cross-field tests and the sampling plan,
+// postRule for a field's own clamp or rounding, install for the handlers of its extra
+// controls), and a line in its family's add...Dialogs. The framework does the rest: activation,
+// filling, the range message, the E2, filter, automatic-range, quiet-potential and
+// open-circuit boxes, 确定 / 应用 / 取消 / 出厂例子 / 帮助, and the window.
+//
 // Object names: every control carries the name the dialogs have always used. An element of a
 // control array is named with its index in brackets, exactly as the run and macro code address
 // it: text box T(4) is "T(4)", its label "L(4)", option button Option_E2模式(2) is
