@@ -289,10 +289,10 @@ bool ParamDialogWidget::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-ParamDialogRegistry::WindowFactory ParamDialogWidget::factory(QWidget* parent)
+ParamDialogRegistry::WindowFactory ParamDialogWidget::factory()
 {
-    return [parent](ParamDialogModel& model) -> std::unique_ptr<ParamDialogWindow> {
-        return std::make_unique<ParamDialogWidget>(model, parent);
+    return [](ParamDialogModel& model) -> std::unique_ptr<ParamDialogWindow> {
+        return std::make_unique<ParamDialogWidget>(model);
     };
 }
 

@@ -30,8 +30,10 @@ public:
     // Puts the model's state on the controls.
     void sync();
 
-    // The window factory of the registry.
-    static ParamDialogRegistry::WindowFactory factory(QWidget* parent);
+    // The window factory of the registry. The registry owns the windows, so they get no Qt
+    // parent (a parent would delete them a second time); shown with exec() they are
+    // application-modal all the same.
+    static ParamDialogRegistry::WindowFactory factory();
 
 protected:
     void showEvent(QShowEvent* event) override;

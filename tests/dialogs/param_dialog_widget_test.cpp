@@ -43,7 +43,7 @@ protected:
     {
         host.engineering = true;
         addVoltammetryDialogs(registry);
-        registry.setWindowFactory(ParamDialogWidget::factory(nullptr));
+        registry.setWindowFactory(ParamDialogWidget::factory());
         window = dynamic_cast<ParamDialogWidget*>(registry.window(QStringLiteral("frmSetPara011线性扫描Iv")));
         ASSERT_NE(window, nullptr);
     }
