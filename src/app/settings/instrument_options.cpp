@@ -140,16 +140,16 @@ void FloatGroundSettings::selectFloating(bool on) { g.gf_FloatGround = on; }
 
 // ---- high cell voltage ----
 
-CellVoltageSettings::CellVoltageSettings(SettingsGlobals& settings) : s(settings) {}
+CellVoltageSettings::CellVoltageSettings(bool& gHighCellVoltage) : mHigh(gHighCellVoltage) {}
 
-bool CellVoltageSettings::Check_启用高槽压() const { return s.gHighCellVoltage; }
+bool CellVoltageSettings::Check_启用高槽压() const { return mHigh; }
 
 void CellVoltageSettings::setHighCellVoltage(bool ticked)
 {
-    if (ticked == s.gHighCellVoltage)
+    if (ticked == mHigh)
         return;
     gParaState = ParaEditing;
-    s.gHighCellVoltage = ticked;
+    mHigh = ticked;
 }
 
 // ---- capability checks ----

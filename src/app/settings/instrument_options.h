@@ -81,10 +81,11 @@ private:
     ShellGlobals& g;
 };
 
-// frm仪器槽压设置, "仪器槽压设置".
+// frm仪器槽压设置, "仪器槽压设置". gHighCellVoltage belongs to the set-up of the link, which
+// keeps the scan full scale and the register image by it.
 class CellVoltageSettings {
 public:
-    explicit CellVoltageSettings(SettingsGlobals& settings);
+    explicit CellVoltageSettings(bool& gHighCellVoltage);
 
     bool Check_启用高槽压() const;
     // The user's tick, or the current range choice clearing it: either way the parameters
@@ -92,7 +93,7 @@ public:
     void setHighCellVoltage(bool ticked);
 
 private:
-    SettingsGlobals& s;
+    bool& mHigh;
 };
 
 // Capability check before the floating window: reads the instrument type. False after

@@ -11,7 +11,6 @@
 namespace kvn::app {
 
 struct SettingsGlobals {
-    bool gHighCellVoltage = false; // off at every start; not stored
     bool gf_EngineerMode = false;
     float gIrTestStep = 0;         // V, |step| of the iR test, at most 1
     bool gIrTestPending = false;   // the next technique-51 run is the iR test

@@ -112,15 +112,16 @@ TEST(FloatGroundDialog, SelectionIsTheProcessWideSwitch)
 
 TEST(CellVoltageDialog, TickingMarksTheParametersEdited)
 {
-    app::SettingsGlobals s;
-    app::CellVoltageSettings cv(s);
+    bool gHighCellVoltage = false;
+    app::CellVoltageSettings cv(gHighCellVoltage);
     gParaState = ParaConfirmed;
     cv.setHighCellVoltage(true);
-    EXPECT_TRUE(s.gHighCellVoltage);
+    EXPECT_TRUE(gHighCellVoltage);
     EXPECT_EQ(gParaState, ParaEditing);
     gParaState = ParaConfirmed;
     cv.setHighCellVoltage(false);
     EXPECT_FALSE(cv.Check_启用高槽压());
+    EXPECT_FALSE(gHighCellVoltage);
     EXPECT_EQ(gParaState, ParaEditing);
 }
 

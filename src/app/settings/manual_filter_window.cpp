@@ -1,0 +1,58 @@
+#include "app/settings/manual_filter_window.h"
+
+#include "app/settings/window_util.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+namespace kvn::app {
+
+ManualFilterWindow::ManualFilterWindow(float& gFilterFreq, const TechnicPara& para, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSetPara000滤波器"));
+    setWindowTitle(QStringLiteral("手动选择滤波器频率"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("选择滤波器频率(Hz)"), this);
+    auto* grid = new QGridLayout(frame);
+    int row = 0;
+    for (const FilterEntry& e : filterTable()) {
+        auto* b = ui::named<QRadioButton>(QStringLiteral("Option_频率"), QString::fromUtf16(e.caption), frame);
+        b->setProperty("index", e.index);
+        grid->addWidget(b, e.index == 0 ? 0 : 1 + (row - 1) / 3, e.index == 0 ? 0 : (row - 1) % 3,
+                        1, e.index == 0 ? 3 : 1);
+        ++row;
+        mButtons[e.index] = b;
+        const int index = e.index;
+        connect(b, &QRadioButton::toggled, this, [this, index](bool on) {
+            if (!on || !mFilter)
+                return;
+            mFilter->select(index);
+            refresh();
+        });
+    }
+    layout->addWidget(frame);
+    auto* enter = ui::named<QPushButton>(QStringLiteral("Cmd_确定"), QStringLiteral("确定"), this);
+    layout->addWidget(enter);
+    connect(enter, &QPushButton::clicked, this, [this] { accept(); });
+    mFilter = std::make_unique<ManualFilter>(gFilterFreq, para);
+    refresh();
+}
+
+ManualFilterWindow::~ManualFilterWindow() = default;
+
+QRadioButton* ManualFilterWindow::button(int index) const
+{
+    auto it = mButtons.find(index);
+    return it == mButtons.end() ? nullptr : it->second;
+}
+
+void ManualFilterWindow::refresh()
+{
+    if (QRadioButton* b = button(mFilter->selected()))
+        ui::show(b, true);
+}
+
+} // namespace kvn::app

@@ -1,0 +1,167 @@
+#include "app/settings/settings_windows.h"
+
+#include "app/main_window.h"
+#include "app/settings/graph_settings_window.h"
+#include "app/settings/instrument_option_windows.h"
+#include "app/settings/ir_compensation_window.h"
+#include "app/settings/manual_filter_window.h"
+#include "app/settings/serial_port_window.h"
+#include "technique/technic_para.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QSignalBlocker>
+
+namespace kvn::app {
+
+namespace {
+
+PortEnumerator& portsOr(std::unique_ptr<PortEnumerator>& own, PortEnumerator* given)
+{
+    if (given)
+        return *given;
+    own = std::make_unique<SerialPortEnumerator>();
+    return *own;
+}
+
+// A main-window box that mirrors an FG option: set without running its own Click, so
+// the two never answer each other (the main box would otherwise select the dashed grid
+// when FG chose the solid one).
+void mirrorBox(MainWindow& f1, const QString& name, int index, bool on)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(f1.control(name, index))) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+}
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, boards::Boards& boards,
+                                 boards::Identity& identity, bool& gHighCellVoltage,
+                                 PortEnumerator* ports)
+    : FG(f1.globals(), gTechnicPara, settings, &boards),
+      FIR(f1.globals(), gTechnicPara, settings),
+      FCc(link, boards, portsOr(mOwnPorts, ports), f1.globals().config.gCommPort),
+      FEx(f1.globals(), boards),
+      FAutoBak(f1.globals()),
+      floatGround(f1.globals()),
+      cellVoltage(gHighCellVoltage),
+      mF1(f1),
+      mIdentity(identity),
+      mColors(&f1)
+{
+    FG.colors = &mColors;
+}
+
+SettingsWindows::~SettingsWindows() = default;
+
+template <typename W, typename S>
+W& SettingsWindows::window(std::unique_ptr<W>& slot, S& store)
+{
+    if (!slot)
+        slot = std::make_unique<W>(store, &mF1);
+    return *slot;
+}
+
+GraphSettingsWindow& SettingsWindows::graphWindow() { return window(mFG, FG); }
+IrCompensationWindow& SettingsWindows::irWindow() { return window(mFIR, FIR); }
+
+void SettingsWindows::menu_gOption()
+{
+    graphWindow().exec();
+    call(ShowAxisDirection);
+    call(mF1.hooks.ReDrawCurve);
+}
+
+void SettingsWindows::menu_ConfigComm()
+{
+    auto& w = window(mFCc, FCc);
+    w.ShowHelpTopic = [this](std::int32_t id) { mF1.ShowHelpTopic(id); };
+    w.exec();
+}
+
+void SettingsWindows::menu_扩展器设置() { window(mFEx, FEx).exec(); }
+void SettingsWindows::menu_自动备份设置() { window(mFAutoBak, FAutoBak).exec(); }
+void SettingsWindows::menu_iR降补偿设置() { irWindow().exec(); }
+
+void SettingsWindows::menu_仪器浮地设置()
+{
+    if (checkFloatingMode(mIdentity))
+        window(mFloat, floatGround).exec();
+    // Floating or earthed takes effect when the A board is reset.
+    call(ResetABoard);
+}
+
+void SettingsWindows::menu_仪器槽压设置()
+{
+    if (checkHighCellVoltage(mIdentity))
+        window(mCellVoltage, cellVoltage).exec();
+}
+
+void SettingsWindows::menu_设定滤波器()
+{
+    ManualFilterWindow w(mF1.globals().gFilterFreq, gTechnicPara, &mF1);
+    w.exec();
+}
+
+void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
+{
+    auto& commands = f1.hooks.menuCommands;
+    commands[QStringLiteral("menu_gOption")] = [&w] { w.menu_gOption(); };
+    commands[QStringLiteral("menu_ConfigComm")] = [&w] { w.menu_ConfigComm(); };
+    commands[QStringLiteral("menu_扩展器设置")] = [&w] { w.menu_扩展器设置(); };
+    commands[QStringLiteral("menu_自动备份设置")] = [&w] { w.menu_自动备份设置(); };
+    commands[QStringLiteral("menu_iR降补偿设置")] = [&w] { w.menu_iR降补偿设置(); };
+    commands[QStringLiteral("menu_仪器浮地设置")] = [&w] { w.menu_仪器浮地设置(); };
+    commands[QStringLiteral("menu_仪器槽压设置")] = [&w] { w.menu_仪器槽压设置(); };
+    commands[QStringLiteral("menu_设定滤波器")] = [&w] { w.menu_设定滤波器(); };
+
+    f1.hooks.prepareGraphSettings = [&w] { w.FG.prepareSwatches(); };
+    auto earlier = f1.hooks.applyConfigEffects;
+    f1.hooks.applyConfigEffects = [&w, earlier](const ConfigEffects& e) {
+        if (earlier)
+            earlier(e);
+        w.FG.applyConfigEffects(e);
+    };
+
+    GraphSettingsHost& fg = w.FG.host;
+    fg.setCheck_显示坐标网格 = [&f1](bool on) { mirrorBox(f1, QStringLiteral("Check_显示坐标网格"), 0, on); };
+    fg.tickCheck_显示细中粗 = [&f1](int i) { mirrorBox(f1, QStringLiteral("Check_显示细中粗"), i, true); };
+    fg.setCheck_显示坐标刻度 = [&f1](bool on) { mirrorBox(f1, QStringLiteral("Check_显示坐标刻度"), 0, on); };
+    fg.hideTestMenu = [&f1] {
+        if (QAction* a = f1.menuAction(QStringLiteral("menu_test")))
+            a->setVisible(false);
+    };
+    fg.showEngineeringControls = [&f1, &w] {
+        if (QAction* a = f1.menuAction(QStringLiteral("menu_test")))
+            a->setVisible(true);
+        for (const char16_t* name : {u"Cmd_正扫", u"Cmd_反扫", u"Cmd_L设置限值", u"Cmd_L取消限值",
+                                     u"Cmd_L反扫回传", u"Text_TestADC", u"Check_持续波", u"Check_固指针",
+                                     u"Cmd_测J"})
+            if (QWidget* c = f1.control(QString::fromUtf16(name)))
+                c->setVisible(true);
+        if (QAction* a = f1.menuAction(QStringLiteral("menu_HighSet"))) {
+            a->setVisible(true);
+            a->setEnabled(true);
+        }
+        call(w.showResistWaveChecks);
+    };
+    fg.SaveConfigFile = [&f1] { f1.SaveConfigFile(); };
+    fg.ShowHelpTopic = [&f1](std::int32_t id) { f1.ShowHelpTopic(id); };
+
+    IrCompensationHost& fir = w.FIR.host;
+    fir.Initiate = [&f1] { call(f1.hooks.Initiate); };
+    fir.menu_ZoomFull_Click = [&f1] { call(f1.hooks.menu_ZoomFull_Click); };
+    fir.MakeTxtPara = [&f1] { call(f1.hooks.MakeTxtPara); };
+    fir.RefreshMenu = [&f1] { f1.RefreshMenu(); };
+    fir.RunExe = [&f1] { call(f1.hooks.RunExe); };
+}
+
+} // namespace kvn::app

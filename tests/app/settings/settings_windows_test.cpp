@@ -1,0 +1,247 @@
+#include "settings_rig.h"
+
+#include "app/main_window.h"
+#include "app/settings/color_chooser.h"
+#include "app/settings/graph_settings_window.h"
+#include "app/settings/instrument_option_windows.h"
+#include "app/settings/ir_compensation_window.h"
+#include "app/settings/manual_filter_window.h"
+#include "app/settings/settings_windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace kvn::test {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_settings_window_tests";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+    std::unique_ptr<QApplication> app;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+template <typename W>
+W* child(QWidget& parent, const QString& name, int index = -1)
+{
+    for (W* w : parent.findChildren<W*>(name))
+        if (index < 0 || w->property("index").toInt() == index)
+            return w;
+    return nullptr;
+}
+
+QColor backColour(QWidget* w) { return w->palette().color(QPalette::Window); }
+
+void doubleClick(QWidget* w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(GraphSettingsWindow, SwatchDoubleClickOpensTheColourDialogAndStoresTheColour)
+{
+    SettingsRig rig;
+    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    app::ScriptedColorChooser colors;
+    fg.colors = &colors;
+    fg.prepareSwatches();
+    app::GraphSettingsWindow w(fg);
+    w.show();
+    auto* y = child<QFrame>(w, QStringLiteral("Pic_YTitleColor"));
+    auto* x = child<QFrame>(w, QStringLiteral("Pic_XTitleColor"));
+    auto* head = child<QFrame>(w, QStringLiteral("Pic_HeadLineColor"));
+    ASSERT_TRUE(x && y && head);
+    EXPECT_EQ(backColour(head), QColor(255, 0, 0));
+
+    colors.answers = {0x00FF00, std::nullopt};
+    doubleClick(y);
+    ASSERT_EQ(colors.initials.size(), 1u);
+    EXPECT_EQ(colors.initials[0], 0xFF0000) << "the dialog starts from the swatch";
+    EXPECT_EQ(fg.options.Pic_XTitleColor, 0x00FF00);
+    EXPECT_EQ(backColour(x), QColor(0, 255, 0)) << "both title swatches take the colour";
+    EXPECT_EQ(backColour(y), QColor(0, 255, 0));
+    doubleClick(head); // cancelled
+    EXPECT_EQ(fg.options.Pic_HeadLineColor, 0x0000FF);
+    EXPECT_EQ(backColour(head), QColor(255, 0, 0));
+}
+
+TEST(GraphSettingsWindow, ControlsRunTheStoresHandlers)
+{
+    SettingsRig rig;
+    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    std::vector<bool> mainGrid;
+    fg.host.setCheck_显示坐标网格 = [&](bool on) { mainGrid.push_back(on); };
+    app::GraphSettingsWindow w(fg);
+    w.show();
+    child<QRadioButton>(w, QStringLiteral("Option_Grid0"))->click();
+    child<QRadioButton>(w, QStringLiteral("Option_Grid2"))->click();
+    EXPECT_EQ(mainGrid, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(fg.options.Option_Grid2());
+    child<QRadioButton>(w, QStringLiteral("Option_阳正"))->click();
+    EXPECT_TRUE(fg.options.Option_阳正());
+    child<QCheckBox>(w, QStringLiteral("Check_叠加电流曲线"))->click();
+    EXPECT_TRUE(fg.options.Check_叠加电流曲线);
+    // The amplifier box is shown only where the configuration allows it.
+    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("Check_开启微电流放大器"))->isVisible());
+
+    // A store change from other code shows at the next showing.
+    w.hide();
+    fg.selectGrid(1);
+    fg.options.Check_叠加电流曲线 = false;
+    w.show();
+    EXPECT_TRUE(child<QRadioButton>(w, QStringLiteral("Option_Grid1"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(w, QStringLiteral("Check_叠加电流曲线"))->isChecked());
+    // Each showing starts from the headline in use.
+    rig.globals.gHeadLine = QStringLiteral("old");
+    w.hide();
+    w.show();
+    auto* headLine = child<QLineEdit>(w, QStringLiteral("Text_HeadLine"));
+    EXPECT_EQ(headLine->text(), QStringLiteral("old"));
+    headLine->setText(QStringLiteral(" CV "));
+
+    child<QPushButton>(w, QStringLiteral("Cmd_Enter"))->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rig.globals.gHeadLine, QStringLiteral("CV"));
+    EXPECT_EQ(gTechnicPara.NumCurrentSign, 1);
+}
+
+TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
+{
+    SettingsRig rig; // the simulated F board reports no amplifier
+    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    fg.options.Check_开启微电流放大器_Visible = true;
+    app::GraphSettingsWindow w(fg);
+    w.show();
+    auto* box = child<QCheckBox>(w, QStringLiteral("Check_开启微电流放大器"));
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(rig.shown(QStringLiteral("未找到微电流放大器。")));
+}
+
+TEST(IrCompensationWindow, CloseBoxRefusedUntilEnter)
+{
+    app::ShellGlobals g;
+    app::SettingsGlobals s;
+    gTechnicPara.plnumtechnic = 11;
+    app::IrCompensation fir(g, gTechnicPara, s);
+    app::IrCompensationWindow w(fir);
+    w.show();
+    EXPECT_FALSE(child<QRadioButton>(w, QStringLiteral("Option_只补偿一次"))->isEnabled());
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    child<QCheckBox>(w, QStringLiteral("Check_开启补偿"))->click();
+    EXPECT_TRUE(child<QRadioButton>(w, QStringLiteral("Option_只补偿一次"))->isEnabled());
+    child<QLineEdit>(w, QStringLiteral("Text_补偿比率"))->setText(QStringLiteral("150"));
+    child<QPushButton>(w, QStringLiteral("Cmd_确定"))->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text_补偿比率"))->text(), QStringLiteral("100"));
+    EXPECT_FLOAT_EQ(gTechnicPara.RCompIR, 100.0f);
+    // Shown again, the close box is refused again.
+    w.show();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST(AutoBackupWindow, TypingTooLongAnIntervalRewritesTheText)
+{
+    app::ShellGlobals g;
+    g.config.gAutoBakInterval = 60;
+    app::AutoBackupSettings bak(g);
+    app::AutoBackupWindow w(bak);
+    w.show();
+    auto* text = child<QLineEdit>(w, QStringLiteral("Text_自动备份间隔"));
+    EXPECT_EQ(text->text(), QStringLiteral(" 60"));
+    text->clear();
+    for (QChar c : QStringLiteral("1000"))
+        text->insert(QString(c));
+    EXPECT_EQ(text->text(), QStringLiteral(" 600"));
+    EXPECT_EQ(g.config.gAutoBakInterval, 600);
+    w.close();
+    EXPECT_TRUE(w.isVisible()) << "closes only through 确定";
+    child<QPushButton>(w, QStringLiteral("Cmd_确定"))->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(ManualFilterWindow, LoadSelectsTheEntryBelowAndAClickChecksTheScanRate)
+{
+    ScriptedMessages messages;
+    UserMessages::setCurrent(&messages);
+    TechnicPara para;
+    para.piRatioScan = 0.1f;
+    para.piEvIncrement = 0.001f;
+    float gFilterFreq = 300;
+    {
+        app::ManualFilterWindow w(gFilterFreq, para);
+        EXPECT_TRUE(w.button(16)->isChecked());
+        EXPECT_EQ(w.button(16)->text(), QStringLiteral("250"));
+        EXPECT_FLOAT_EQ(gFilterFreq, 250.0f);
+        w.show();
+        w.button(9)->click(); // 1 Hz is too low for 100 points per second
+        EXPECT_TRUE(w.button(10)->isChecked());
+        EXPECT_FLOAT_EQ(gFilterFreq, 2.5f);
+        EXPECT_TRUE(messages.sawText(QStringLiteral("根据当前扫描速度，这个滤波频率太低。")));
+    }
+    UserMessages::setCurrent(nullptr);
+}
+
+class NoFiles : public app::DataFileLoader {
+public:
+    bool openDataFile(const QString&) override { return false; }
+};
+
+TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
+{
+    QTemporaryDir home;
+    qputenv("KVN7720_HOME", home.path().toLocal8Bit());
+    {
+        SettingsRig rig;
+        NoFiles files;
+        app::MainWindow f1(rig.globals, files);
+        bool highCellVoltage = false;
+        app::SettingsWindows w(f1, *rig.link, *rig.boards, *rig.identity, highCellVoltage);
+        app::registerSettingsWindows(f1, w);
+        for (const char* name : {"menu_gOption", "menu_ConfigComm", "menu_扩展器设置", "menu_自动备份设置",
+                                 "menu_iR降补偿设置", "menu_仪器浮地设置", "menu_仪器槽压设置",
+                                 "menu_设定滤波器"})
+            EXPECT_TRUE(f1.hooks.menuCommands.count(QString::fromUtf8(name))) << name;
+
+        // The cell-voltage menu on an instrument without the option: the message only.
+        f1.runMenuCommand(QStringLiteral("menu_仪器槽压设置"));
+        EXPECT_TRUE(rig.shown(QStringLiteral("您的仪器没有高槽压功能，不能进行该操作。")));
+
+        auto* grid = qobject_cast<QCheckBox*>(f1.control(QStringLiteral("Check_显示坐标网格")));
+        ASSERT_TRUE(grid);
+        w.FG.selectGrid(0);
+        EXPECT_FALSE(grid->isChecked());
+        w.FG.selectGrid(2);
+        EXPECT_TRUE(grid->isChecked());
+        EXPECT_TRUE(w.FG.options.Option_Grid2()) << "the mirror does not answer back";
+
+        // The iR test run starts through the main window's run start.
+        int runs = 0;
+        f1.hooks.RunExe = [&] { ++runs; };
+        w.FIR.Cmd_启动测试_Click();
+        EXPECT_EQ(runs, 1);
+    }
+    qunsetenv("KVN7720_HOME");
+}
+
+} // namespace
+} // namespace kvn::test
