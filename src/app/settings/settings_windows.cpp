@@ -6,6 +6,7 @@
 #include "app/settings/ir_compensation_window.h"
 #include "app/settings/manual_filter_window.h"
 #include "app/settings/serial_port_window.h"
+#include "link/setup/setup.h"
 #include "technique/technic_para.h"
 
 #include <QAction>
@@ -43,21 +44,22 @@ void call(const std::function<void()>& f)
 
 } // namespace
 
-SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, boards::Boards& boards,
-                                 boards::Identity& identity, bool& gHighCellVoltage,
-                                 PortEnumerator* ports)
-    : FG(f1.globals(), gTechnicPara, settings, &boards),
+SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup,
+                                 boards::Identity& identity, PortEnumerator* ports)
+    : FG(f1.globals(), gTechnicPara, settings, &setup.boards()),
       FIR(f1.globals(), gTechnicPara, settings),
-      FCc(link, boards, portsOr(mOwnPorts, ports), f1.globals().config.gCommPort),
-      FEx(f1.globals(), boards),
+      FCc(link, setup.boards(), portsOr(mOwnPorts, ports), f1.globals().config.gCommPort),
+      FEx(f1.globals(), setup.boards()),
       FAutoBak(f1.globals()),
       floatGround(f1.globals()),
-      cellVoltage(gHighCellVoltage),
+      cellVoltage(setup.globals.gHighCellVoltage),
       mF1(f1),
+      mSetup(setup),
       mIdentity(identity),
       mColors(&f1)
 {
     FG.colors = &mColors;
+    FG.host.微流放供电 = [&setup](bool on) { setup.微流放供电(on); };
 }
 
 SettingsWindows::~SettingsWindows() = default;
@@ -96,7 +98,7 @@ void SettingsWindows::menu_仪器浮地设置()
     if (checkFloatingMode(mIdentity))
         window(mFloat, floatGround).exec();
     // Floating or earthed takes effect when the A board is reset.
-    call(ResetABoard);
+    mSetup.ResetABoard();
 }
 
 void SettingsWindows::menu_仪器槽压设置()
@@ -113,6 +115,10 @@ void SettingsWindows::menu_设定滤波器()
 
 void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
 {
+    ShellGlobals& g = f1.globals();
+    w.setup().host.gf_FloatGround = [&g] { return g.gf_FloatGround; };
+    w.setup().host.gMicroAmpGain = [&g] { return g.gMicroAmpGain; };
+
     auto& commands = f1.hooks.menuCommands;
     commands[QStringLiteral("menu_gOption")] = [&w] { w.menu_gOption(); };
     commands[QStringLiteral("menu_ConfigComm")] = [&w] { w.menu_ConfigComm(); };

@@ -20,9 +20,11 @@
 namespace kvn {
 class Link;
 namespace boards {
-class Boards;
 class Identity;
-} // namespace boards
+}
+namespace setup {
+class Setup;
+}
 } // namespace kvn
 
 namespace kvn::app {
@@ -41,10 +43,10 @@ class SettingsWindows {
     std::unique_ptr<PortEnumerator> mOwnPorts;
 
 public:
-    // gHighCellVoltage is the set-up layer's switch; ports probes COM1-16 (null: the real
-    // serial ports).
-    SettingsWindows(MainWindow& f1, Link& link, boards::Boards& boards, boards::Identity& identity,
-                    bool& gHighCellVoltage, PortEnumerator* ports = nullptr);
+    // The set-up layer keeps the high cell voltage switch, the amplifier supply and the
+    // A-board reset; ports probes COM1-16 (null: the real serial ports).
+    SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, boards::Identity& identity,
+                    PortEnumerator* ports = nullptr);
     ~SettingsWindows();
     SettingsWindows(const SettingsWindows&) = delete;
     SettingsWindows& operator=(const SettingsWindows&) = delete;
@@ -59,10 +61,8 @@ public:
     CellVoltageSettings cellVoltage;
 
     // What other subsystems fill in: the tool bar's quadrant after FG (ShowAxisDirection),
-    // the A-board reset after the floating window, the resistance dialogs' wave boxes of
-    // the engineering mode.
+    // the resistance dialogs' wave boxes of the engineering mode.
     std::function<void()> ShowAxisDirection;
-    std::function<void()> ResetABoard;
     std::function<void()> showResistWaveChecks;
 
     // The menu commands.
@@ -75,6 +75,7 @@ public:
     void menu_仪器槽压设置();
     void menu_设定滤波器();
 
+    setup::Setup& setup() { return mSetup; }
     GraphSettingsWindow& graphWindow();
     IrCompensationWindow& irWindow();
 
@@ -83,6 +84,7 @@ private:
     W& window(std::unique_ptr<W>& slot, S& store);
 
     MainWindow& mF1;
+    setup::Setup& mSetup;
     boards::Identity& mIdentity;
     QtColorChooser mColors;
     std::unique_ptr<GraphSettingsWindow> mFG;
@@ -95,7 +97,7 @@ private:
 };
 
 // Puts the settings menu items, the start-up hooks of FG and FG's mirrors into the main
-// window.
+// window, and lets the set-up layer read the floating ground and the amplifier gain.
 void registerSettingsWindows(MainWindow& f1, SettingsWindows& windows);
 
 } // namespace kvn::app

@@ -7,6 +7,8 @@
 #include "app/settings/ir_compensation_window.h"
 #include "app/settings/manual_filter_window.h"
 #include "app/settings/settings_windows.h"
+#include "link/setup/setup.h"
+#include "sim/board_settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,11 +213,13 @@ TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
     QTemporaryDir home;
     qputenv("KVN7720_HOME", home.path().toLocal8Bit());
     {
-        SettingsRig rig;
+        sim::InstrumentConfig config;
+        config.microAmpFitted = true;
+        SettingsRig rig(config);
         NoFiles files;
         app::MainWindow f1(rig.globals, files);
-        bool highCellVoltage = false;
-        app::SettingsWindows w(f1, *rig.link, *rig.boards, *rig.identity, highCellVoltage);
+        setup::Setup setup(*rig.boards, *rig.identity, gTechnicPara);
+        app::SettingsWindows w(f1, *rig.link, setup, *rig.identity);
         app::registerSettingsWindows(f1, w);
         for (const char* name : {"menu_gOption", "menu_ConfigComm", "menu_扩展器设置", "menu_自动备份设置",
                                  "menu_iR降补偿设置", "menu_仪器浮地设置", "menu_仪器槽压设置",
@@ -233,6 +237,16 @@ TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
         w.FG.selectGrid(2);
         EXPECT_TRUE(grid->isChecked());
         EXPECT_TRUE(w.FG.options.Option_Grid2()) << "the mirror does not answer back";
+
+        // The amplifier supply goes through the set-up's auxiliary bits to the F board.
+        w.FG.setMicroAmp(true);
+        const sim::BoardSettings boards(rig.device->instrument());
+        rig.clock.advance(100);
+        EXPECT_EQ(boards.value("fAuxControl", "supply"), 1);
+        EXPECT_FLOAT_EQ(setup.host.gMicroAmpGain(), 1000.0f);
+        w.FG.setMicroAmp(false);
+        rig.clock.advance(100);
+        EXPECT_EQ(boards.value("fAuxControl", "supply"), 0);
 
         // The iR test run starts through the main window's run start.
         int runs = 0;
