@@ -1,7 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/instance_slots.h"
+#include "app/closing.h"
+#include "app/detector_chooser.h"
 #include "app/main_layout.h"
+#include "app/menu_windows.h"
+#include "app/tool_icons.h"
 #include "app/window_tables.h"
 #include "core/paths.h"
 #include "platform/desktop_integration.h"
@@ -91,6 +95,7 @@ MainWindow::MainWindow(ShellGlobals& globals, DataFileLoader& loader, QWidget* p
     };
     buildMenus();
     buildToolBar();
+    buildMenuWindows();
     buildControls();
     buildTimers();
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -137,10 +142,46 @@ void MainWindow::buildMenus()
     }
 }
 
+void MainWindow::buildMenuWindows()
+{
+    auto services = [this] {
+        MenuWindowServices s;
+        s.ReadFloatMode = hooks.ReadFloatMode;
+        s.ReadTypeSuffix = hooks.ReadTypeSuffix;
+        s.ResetABoard = hooks.ResetABoard;
+        s.menu_ZoomFull_Click = hooks.menu_ZoomFull_Click;
+        s.ShowAxisDirection = [this] { ShowAxisDirection(); };
+        s.ReDrawCurve = hooks.ReDrawCurve;
+        s.RunExe = hooks.RunExe;
+        s.setStatusPanel = [this](int panel, const QString& text) { setStatusPanel(panel, text); };
+        s.enableChooserOption = hooks.enableChooserOption;
+        s.ApplyTechView = hooks.ApplyTechView;
+        s.menu_SetPara = [this] { runMenuCommand(QStringLiteral("menu_SetPara")); };
+        s.SetStirrer = hooks.SetStirrer;
+        return s;
+    };
+    for (const MenuWindowSpec& spec : menuWindowTable()) {
+        const MenuWindowSpec* row = &spec;
+        hooks.menuCommands[spec.item()] = [this, row, services] {
+            runMenuWindowCommand(*row, windows, services(), g, UserMessages::current());
+        };
+    }
+    windows.add(kDetectorChooser, [this] { return new DetectorChooser(g.gDetectorChoice, this); });
+    hooks.menuCommands[QStringLiteral("menu_设定多功能检测器实验")] = [this, services] {
+        runDetectorExperiment(windows, services(), g);
+    };
+    hooks.menuCommands[QStringLiteral("menu_JBJ_On")] = [this, services] {
+        QAction* a = menuAction(QStringLiteral("menu_JBJ_On"));
+        setMenuChecked(QStringLiteral("menu_JBJ_On"), toggleStirrer(a->isChecked(), services()));
+    };
+}
+
 void MainWindow::buildToolBar()
 {
     mToolBar = addToolBar(QStringLiteral("tbToolBar"));
     mToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    mToolBar->setIconSize(QSize(16, 16));
+    mToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto* quadrants = new QActionGroup(this);
     quadrants->setExclusive(true);
     for (const ToolButtonSpec& spec : toolBarTable()) {
@@ -148,24 +189,13 @@ void MainWindow::buildToolBar()
         if (spec.style == ToolStyle::Separator) {
             a = mToolBar->addSeparator();
         } else {
-            a = mToolBar->addAction(spec.keyText());
+            a = mToolBar->addAction(toolIcon(spec.picture), spec.keyText());
             a->setToolTip(QString::fromUtf16(spec.toolTip));
-            a->setCheckable(spec.style != ToolStyle::Plain);
+            a->setCheckable(spec.style != ToolStyle::Plain || spec.pressedBy);
             if (spec.style == ToolStyle::Group)
                 quadrants->addAction(a);
-            const ToolButtonSpec* s = &spec;
-            connect(a, &QAction::triggered, this, [this, s] {
-                if (s->menuItem) {
-                    runMenuCommand(QString::fromUtf16(s->menuItem));
-                    return;
-                }
-                gTechnicPara.plNumXdirection = s->xDirection;
-                gTechnicPara.plNumydirection = s->yDirection;
-                if (priv.mf_Plotting)
-                    priv.mf_PlotRestart = true;
-                if (hooks.ReDrawCurve)
-                    hooks.ReDrawCurve();
-            });
+            const QString key = spec.keyText();
+            connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
         }
         a->setObjectName(QStringLiteral("tbToolBar_%1").arg(spec.position));
         a->setProperty("position", spec.position);
@@ -468,6 +498,52 @@ void MainWindow::applyMenuState(const MenuState& s)
     if (it != mControls.end())
         for (QWidget* w : it->second)
             w->setEnabled(s.loadBackEnabled);
+    syncToolButtons();
+}
+
+void MainWindow::tbToolBar_ButtonClick(const QString& key)
+{
+    const ToolButtonSpec* s = toolButtonForKey(key);
+    if (!s)
+        return;
+    if (s->menuItem) {
+        runMenuCommand(QString::fromUtf16(s->menuItem));
+        // The command decides the pressed state, not the click.
+        syncToolButtons();
+        return;
+    }
+    gTechnicPara.plNumXdirection = s->xDirection;
+    gTechnicPara.plNumydirection = s->yDirection;
+    // The running plot loop starts again from its first sample with the new directions.
+    if (priv.mf_Plotting)
+        priv.mf_PlotRestart = true;
+    if (hooks.ReDrawCurve)
+        hooks.ReDrawCurve();
+    ShowAxisDirection();
+}
+
+void MainWindow::syncToolButtons()
+{
+    for (const ToolButtonSpec& spec : toolBarTable()) {
+        if (!spec.pressedBy)
+            continue;
+        const QString source = QString::fromUtf16(spec.pressedBy);
+        bool pressed = false;
+        if (QAction* item = menuAction(source))
+            pressed = item->isChecked();
+        else if (QWidget* panel = control(source))
+            pressed = !panel->isHidden();
+        if (QAction* button = toolButton(spec.position))
+            button->setChecked(pressed);
+    }
+}
+
+void MainWindow::ShowAxisDirection()
+{
+    const int position = quadrantPosition(gTechnicPara.plNumXdirection, gTechnicPara.plNumydirection);
+    // The quadrants are one exclusive group: pressing one releases the other three.
+    if (QAction* a = toolButton(position))
+        a->setChecked(true);
 }
 
 void MainWindow::saveConfig(bool releaseSlot)
@@ -495,7 +571,17 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (hooks.Form_QueryUnload && hooks.Form_QueryUnload()) {
+    CloseServices s;
+    s.SendRunState = hooks.SendRunState;
+    s.WaitTicks = hooks.WaitTicks;
+    s.ResetABoard = hooks.ResetABoard;
+    s.DisplayLogLine = [this](const QString& text) { DisplayLogLine(text); };
+    s.AskSaveData = hooks.AskSaveData ? hooks.AskSaveData : [this] {
+        QWidget* engineering = control(QStringLiteral("Cmd_测J"));
+        return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
+                           hooks.SaveAsDialog);
+    };
+    if (formQueryUnload(pub.run, UserMessages::current(), s)) {
         event->ignore();
         return;
     }
@@ -504,6 +590,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (hooks.Form_Unload)
         hooks.Form_Unload();
     event->accept();
+    if (hooks.endProcess)
+        hooks.endProcess();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -616,6 +704,7 @@ void MainWindow::setMenuChecked(const QString& name, bool on)
         a->setCheckable(true);
         a->setChecked(on);
     }
+    syncToolButtons();
 }
 
 } // namespace kvn::app

@@ -4,6 +4,7 @@
 #include "app/main_window_hooks.h"
 #include "app/menu_state.h"
 #include "app/shell_state.h"
+#include "app/window_registry.h"
 #include "core/clock.h"
 
 #include <QMainWindow>
@@ -56,6 +57,15 @@ public:
     bool HasDesktopShortcut();
     void MakeShortcuts();
     void menu_RegistFile_Click();
+    // ButtonClick of tbToolBar: the button of that key does what its menu item does, or
+    // sets the axis directions; an unknown key does nothing.
+    void tbToolBar_ButtonClick(const QString& key);
+    // Presses the quadrant button of the current axis directions.
+    void ShowAxisDirection();
+    // The pressed state of the tool-bar buttons that show a check mark or a panel.
+    void syncToolButtons();
+    // The windows that menu commands open; each window registers itself here.
+    WindowRegistry windows;
     // The layout pass: places the controls for the window's size, then redraws.
     void Form_Resize();
     // Gives the keyboard focus to the plot picture P1.
@@ -92,6 +102,7 @@ protected:
 private:
     void buildMenus();
     void buildToolBar();
+    void buildMenuWindows();
     void buildControls();
     void buildTimers();
     void timer5Tick();

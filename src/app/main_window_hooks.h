@@ -52,10 +52,27 @@ struct MainWindowHooks {
     // the library's event code as key code (3 arrived, 0 removed).
     std::function<void(int keyCode)> pnpproce_KeyUp;
 
-    // Close request: true refuses the close (a running experiment, an unsaved curve).
-    std::function<bool()> Form_QueryUnload;
-    // After the configuration is written at close: the USB device.
+    // The instrument as the shell uses it (link and board builders); empty: nothing sent.
+    std::function<void(std::uint8_t)> SendRunState;
+    std::function<void(std::int16_t)> WaitTicks;
+    std::function<void()> ResetABoard;
+    std::function<QString()> ReadFloatMode;        // ReadInstrumentType, then gFloatMode
+    std::function<std::int32_t()> ReadTypeSuffix;
+    std::function<void(bool)> SetStirrer;
+
+    // The save prompt of the data files; until they bring theirs the shell asks itself
+    // and saves through SaveAsDialog ("Saved" or "Cancel").
+    std::function<QString()> AskSaveData;
+    std::function<QString()> SaveAsDialog;
+    // After the configuration is written at close: the USB device (plug notification
+    // off, interrupt routine removed, device closed).
     std::function<void()> Form_Unload;
+    // Ends the process once the window has unloaded.
+    std::function<void()> endProcess;
+
+    // The technique chooser, for the multi-function detector experiment.
+    std::function<void(std::int32_t code)> enableChooserOption; // FT's OP(code)
+    std::function<void()> ApplyTechView;
 
     // Timer bodies: receive, watchdog, run plan and services, playback pacing.
     std::function<void()> Timer1;

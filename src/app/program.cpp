@@ -3,8 +3,11 @@
 #include "app/instance_slots.h"
 #include "app/main_window.h"
 #include "app/qt_user_messages.h"
+#include "app/shell_instrument.h"
 #include "core/paths.h"
 #include "core/qt_clock.h"
+#include "link/boards/boards.h"
+#include "link/boards/identity.h"
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "platform/desktop_integration.h"
@@ -50,6 +53,11 @@ int runProgram(const QStringList& arguments)
         link.host.DisplayLogLine = [&f1](const QString& text) { f1.DisplayLogLine(text); };
         link.host.RefreshMenu = [&f1] { f1.RefreshMenu(); };
         link.InitCommandTable();
+        boards::Boards boards(link);
+        boards::Identity identity(boards);
+        wireShellInstrument(f1, link, boards, identity);
+        // The process ends with the main window, whatever other windows are open.
+        f1.hooks.endProcess = [] { QCoreApplication::exit(0); };
         SetDefaultAc();
         f1.hooks.OpenCommPort = [&] {
             link.state.gCommPort = globals.config.gCommPort;

@@ -45,6 +45,11 @@ struct ShellGlobals {
     std::int16_t gLineWidth = 1;
     QString gHeadLine;
     QString helpFile;              // the application's help file (F1 key)
+    // The step the multi-function detector chooser picked: 1 linear sweep, 2 potentiostatic
+    // electrolysis, 3 standard addition; 0 at start.
+    std::int32_t gDetectorChoice = 0;
+    // Version of the impedance calibration run that the reference dialog starts.
+    std::int32_t gImpeCalVersion = 0;
 
     RuntimeConfig config;          // gDataPath, gCommPort ... of the configuration file
     WorkCurves work;

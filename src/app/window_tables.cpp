@@ -147,44 +147,47 @@ const MenuItemSpec kMenus[] = {
 };
 
 using S = ToolStyle;
+// Picture n belongs to the n-th command button (separators not counted). A button
+// that stays pressed shows the check mark of its menu item or the visibility of its
+// panel (pressedBy), which RefreshMenu mirrors.
 const ToolButtonSpec kTools[] = {
-    {1, u"新建", u"新建", S::Plain, u"menu_FileNew"},
-    {2, u"打开", u"打开", S::Plain, u"menu_FileOpen"},
-    {3, u"另存", u"另存", S::Plain, u"menu_FileSaveAs"},
-    {4, nullptr, nullptr, S::Separator, nullptr},
-    {5, u"复制", u"复制", S::Plain, u"menu_CopyPicture"},
-    {6, u"打印", u"打印", S::Plain, u"menu_PrintPicture"},
-    {7, nullptr, nullptr, S::Separator, nullptr},
-    {8, u"选择方法", u"选择方法", S::Plain, u"menu_SetTech"},
-    {9, u"设定参数", u"设定参数", S::Plain, u"menu_SetPara"},
-    {10, nullptr, nullptr, S::Separator, nullptr},
-    {11, u"运行", u"运行", S::Plain, u"menu_Run"},
-    {12, u"暂停", u"暂停", S::Plain, u"menu_Pause"},
-    {13, u"停止", u"停止", S::Plain, u"menu_Stop"},
-    {14, nullptr, nullptr, S::Separator, nullptr},
-    {15, u"XmYp", u"X- Y+", S::Group, nullptr, -1, 1},
-    {16, u"XmYm", u"X- Y-", S::Group, nullptr, -1, -1},
-    {17, u"XpYm", u"X+ Y-", S::Group, nullptr, 1, -1},
-    {18, u"XpYp", u"X+ Y+", S::Group, nullptr, 1, 1},
-    {19, nullptr, nullptr, S::Separator, nullptr},
-    {20, u"增高", u"增高", S::Plain, u"menu_Tall"},
-    {21, u"降低", u"降低", S::Plain, u"menu_Flat"},
-    {22, u"全图显示", u"全图显示", S::Plain, u"menu_ZoomFull"},
-    {23, u"全量程显示", u"全量程显示", S::Plain, u"menu_ZoomScale"},
-    {24, u"缩小", u"缩小", S::Plain, u"menu_ZoomOut"},
-    {25, u"放大", u"放大", S::Plain, u"menu_ZoomIn"},
-    {26, nullptr, nullptr, S::Separator, nullptr},
-    {27, u"跟踪读数", u"跟踪读数", S::Check, u"menu_ReadCurveData"},
-    {28, u"数据列表", u"数据列表", S::Plain, u"menu_DataList"},
-    {29, nullptr, nullptr, S::Separator, nullptr},
-    {30, u"叠加曲线", u"叠加曲线", S::Check, u"menu_BackAdd"},
-    {31, nullptr, nullptr, S::Separator, nullptr},
-    {32, u"微分", u"微分", S::Check, u"menu_derivative"},
-    {33, u"积分", u"积分", S::Check, u"menu_integration"},
-    {34, u"平滑", u"平滑", S::Check, u"menu_Smooth"},
-    {35, u"测量", u"测量", S::Check, u"menu_MeasureData"},
-    {36, nullptr, nullptr, S::Separator, nullptr},
-    {37, u"清洗电极", u"清洗电极", S::Plain, u"menu_CleanElectrode"},
+    {1, u"新建", u"新建", S::Plain, u"menu_FileNew", 0, 0, 1, nullptr},
+    {2, u"打开", u"打开", S::Plain, u"menu_FileOpen", 0, 0, 2, nullptr},
+    {3, u"另存", u"另存", S::Plain, u"menu_FileSaveAs", 0, 0, 3, nullptr},
+    {4, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {5, u"复制", u"复制", S::Plain, u"menu_CopyPicture", 0, 0, 4, nullptr},
+    {6, u"打印", u"打印", S::Plain, u"menu_PrintPicture", 0, 0, 5, nullptr},
+    {7, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {8, u"选择方法", u"选择方法", S::Plain, u"menu_SetTech", 0, 0, 6, nullptr},
+    {9, u"设定参数", u"设定参数", S::Plain, u"menu_SetPara", 0, 0, 7, nullptr},
+    {10, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {11, u"运行", u"运行", S::Plain, u"menu_Run", 0, 0, 8, nullptr},
+    {12, u"暂停", u"暂停", S::Plain, u"menu_Pause", 0, 0, 9, u"menu_Pause"},
+    {13, u"停止", u"停止", S::Plain, u"menu_Stop", 0, 0, 10, nullptr},
+    {14, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {15, u"XmYp", u"X- Y+", S::Group, nullptr, -1, 1, 11, nullptr},
+    {16, u"XmYm", u"X- Y-", S::Group, nullptr, -1, -1, 12, nullptr},
+    {17, u"XpYm", u"X+ Y-", S::Group, nullptr, 1, -1, 13, nullptr},
+    {18, u"XpYp", u"X+ Y+", S::Group, nullptr, 1, 1, 14, nullptr},
+    {19, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {20, u"增高", u"增高", S::Plain, u"menu_Tall", 0, 0, 15, nullptr},
+    {21, u"降低", u"降低", S::Plain, u"menu_Flat", 0, 0, 16, nullptr},
+    {22, u"全图显示", u"全图显示", S::Plain, u"menu_ZoomFull", 0, 0, 17, nullptr},
+    {23, u"全量程显示", u"全量程显示", S::Plain, u"menu_ZoomScale", 0, 0, 18, nullptr},
+    {24, u"缩小", u"缩小", S::Plain, u"menu_ZoomOut", 0, 0, 19, nullptr},
+    {25, u"放大", u"放大", S::Plain, u"menu_ZoomIn", 0, 0, 20, nullptr},
+    {26, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {27, u"跟踪读数", u"跟踪读数", S::Check, u"menu_ReadCurveData", 0, 0, 21, u"menu_ReadCurveData"},
+    {28, u"数据列表", u"数据列表", S::Plain, u"menu_DataList", 0, 0, 22, nullptr},
+    {29, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {30, u"叠加曲线", u"叠加曲线", S::Check, u"menu_BackAdd", 0, 0, 23, u"PicBackAdd"},
+    {31, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {32, u"微分", u"微分", S::Check, u"menu_derivative", 0, 0, 24, u"Frame_Derivative"},
+    {33, u"积分", u"积分", S::Check, u"menu_integration", 0, 0, 25, u"Frame_Integral"},
+    {34, u"平滑", u"平滑", S::Check, u"menu_Smooth", 0, 0, 26, u"Frame_Smooth"},
+    {35, u"测量", u"测量", S::Check, u"menu_MeasureData", 0, 0, 27, u"menu_MeasureData"},
+    {36, nullptr, nullptr, S::Separator, nullptr, 0, 0, 0, nullptr},
+    {37, u"清洗电极", u"清洗电极", S::Plain, u"menu_CleanElectrode", 0, 0, 28, nullptr},
 };
 
 using K = ControlKind;
@@ -252,10 +255,28 @@ std::span<const MenuItemSpec> menuTable() { return kMenus; }
 std::span<const ToolButtonSpec> toolBarTable() { return kTools; }
 std::span<const ControlSpec> controlTable() { return kControls; }
 
-int toolPosition(const QString& key)
+const ToolButtonSpec* toolButtonForKey(const QString& key)
 {
     for (const ToolButtonSpec& t : kTools)
         if (t.key && t.keyText() == key)
+            return &t;
+    return nullptr;
+}
+
+int toolPosition(const QString& key)
+{
+    const ToolButtonSpec* t = toolButtonForKey(key);
+    return t ? t->position : 0;
+}
+
+int quadrantPosition(std::int32_t xDirection, std::int32_t yDirection)
+{
+    auto sign = [](std::int32_t v) { return (v > 0) - (v < 0); };
+    const int sx = sign(xDirection), sy = sign(yDirection);
+    if (sx == 0 || sy == 0)
+        return 0;
+    for (const ToolButtonSpec& t : kTools)
+        if (t.style == ToolStyle::Group && t.xDirection == sx && t.yDirection == sy)
             return t.position;
     return 0;
 }

@@ -41,6 +41,10 @@ struct ToolButtonSpec {
     ToolStyle style;
     const char16_t* menuItem; // the menu item whose Click it performs; nullptr for a quadrant
     std::int32_t xDirection = 0, yDirection = 0; // quadrant buttons
+    int picture = 0;          // 1-28 in imlToolbarIcons; 0 for a separator
+    // The menu item whose check mark, or the panel whose visibility, the pressed state
+    // of the button shows; nullptr when it has none.
+    const char16_t* pressedBy = nullptr;
 
     QString keyText() const { return key ? QString::fromUtf16(key) : QString(); }
 };
@@ -64,5 +68,11 @@ std::span<const ControlSpec> controlTable();
 
 // The tool-bar position of a key, 0 when none.
 int toolPosition(const QString& key);
+// ButtonClick's lookup: the first row whose key is exactly this text; nullptr for an
+// unknown key, which does nothing.
+const ToolButtonSpec* toolButtonForKey(const QString& key);
+// ShowAxisDirection: the quadrant position for the signs of the directions; 0 when a
+// direction is 0 (the buttons stay as they are).
+int quadrantPosition(std::int32_t xDirection, std::int32_t yDirection);
 
 } // namespace kvn::app

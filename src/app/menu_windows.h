@@ -1,0 +1,82 @@
+#pragma once
+
+// The menu items that open another window: which window, shown modally or not, the
+// checks before and what follows. The table is data; the window layer shows the windows
+// through WindowShower, whose entries each window's own code registers.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace kvn {
+class UserMessages;
+}
+
+namespace kvn::app {
+
+struct ShellGlobals;
+
+enum class ShowMode { Modal, Modeless, Hide };
+enum class Before { None, FloatingMode, HighCellVoltage };
+enum class After { None, ZoomFull, AxisDirectionAndRedraw, ResetABoard, CalibrationStart };
+
+struct MenuWindowSpec {
+    const char16_t* menuItem;
+    const char16_t* window;
+    ShowMode show;
+    Before before = Before::None;
+    After after = After::None;
+
+    QString item() const { return QString::fromUtf16(menuItem); }
+    QString windowName() const { return QString::fromUtf16(window); }
+};
+
+std::span<const MenuWindowSpec> menuWindowTable();
+const MenuWindowSpec* menuWindowFor(const QString& menuItem);
+
+inline const QString kNoFloatModeMessage = QStringLiteral("本仪器没有浮地模式。");
+inline const QString kNoHighVoltageMessage = QStringLiteral("您的仪器没有高槽压功能，不能进行该操作。");
+inline const QString kNoHighVoltageTitle = QStringLiteral("设置无效");
+inline const QString kCalibrateTag = QStringLiteral("RunCalibrate131");
+inline const QString kDetectorChooser = QStringLiteral("frm设定多功能检测器实验");
+
+// The windows by name. A modal show returns once the window is hidden again; a window
+// whose issue has not registered it yet is not shown (and its tag stays empty).
+class WindowShower {
+public:
+    virtual ~WindowShower() = default;
+    virtual void show(const QString& window, ShowMode mode) = 0;
+    virtual QString tag(const QString& window) const = 0;
+    virtual void setTag(const QString& window, const QString& tag) = 0;
+};
+
+// What the commands ask of the instrument and the main window; an empty one does nothing.
+struct MenuWindowServices {
+    std::function<QString()> ReadFloatMode;       // ReadInstrumentType, then gFloatMode
+    std::function<std::int32_t()> ReadTypeSuffix; // 0 without a reply
+    std::function<void()> ResetABoard;
+    std::function<void()> menu_ZoomFull_Click;
+    std::function<void()> ShowAxisDirection;
+    std::function<void()> ReDrawCurve;
+    std::function<void()> RunExe;
+    std::function<void(int panel, const QString& text)> setStatusPanel;
+    // The multi-function detector experiment.
+    std::function<void(std::int32_t code)> enableChooserOption; // OP(code) of FT
+    std::function<void()> ApplyTechView;
+    std::function<void()> menu_SetPara;
+    std::function<void(bool on)> SetStirrer;
+};
+
+// Runs one row of the table.
+void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
+                          const MenuWindowServices& s, ShellGlobals& g, UserMessages& messages);
+
+// menu_设定多功能检测器实验: the hidden chooser, then the technique or window chosen.
+void runDetectorExperiment(WindowShower& windows, const MenuWindowServices& s, ShellGlobals& g);
+
+// menu_JBJ_On: the new check mark, passed to the stirrer.
+bool toggleStirrer(bool checked, const MenuWindowServices& s);
+
+} // namespace kvn::app
