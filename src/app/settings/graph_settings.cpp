@@ -34,8 +34,8 @@ void GraphSettings::applyConfigEffects(const ConfigEffects& e)
     options.Check_开启微电流放大器_Visible = e.showMicroAmpCheck;
     // Setting the box from the configuration runs its Click, which writes the same text.
     setRunAdaptive(e.runAdaptiveChecked);
+    // The main window takes NumCurrentSign itself.
     options.anodicPositive = e.anodicPositive;
-    para.NumCurrentSign = e.NumCurrentSign;
 }
 
 void GraphSettings::Form_Activate()

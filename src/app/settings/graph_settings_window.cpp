@@ -67,9 +67,8 @@ GraphSettingsWindow::GraphSettingsWindow(GraphSettings& settings, QWidget* paren
     auto* widthRow = new QHBoxLayout(width);
     const char16_t* widthCaptions[3] = {u"细线型(1点)", u"中线型(2点)", u"粗线型(3点)"};
     for (int i = 1; i <= 3; ++i) {
-        mWidth[i] = ui::named<QRadioButton>(QStringLiteral("Option_LineWidth"),
-                                            QString::fromUtf16(widthCaptions[i - 1]), width);
-        mWidth[i]->setProperty("index", i);
+        mWidth[i] = ui::element<QRadioButton>(QStringLiteral("Option_LineWidth"), i,
+                                              QString::fromUtf16(widthCaptions[i - 1]), width);
         widthRow->addWidget(mWidth[i]);
         connect(mWidth[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

@@ -148,10 +148,8 @@ FloatGroundWindow::FloatGroundWindow(FloatGroundSettings& settings, QWidget* par
     setWindowTitle(QStringLiteral("仪器浮地设置"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    mFloating = ui::named<QRadioButton>(QStringLiteral("Option_浮地"), QStringLiteral("仪器浮地"), this);
-    mFloating->setProperty("index", 1);
-    mEarthed = ui::named<QRadioButton>(QStringLiteral("Option_浮地"), QStringLiteral("仪器接地（软件启动时默认）"), this);
-    mEarthed->setProperty("index", 0);
+    mFloating = ui::element<QRadioButton>(QStringLiteral("Option_浮地"), 1, QStringLiteral("仪器浮地"), this);
+    mEarthed = ui::element<QRadioButton>(QStringLiteral("Option_浮地"), 0, QStringLiteral("仪器接地（软件启动时默认）"), this);
     layout->addWidget(mFloating);
     layout->addWidget(mEarthed);
     label(this, QStringLiteral("注释："), layout);

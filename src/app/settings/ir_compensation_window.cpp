@@ -21,10 +21,8 @@ IrCompensationWindow::IrCompensationWindow(IrCompensation& settings, QWidget* pa
 
     auto* mode = new QGroupBox(QStringLiteral("模式"), this);
     auto* modeRow = new QHBoxLayout(mode);
-    mManual = ui::named<QRadioButton>(QStringLiteral("Option_手动输入"), QStringLiteral("手动输入"), mode);
-    mManual->setProperty("index", 1);
-    mAuto = ui::named<QRadioButton>(QStringLiteral("Option_手动输入"), QStringLiteral("自动测试"), mode);
-    mAuto->setProperty("index", 0);
+    mManual = ui::element<QRadioButton>(QStringLiteral("Option_手动输入"), 1, QStringLiteral("手动输入"), mode);
+    mAuto = ui::element<QRadioButton>(QStringLiteral("Option_手动输入"), 0, QStringLiteral("自动测试"), mode);
     modeRow->addWidget(mManual);
     modeRow->addWidget(mAuto);
     layout->addWidget(mode);

@@ -19,8 +19,7 @@ ManualFilterWindow::ManualFilterWindow(float& gFilterFreq, const TechnicPara& pa
     auto* grid = new QGridLayout(frame);
     int row = 0;
     for (const FilterEntry& e : filterTable()) {
-        auto* b = ui::named<QRadioButton>(QStringLiteral("Option_频率"), QString::fromUtf16(e.caption), frame);
-        b->setProperty("index", e.index);
+        auto* b = ui::element<QRadioButton>(QStringLiteral("Option_频率"), e.index, QString::fromUtf16(e.caption), frame);
         grid->addWidget(b, e.index == 0 ? 0 : 1 + (row - 1) / 3, e.index == 0 ? 0 : (row - 1) % 3,
                         1, e.index == 0 ? 3 : 1);
         ++row;

@@ -19,8 +19,7 @@ SerialPortWindow::SerialPortWindow(SerialPortSettings& settings, QWidget* parent
     auto* frame = new QGroupBox(QStringLiteral("选择串行端口"), this);
     auto* grid = new QGridLayout(frame);
     for (int n = 1; n <= kPortCount; ++n) {
-        auto* b = ui::named<QRadioButton>(QStringLiteral("Option_COM"), QStringLiteral("COM%1").arg(n), frame);
-        b->setProperty("index", n);
+        auto* b = ui::element<QRadioButton>(QStringLiteral("Option_COM"), n, QStringLiteral("COM%1").arg(n), frame);
         grid->addWidget(b, (n - 1) / 4, (n - 1) % 4);
         mPorts[static_cast<std::size_t>(n)] = b;
         connect(b, &QRadioButton::toggled, this, [this, n](bool on) {

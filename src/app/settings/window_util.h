@@ -21,6 +21,16 @@ W* named(const QString& name, Args&&... args)
     return w;
 }
 
+// Element index of a control array: named "Name(index)", with the index again in the
+// property "index".
+template <typename W, typename... Args>
+W* element(const QString& name, int index, Args&&... args)
+{
+    auto* w = named<W>(QStringLiteral("%1(%2)").arg(name).arg(index), std::forward<Args>(args)...);
+    w->setProperty("index", index);
+    return w;
+}
+
 inline void show(QAbstractButton* b, bool on)
 {
     const QSignalBlocker block(b);

@@ -59,7 +59,6 @@ TEST(GraphSettings, StartUpTakesTheConfigurationsDecisions)
     EXPECT_TRUE(f.fg.options.Check_运行时自适应显示图形);
     EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, app::cfg::kRunAdaptive);
     EXPECT_TRUE(f.fg.options.Option_阳正());
-    EXPECT_EQ(gTechnicPara.NumCurrentSign, 1);
     f.fg.setRunAdaptive(false);
     EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, app::cfg::kRunFullScale);
 }

@@ -6,6 +6,7 @@
 #include "app/settings/instrument_option_windows.h"
 #include "app/settings/ir_compensation_window.h"
 #include "app/settings/manual_filter_window.h"
+#include "app/settings/serial_port_window.h"
 #include "app/settings/settings_windows.h"
 #include "link/setup/setup.h"
 #include "sim/board_settings.h"
@@ -39,12 +40,9 @@ public:
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 template <typename W>
-W* child(QWidget& parent, const QString& name, int index = -1)
+W* child(QWidget& parent, const QString& name)
 {
-    for (W* w : parent.findChildren<W*>(name))
-        if (index < 0 || w->property("index").toInt() == index)
-            return w;
-    return nullptr;
+    return parent.findChild<W*>(name);
 }
 
 QColor backColour(QWidget* w) { return w->palette().color(QPalette::Window); }
@@ -137,6 +135,34 @@ TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
     EXPECT_TRUE(rig.shown(QStringLiteral("未找到微电流放大器。")));
 }
 
+class ThreePorts : public app::PortEnumerator {
+public:
+    bool probe(std::int16_t n) override { return n == 1 || n == 3 || n == 12; }
+};
+
+TEST(SerialPortWindow, ShowingProbesAndTheCloseBoxKeepsTheChoice)
+{
+    SettingsRig rig;
+    rig.port->present = {1, 3, 12};
+    rig.globals.config.gCommPort = 3;
+    ThreePorts ports;
+    app::SerialPortSettings fcc(*rig.link, *rig.boards, ports, rig.globals.config.gCommPort);
+    app::SerialPortWindow w(fcc);
+    w.show();
+    for (int n = 1; n <= 16; ++n) {
+        auto* b = child<QRadioButton>(w, QStringLiteral("Option_COM(%1)").arg(n));
+        ASSERT_TRUE(b) << n;
+        EXPECT_EQ(b->isEnabled(), n == 1 || n == 3 || n == 12) << n;
+        EXPECT_EQ(b->isChecked(), n == 3) << n;
+    }
+    child<QRadioButton>(w, QStringLiteral("Option_COM(12)"))->click();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(rig.globals.config.gCommPort, 12);
+    EXPECT_EQ(rig.port->commPort(), 12);
+    EXPECT_TRUE(rig.port->isOpen());
+}
+
 TEST(IrCompensationWindow, CloseBoxRefusedUntilEnter)
 {
     app::ShellGlobals g;
@@ -193,6 +219,7 @@ TEST(ManualFilterWindow, LoadSelectsTheEntryBelowAndAClickChecksTheScanRate)
         app::ManualFilterWindow w(gFilterFreq, para);
         EXPECT_TRUE(w.button(16)->isChecked());
         EXPECT_EQ(w.button(16)->text(), QStringLiteral("250"));
+        EXPECT_EQ(w.button(16)->objectName(), QStringLiteral("Option_频率(16)"));
         EXPECT_FLOAT_EQ(gFilterFreq, 250.0f);
         w.show();
         w.button(9)->click(); // 1 Hz is too low for 100 points per second
