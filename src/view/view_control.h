@@ -1,0 +1,94 @@
+#pragma once
+
+// The view control of the main window: fitting the view window to the curves and the zoom
+// commands of the menu "图形浏览" and the tool bar. Logic only; the main window calls these
+// from its menu and tool-bar handlers and wires the host.
+
+#include "plot/plot_state.h"
+#include "view/view_window.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace kvn {
+
+// The per-cycle curves of the cycling view of 161 (gCycleCurveCount points each).
+struct CycleCurves {
+    const FloatArray* gUndoX = nullptr;       // cycle number or time
+    const FloatArray* gUndoY = nullptr;       // equivalent series resistance
+    const FloatArray* gUndoY2 = nullptr;      // mean capacitance
+    const FloatArray* gCyclePeriod = nullptr; // charge/discharge period
+    std::int32_t gCycleCurveCount = 0;
+};
+
+// The noise spectra of technique 212, bins 1..N (rms and densities 1..N/2).
+struct NoiseSpectra {
+    const FloatArray* gNoiseAmpE = nullptr; // of the current channel gWorkY2
+    const FloatArray* gNoiseAmpI = nullptr; // of the potential channel gWorkY
+    const FloatArray* gNoiseRmsE = nullptr;
+    const FloatArray* gNoiseRmsI = nullptr;
+    const FloatArray* gNoisePsdE = nullptr;
+    const FloatArray* gNoisePsdI = nullptr;
+    std::int32_t gSpectrumCount = 0; // N
+    std::int32_t m始显谱 = 1;        // first bin shown
+};
+
+// What the fit reads beyond the plot's inputs.
+struct ViewInputs {
+    bool menu_OverLap = false;   // "折叠显示(电池循环充放电)" marked
+    std::int32_t mPt当前循环 = 0; // cycle being acquired
+    CycleCurves cycles;
+    NoiseSpectra noise;
+};
+
+// The main window's side of the view commands.
+struct ViewHost {
+    std::function<void()> ReDrawCurve; // repaint in the present window
+    std::function<void()> MakeTxtPara; // rebuild the parameter text
+};
+
+class ViewControl {
+public:
+    // Every reference is held; the plot inputs give the parameter set (through `plot.para`),
+    // the work curve, the switches and f_Running. gStepValue and gBatLimit are read from the
+    // technique tables.
+    ViewControl(ViewWindow& view, PlotState& state, CurveSlots& curveSlots,
+                DisplayOptions& display, PlotInputs& plot, ViewInputs& in, ViewHost& host);
+
+    // Sets the data extents and the shown window from the ticked curves (or, during a run,
+    // from the run's extents and the parameters). Nothing ticked: nothing changes.
+    void FitViewToCurves();
+
+    // "全图形显示 自适应显示": fit to the curves, then repaint.
+    void menu_ZoomFull_Click();
+    // "全量程显示": X fitted to the curves, Y the technique's full range, then repaint.
+    void menu_ZoomScale_Click();
+    // "增高图形", "降低图形", "放大图形", "缩小图形": spans about the unchanged centres.
+    void menu_Tall_Click();
+    void menu_Flat_Click();
+    void menu_ZoomIn_Click();
+    void menu_ZoomOut_Click();
+
+private:
+    struct Fit;
+    void fitLive();
+    void fitImpedance();
+    void fitImpedanceVsParameter(); // 132, 133
+    void fitCapacitance();          // 171
+    void fitCapacitanceVsFrequency(); // 172
+    void fitAtRest();
+    void storeY(float lo, float hi);
+    void storeX(float lo, float hi);
+    void repaint();
+    void makeTxtPara();
+
+    ViewWindow& mView;
+    PlotState& mState;
+    CurveSlots& mSlots;
+    DisplayOptions& mDisplay;
+    PlotInputs& mPlot;
+    ViewInputs& mIn;
+    ViewHost& mHost;
+};
+
+} // namespace kvn
