@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace kvn {
@@ -111,16 +112,19 @@ struct ViewControl::Fit {
             y(b);
         }
         float lx = xl, hx = xh, ly = yl, hy = yh, s = smallAbs;
+        // Branch-free selects so that the loop vectorises: a sample that does not count
+        // leaves every extreme as it is.
+        const float markLimit = skipMarks ? kStageMark : std::numeric_limits<float>::infinity();
+        constexpr float kMax = std::numeric_limits<float>::max();
         for (; i < n; ++i) {
             const float a = X[i], b = Y[i];
-            if (!std::isfinite(a) || !std::isfinite(b) || (skipMarks && b >= kStageMark))
-                continue;
-            lx = a < lx ? a : lx;
-            hx = a > hx ? a : hx;
-            ly = b < ly ? b : ly;
-            hy = b > hy ? b : hy;
             const float m = std::fabs(b);
-            s = m < s ? m : s;
+            const bool ok = std::fabs(a) <= kMax && m <= kMax && b < markLimit;
+            lx = ok && a < lx ? a : lx;
+            hx = ok && a > hx ? a : hx;
+            ly = ok && b < ly ? b : ly;
+            hy = ok && b > hy ? b : hy;
+            s = ok && m < s ? m : s;
         }
         xl = lx, xh = hx, yl = ly, yh = hy, smallAbs = s;
     }
