@@ -1,0 +1,46 @@
+#include "run/phases/experiment.h"
+
+#include "acquire/handler_registry.h"
+
+namespace kvn::run {
+
+Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStartUi& startUi,
+                       Clock& clock)
+    : link(l), state(s), para(p), setup(boards, identity, p), seq(s, p, ui, inst),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst),
+      samples{l.readings, s, p, work, acq, view, acquireHost},
+      phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
+             options, host},
+      sweep(phases)
+{
+    wireBoardCommands(inst.board, boards, identity);
+    wireSetupCommands(inst.board, setup, runStart.calibration, runStart.start);
+
+    setup.host.ReDimCurveArrays = [this](std::int32_t n) { app::ReDimCurveArrays(work, n); };
+    setup.host.gWorkX = &work.gWorkX;
+    setup.host.gWorkPotential = &work.gWorkPotential;
+    setup.host.gWorkTime = &work.gWorkTime;
+    setup.host.menu_Stop = [this] { seq.menu_Stop(); };
+    setup.host.showPanel = [&ui](int panel, const QString& text) {
+        ui.setPanel(static_cast<Panel>(panel), text);
+    };
+
+    acquireHost.SendScanDirection = [this](std::uint8_t d) { link.SendScanDirection(d); };
+    acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };
+    acquireHost.setPanel3 = [&ui](const QString& text) { ui.setPanel(Panel::Samples, text); };
+    acquireHost.progressFill = [&ui](double x, double y, int) {
+        ui.progressFill(0, 0, x, y, kProgressGreen);
+    };
+
+    link.host.takeSamples = takeSamplesOn(samples);
+    if (!link.host.DisplayLogLine)
+        link.host.DisplayLogLine = [&ui](const QString& t) { ui.displayLogLine(t); };
+    if (!link.host.RefreshMenu)
+        link.host.RefreshMenu = [&ui] { ui.refreshMenu(); };
+
+    host.menu_Stop = [this] { seq.menu_Stop(); };
+    sweep.registerOn(seq.phases());
+    timers.setEnabled(true);
+}
+
+} // namespace kvn::run

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "acquire/acquire_state.h"
+#include "app/helpers.h"
+#include "core/run_state.h"
+#include "link/boards/boards.h"
+#include "link/link.h"
+#include "link/setup/setup.h"
+#include "run/run_host.h"
+#include "run/run_start.h"
+#include "technique/technic_para.h"
+#include "view/view_window.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace kvn::run {
+
+// The options the phases read from windows that keep them (the technique dialog, the iR
+// compensation window, the graph settings, the converter test window) and from the
+// runtime configuration. The windows write them; tests set them.
+struct PhaseOptions {
+    bool autoRange = false;      // the technique dialog's "自动量程" box
+    bool endlessCycle = false;   // the cyclic voltammetry dialog's 无限循环 box
+    bool test850 = false;        // FZeroFull's "测试850" box
+    bool irCompensate = false;   // FIR "开启补偿"
+    bool irOnce = false;         // FIR "只补偿一次" selected
+    bool allowRangeDown = false; // FG "允许向下调整量程"
+    bool runAdaptive = false;    // gRunDisplayMode is "运行时自适应显示图形"
+    float gFilterFreq = 0;       // Hz; 0 or -1: no input filter
+};
+
+// What the phases need of the main window and the other windows beyond RunUi. Every
+// member may be left empty; an empty one does nothing (an empty question answers no).
+struct PhaseHost {
+    std::function<void()> DrawAxes;
+    std::function<void()> menu_Stop;
+    std::function<void()> StartAutoBackup;
+    std::function<void()> unloadSweepResultForms; // frm_显示011电位扫描, frm_测量峰数据
+    // 启动旋转圆盘 of frm_输出模拟电压: centre mV, amplitude mV, frequency Hz.
+    std::function<void(float, float, float)> startRotatingDisk;
+    std::function<void()> readPotentialCalibration; // frm标定电位电流 (106)
+    std::function<void(bool)> setAxesSwapped;      // gAxesSwapped
+    std::function<void()> clearIrCompensation;     // unticks FIR "开启补偿"
+    // Technique 15: the anodic-limit label, its text box showing the value, its button.
+    std::function<void(float)> showAnodicLimit;
+    std::function<void()> timeXAxis; // X axis "X-时间" ticked, gWorkX := gWorkTime
+
+    // Luminescence detector on USB.
+    std::function<void(int readMs, int writeMs)> usbSetTimeout;
+    std::function<void()> usbDrain;
+    std::function<bool()> SendLumiPara;
+    std::function<void()> lumiStart;        // 发光检测开始
+    std::function<bool()> readLumiPacket64; // one 64-byte packet came
+    std::function<void(bool)> usbSetBufUpload;
+    std::function<void(std::int32_t)> setLumiPacketCounter;
+};
+
+// The full-scale view the sweep phases compute; the Y half lives with the handlers.
+struct FullView {
+    float mFullXCenter = 0;
+    float mFullXScale = 1;
+};
+
+// Everything a phase reads and writes, reached explicitly.
+struct PhaseContext {
+    RunState& run;
+    TechnicPara& para;
+    Link& link;
+    boards::Boards& boards;
+    setup::Setup& setup;
+    RunStartState& start;
+    EepromCalibration& calibration;
+    AcquireState& acq;
+    ViewWindow& view;
+    app::WorkCurves& work;
+    RunUi& ui;
+    PhaseOptions& options;
+    PhaseHost& host;
+    FullView full{};
+};
+
+} // namespace kvn::run
