@@ -5,7 +5,6 @@
 #include "core/number_text.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
-#include "link/boards/identity.h"
 #include "technique/technic_para.h"
 
 namespace kvn::app {
@@ -150,27 +149,6 @@ void CellVoltageSettings::setHighCellVoltage(bool ticked)
         return;
     gParaState = ParaEditing;
     mHigh = ticked;
-}
-
-// ---- capability checks ----
-
-bool checkFloatingMode(boards::Identity& identity)
-{
-    identity.ReadInstrumentType();
-    if (identity.state.gFloatMode == boards::kHasFloatMode)
-        return true;
-    UserMessages::current().inform(QStringLiteral("本仪器没有浮地模式。"), QString(), MsgIcon::None);
-    return false;
-}
-
-bool checkHighCellVoltage(boards::Identity& identity)
-{
-    const std::int32_t suffix = identity.ReadTypeSuffix();
-    if (suffix >= 22 && suffix <= 25)
-        return true;
-    UserMessages::current().inform(QStringLiteral("您的仪器没有高槽压功能，不能进行该操作。"),
-                                   QStringLiteral("设置无效"), MsgIcon::None);
-    return false;
 }
 
 } // namespace kvn::app

@@ -2,7 +2,7 @@
 
 // The four small option windows of the settings menu as headless stores: the current
 // extender FEx, the automatic backup FAutoBak, the floating ground frm仪器浮地设置 and the
-// high cell voltage frm仪器槽压设置; and the capability checks before the last two open.
+// high cell voltage frm仪器槽压设置.
 
 #include "app/settings/settings_state.h"
 
@@ -12,8 +12,7 @@
 
 namespace kvn::boards {
 class Boards;
-class Identity;
-} // namespace kvn::boards
+}
 
 namespace kvn::app {
 
@@ -95,12 +94,5 @@ public:
 private:
     bool& mHigh;
 };
-
-// Capability check before the floating window: reads the instrument type. False after
-// the message "本仪器没有浮地模式。"; the caller resets the A board in both cases.
-bool checkFloatingMode(boards::Identity& identity);
-// Capability check before the cell-voltage window: the model suffix 22 to 25. False after
-// the message "设置无效".
-bool checkHighCellVoltage(boards::Identity& identity);
 
 } // namespace kvn::app

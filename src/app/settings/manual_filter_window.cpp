@@ -9,7 +9,7 @@
 namespace kvn::app {
 
 ManualFilterWindow::ManualFilterWindow(float& gFilterFreq, const TechnicPara& para, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), mFreq(gFilterFreq), mPara(para)
 {
     setObjectName(QStringLiteral("frmSetPara000滤波器"));
     setWindowTitle(QStringLiteral("手动选择滤波器频率"));
@@ -36,8 +36,20 @@ ManualFilterWindow::ManualFilterWindow(float& gFilterFreq, const TechnicPara& pa
     auto* enter = ui::named<QPushButton>(QStringLiteral("Cmd_确定"), QStringLiteral("确定"), this);
     layout->addWidget(enter);
     connect(enter, &QPushButton::clicked, this, [this] { accept(); });
-    mFilter = std::make_unique<ManualFilter>(gFilterFreq, para);
+}
+
+void ManualFilterWindow::showEvent(QShowEvent* event)
+{
+    mFilter.reset();
+    for (auto& [index, b] : mButtons) {
+        // No button is selected before the load.
+        b->setAutoExclusive(false);
+        ui::show(b, false);
+        b->setAutoExclusive(true);
+    }
+    mFilter = std::make_unique<ManualFilter>(mFreq, mPara);
     refresh();
+    QDialog::showEvent(event);
 }
 
 ManualFilterWindow::~ManualFilterWindow() = default;
@@ -50,6 +62,8 @@ QRadioButton* ManualFilterWindow::button(int index) const
 
 void ManualFilterWindow::refresh()
 {
+    if (!mFilter)
+        return;
     if (QRadioButton* b = button(mFilter->selected()))
         ui::show(b, true);
 }

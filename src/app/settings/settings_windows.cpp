@@ -44,8 +44,7 @@ void call(const std::function<void()>& f)
 
 } // namespace
 
-SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup,
-                                 boards::Identity& identity, PortEnumerator* ports)
+SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, PortEnumerator* ports)
     : FG(f1.globals(), gTechnicPara, settings, &setup.boards()),
       FIR(f1.globals(), gTechnicPara, settings),
       FCc(link, setup.boards(), portsOr(mOwnPorts, ports), f1.globals().config.gCommPort),
@@ -53,81 +52,35 @@ SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup
       FAutoBak(f1.globals()),
       floatGround(f1.globals()),
       cellVoltage(setup.globals.gHighCellVoltage),
-      mF1(f1),
       mSetup(setup),
-      mIdentity(identity),
       mColors(&f1)
 {
     FG.colors = &mColors;
     FG.host.微流放供电 = [&setup](bool on) { setup.微流放供电(on); };
 }
 
-SettingsWindows::~SettingsWindows() = default;
-
-template <typename W, typename S>
-W& SettingsWindows::window(std::unique_ptr<W>& slot, S& store)
-{
-    if (!slot)
-        slot = std::make_unique<W>(store, &mF1);
-    return *slot;
-}
-
-GraphSettingsWindow& SettingsWindows::graphWindow() { return window(mFG, FG); }
-IrCompensationWindow& SettingsWindows::irWindow() { return window(mFIR, FIR); }
-
-void SettingsWindows::menu_gOption()
-{
-    graphWindow().exec();
-    call(ShowAxisDirection);
-    call(mF1.hooks.ReDrawCurve);
-}
-
-void SettingsWindows::menu_ConfigComm()
-{
-    auto& w = window(mFCc, FCc);
-    w.ShowHelpTopic = [this](std::int32_t id) { mF1.ShowHelpTopic(id); };
-    w.exec();
-}
-
-void SettingsWindows::menu_扩展器设置() { window(mFEx, FEx).exec(); }
-void SettingsWindows::menu_自动备份设置() { window(mFAutoBak, FAutoBak).exec(); }
-void SettingsWindows::menu_iR降补偿设置() { irWindow().exec(); }
-
-void SettingsWindows::menu_仪器浮地设置()
-{
-    if (checkFloatingMode(mIdentity))
-        window(mFloat, floatGround).exec();
-    // Floating or earthed takes effect when the A board is reset.
-    mSetup.ResetABoard();
-}
-
-void SettingsWindows::menu_仪器槽压设置()
-{
-    if (checkHighCellVoltage(mIdentity))
-        window(mCellVoltage, cellVoltage).exec();
-}
-
-void SettingsWindows::menu_设定滤波器()
-{
-    ManualFilterWindow w(mF1.globals().gFilterFreq, gTechnicPara, &mF1);
-    w.exec();
-}
-
 void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
 {
+    WindowRegistry& r = f1.windows;
+    QWidget* parent = &f1;
+    r.add(QStringLiteral("FG"), [&w, parent] { return new GraphSettingsWindow(w.FG, parent); });
+    r.add(QStringLiteral("FIR"), [&w, parent] { return new IrCompensationWindow(w.FIR, parent); });
+    r.add(QStringLiteral("FCc"), [&w, &f1] {
+        auto* fcc = new SerialPortWindow(w.FCc, &f1);
+        fcc->ShowHelpTopic = [&f1](std::int32_t id) { f1.ShowHelpTopic(id); };
+        return fcc;
+    });
+    r.add(QStringLiteral("FEx"), [&w, parent] { return new ExtenderWindow(w.FEx, parent); });
+    r.add(QStringLiteral("FAutoBak"), [&w, parent] { return new AutoBackupWindow(w.FAutoBak, parent); });
+    r.add(QStringLiteral("frm仪器浮地设置"), [&w, parent] { return new FloatGroundWindow(w.floatGround, parent); });
+    r.add(QStringLiteral("frm仪器槽压设置"), [&w, parent] { return new CellVoltageWindow(w.cellVoltage, parent); });
+    r.add(QStringLiteral("frmSetPara000滤波器"), [&f1] {
+        return new ManualFilterWindow(f1.globals().gFilterFreq, gTechnicPara, &f1);
+    });
+
     ShellGlobals& g = f1.globals();
     w.setup().host.gf_FloatGround = [&g] { return g.gf_FloatGround; };
     w.setup().host.gMicroAmpGain = [&g] { return g.gMicroAmpGain; };
-
-    auto& commands = f1.hooks.menuCommands;
-    commands[QStringLiteral("menu_gOption")] = [&w] { w.menu_gOption(); };
-    commands[QStringLiteral("menu_ConfigComm")] = [&w] { w.menu_ConfigComm(); };
-    commands[QStringLiteral("menu_扩展器设置")] = [&w] { w.menu_扩展器设置(); };
-    commands[QStringLiteral("menu_自动备份设置")] = [&w] { w.menu_自动备份设置(); };
-    commands[QStringLiteral("menu_iR降补偿设置")] = [&w] { w.menu_iR降补偿设置(); };
-    commands[QStringLiteral("menu_仪器浮地设置")] = [&w] { w.menu_仪器浮地设置(); };
-    commands[QStringLiteral("menu_仪器槽压设置")] = [&w] { w.menu_仪器槽压设置(); };
-    commands[QStringLiteral("menu_设定滤波器")] = [&w] { w.menu_设定滤波器(); };
 
     f1.hooks.prepareGraphSettings = [&w] { w.FG.prepareSwatches(); };
     auto earlier = f1.hooks.applyConfigEffects;

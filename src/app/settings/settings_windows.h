@@ -1,9 +1,11 @@
 #pragma once
 
-// The settings windows of the main window's menus, each over its store: the stores live as
-// long as the main window (FG and FIR are read by other subsystems at any time), the
-// windows are created on first use and only hidden, the manual filter window is built
-// afresh at every showing.
+// The stores of the settings windows and the windows' entries in the main window's
+// window registry. The stores live as long as the main window (FG and FIR are read by
+// other subsystems at any time); the registry makes each window on first use and keeps it
+// hidden. The menu table of the shell runs the capability checks and what follows a
+// window (the axis quadrant and redraw after FG, the A-board reset after the floating
+// window).
 
 #include "app/settings/graph_settings.h"
 #include "app/settings/instrument_options.h"
@@ -12,16 +14,11 @@
 #include "app/settings/serial_port_settings.h"
 #include "app/settings/settings_state.h"
 
-#include <QString>
-
 #include <functional>
 #include <memory>
 
 namespace kvn {
 class Link;
-namespace boards {
-class Identity;
-}
 namespace setup {
 class Setup;
 }
@@ -30,26 +27,16 @@ class Setup;
 namespace kvn::app {
 
 class MainWindow;
-class GraphSettingsWindow;
-class IrCompensationWindow;
-class SerialPortWindow;
-class ExtenderWindow;
-class AutoBackupWindow;
-class FloatGroundWindow;
-class CellVoltageWindow;
 
 class SettingsWindows {
     // First, so that FCc can probe through it.
     std::unique_ptr<PortEnumerator> mOwnPorts;
 
 public:
-    // The set-up layer keeps the high cell voltage switch, the amplifier supply and the
-    // A-board reset; ports probes COM1-16 (null: the real serial ports).
-    SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, boards::Identity& identity,
-                    PortEnumerator* ports = nullptr);
-    ~SettingsWindows();
-    SettingsWindows(const SettingsWindows&) = delete;
-    SettingsWindows& operator=(const SettingsWindows&) = delete;
+    // The set-up layer keeps the high cell voltage switch and the amplifier supply; ports
+    // probes COM1-16 (null: the real serial ports). Make it after the main window and
+    // let it go before: the windows the registry made belong to the main window.
+    SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, PortEnumerator* ports = nullptr);
 
     SettingsGlobals settings;
     GraphSettings FG;
@@ -60,44 +47,20 @@ public:
     FloatGroundSettings floatGround;
     CellVoltageSettings cellVoltage;
 
-    // What other subsystems fill in: the tool bar's quadrant after FG (ShowAxisDirection),
-    // the resistance dialogs' wave boxes of the engineering mode.
-    std::function<void()> ShowAxisDirection;
+    // The resistance dialogs' Check_测阻波形图 shown by the engineering mode.
     std::function<void()> showResistWaveChecks;
 
-    // The menu commands.
-    void menu_gOption();
-    void menu_ConfigComm();
-    void menu_扩展器设置();
-    void menu_自动备份设置();
-    void menu_iR降补偿设置();
-    void menu_仪器浮地设置();
-    void menu_仪器槽压设置();
-    void menu_设定滤波器();
-
     setup::Setup& setup() { return mSetup; }
-    GraphSettingsWindow& graphWindow();
-    IrCompensationWindow& irWindow();
 
 private:
-    template <typename W, typename S>
-    W& window(std::unique_ptr<W>& slot, S& store);
-
-    MainWindow& mF1;
     setup::Setup& mSetup;
-    boards::Identity& mIdentity;
     QtColorChooser mColors;
-    std::unique_ptr<GraphSettingsWindow> mFG;
-    std::unique_ptr<IrCompensationWindow> mFIR;
-    std::unique_ptr<SerialPortWindow> mFCc;
-    std::unique_ptr<ExtenderWindow> mFEx;
-    std::unique_ptr<AutoBackupWindow> mFAutoBak;
-    std::unique_ptr<FloatGroundWindow> mFloat;
-    std::unique_ptr<CellVoltageWindow> mCellVoltage;
 };
 
-// Puts the settings menu items, the start-up hooks of FG and FG's mirrors into the main
-// window, and lets the set-up layer read the floating ground and the amplifier gain.
+// Registers the settings windows (FG, FCc, FEx, FAutoBak, FIR, frm仪器浮地设置,
+// frm仪器槽压设置, frmSetPara000滤波器) with the main window's registry, puts FG's start-up
+// hooks and its mirrors into the main window, and lets the set-up layer read the floating
+// ground and the amplifier gain.
 void registerSettingsWindows(MainWindow& f1, SettingsWindows& windows);
 
 } // namespace kvn::app

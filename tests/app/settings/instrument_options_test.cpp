@@ -125,29 +125,5 @@ TEST(CellVoltageDialog, TickingMarksTheParametersEdited)
     EXPECT_EQ(gParaState, ParaEditing);
 }
 
-TEST(InstrumentOptionChecks, ModelsWithAndWithoutTheOptions)
-{
-    const struct {
-        std::uint8_t options;
-        std::uint8_t suffix;
-        bool floating, highVoltage;
-    } cases[] = {
-        {0xE4, 22, true, true}, {0x64, 25, false, true}, {0xE4, 21, true, false},
-        {0x24, 26, false, false}, {0xA0, 0, true, false},
-    };
-    for (const auto& c : cases) {
-        sim::InstrumentConfig config;
-        config.optionByte = c.options;
-        config.cellVoltage = c.suffix;
-        SettingsRig rig(config);
-        EXPECT_EQ(app::checkFloatingMode(*rig.identity), c.floating) << int(c.suffix);
-        EXPECT_EQ(rig.shown(QStringLiteral("本仪器没有浮地模式。")), !c.floating);
-        EXPECT_EQ(app::checkHighCellVoltage(*rig.identity), c.highVoltage) << int(c.suffix);
-        const bool refused = !rig.messages.shown.empty() &&
-                             rig.messages.shown.back().title == QStringLiteral("设置无效");
-        EXPECT_EQ(refused, !c.highVoltage) << int(c.suffix);
-    }
-}
-
 } // namespace
 } // namespace kvn::test

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace kvn::test {
 namespace {
@@ -207,7 +208,7 @@ TEST(AutoBackupWindow, TypingTooLongAnIntervalRewritesTheText)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(ManualFilterWindow, LoadSelectsTheEntryBelowAndAClickChecksTheScanRate)
+TEST(ManualFilterWindow, EachShowingLoadsTheCurrentFrequencyAndAClickChecksTheScanRate)
 {
     ScriptedMessages messages;
     UserMessages::setCurrent(&messages);
@@ -217,15 +218,26 @@ TEST(ManualFilterWindow, LoadSelectsTheEntryBelowAndAClickChecksTheScanRate)
     float gFilterFreq = 300;
     {
         app::ManualFilterWindow w(gFilterFreq, para);
+        w.show();
         EXPECT_TRUE(w.button(16)->isChecked());
         EXPECT_EQ(w.button(16)->text(), QStringLiteral("250"));
         EXPECT_EQ(w.button(16)->objectName(), QStringLiteral("Option_频率(16)"));
         EXPECT_FLOAT_EQ(gFilterFreq, 250.0f);
-        w.show();
         w.button(9)->click(); // 1 Hz is too low for 100 points per second
         EXPECT_TRUE(w.button(10)->isChecked());
         EXPECT_FLOAT_EQ(gFilterFreq, 2.5f);
         EXPECT_TRUE(messages.sawText(QStringLiteral("根据当前扫描速度，这个滤波频率太低。")));
+        child<QPushButton>(w, QStringLiteral("Cmd_确定"))->click();
+        EXPECT_FALSE(w.isVisible());
+
+        // Another window set the frequency meanwhile; the next showing loads it.
+        gFilterFreq = 0.0005f;
+        messages.shown.clear();
+        w.show();
+        EXPECT_TRUE(w.button(0)->isChecked());
+        EXPECT_FALSE(w.button(10)->isChecked());
+        EXPECT_FLOAT_EQ(gFilterFreq, 0.0f);
+        EXPECT_TRUE(messages.sawText(QStringLiteral("频率错误")));
     }
     UserMessages::setCurrent(nullptr);
 }
@@ -235,7 +247,7 @@ public:
     bool openDataFile(const QString&) override { return false; }
 };
 
-TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
+TEST(SettingsWindows, TheRegistryMakesEachWindowOnceAndFgMirrorsIntoTheMainWindow)
 {
     QTemporaryDir home;
     qputenv("KVN7720_HOME", home.path().toLocal8Bit());
@@ -246,16 +258,16 @@ TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
         NoFiles files;
         app::MainWindow f1(rig.globals, files);
         setup::Setup setup(*rig.boards, *rig.identity, gTechnicPara);
-        app::SettingsWindows w(f1, *rig.link, setup, *rig.identity);
+        app::SettingsWindows w(f1, *rig.link, setup);
         app::registerSettingsWindows(f1, w);
-        for (const char* name : {"menu_gOption", "menu_ConfigComm", "menu_扩展器设置", "menu_自动备份设置",
-                                 "menu_iR降补偿设置", "menu_仪器浮地设置", "menu_仪器槽压设置",
-                                 "menu_设定滤波器"})
-            EXPECT_TRUE(f1.hooks.menuCommands.count(QString::fromUtf8(name))) << name;
-
-        // The cell-voltage menu on an instrument without the option: the message only.
-        f1.runMenuCommand(QStringLiteral("menu_仪器槽压设置"));
-        EXPECT_TRUE(rig.shown(QStringLiteral("您的仪器没有高槽压功能，不能进行该操作。")));
+        for (const char* name : {"FG", "FCc", "FEx", "FAutoBak", "FIR", "frm仪器浮地设置", "frm仪器槽压设置",
+                                 "frmSetPara000滤波器"}) {
+            const QString n = QString::fromUtf8(name);
+            QWidget* made = f1.windows.window(n);
+            ASSERT_TRUE(made) << name;
+            EXPECT_EQ(made->objectName(), n);
+            EXPECT_EQ(f1.windows.window(n), made) << "kept, not made again";
+        }
 
         auto* grid = qobject_cast<QCheckBox*>(f1.control(QStringLiteral("Check_显示坐标网格")));
         ASSERT_TRUE(grid);
@@ -274,6 +286,21 @@ TEST(SettingsWindows, MenuItemsOpenTheirWindowsAndFgMirrorsIntoTheMainWindow)
         w.FG.setMicroAmp(false);
         rig.clock.advance(100);
         EXPECT_EQ(boards.value("fAuxControl", "supply"), 0);
+
+        // The menu item shows FG modally through the registry; its 确定 copies and hides.
+        int redraws = 0;
+        f1.hooks.ReDrawCurve = [&] { ++redraws; };
+        w.FG.options.Text_HeadLine = QStringLiteral("ignored: Activate shows gHeadLine");
+        rig.globals.gHeadLine = QStringLiteral(" Cu ");
+        QTimer::singleShot(0, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_TRUE(modal);
+            EXPECT_EQ(modal->objectName(), QStringLiteral("FG"));
+            modal->findChild<QPushButton*>(QStringLiteral("Cmd_Enter"))->click();
+        });
+        f1.runMenuCommand(QStringLiteral("menu_gOption"));
+        EXPECT_EQ(rig.globals.gHeadLine, QStringLiteral("Cu"));
+        EXPECT_EQ(redraws, 1);
 
         // The iR test run starts through the main window's run start.
         int runs = 0;
