@@ -1,6 +1,7 @@
 #include "link/lumi/lumi_link.h"
 
 #include "link/boards/boards_fixture.h"
+#include "link/frame.h"
 #include "platform/usb/simulated_usb_detector.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,56 @@ TEST_F(LumiLinkTest, MaintenanceOperations)
         EXPECT_EQ(frames[i].number, number("ySaveQqEEPROM4"));
         EXPECT_EQ(frames[i].data[1], 4 * i);
     }
+}
+
+// The L board's memory, answered block by block as the board does.
+TEST_F(LumiLinkTest, RamBlocksIntoTheCurrentCurve)
+{
+    std::vector<float> workY(600, -1.0f);
+    LumiLink l(detector, boards, LumiHost{nullptr, nullptr, nullptr, nullptr, [&] { return std::span<float>(workY); }});
+    link->readings.mCurrentScale = 0.5f;
+    const auto replyBlock = [this](int block) {
+        const std::int32_t echo = number("lReadRamN8");
+        Bytes out{kSync1, kSync2, kSync3, 0, static_cast<std::uint8_t>(echo >> 8),
+                  static_cast<std::uint8_t>(echo), 64};
+        out.push_back(checkByte(out));
+        for (int g = 0; g < 64; ++g) {
+            std::array<std::uint8_t, 8> group{};
+            for (int w = 0; w < 4; ++w) {
+                const int k = g * 4 + w;
+                const int word = block == 0 ? 32768 + k : 32768 - k;
+                group[2 * w] = static_cast<std::uint8_t>(word >> 8);
+                group[2 * w + 1] = static_cast<std::uint8_t>(word & 0xFF);
+            }
+            out.insert(out.end(), group.begin(), group.end());
+            out.push_back(checkByte(group));
+            out.push_back(kEndByte);
+        }
+        return out;
+    };
+    for (int blocksAnswered : {2, 1}) {
+        SCOPED_TRACE(blocksAnswered);
+        workY.assign(600, -1.0f);
+        int reads = 0;
+        Bytes pending; // a frame leaves the host in parts
+        instrument->onBytesArrived = [&] {
+            const Bytes in = instrument->read(0);
+            pending.insert(pending.end(), in.begin(), in.end());
+            while (pending.size() >= 18) {
+                if (pending[4] * 256 + pending[5] == number("lReadRamN8") && reads < blocksAnswered)
+                    reply(replyBlock(reads++));
+                pending.erase(pending.begin(), pending.begin() + 18);
+            }
+        };
+        l.ReadRamBlocks();
+        instrument->onBytesArrived = nullptr;
+        for (int k = 0; k < 256; ++k) {
+            EXPECT_EQ(workY[static_cast<std::size_t>(k)], 0.5f * k);
+            EXPECT_EQ(workY[static_cast<std::size_t>(256 + k)], blocksAnswered == 2 ? -0.5f * k : -1.0f);
+        }
+        EXPECT_EQ(workY[512], -1.0f);
+    }
+    EXPECT_TRUE(messages.sawText(QStringLiteral("电化学工作站仪器未联机！"))) << "the missing block timed out";
 }
 
 } // namespace
