@@ -16,20 +16,20 @@ constexpr std::uint8_t kMicroAmpAbsentBit = 0x10;
 constexpr float kMicroAmpGain = 1000.0f;
 } // namespace
 
-GraphSettings::GraphSettings(ShellGlobals& globals, TechnicPara& p, SettingsGlobals& settings,
+GraphSettingsStore::GraphSettingsStore(ShellGlobals& globals, TechnicPara& p, SettingsGlobals& settings,
                              boards::Boards* boards, GraphSettingsHost h)
     : host(std::move(h)), g(globals), para(p), s(settings), mBoards(boards)
 {
 }
 
-void GraphSettings::prepareSwatches()
+void GraphSettingsStore::prepareSwatches()
 {
     options.Pic_HeadLineColor = kRed;
     options.Pic_XTitleColor = kBlue;
     options.Pic_YTitleColor = kBlue;
 }
 
-void GraphSettings::applyConfigEffects(const ConfigEffects& e)
+void GraphSettingsStore::applyConfigEffects(const ConfigEffects& e)
 {
     options.Check_开启微电流放大器_Visible = e.showMicroAmpCheck;
     // Setting the box from the configuration runs its Click, which writes the same text.
@@ -38,7 +38,7 @@ void GraphSettings::applyConfigEffects(const ConfigEffects& e)
     options.anodicPositive = e.anodicPositive;
 }
 
-void GraphSettings::Form_Activate()
+void GraphSettingsStore::Form_Activate()
 {
     options.Check_线扫数据以电流密度表示 = g.gf_CurrentDensity;
     selectLineWidth(g.gLineWidth);
@@ -49,7 +49,7 @@ void GraphSettings::Form_Activate()
     options.titleTextColor = options.Pic_XTitleColor;
 }
 
-void GraphSettings::Cmd_Enter_Click()
+void GraphSettingsStore::Cmd_Enter_Click()
 {
     g.gHeadLine = options.Text_HeadLine.trimmed();
     g.gf_CurrentDensity = options.Check_线扫数据以电流密度表示;
@@ -58,20 +58,20 @@ void GraphSettings::Cmd_Enter_Click()
     para.NumCurrentSign = options.Option_阳正() ? 1 : -1;
 }
 
-void GraphSettings::Cmd_SaveConfig_Click()
+void GraphSettingsStore::Cmd_SaveConfig_Click()
 {
     g.config.gCurrentSignText = options.Option_阳正() ? cfg::kAnodicPositive : cfg::kCathodicPositive;
     if (host.SaveConfigFile)
         host.SaveConfigFile();
 }
 
-void GraphSettings::Cmd_Help_Click()
+void GraphSettingsStore::Cmd_Help_Click()
 {
     if (host.ShowHelpTopic)
         host.ShowHelpTopic(helpContextId);
 }
 
-void GraphSettings::selectGrid(int index)
+void GraphSettingsStore::selectGrid(int index)
 {
     if (index < 0 || index > 2 || index == options.grid)
         return;
@@ -82,7 +82,7 @@ void GraphSettings::selectGrid(int index)
         host.setCheck_显示坐标网格(index != 0);
 }
 
-void GraphSettings::selectLineWidth(int index)
+void GraphSettingsStore::selectLineWidth(int index)
 {
     if (index < 1 || index > 3 || index == options.lineWidth)
         return;
@@ -92,7 +92,7 @@ void GraphSettings::selectLineWidth(int index)
     g.gLineWidth = options.lineWidth;
 }
 
-void GraphSettings::setGraduation(bool ticked)
+void GraphSettingsStore::setGraduation(bool ticked)
 {
     if (ticked == options.Check_Graduation)
         return;
@@ -101,13 +101,13 @@ void GraphSettings::setGraduation(bool ticked)
         host.setCheck_显示坐标刻度(ticked);
 }
 
-void GraphSettings::setRunAdaptive(bool ticked)
+void GraphSettingsStore::setRunAdaptive(bool ticked)
 {
     options.Check_运行时自适应显示图形 = ticked;
     g.config.gRunDisplayMode = ticked ? cfg::kRunAdaptive : cfg::kRunFullScale;
 }
 
-void GraphSettings::setMicroAmp(bool ticked)
+void GraphSettingsStore::setMicroAmp(bool ticked)
 {
     if (ticked == options.Check_开启微电流放大器)
         return;
@@ -115,7 +115,7 @@ void GraphSettings::setMicroAmp(bool ticked)
     Check_开启微电流放大器_Click();
 }
 
-void GraphSettings::Check_开启微电流放大器_Click()
+void GraphSettingsStore::Check_开启微电流放大器_Click()
 {
     g.gMicroAmpGain = 1.0f;
     if (!options.Check_开启微电流放大器) {
@@ -142,7 +142,7 @@ void GraphSettings::Check_开启微电流放大器_Click()
     UserMessages::current().inform(QStringLiteral("未找到微电流放大器。"), QString(), MsgIcon::None);
 }
 
-void GraphSettings::setX1000(bool ticked)
+void GraphSettingsStore::setX1000(bool ticked)
 {
     if (ticked == options.Check_X1000)
         return;
@@ -150,17 +150,17 @@ void GraphSettings::setX1000(bool ticked)
     engineeringClick();
 }
 
-void GraphSettings::Text_XTitle_Click() { engineeringClick(); }
-void GraphSettings::Text_YTitle_Click() { engineeringClick(); }
+void GraphSettingsStore::Text_XTitle_Click() { engineeringClick(); }
+void GraphSettingsStore::Text_YTitle_Click() { engineeringClick(); }
 
-void GraphSettings::engineeringClick()
+void GraphSettingsStore::engineeringClick()
 {
     // A click elsewhere spoils the sequence, except at 3 while the code word is typed.
     if (mCounter != 3)
         mCounter = 6;
 }
 
-void GraphSettings::setY1000(bool ticked)
+void GraphSettingsStore::setY1000(bool ticked)
 {
     if (ticked == options.Check_Y1000)
         return;
@@ -168,7 +168,7 @@ void GraphSettings::setY1000(bool ticked)
     engineeringStep();
 }
 
-void GraphSettings::engineeringStep()
+void GraphSettingsStore::engineeringStep()
 {
     if (host.hideTestMenu)
         host.hideTestMenu();
@@ -185,7 +185,7 @@ void GraphSettings::engineeringStep()
         host.showEngineeringControls();
 }
 
-void GraphSettings::chooseColour(Swatch swatch)
+void GraphSettingsStore::chooseColour(Swatch swatch)
 {
     std::int32_t& target = swatch == Swatch::HeadLine ? options.Pic_HeadLineColor
                            : swatch == Swatch::XTitle ? options.Pic_XTitleColor

@@ -89,10 +89,10 @@ struct GraphSettingsHost {
 enum class Swatch { HeadLine, XTitle, YTitle };
 
 // FG's handlers over its store.
-class GraphSettings {
+class GraphSettingsStore {
 public:
     // boards may be null: the amplifier probe then finds nothing.
-    GraphSettings(ShellGlobals& globals, TechnicPara& para, SettingsGlobals& settings,
+    GraphSettingsStore(ShellGlobals& globals, TechnicPara& para, SettingsGlobals& settings,
                   boards::Boards* boards, GraphSettingsHost host = {});
 
     GraphOptions options;

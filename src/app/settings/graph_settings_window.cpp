@@ -27,7 +27,7 @@ QGroupBox* pair(const QString& caption, QRadioButton*& a, const QString& nameA, 
 
 } // namespace
 
-GraphSettingsWindow::GraphSettingsWindow(GraphSettings& settings, QWidget* parent)
+GraphSettingsWindow::GraphSettingsWindow(GraphSettingsStore& settings, QWidget* parent)
     : QDialog(parent), mSettings(settings)
 {
     setObjectName(QStringLiteral("FG"));

@@ -13,10 +13,10 @@ class QRadioButton;
 
 namespace kvn::app {
 
-// FG, "图形设置": loaded once and only hidden; every control mirrors GraphSettings.
+// FG, "图形设置": loaded once and only hidden; every control mirrors GraphSettingsStore.
 class GraphSettingsWindow : public QDialog {
 public:
-    explicit GraphSettingsWindow(GraphSettings& settings, QWidget* parent = nullptr);
+    explicit GraphSettingsWindow(GraphSettingsStore& settings, QWidget* parent = nullptr);
 
     // The controls from the store (after other code changed it).
     void refresh();
@@ -31,7 +31,7 @@ private:
     QFrame* swatch(const QString& name, QWidget* parent);
     QLineEdit* text(const QString& name, QString GraphOptions::*member, QWidget* parent);
 
-    GraphSettings& mSettings;
+    GraphSettingsStore& mSettings;
     struct Bound {
         QCheckBox* box;
         bool GraphOptions::*member;

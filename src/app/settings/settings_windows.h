@@ -39,7 +39,7 @@ public:
     SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, PortEnumerator* ports = nullptr);
 
     SettingsGlobals settings;
-    GraphSettings FG;
+    GraphSettingsStore FG;
     IrCompensation FIR;
     SerialPortSettings FCc;
     ExtenderSettings FEx;

@@ -6,7 +6,7 @@
 namespace kvn::test {
 namespace {
 
-using app::GraphSettings;
+using app::GraphSettingsStore;
 
 // FG against the simulated instrument, with a record of what it did to the main window.
 struct Fg {
@@ -21,14 +21,14 @@ struct Fg {
         fg.colors = &colors;
     }
     SettingsRig rig;
-    GraphSettings fg{rig.globals, gTechnicPara, rig.settings, rig.boards.get()};
+    GraphSettingsStore fg{rig.globals, gTechnicPara, rig.settings, rig.boards.get()};
     app::ScriptedColorChooser colors;
     std::vector<bool> gridBox, supply;
     std::vector<int> widthBox;
     int hides = 0, engineering = 0, saves = 0;
 };
 
-TEST(GraphSettings, DefaultsAreTheDesignOfTheWindow)
+TEST(GraphSettingsStore, DefaultsAreTheDesignOfTheWindow)
 {
     Fg f;
     const app::GraphOptions& o = f.fg.options;
@@ -46,7 +46,7 @@ TEST(GraphSettings, DefaultsAreTheDesignOfTheWindow)
     EXPECT_EQ(o.Pic_YTitleColor, 0xFF0000);
 }
 
-TEST(GraphSettings, StartUpTakesTheConfigurationsDecisions)
+TEST(GraphSettingsStore, StartUpTakesTheConfigurationsDecisions)
 {
     Fg f;
     app::ConfigEffects e;
@@ -63,7 +63,7 @@ TEST(GraphSettings, StartUpTakesTheConfigurationsDecisions)
     EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, app::cfg::kRunFullScale);
 }
 
-TEST(GraphSettings, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
+TEST(GraphSettingsStore, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
 {
     Fg f;
     gTechnicPara.NumCurrentSign = 1;
@@ -97,7 +97,7 @@ TEST(GraphSettings, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
     EXPECT_EQ(gTechnicPara.NumCurrentSign, 1);
 }
 
-TEST(GraphSettings, GridAndLineWidthMirrorIntoTheMainWindowOnlyOnAChange)
+TEST(GraphSettingsStore, GridAndLineWidthMirrorIntoTheMainWindowOnlyOnAChange)
 {
     Fg f;
     f.fg.selectGrid(2);
@@ -114,7 +114,7 @@ TEST(GraphSettings, GridAndLineWidthMirrorIntoTheMainWindowOnlyOnAChange)
     EXPECT_EQ(f.rig.globals.gLineWidth, 3);
 }
 
-TEST(GraphSettings, ColourSwatchesTakeTheChosenColour)
+TEST(GraphSettingsStore, ColourSwatchesTakeTheChosenColour)
 {
     Fg f;
     f.fg.prepareSwatches();
@@ -134,7 +134,7 @@ TEST(GraphSettings, ColourSwatchesTakeTheChosenColour)
     EXPECT_EQ(f.colors.initials, (std::vector<std::int32_t>{0xFF0000, 0x0000FF, 0x0000FF}));
 }
 
-TEST(GraphSettings, MicroCurrentAmplifierProbe)
+TEST(GraphSettingsStore, MicroCurrentAmplifierProbe)
 {
     for (bool fitted : {true, false}) {
         sim::InstrumentConfig c;
@@ -157,14 +157,14 @@ TEST(GraphSettings, MicroCurrentAmplifierProbe)
     }
 }
 
-TEST(GraphSettings, MicroCurrentAmplifierWithoutReplyStaysOff)
+TEST(GraphSettingsStore, MicroCurrentAmplifierWithoutReplyStaysOff)
 {
     sim::InstrumentConfig c;
     c.microAmpFitted = true;
     sim::FaultSwitches noReply;
     noReply.noReply = true;
     SettingsRig rig(c, noReply);
-    GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
     fg.setMicroAmp(true);
     EXPECT_FALSE(fg.options.Check_开启微电流放大器);
     EXPECT_FLOAT_EQ(rig.globals.gMicroAmpGain, 1.0f);
@@ -172,7 +172,7 @@ TEST(GraphSettings, MicroCurrentAmplifierWithoutReplyStaysOff)
 }
 
 // The engineering switch: a script of clicks and the X title typed in between.
-TEST(GraphSettings, EngineeringSwitchWorksInOneOrderOnly)
+TEST(GraphSettingsStore, EngineeringSwitchWorksInOneOrderOnly)
 {
     enum Step { Y, X, XTitle };
     const struct {
@@ -207,7 +207,7 @@ TEST(GraphSettings, EngineeringSwitchWorksInOneOrderOnly)
     }
 }
 
-TEST(GraphSettings, EngineeringCounterStopsAtSixteenAndStaysInert)
+TEST(GraphSettingsStore, EngineeringCounterStopsAtSixteenAndStaysInert)
 {
     Fg f;
     for (int i = 0; i < 20; ++i)

@@ -6,6 +6,8 @@
 #include "app/settings/instrument_option_windows.h"
 #include "app/settings/ir_compensation_window.h"
 #include "app/settings/manual_filter_window.h"
+#include "app/settings/plot_options.h"
+#include "plot/plot_state.h"
 #include "app/settings/serial_port_window.h"
 #include "app/settings/settings_windows.h"
 #include "link/setup/setup.h"
@@ -59,7 +61,7 @@ void doubleClick(QWidget* w)
 TEST(GraphSettingsWindow, SwatchDoubleClickOpensTheColourDialogAndStoresTheColour)
 {
     SettingsRig rig;
-    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
     app::ScriptedColorChooser colors;
     fg.colors = &colors;
     fg.prepareSwatches();
@@ -86,7 +88,7 @@ TEST(GraphSettingsWindow, SwatchDoubleClickOpensTheColourDialogAndStoresTheColou
 TEST(GraphSettingsWindow, ControlsRunTheStoresHandlers)
 {
     SettingsRig rig;
-    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
     std::vector<bool> mainGrid;
     fg.host.setCheck_显示坐标网格 = [&](bool on) { mainGrid.push_back(on); };
     app::GraphSettingsWindow w(fg);
@@ -126,7 +128,7 @@ TEST(GraphSettingsWindow, ControlsRunTheStoresHandlers)
 TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
 {
     SettingsRig rig; // the simulated F board reports no amplifier
-    app::GraphSettings fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
     fg.options.Check_开启微电流放大器_Visible = true;
     app::GraphSettingsWindow w(fg);
     w.show();
@@ -240,6 +242,31 @@ TEST(ManualFilterWindow, EachShowingLoadsTheCurrentFrequencyAndAClickChecksTheSc
         EXPECT_TRUE(messages.sawText(QStringLiteral("频率错误")));
     }
     UserMessages::setCurrent(nullptr);
+}
+
+TEST(PlotOptions, ThePlotsCopyFollowsFg)
+{
+    app::GraphOptions fg;
+    GraphSettings plot;
+    fg.grid = 2;
+    fg.Check_Graduation = false;
+    fg.Check_X1000 = true;
+    fg.Check_Ytitle = true;
+    fg.Text_YTitle = QStringLiteral("i / mA");
+    fg.Pic_XTitleColor = 0x00FF00;
+    fg.Pic_YTitleColor = 0x0000FF;
+    fg.Pic_HeadLineColor = 0x123456;
+    fg.Check_叠加电流曲线 = true;
+    app::copyToPlot(fg, plot);
+    EXPECT_EQ(plot.gridType, 2);
+    EXPECT_EQ(plot.Check_Graduation, 0);
+    EXPECT_EQ(plot.Check_X1000, 1);
+    EXPECT_EQ(plot.Check_Y1000, 0);
+    EXPECT_EQ(plot.Check_Ytitle, 1);
+    EXPECT_EQ(plot.Text_YTitle, QStringLiteral("i / mA"));
+    EXPECT_EQ(plot.titleColor, 0x00FF00);
+    EXPECT_EQ(plot.headLineColor, 0x123456);
+    EXPECT_EQ(plot.Check_叠加电流曲线, 1);
 }
 
 class NoFiles : public app::DataFileLoader {
