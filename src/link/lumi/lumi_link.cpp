@@ -34,9 +34,10 @@ LumiLink::LumiLink(UsbDetectorLink& usb, boards::Boards& boards, LumiHost host)
 
 LumiLink::~LumiLink()
 {
-    *mAlive = false;
+    // No new callback after this; one already posted finds the link gone.
     mUsb.setDeviceNotify(nullptr);
     mUsb.setIntRoutine(nullptr);
+    *mAlive = false;
 }
 
 void LumiLink::log(const QString& text)
