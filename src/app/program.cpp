@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/accessories/analog_output_window.h"
+#include "app/accessories/hv_supply_window.h"
 #include "app/instance_slots.h"
 #include "app/main_window.h"
 #include "app/qt_user_messages.h"
@@ -9,6 +11,7 @@
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 #include "link/link.h"
+#include "link/setup/setup.h"
 #include "link/serial_transport.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
@@ -55,7 +58,21 @@ int runProgram(const QStringList& arguments)
         link.InitCommandTable();
         boards::Boards boards(link);
         boards::Identity identity(boards);
-        wireShellInstrument(f1, link, boards, identity);
+        setup::Setup setup(boards, identity, gTechnicPara);
+        wireShellInstrument(f1, link, boards, identity, setup);
+
+        // The accessory windows of the menus.
+        AnalogOutput analogOutput(boards);
+        f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&] { return new AnalogOutputWindow(analogOutput); });
+        SerialTransport hvPort(kHvSerialSettings);
+        HvSupplyHost hvHost;
+        hvHost.WaitTicks = [&link](std::int16_t n) { link.WaitTicks(n); };
+        hvHost.closeInstrumentPort = [&port] { port.close(); };
+        hvHost.slotColor = [&globals](int i) {
+            return static_cast<Colour>(globals.gSlotColor[static_cast<std::size_t>(i)]);
+        };
+        HvSupply hvSupply(hvPort, globals.config.gHvCommPort, hvHost);
+        f1.windows.add(QStringLiteral("Frm高压电源"), [&] { return new HvSupplyWindow(hvSupply); });
         // The process ends with the main window, whatever other windows are open.
         f1.hooks.endProcess = [] { QCoreApplication::exit(0); };
         SetDefaultAc();
@@ -74,6 +91,8 @@ int runProgram(const QStringList& arguments)
         f1.show();
         f1.formLoad(arguments);
         code = QApplication::exec();
+        // The windows go before the objects they show.
+        f1.windows.clear();
         Link::setCurrent(nullptr);
     }
     Clock::setCurrent(nullptr);

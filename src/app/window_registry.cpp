@@ -21,6 +21,8 @@ QWidget* WindowRegistry::window(const QString& name)
     QWidget* w = f->second();
     if (w && w->objectName().isEmpty())
         w->setObjectName(name);
+    if (w && !w->parent())
+        mOwned.emplace_back(w);
     mMade[name] = w;
     return w;
 }
@@ -51,6 +53,12 @@ void WindowRegistry::show(const QString& name, ShowMode mode)
     while (w->isVisible())
         processPendingEvents();
     w->setWindowModality(Qt::NonModal);
+}
+
+void WindowRegistry::clear()
+{
+    mMade.clear();
+    mOwned.clear();
 }
 
 QString WindowRegistry::tag(const QString& name) const

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -27,9 +29,14 @@ public:
     QString tag(const QString& window) const override;
     void setTag(const QString& window, const QString& tag) override;
 
+    // Destroys the windows made without a parent, which the registry owns; the objects
+    // they show must outlive them.
+    void clear();
+
 private:
     std::map<QString, Factory> mFactories;
     std::map<QString, QWidget*> mMade;
+    std::vector<std::unique_ptr<QWidget>> mOwned;
 };
 
 } // namespace kvn::app

@@ -15,6 +15,7 @@
 #include "link/boards/identity.h"
 #include "link/frame.h"
 #include "link/link.h"
+#include "link/setup/setup.h"
 #include "sim/sim_device.h"
 #include "technique/technic_para.h"
 
@@ -72,7 +73,7 @@ protected:
         devEnd->onBytesArrived = [this] { sim.pollInput(); };
         sim.onFrame = [this](const sim::CommandFrame& f) { frames << frameText(f); };
         link.InitCommandTable();
-        wireShellInstrument(w, link, boards, identity);
+        wireShellInstrument(w, link, boards, identity, setup);
         w.formInitialize(false);
         w.formLoad({});
         w.show();
@@ -116,6 +117,7 @@ protected:
     Link link{*hostEnd, w.pub.run};
     boards::Boards boards{link};
     boards::Identity identity{boards};
+    setup::Setup setup{boards, identity, gTechnicPara};
     QStringList frames;
 };
 
@@ -350,4 +352,12 @@ TEST_F(ShellTest, TheStirrerTestTogglesItsMarkAndPassesIt)
     w.menuAction("menu_JBJ_On")->trigger();
     EXPECT_FALSE(w.menuAction("menu_JBJ_On")->isChecked());
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ShellTest, TheStirrerTestSwitchesTheStirrerBitOfTheFBoard)
+{
+    w.menuAction("menu_JBJ_On")->trigger();
+    w.menuAction("menu_JBJ_On")->trigger();
+    clock.advance(100);
+    EXPECT_EQ(frames, (QStringList{"fAuxControl 2,0,0,0,0,0,0,0", "fAuxControl 0,0,0,0,0,0,0,0"}));
 }
