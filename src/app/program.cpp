@@ -3,6 +3,7 @@
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/instance_slots.h"
+#include "app/settings/settings_windows.h"
 #include "app/main_window.h"
 #include "app/qt_user_messages.h"
 #include "app/shell_instrument.h"
@@ -60,6 +61,11 @@ int runProgram(const QStringList& arguments)
         boards::Identity identity(boards);
         setup::Setup setup(boards, identity, gTechnicPara);
         wireShellInstrument(f1, link, boards, identity, setup);
+
+        // The settings windows and their stores; they read the floating ground of their
+        // own option, so they come after the shell's instrument wiring.
+        SettingsWindows settingsWindows(f1, link, setup);
+        registerSettingsWindows(f1, settingsWindows);
 
         // The accessory windows of the menus.
         AnalogOutput analogOutput(boards);
