@@ -16,6 +16,7 @@
 #include "link/frame.h"
 #include "link/link.h"
 #include "link/setup/setup.h"
+#include "platform/desktop_integration.h"
 #include "sim/sim_device.h"
 #include "technique/technic_para.h"
 
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QDir>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -360,4 +363,32 @@ TEST_F(ShellTest, TheStirrerTestSwitchesTheStirrerBitOfTheFBoard)
     w.menuAction("menu_JBJ_On")->trigger();
     clock.advance(100);
     EXPECT_EQ(frames, (QStringList{"fAuxControl 2,0,0,0,0,0,0,0", "fAuxControl 0,0,0,0,0,0,0,0"}));
+}
+
+TEST_F(ShellTest, TheShortcutMenuItemIsEnabledExactlyWhileTheShortcutIsMissing)
+{
+    QTemporaryDir xdg;
+    platform::DesktopFolders folders{xdg.path() + "/Desktop", xdg.path() + "/applications",
+                                     xdg.path() + "/mime"};
+    QDir().mkpath(folders.desktop);
+    platform::DesktopIntegration desktop(folders, "/opt/kvn/kvn7720");
+    desktop.refreshCaches = false;
+    w.setDesktop(&desktop);
+    EXPECT_FALSE(w.HasDesktopShortcut());
+    EXPECT_TRUE(w.menuAction("menu_MakeLnk")->isEnabled());
+
+    w.menuAction("menu_MakeLnk")->trigger();
+    EXPECT_TRUE(desktop.HasDesktopShortcut());
+    EXPECT_FALSE(w.menuAction("menu_MakeLnk")->isEnabled());
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(w.control("Text_List"))->toPlainText(), "Create");
+
+    w.menuAction("menu_RegistFile")->trigger();
+    EXPECT_TRUE(QFile::exists(desktop.startMenuPath()));
+    EXPECT_TRUE(QFile::exists(desktop.mimePackagePath()));
+
+    // The shortcut removed from the desktop: the next check enables the item again.
+    QFile::remove(desktop.shortcutPath());
+    EXPECT_FALSE(w.HasDesktopShortcut());
+    EXPECT_TRUE(w.menuAction("menu_MakeLnk")->isEnabled());
+    w.setDesktop(nullptr);
 }
