@@ -194,8 +194,11 @@ void ParamDialogModel::build()
             mClicks[indexedName("Cmd_终检", n)] = [this, n] { presetClick(n); };
         }
     }
-    for (const ControlSpec& c : mSpec.extraControls)
+    for (const ControlSpec& c : mSpec.extraControls) {
         label(QString::fromUtf8(c.name), c.caption ? QString::fromUtf8(c.caption) : QString());
+        if (c.kind == ControlKind::Option && c.group)
+            mOptions.emplace(QString::fromUtf8(c.group), -1); // none selected until code or user chooses
+    }
     mHeight = mSpec.baseHeight;
     mWidth = mSpec.width;
 }
@@ -281,8 +284,13 @@ void ParamDialogModel::selectOption(const char* group, int index)
     selected = index;
     state(indexedName(group, index)).checked = true;
     changed();
-    if (g == QString::fromUtf8(kE2Group))
+    if (g == QString::fromUtf8(kE2Group)) {
         selectE2Mode(index);
+        return;
+    }
+    auto it = mSelects.find(g);
+    if (it != mSelects.end() && it->second)
+        it->second(index);
 }
 
 void ParamDialogModel::setEnabled(const QString& name, bool on)
@@ -324,6 +332,11 @@ void ParamDialogModel::onClick(const QString& name, std::function<void()> handle
 void ParamDialogModel::onToggle(const QString& name, std::function<void(bool)> handler)
 {
     mToggles[name] = std::move(handler);
+}
+
+void ParamDialogModel::onSelect(const QString& group, std::function<void(int)> handler)
+{
+    mSelects[group] = std::move(handler);
 }
 
 // ---- Activation and filling ----
@@ -510,10 +523,13 @@ void ParamDialogModel::lostFocus(FieldIndex i)
         if (checked(kFilterAuto))
             calcFilterFreq();
         if (checked(kMains)) {
-            mainsRounding();
+            if (!mainsRounding())
+                setChecked(kMains, false);
             fillFields();
         }
     }
+    if (mSpec.afterLostFocus)
+        mSpec.afterLostFocus(*this, i);
 }
 
 void ParamDialogModel::fieldChange(FieldIndex i)
@@ -672,9 +688,17 @@ void ParamDialogModel::showFilterFreq()
         setChecked(kMains, false);
 }
 
-void ParamDialogModel::mainsRounding()
+bool ParamDialogModel::mainsRounding()
 {
-    roundScanForMains(gTechnicPara.piRatioScan, gTechnicPara.piEvIncrement);
+    TechnicPara& p = gTechnicPara;
+    if (roundScanForMains(p.piRatioScan, p.piEvIncrement))
+        return true;
+    // A rate of 0 or less has failed its own check and been reported there.
+    if (!(p.piRatioScan > 0))
+        return true;
+    // The rounding to four decimals would make the increment 0 and then divide by it.
+    tell(QStringLiteral("采样间隔小于0.00005V，无法抑制工频干扰。请增大<采样间隔>。"), QStringLiteral("抑制工频干扰"));
+    return false;
 }
 
 float autoFilterFrequency(float scanRate)

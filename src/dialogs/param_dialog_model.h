@@ -107,7 +107,9 @@ public:
     void cancel();            // Cmd_Cancel; the close box too
     void calcFilterFreq();
     void showFilterFreq();
-    void mainsRounding();
+    // The mains rounding of the scan rate; false, with a message and nothing changed, when the
+    // increment rounds to 0 (the box that asked for it is then to be unticked).
+    bool mainsRounding();
     // A child dialog of ours, modal; the dialog is active again afterwards.
     void showChildDialog(const QString& formName);
     const FieldSpec* fieldSpec(FieldIndex i) const;
@@ -115,6 +117,8 @@ public:
     // A dialog's own handlers for its extra controls.
     void onClick(const QString& name, std::function<void()> handler);
     void onToggle(const QString& name, std::function<void(bool)> handler);
+    // Click of an option of an extra option array, with the index chosen.
+    void onSelect(const QString& group, std::function<void(int)> handler);
 
     // The window: state changed, a control asks for the focus, the dialog hides itself, a
     // child dialog of ours closed (the window re-activates itself then).
@@ -147,6 +151,7 @@ private:
     std::map<QString, std::function<void()>> mClicks;
     std::map<QString, std::function<void(bool)>> mToggles;
     std::map<QString, int> mOptions; // selected index by group
+    std::map<QString, std::function<void(int)>> mSelects;
     QString mCaption = QStringLiteral("设定电化学参数");
     std::int32_t mHeight = 0;
     std::int32_t mWidth = 0;

@@ -129,13 +129,17 @@ struct PresetSpec {
     const char* range;    // Combo_AScale
 };
 
-// A control a dialog adds to what the framework builds.
-enum class ControlKind { Check, Button, Label };
+// A control a dialog adds to what the framework builds. A Frame holds the controls that name
+// it; an Option is one button of an option array: name "Option_放大倍数(2)", group
+// "Option_放大倍数", index 2, handled through ParamDialogModel::onSelect.
+enum class ControlKind { Check, Button, Label, Frame, Option };
 struct ControlSpec {
     const char* name;
     ControlKind kind;
     const char* caption;
     const char* frame; // "Frame_Run", "Frame_E2", ... or nullptr for the dialog itself
+    const char* group = nullptr; // options only
+    int index = -1;              // options only
 };
 
 struct DialogSpec {
@@ -170,6 +174,9 @@ struct DialogSpec {
     bool (*derive)(ParamDialogModel&) = nullptr;
     // Handlers of the extra controls.
     void (*install)(ParamDialogModel&) = nullptr;
+    // A field lost the focus, after the framework's check and fill (a mains rounding box of the
+    // dialog's own).
+    void (*afterLostFocus)(ParamDialogModel&, FieldIndex) = nullptr;
     // Factory example; null: SetDefaultPara(plnumtechnic).
     void (*loadFactory)(int code) = nullptr;
     // Width in twips in engineering mode (presets uncovered) and otherwise.

@@ -179,6 +179,27 @@ void ParamDialogWidget::build()
         case ControlKind::Check: w = check(u(c.name), parent); break;
         case ControlKind::Button: w = button(u(c.name), parent); break;
         case ControlKind::Label: w = add(new QLabel(parent), u(c.name)); break;
+        case ControlKind::Frame: {
+            auto* box = add(new QGroupBox(parent), u(c.name));
+            new QVBoxLayout(box);
+            w = box;
+            break;
+        }
+        case ControlKind::Option: {
+            auto* o = add(new QRadioButton(parent), u(c.name));
+            setIndex(o, c.index);
+            o->setAutoExclusive(false); // the model decides the selection
+            const QByteArray group(c.group ? c.group : "");
+            const int i = c.index;
+            connect(o, &QRadioButton::toggled, this, [this, group, i](bool on) {
+                if (!mSyncing && on)
+                    mModel.selectOption(group.constData(), i);
+                else if (!mSyncing)
+                    sync(); // an option is unticked only by choosing another
+            });
+            w = o;
+            break;
+        }
         }
         if (parent->layout())
             parent->layout()->addWidget(w);
