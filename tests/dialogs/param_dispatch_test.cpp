@@ -229,13 +229,13 @@ TEST_F(SetPara, AStaleConfirmationDoesNotCount)
 
 TEST_F(SetPara, ACodeWhoseDialogComesLaterIsReportedPlainly)
 {
-    gTechnicPara.plnumtechnic = 13;
+    gTechnicPara.plnumtechnic = 166;
     gParaState = ParaConfirmed;
     gTechnicPara.piEvFinal = 0.7f;
     run();
     EXPECT_EQ(shows, 0);
     ASSERT_EQ(world.messages.shown.size(), 1u);
-    EXPECT_TRUE(world.messages.shown[0].text.contains(QStringLiteral("frmSetPara013线性扫描循环Iv")));
+    EXPECT_TRUE(world.messages.shown[0].text.contains(QStringLiteral("frmSetPara166恒电位间歇滴定")));
     EXPECT_EQ(gParaState, ParaNotLoaded);
     EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, 0.7f);
     EXPECT_TRUE(host.called("RefreshMenu"));

@@ -1,5 +1,8 @@
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
 
+#include "dialogs/voltammetry/cyclic_voltammetry_dialog.h"
+#include "dialogs/voltammetry/lumi_cv_dialog.h"
+
 #include "core/user_messages.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/param_dialogs.h"
@@ -102,6 +105,11 @@ const DialogSpec& linearSweepDialog()
     return spec;
 }
 
-void addVoltammetryDialogs(ParamDialogRegistry& registry) { registry.addSpec(linearSweepDialog()); }
+void addVoltammetryDialogs(ParamDialogRegistry& registry)
+{
+    registry.addSpec(linearSweepDialog());
+    registry.addSpec(cyclicVoltammetryDialog());
+    registry.addSpec(lumiCyclicVoltammetryDialog());
+}
 
 } // namespace kvn::dialogs

@@ -1,0 +1,36 @@
+#pragma once
+
+// frmSetPara251循环伏安发光检测: cyclic voltammetry with luminescence detection (251). The
+// cyclic sweep without E2, filter frame and endless cycling, plus the detector's gain, filter
+// and photodetector bias, and a mains rejection box of its own (Check_Anti50Hz).
+
+#include "dialogs/param_dialog_spec.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kvn::dialogs {
+
+const DialogSpec& lumiCyclicVoltammetryDialog();
+
+inline constexpr const char* kLumiCyclicVoltammetryForm = "frmSetPara251循环伏安发光检测";
+
+} // namespace kvn::dialogs
+
+namespace kvn {
+
+// The luminescence detector's settings, chosen in the 251 dialog and sent by the run in the
+// detector's parameter frame (gain code 0-7, filter code 0-3, the fixed third setting, bias in
+// V). Defaults are set when the dialog is first created and kept for the program's life.
+// They live here until the detector link declares them.
+extern std::int32_t gLumiGain;
+extern std::int32_t gLumiFilter;
+extern std::int32_t gLumiSetting3;
+extern std::int32_t gLumiBias;
+
+// Checks before a run: element 0 the battery polarity test (battery dialogs), element 1
+// Check_Anti50Hz of the 251 dialog, which alone writes and reads it. Here until the battery
+// dialogs declare it.
+extern std::array<std::int16_t, 2> gRunCheckFlags;
+
+} // namespace kvn
