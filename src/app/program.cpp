@@ -2,6 +2,7 @@
 
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
+#include "app/experiment_wiring.h"
 #include "app/instance_slots.h"
 #include "app/settings/settings_windows.h"
 #include "app/main_window.h"
@@ -61,6 +62,7 @@ int runProgram(const QStringList& arguments)
         boards::Identity identity(boards);
         setup::Setup setup(boards, identity, gTechnicPara);
         wireShellInstrument(f1, link, boards, identity, setup);
+        ExperimentWiring experiment(f1, link, boards, identity, setup, clock);
 
         // The settings windows and their stores; they read the floating ground of their
         // own option, so they come after the shell's instrument wiring.

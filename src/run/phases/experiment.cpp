@@ -6,12 +6,30 @@ namespace kvn::run {
 
 Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStartUi& startUi,
                        Clock& clock)
-    : link(l), state(s), para(p), setup(boards, identity, p), seq(s, p, ui, inst),
+    : mOwned(std::make_unique<Owned>(l, p)), link(l), state(s), para(p), boards(mOwned->boards),
+      identity(mOwned->identity), setup(mOwned->setup), seq(s, p, ui, inst),
       timers(clock, seq), runStart(s, p, seq, ui, startUi, inst),
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
       sweep(phases)
+{
+    wire(ui);
+}
+
+Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::Setup& su, RunState& s,
+                       TechnicPara& p, RunUi& ui, RunStartUi& startUi, Clock& clock)
+    : link(l), state(s), para(p), boards(b), identity(id), setup(su), seq(s, p, ui, inst),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst),
+      samples{l.readings, s, p, work, acq, view, acquireHost},
+      phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
+             options, host},
+      sweep(phases)
+{
+    wire(ui);
+}
+
+void Experiment::wire(RunUi& ui)
 {
     wireBoardCommands(inst.board, boards, identity);
     wireSetupCommands(inst.board, setup, runStart.calibration, runStart.start);
@@ -21,9 +39,10 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
     setup.host.gWorkPotential = &work.gWorkPotential;
     setup.host.gWorkTime = &work.gWorkTime;
     setup.host.menu_Stop = [this] { seq.menu_Stop(); };
-    setup.host.showPanel = [&ui](int panel, const QString& text) {
-        ui.setPanel(static_cast<Panel>(panel), text);
-    };
+    if (!setup.host.showPanel)
+        setup.host.showPanel = [&ui](int panel, const QString& text) {
+            ui.setPanel(static_cast<Panel>(panel), text);
+        };
 
     acquireHost.SendScanDirection = [this](std::uint8_t d) { link.SendScanDirection(d); };
     acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };

@@ -8,6 +8,8 @@
 #include "run/run_start.h"
 #include "run/sequencer.h"
 
+#include <memory>
+
 namespace kvn::run {
 
 // One experiment's machinery on a link: the board builders and the identity, the set-up
@@ -16,18 +18,33 @@ namespace kvn::run {
 // whole-run tests build one over the simulated instrument.
 class Experiment {
 public:
+    // On its own board builders, identity and set-up layer.
     Experiment(Link& link, RunState& state, TechnicPara& para, RunUi& ui, RunStartUi& startUi,
                Clock& clock);
+    // On the window's: the settings windows and the runs share one register image.
+    Experiment(Link& link, boards::Boards& boards, boards::Identity& identity, setup::Setup& setup,
+               RunState& state, TechnicPara& para, RunUi& ui, RunStartUi& startUi, Clock& clock);
     Experiment(const Experiment&) = delete;
     Experiment& operator=(const Experiment&) = delete;
 
+private:
+    struct Owned {
+        Owned(Link& link, TechnicPara& para) : boards(link), identity(boards), setup(boards, identity, para) {}
+        boards::Boards boards;
+        boards::Identity identity;
+        setup::Setup setup;
+    };
+    std::unique_ptr<Owned> mOwned;
+    void wire(RunUi& ui);
+
+public:
     Link& link;
     RunState& state;
     TechnicPara& para;
 
-    boards::Boards boards{link};
-    boards::Identity identity{boards};
-    setup::Setup setup;
+    boards::Boards& boards;
+    boards::Identity& identity;
+    setup::Setup& setup;
     LinkInstrument inst{link};
     RunSequencer seq;
     RunTimers timers;

@@ -1,0 +1,200 @@
+#include "app/experiment_wiring.h"
+
+#include "app/main_window.h"
+#include "plot/colors.h"
+#include "plot/plot_surface.h"
+#include "run/phases/experiment.h"
+#include "view/plot_picture.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kvn::app {
+
+namespace {
+
+// The sequencer's view of the main window.
+class F1RunUi : public run::RunUi {
+public:
+    F1RunUi(MainWindow& f1, Link& link) : f1(f1), link(link) {}
+    const WorkCurves* work = nullptr; // the experiment's
+    void displayLogLine(const QString& t) override { f1.DisplayLogLine(t); }
+    void setPanel(run::Panel p, const QString& t) override { f1.setStatusPanel(static_cast<int>(p), t); }
+    void refreshMenu() override { f1.RefreshMenu(); }
+    void makeTxtPara() override { call(f1.hooks.MakeTxtPara); }
+    void progressScale(double, double) override {}
+    void progressFill(double, double, double, double, std::uint32_t) override {}
+    void progressClear() override {}
+    bool pauseChecked() const override { return paused; }
+    void setPauseChecked(bool on) override
+    {
+        paused = on;
+        f1.setMenuChecked(QStringLiteral("menu_Pause"), on);
+    }
+    void zoomFull() override { call(f1.hooks.menu_ZoomFull_Click); }
+    void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
+    void showLastCycles() override {}
+    void runExe() override { call(f1.hooks.RunExe); }
+    void applyTechView() override {}
+    void flushAutoBackup() override {}
+    void unrollRingBuffer() override {}
+    void packWorkYY() override {}
+    void findCycleStarts() override {}
+    void findChargeStarts() override {}
+    void analogOutputZero() override {}
+    void restoreUnsmoothedImpedance() override {}
+    bool highFrequencyFilterChecked() const override { return false; }
+    void impedanceSpectrumFilter() override {}
+    void restoreCycleControls() override {}
+    std::span<const float> workY() const override
+    {
+        return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
+    }
+    void showMacroWindow() override {}
+    void macroCountdownTick() override {}
+    void showCleanWindow() override {}
+    void stopClean() override {}
+    void setCleanRemainText(const QString&) override {}
+    void setOpenECaption(const QString&) override {}
+    void setOpenEChecked(bool) override {}
+    void setOcpText(const QString&, const QString&) override {}
+    // The one time of day of the program: the link's, which its waits read too.
+    double secondsOfDay() const override { return link.timeOfDay ? link.timeOfDay() : 0.0; }
+
+private:
+    static void call(const std::function<void()>& f)
+    {
+        if (f)
+            f();
+    }
+    MainWindow& f1;
+    Link& link;
+    bool paused = false;
+};
+
+// What the run start asks of the windows; the settings windows that own the rest are
+// wired by their own subsystems.
+class F1StartUi : public run::RunStartUi {
+public:
+    explicit F1StartUi(MainWindow& f1) : f1(f1) {}
+    bool viewOnly() const override { return f1.globals().gf_ViewOnly; }
+    bool secondWindow() const override { return false; }
+    float microAmpGain() const override { return 1.0f; }
+    void switchMicroAmpOff() override {}
+    bool lumiOnline() const override { return false; }
+    bool expanderOn() const override { return false; }
+    void withdrawExpander() override {}
+    bool highCellVoltage() const override { return false; }
+    bool anodicPositive() const override { return true; }
+    std::int32_t setCycles() const override { return 0; }
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    bool demoRunning() const override { return false; }
+    void stopDemo() override {}
+    void hideAnodicLimit() override {}
+    bool readCurveDataOn() const override { return false; }
+    void menu_ReadCurveData() override {}
+    void closeProcessPanels() override {}
+    QString askSaveData() override { return QStringLiteral("No"); }
+    void menu_SetPara() override { f1.runMenuCommand(QStringLiteral("menu_SetPara")); }
+    void clearForNewRun() override {}
+    void clearMemoFlags() override {}
+    void clearSingleCurveMode() override {}
+    void setShowLines(bool) override {}
+    void setShowPoints(bool) override {}
+    void prepareCycleDisplay() override {}
+    void hideSweepResultWindow() override {}
+
+private:
+    MainWindow& f1;
+};
+
+} // namespace
+
+struct ExperimentWiring::Parts {
+    Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
+          Clock& clock)
+        : f1(f1), link(link), ui(f1, link), startUi(f1),
+          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock)
+    {
+        ui.work = &exp.work;
+    }
+    // The picture shows the surface and the hooks reach these parts: both go first.
+    ~Parts()
+    {
+        delete picture.data();
+        link.host.PlotCurve = nullptr;
+        f1.hooks.RunExe = nullptr;
+        for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
+            f1.hooks.menuCommands.erase(QString::fromLatin1(m));
+    }
+    MainWindow& f1;
+    Link& link;
+    F1RunUi ui;
+    F1StartUi startUi;
+    run::Experiment exp;
+    PlotSurface surface{800, 600};
+    QPointer<PlotPicture> picture;
+    std::int32_t drawn = 0;
+
+    // The view window as the user scale: centre +- span/1.8 on each axis.
+    void scale()
+    {
+        const auto& v = exp.view;
+        const double hx = v.mDispXScale / 1.8, hy = v.mDispYScale / 1.8;
+        surface.setScale(v.mDispXCenter - hx, v.mDispYCenter + hy, v.mDispXCenter + hx,
+                         v.mDispYCenter - hy);
+    }
+    void axes()
+    {
+        surface.cls();
+        scale();
+        const auto& v = exp.view;
+        surface.line(v.mDispXCenter - v.mDispXScale, 0, v.mDispXCenter + v.mDispXScale, 0, rgbColour(128, 128, 128));
+        drawn = 0;
+        surface.notifyChanged();
+    }
+    // The samples stored since the last call, joined to the one before.
+    void plotNew()
+    {
+        const auto& w = exp.work;
+        const std::int32_t n = std::min<std::int32_t>(gTechnicPara.plptwork,
+                                                      static_cast<std::int32_t>(std::min(w.gWorkX.size(), w.gWorkY.size())));
+        if (n < drawn)
+            drawn = 0;
+        for (std::int32_t i = std::max(drawn, 1); i < n; ++i)
+            surface.line(w.gWorkX[static_cast<std::size_t>(i - 1)], w.gWorkY[static_cast<std::size_t>(i - 1)],
+                         w.gWorkX[static_cast<std::size_t>(i)], w.gWorkY[static_cast<std::size_t>(i)],
+                         rgbColour(255, 0, 0));
+        drawn = std::max(drawn, n);
+        surface.notifyChanged();
+    }
+};
+
+ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards,
+                                   boards::Identity& identity, setup::Setup& setup, Clock& clock)
+    : d(std::make_unique<Parts>(f1, link, boards, identity, setup, clock))
+{
+    auto& p = *d;
+    if (QWidget* p1 = f1.control(QStringLiteral("P1"))) {
+        auto* layout = new QVBoxLayout(p1);
+        layout->setContentsMargins(0, 0, 0, 0);
+        p.picture = new PlotPicture(p.surface, p1);
+        layout->addWidget(p.picture);
+    }
+    p.exp.host.DrawAxes = [&p] { p.axes(); };
+    link.host.PlotCurve = [&p] { p.plotNew(); };
+    f1.hooks.RunExe = [&p] { p.exp.runStart.RunExe(); };
+    f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
+    f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
+    f1.hooks.menuCommands[QStringLiteral("menu_Pause")] = [&p] { p.exp.seq.menu_Pause(); };
+}
+
+ExperimentWiring::~ExperimentWiring() = default;
+
+run::Experiment& ExperimentWiring::experiment() { return d->exp; }
+PlotSurface& ExperimentWiring::surface() { return d->surface; }
+
+} // namespace kvn::app

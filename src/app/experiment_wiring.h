@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace kvn {
+class Clock;
+class Link;
+class PlotSurface;
+namespace run {
+class Experiment;
+} // namespace run
+namespace boards {
+class Boards;
+class Identity;
+} // namespace boards
+namespace setup {
+class Setup;
+} // namespace setup
+} // namespace kvn
+
+namespace kvn::app {
+
+class MainWindow;
+
+// The experiment of the main window: the run start, the sequencer, the phases and the
+// sample handlers over the window's link, with Run and Stop on the menus and the work
+// curve drawn on the plot picture P1 while it grows.
+class ExperimentWiring {
+public:
+    ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards, boards::Identity& identity,
+                     setup::Setup& setup, Clock& clock);
+    ~ExperimentWiring();
+
+    run::Experiment& experiment();
+    PlotSurface& surface(); // what P1 shows
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app

@@ -1,0 +1,120 @@
+// The first whole experiment from the main window: the technique set, Run chosen, the
+// simulated instrument streams and the curve grows on the plot picture P1.
+
+#include "app/experiment_wiring.h"
+#include "app/main_window.h"
+#include "app/shell_instrument.h"
+#include "core/user_messages.h"
+#include "core/virtual_clock.h"
+#include "link/boards/boards.h"
+#include "link/boards/identity.h"
+#include "link/link.h"
+#include "link/setup/setup.h"
+#include "plot/plot_surface.h"
+#include "run/phases/experiment.h"
+#include "sim/sim_device.h"
+#include "technique/sample_plan.h"
+#include "technique/technic_para.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace kvn;
+using namespace kvn::app;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "app_experiment_tests";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app.reset(); }
+    std::unique_ptr<QApplication> app;
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class NoFiles : public DataFileLoader {
+public:
+    bool openDataFile(const QString&) override { return false; }
+};
+
+// Pixels of the curve colour on the plot.
+int curvePixels(const PlotSurface& s)
+{
+    const QImage& img = s.image();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == qRgb(255, 0, 0);
+    return n;
+}
+
+TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
+{
+    QTemporaryDir home;
+    qputenv("KVN7720_HOME", home.path().toUtf8());
+    VirtualClock clock;
+    Clock::setCurrent(&clock);
+    ScriptedMessages messages;
+    UserMessages::setCurrent(&messages);
+    {
+        ShellGlobals globals;
+        setStartDefaults(globals);
+        NoFiles loader;
+        auto [hostEnd, devEnd] = makeLoopbackPair();
+        sim::SimDevice sim(devEnd, clock, {}, std::make_unique<sim::RedoxCell>());
+        hostEnd->open();
+        devEnd->open();
+        devEnd->onBytesArrived = [&sim] { sim.pollInput(); };
+        MainWindow w{globals, loader};
+        Link link{*hostEnd, w.pub.run};
+        link.timeOfDay = [&clock] { return 36000 + clock.nowMs() / 1000.0; };
+        boards::Boards boards{link};
+        boards::Identity identity{boards};
+        setup::Setup setup(boards, identity, gTechnicPara);
+        wireShellInstrument(w, link, boards, identity, setup);
+        ExperimentWiring experiment(w, link, boards, identity, setup, clock);
+        w.formInitialize(false);
+        w.formLoad({});
+        w.show();
+
+        auto& p = gTechnicPara;
+        p = TechnicPara{};
+        p.plnumtechnic = 13;
+        p.plnumsegment = 2;
+        p.piMultiArer = 1;
+        p.piIaScale = 1e-4f;
+        p.pitimequiet = 1;
+        p.piEvInit = p.piEvStart = p.piEvQuiet = -0.1f;
+        p.piEvFinal = 0.5f;
+        p.piRatioScan = 0.2f;
+        p.piEvIncrement = 0.002f;
+        ASSERT_TRUE(calcSampleSweep(p, 0.2f, 0.002f, messages));
+        gParaState = ParaConfirmed;
+        gStepValue.fill(0);
+
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(w.pub.run.f_Running) << (messages.shown.empty() ? "" : messages.shown.front().text.toStdString());
+        // Half way through the curve is partly drawn.
+        ASSERT_TRUE(clock.advanceUntil([&] { return p.plptwork > p.NumSaInCurve / 2; }, 60000));
+        const int halfWay = curvePixels(experiment.surface());
+        EXPECT_GT(halfWay, 50);
+        ASSERT_TRUE(clock.advanceUntil([&] { return !w.pub.run.f_Running && w.pub.run.mMonit == 0; }, 60000));
+        EXPECT_EQ(p.plptwork, p.NumSaInCurve);
+        EXPECT_GT(curvePixels(experiment.surface()), halfWay);
+        EXPECT_TRUE(messages.shown.empty());
+        p = TechnicPara{};
+    }
+    UserMessages::setCurrent(nullptr);
+    Clock::setCurrent(nullptr);
+    qunsetenv("KVN7720_HOME");
+}
+
+} // namespace
