@@ -1,4 +1,5 @@
 #include "datafile/reader.h"
+#include "datafile/technique_binding.h"
 
 #include "core/clock.h"
 #include "core/gbk.h"
@@ -693,28 +694,7 @@ void RebuildCycleState(std::span<float> workX, std::span<const float> workY, std
     }
 }
 
-void bindTechniqueState(DataFileExperiment& exp)
-{
-    exp.para = &gTechnicPara;
-    exp.gStepValue = gStepValue;
-    exp.gStepTime = gStepTime;
-    exp.gBatCurrent = gBatCurrent;
-    exp.gBatTime = gBatTime;
-    exp.gBatLimit = gBatLimit;
-    exp.gSlice = gSlice;
-    ResultValues& r = exp.results;
-    r.gStepResultValid = gStepResultValid;
-    r.gDeviceResistance = gDeviceResistance;
-    r.gSheetResistance = gSheetResistance;
-    r.gResistivity = gResistivity;
-    r.gMaterialArea = gMaterialArea;
-    r.gMaterialLength = gMaterialLength;
-    r.gMaterialWidth = gMaterialWidth;
-    r.gMaterialThickness = gMaterialThickness;
-    r.gDiameterFactor = gDiameterFactor;
-    r.gThicknessFactor = gThicknessFactor;
-    r.gSpacingFactor = gSpacingFactor;
-}
+void bindTechniqueState(DataFileExperiment& exp) { detail::bindTechniqueGlobals(exp); }
 
 void applyTechniqueState(const DataFileExperiment& exp)
 {

@@ -1,4 +1,5 @@
 #include "datafile/writer.h"
+#include "datafile/technique_binding.h"
 
 #include "core/clock.h"
 #include "core/gbk.h"
@@ -435,28 +436,7 @@ ParaKeyTable BuildParaKeyTable(const TechnicPara& para)
     return t;
 }
 
-void bindTechniqueState(DataFileInputs& in)
-{
-    in.para = &gTechnicPara;
-    in.gStepValue = gStepValue;
-    in.gStepTime = gStepTime;
-    in.gBatCurrent = gBatCurrent;
-    in.gBatTime = gBatTime;
-    in.gBatLimit = gBatLimit;
-    in.gSlice = gSlice;
-    ResultValues& r = in.results;
-    r.gStepResultValid = gStepResultValid;
-    r.gDeviceResistance = gDeviceResistance;
-    r.gSheetResistance = gSheetResistance;
-    r.gResistivity = gResistivity;
-    r.gMaterialArea = gMaterialArea;
-    r.gMaterialLength = gMaterialLength;
-    r.gMaterialWidth = gMaterialWidth;
-    r.gMaterialThickness = gMaterialThickness;
-    r.gDiameterFactor = gDiameterFactor;
-    r.gThicknessFactor = gThicknessFactor;
-    r.gSpacingFactor = gSpacingFactor;
-}
+void bindTechniqueState(DataFileInputs& in) { detail::bindTechniqueGlobals(in); }
 
 DataFileLayout LayoutFor(const DataFileInputs& in, const DataFileState& state)
 {

@@ -102,35 +102,24 @@ void Link::writeOut(std::span<const std::uint8_t> bytes)
         mPort->write(bytes);
 }
 
-void Link::SendFrame()
+void Link::sendFramed(std::span<const std::uint8_t> data)
 {
     auto& h = state.gCmdHeader;
     h[0] = kSync1;
     h[1] = kSync2;
     h[2] = kSync3;
     h[7] = checkByte(std::span(h).first(7));
-    state.gCmdTrailer[0] = checkByte(state.gCmdData);
+    state.gCmdTrailer[0] = checkByte(data);
     state.gCmdTrailer[1] = kEndByte;
     state.gf_ReplyDone = false;
     writeOut(h);
-    writeOut(state.gCmdData);
+    writeOut(data);
     writeOut(state.gCmdTrailer);
 }
 
-void Link::SendBlockFrame()
-{
-    auto& h = state.gCmdHeader;
-    h[0] = kSync1;
-    h[1] = kSync2;
-    h[2] = kSync3;
-    h[7] = checkByte(std::span(h).first(7));
-    state.gCmdTrailer[0] = checkByte(state.gBlockData);
-    state.gCmdTrailer[1] = kEndByte;
-    state.gf_ReplyDone = false;
-    writeOut(h);
-    writeOut(state.gBlockData);
-    writeOut(state.gCmdTrailer);
-}
+void Link::SendFrame() { sendFramed(state.gCmdData); }
+
+void Link::SendBlockFrame() { sendFramed(state.gBlockData); }
 
 void Link::ClearFrameData() { state.gCmdData.fill(0); }
 

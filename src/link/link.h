@@ -76,6 +76,8 @@ public:
 
 private:
     void writeOut(std::span<const std::uint8_t> bytes);
+    // Header with its check, the data, the data check and the end byte.
+    void sendFramed(std::span<const std::uint8_t> data);
     void acquireTick(std::size_t waiting);
     void showStatus();
 
