@@ -1,6 +1,7 @@
 #include "app/experiment_wiring.h"
 
 #include "app/main_window.h"
+#include "app/settings/settings_windows.h"
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
 #include "run/phases/experiment.h"
@@ -88,7 +89,8 @@ public:
     bool expanderOn() const override { return false; }
     void withdrawExpander() override {}
     bool highCellVoltage() const override { return false; }
-    bool anodicPositive() const override { return true; }
+    bool anodicPositive() const override { return anodic ? anodic() : true; }
+    std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return 0; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     bool demoRunning() const override { return false; }
@@ -193,6 +195,20 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
 }
 
 ExperimentWiring::~ExperimentWiring() = default;
+
+void ExperimentWiring::useSettings(SettingsWindows& s)
+{
+    auto& f1 = d->f1;
+    d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
+        o.irCompensate = s.FIR.options.Check_开启补偿;
+        o.irOnce = s.FIR.options.onceOnly;
+        o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
+        o.gFilterFreq = f1.globals().gFilterFreq;
+        o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
+    };
+    d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
+    d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
+}
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }
 PlotSurface& ExperimentWiring::surface() { return d->surface; }

@@ -21,6 +21,7 @@ class Setup;
 namespace kvn::app {
 
 class MainWindow;
+class SettingsWindows;
 
 // The experiment of the main window: the run start, the sequencer, the phases and the
 // sample handlers over the window's link, with Run and Stop on the menus and the work
@@ -30,6 +31,10 @@ public:
     ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards, boards::Identity& identity,
                      setup::Setup& setup, Clock& clock);
     ~ExperimentWiring();
+
+    // The runs read the iR compensation, the graph settings and the configuration from
+    // these windows' stores from now on.
+    void useSettings(SettingsWindows& settings);
 
     run::Experiment& experiment();
     PlotSurface& surface(); // what P1 shows

@@ -68,6 +68,7 @@ int runProgram(const QStringList& arguments)
         // own option, so they come after the shell's instrument wiring.
         SettingsWindows settingsWindows(f1, link, setup);
         registerSettingsWindows(f1, settingsWindows);
+        experiment.useSettings(settingsWindows);
 
         // The accessory windows of the menus.
         AnalogOutput analogOutput(boards);

@@ -35,6 +35,8 @@ struct PhaseOptions {
 // What the phases need of the main window and the other windows beyond RunUi. Every
 // member may be left empty; an empty one does nothing (an empty question answers no).
 struct PhaseHost {
+    // Reads the options from the windows that keep them, at the start of every run.
+    std::function<void(PhaseOptions&)> readOptions;
     std::function<void()> DrawAxes;
     std::function<void()> menu_Stop;
     std::function<void()> StartAutoBackup;

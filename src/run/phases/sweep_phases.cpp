@@ -156,6 +156,8 @@ void SweepPhases::RunPhaseSweep0()
     auto& msg = UserMessages::current();
     const auto t = p.plnumtechnic;
     syncSetup(mC.setup, mC.calibration, mC.start);
+    if (h.readOptions)
+        h.readOptions(mC.options);
 
     // 1. Result windows of an earlier sweep go; 261 starts the rotating disk.
     if (h.unloadSweepResultForms)

@@ -180,14 +180,20 @@ TEST(SweepPhaseFramesTest, CompensationCodeOfTheSenseResistance)
         PhaseRig rig;
         rig.cyclicSweep(-0.1f, 0.5f, 0.1f, 0.001f);
         rig.para.RCompIR = 100;
-        rig.exp.options.irCompensate = ticked;
-        rig.exp.options.irOnce = true;
+        // The options come from the iR window's store at the start of the run.
+        rig.exp.host.readOptions = [ticked](PhaseOptions& o) {
+            o.irCompensate = ticked;
+            o.irOnce = true;
+        };
+        bool cleared = false;
+        rig.exp.host.clearIrCompensation = [&cleared] { cleared = true; };
         ASSERT_TRUE(rig.start());
         rig.exp.sweep.RunPhaseSweep0();
         EXPECT_EQ(SweepRig::word(rig.last("aOutDac8811"), 0), ticked ? 3000 : 0);
         EXPECT_EQ(rig.exp.setup.reg(16), ticked ? 161 : 160);
         EXPECT_EQ(rig.para.RCompIR, ticked ? 100 : 0);
         EXPECT_FALSE(rig.exp.options.irCompensate);
+        EXPECT_TRUE(cleared);
     }
 }
 
