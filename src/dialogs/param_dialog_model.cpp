@@ -360,7 +360,8 @@ void ParamDialogModel::activate()
             mSpec.loadFactory(p.plnumtechnic);
         else
             SetDefaultPara(std::int16_t(p.plnumtechnic));
-        gParaState = ParaEditing;
+        if (!mSpec.factoryKeepsParaState)
+            gParaState = ParaEditing;
     }
     if (p.plnumtechnic > 0)
         if (const TechnicInfo* t = findTechnic(p.plnumtechnic))

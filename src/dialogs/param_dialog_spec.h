@@ -179,6 +179,9 @@ struct DialogSpec {
     void (*afterLostFocus)(ParamDialogModel&, FieldIndex) = nullptr;
     // Factory example; null: SetDefaultPara(plnumtechnic).
     void (*loadFactory)(int code) = nullptr;
+    // The activation that loads the factory example leaves gParaState at 0 (251) instead of
+    // marking the set as loaded.
+    bool factoryKeepsParaState = false;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;
