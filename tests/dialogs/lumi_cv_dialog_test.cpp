@@ -50,6 +50,8 @@ TEST_F(LumiCyclicVoltammetry, FactoryExampleAndTheDetectorDefaults)
 
     model->click(QStringLiteral("Cmd_Help"));
     EXPECT_EQ(host.help, std::vector<std::int32_t>{0});
+    // Loading the factory example does not mark the set as loaded here.
+    EXPECT_EQ(gParaState, ParaNotLoaded);
 }
 
 TEST_F(LumiCyclicVoltammetry, DetectorChoicesAreStoredAtOnceAndKept)

@@ -150,6 +150,7 @@ DialogSpec makeSpec()
     s.derive = derive;
     s.install = install;
     s.afterLostFocus = afterLostFocus;
+    s.factoryKeepsParaState = true;
     s.width = 7600;
     return s;
 }
