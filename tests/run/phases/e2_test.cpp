@@ -155,3 +155,41 @@ TEST(SecondElectrodeTest, CyclicRunWithTheSecondElectrodeFillsBothChannels)
 
 } // namespace
 } // namespace kvn::run
+
+namespace kvn::run {
+namespace {
+
+using testing::SweepRig;
+
+TEST(SecondElectrodeTest, SetupSendsDacRelaysRangeAndZeroInOrder)
+{
+    testing::SweepRig rig;
+    rig.para.NumE2Mode = E2Constant;
+    rig.para.piIaScale = 1e-4f;
+    rig.para.IaScaleE2 = 1e-3f;
+    rig.para.piRatioConvert = 1000;
+    rig.exp.runStart.calibration.gZeroE2Const = -4;
+    gEvE2 = 3.0f;
+    rig.exp.sweep.secondElectrode().SetupE2();
+    const QStringList expected = {"bSetDac8560", "bSetJGroup1", "bSetJGroup1", "bSetJGroup1", "bSetJGroup1",
+                                  "bSetJGroup1", "bSetJGroup1", "bSetJGroup1", "bSetJGroup1", "bSetJGroup1",
+                                  "bSetAllCMR", "bSetCaliGainCh", "bSetJGroup1", "bGet4x2Byte",
+                                  "bSetJGroup1", "bSetJGroup1"};
+    EXPECT_EQ(rig.names, expected);
+    // 3 V on the quarter scale: relay 7 and 0.75 V worth of code from the constant zero.
+    EXPECT_EQ(SweepRig::word(rig.data[0], 0), 22938 - 4);
+    EXPECT_EQ(rig.data[1][0], 1);
+    EXPECT_EQ(rig.data[1][1], 7);
+    EXPECT_EQ(rig.data[2][0], 12);
+    EXPECT_EQ(rig.data.back()[0], 24);
+    EXPECT_EQ(rig.data.back()[1], 2);
+    EXPECT_EQ(rig.para.EvScale, 1e-3f);
+    EXPECT_EQ(rig.para.EvBias, 3.0f);
+    // The wider E2 range widens the full-scale view.
+    EXPECT_EQ(rig.exp.acq.mFullYScale, 2e-3f);
+    EXPECT_EQ(rig.exp.view.mDispYScale, 2e-3f);
+    gEvE2 = 0;
+}
+
+} // namespace
+} // namespace kvn::run
