@@ -74,6 +74,8 @@ void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int 
 {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return;
+    if (observer)
+        observer({DrawnOp::Line, x0, y0, x1, y1, c, w});
     PlotSurface& s = *mSurface;
     // A polyline passes its end on as the next start: map it once.
     std::int64_t px0, py0;
@@ -100,6 +102,9 @@ void CurveBatch::polyline(double x0, double y0, const float* xs, const float* ys
     if (n == 0)
         return;
     line(x0, y0, xs[0], ys[0], c, w);
+    if (observer)
+        for (std::size_t k = 1; k < n; ++k)
+            observer({DrawnOp::Line, xs[k - 1], ys[k - 1], xs[k], ys[k], c, w});
     PlotSurface& s = *mSurface;
     if (direct() || !mTail) {
         std::int64_t lx = mLastPX, ly = mLastPY;
@@ -201,6 +206,8 @@ void CurveBatch::dot(double x, double y, Colour c, int w)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
+    if (observer)
+        observer({DrawnOp::Dot, x, y, x, y, c, w});
     PlotSurface& s = *mSurface;
     const std::int64_t px = s.pixelX(x), py = s.pixelY(y);
     if (direct()) {
@@ -220,6 +227,8 @@ void CurveBatch::marker(double x, double y, std::int32_t id, Colour c)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !isMarkerId(id))
         return;
+    if (observer)
+        observer({DrawnOp::Marker, x, y, x, y, c, id});
     PlotSurface& s = *mSurface;
     const std::int64_t px = s.pixelX(x), py = s.pixelY(y);
     if (direct()) {

@@ -4,6 +4,7 @@
 #include "plot/plot_surface.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kvn {
@@ -14,6 +15,15 @@ namespace kvn {
 // which paints exactly the pixels of drawing every segment with the same pen. A marker is
 // drawn once per distinct pixel position (its last occurrence, which would cover the
 // earlier ones). Drawing happens at flush(); with reduce off every call draws at once.
+// One drawing call handed to a batch, in user units (for tests and tools that watch what a
+// curve drawing does).
+struct DrawnOp {
+    enum Kind { Line, Dot, Marker } kind;
+    double x0, y0, x1, y1;
+    Colour c;
+    int arg; // pen width; marker id for a marker
+};
+
 class CurveBatch {
 public:
     explicit CurveBatch(PlotSurface& surface) : mSurface(&surface) {}
@@ -21,6 +31,8 @@ public:
     void setSurface(PlotSurface& surface);
     PlotSurface& surface() const { return *mSurface; }
     bool reduce = true;
+    // Sees every line, dot and marker as it is handed over (polylines segment by segment).
+    std::function<void(const DrawnOp&)> observer;
 
     // A segment in user units, in colour c with pen width w (start painted, end not).
     void line(double x0, double y0, double x1, double y1, Colour c, int w);

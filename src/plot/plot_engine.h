@@ -2,6 +2,8 @@
 
 #include "plot/axis_titles.h"
 #include "plot/curve_batch.h"
+#include "plot/mappings.h"
+#include "plot/marks.h"
 #include "plot/plot_state.h"
 #include "view/view_window.h"
 
@@ -43,8 +45,19 @@ public:
     void DrawP2YName(const QString& s);
     void PlotCurve();
     void PlotSecondTrace();
-    // The repaint as far as it goes now: clear, headline, axes and main curve.
+    // The whole graph from the data model, in its fixed order.
     void ReDrawCurve();
+    // Slot k (1..9) from the staging triple, complete, in the slot's colour and marker.
+    void DrawOverlayCurve(CurveSlotIndex k);
+    // The baseline-corrected main curve (gWorkY - gBlankY against gBlankX) in green.
+    void 绘制校正后曲线();
+    // The cycle gPeakCycle of a cyclic sweep with a thick pen; recomputes NumSaPerSegment.
+    void 根据圈号绘制当前圈();
+
+    // Sees each step of the repaint by name as it runs (tests and tools).
+    std::function<void(const QString&)> repaintTrace;
+    // Sees every line, dot and marker that the curve drawing hands to the plot.
+    void setDrawObserver(std::function<void(const DrawnOp&)> f) { mBatch.observer = std::move(f); }
 
     // The common steps of the technique mappings, for sample i at (X, Y) in colour c.
     // Point step: joined to the previous point when lines are shown (never exchanged for
@@ -82,6 +95,26 @@ private:
     void genericLoop(std::int32_t first, std::int32_t last, bool perCycle, Colour& c, float& X,
                      float& Y);
     void secondElectrodeTrace(std::int32_t first, std::int32_t last);
+    // The loops of the technique mappings; X, Y get the last point drawn for the readout.
+    void drawMapping(const MappingRow& row, std::int32_t first, std::int32_t last,
+                     std::int32_t joinGuard, bool perCycle, Colour c, float& X, float& Y);
+    void samplesLoop(const MappingRow& row, std::int32_t first, std::int32_t last, Colour c,
+                     float& X, float& Y);
+    void dual72(std::int32_t first, std::int32_t last, Colour c, float& X, float& Y);
+    void battery(std::int32_t first, std::int32_t last, std::int32_t joinGuard, bool perCycle,
+                 Colour c, float& X, float& Y);
+    void voltage161(std::int32_t first, std::int32_t last, std::int32_t joinGuard, Colour c,
+                    float& X, float& Y);
+    void cycleCurve161(int which, Colour c);
+    void timeTraces(int traces, std::int32_t first, std::int32_t last, float& X, float& Y);
+    void spectrum(int mode);
+    MapContext mapContext(bool overlay) const;
+    void trace(const QString& step)
+    {
+        if (repaintTrace)
+            repaintTrace(step);
+    }
+    void drawMarks(const Marks& m);
 
     PlotSurfaces& mSurfaces;
     CurveSlots& mSlots;

@@ -1,25 +1,22 @@
 #pragma once
 
+#include "technique/entry_check.h"
+
 #include <cmath>
 
 namespace kvn::plotmath {
 
-// Decimal logarithm of the magnitude in single precision, magnitudes below 1e-15 taken as
-// 1e-15 (so 0 gives -15). Never fails.
-inline float Log10Floor(float v)
-{
-    float a = std::fabs(v);
-    if (!(a >= 1e-15f))
-        a = 1e-15f; // also catches NaN
-    return static_cast<float>(std::log10(a));
-}
+// The technique subsystem's decimal logarithm of the magnitude (floored at 1e-15), for
+// values that are not lvalues of the caller.
+inline float log10Floor(float v) { return kvn::Log10Floor(v); }
 
-// Decimal logarithm of a positive value; false when it has none.
-inline bool Log10Plain(float v, float& out)
+// The technique subsystem's decimal logarithm of a positive value; false (out untouched)
+// when v has none, so that a mapping skips the point instead of drawing a NaN.
+inline bool log10Plain(float v, float& out)
 {
     if (!(v > 0) || !std::isfinite(v))
         return false;
-    out = static_cast<float>(std::log10(v));
+    out = kvn::Log10Plain(v);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // the plot state of the main window, and what the plot reads of other subsystems.
 
 #include "plot/colors.h"
+#include "plot/plot_results.h"
 #include "plot/plot_surface.h"
 #include "technique/technic_para.h"
 
@@ -99,6 +100,7 @@ struct PlotState {
     // The legend boxes CkFb(0..8): a slot is ticked when its value is not 0.
     std::array<std::int16_t, 9> CkFb{1, 0, 0, 0, 0, 0, 0, 0, 0};
     bool menu_BackAdd = false; // overlay panel shown
+    QString mResultText;       // result text of the measurements, built by every repaint
 };
 
 // The display boxes of the main window (value 1 = ticked) and the multi-colour menu mark.
@@ -138,6 +140,9 @@ struct PlotSwitches {
     bool menu_ScaleLog = false;      // 101, 106: decade Y axis
     bool option181Current = false;   // Option_显示电流(1) of the 181 view
     bool option212Log = false;       // Option_对数坐标系(1) of the noise view
+    bool gf_CycleByCycle = false;    // 161: "逐圈叠加", events run after every cycle start
+    bool mf_叠显161 = false;          // 161: folded display (X = -1 separates the cycles)
+    bool menu_OverLap = false;       // 141-159: "折叠显示(电池循环充放电)"
 };
 
 // The work arrays of the main curve (slot 0), owned by the acquisition; the sample count
@@ -158,6 +163,11 @@ struct PlotInputs {
     bool f_Running = false;
     bool minimized = false; // the main window is minimised
     QString gHeadLine;
+    // Filled by curve processing and analysis; read by the repaint and the mappings.
+    MeasureResults results;
+    MemoState memos;
+    CycleCurves cycles;
+    NoiseSpectra noise;
 };
 
 // The main window's side of the plot: texts it shows and the pump of pending events.
@@ -173,6 +183,7 @@ struct PlotHost {
     std::function<void(int)> waitTicks;          // WaitTicks (demonstration)
     std::function<void(int)> pause;              // Pause (demonstration)
     bool menuZeroFullVisible = false;
+    std::function<void(bool)> setTafelFrameVisible; // Frame_TafelMeasure
 };
 
 } // namespace kvn

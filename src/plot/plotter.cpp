@@ -12,7 +12,7 @@
 
 namespace kvn {
 
-using plotmath::Log10Floor;
+using plotmath::log10Floor;
 
 namespace {
 
@@ -30,14 +30,6 @@ bool cycleStart(const std::vector<std::int32_t>* table, std::int64_t k, std::int
         return false;
     out = (*table)[static_cast<std::size_t>(k)];
     return true;
-}
-
-// Techniques whose samples the plot draws with a mapping of their own rather than the
-// generic loop.
-bool hasOwnMapping(int t)
-{
-    return t == 72 || t == 131 || t == 132 || t == 133 || inRange(t, 141, 159) || t == 161 ||
-           t == 171 || t == 172 || t == 211 || t == 212;
 }
 
 QString readoutText(const char* name, float v)
@@ -161,8 +153,8 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                     if ((ymap == YMap::Density || ymap == YMap::LogDensity) && area == 0)
                         continue;
                     y = ymap == YMap::Density ? y / area
-                        : ymap == YMap::Log   ? Log10Floor(y)
-                                              : Log10Floor(y / area);
+                        : ymap == YMap::Log   ? log10Floor(y)
+                                              : log10Floor(y / area);
                 }
                 if (!std::isfinite(x) || !std::isfinite(y))
                     continue;
@@ -205,12 +197,12 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
             y /= area;
             break;
         case YMap::Log:
-            y = Log10Floor(y);
+            y = log10Floor(y);
             break;
         case YMap::LogDensity:
             if (area == 0)
                 continue;
-            y = Log10Floor(y / area);
+            y = log10Floor(y / area);
             break;
         }
         if (!std::isfinite(x) || !std::isfinite(y))
@@ -406,7 +398,6 @@ void PlotEngine::PlotCurve()
             mHost.displayOptionsChanged();
     }
     const std::int32_t first = mState.mPtPlotted;
-    (void)joinGuard; // the mappings of the cycle techniques join from it
 
     // Colour.
     Colour c = mSlots.gSlotColor[0];
@@ -429,10 +420,13 @@ void PlotEngine::PlotCurve()
     }
 
     float X = 0, Y = 0;
-    if (!hasOwnMapping(t)) {
+    const MappingRow& row = findMapping(t, mappingMode(t, p, mIn.sw), false);
+    if (row.kind == DrawKind::Generic) {
         genericLoop(first, last, perCycle, c, X, Y);
         if ((inRange(t, 11, 64) || t == 221) && p.NumE2Mode >= 1 && p.NumE2Mode <= 3)
             secondElectrodeTrace(first, last);
+    } else {
+        drawMapping(row, first, last, joinGuard, perCycle, c, X, Y);
     }
 
     if (!mIn.f_Running && mHost.setStatusPanel3)
@@ -478,72 +472,6 @@ void PlotEngine::PlotSecondTrace()
     }
     batch.flush();
     mState.mPtPlotted2 = last;
-}
-
-void PlotEngine::ReDrawCurve()
-{
-    mState.mf_CrossDrawn = false;
-    if (mHost.refreshMenu)
-        mHost.refreshMenu();
-    const TechnicPara& p = *mIn.para;
-    if (p.plnumtechnic == 0) {
-        if (mHost.setParameterPanel)
-            mHost.setParameterPanel(mState.mTechnicName);
-        return;
-    }
-    const int sx = p.plNumXdirection, sy = p.plNumydirection;
-    if (mHost.setDirectionButton) {
-        if (sx == -1 && sy == 1)
-            mHost.setDirectionButton(15);
-        else if (sx == -1 && sy == -1)
-            mHost.setDirectionButton(16);
-        else if (sx == 1 && sy == -1)
-            mHost.setDirectionButton(17);
-        else if (sx == 1 && sy == 1)
-            mHost.setDirectionButton(18);
-    }
-
-    // Headline, centred at the top of the container.
-    PlotSurface& Pic = mSurfaces.Pic;
-    Pic.cls();
-    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(mIn.gHeadLine) / 2);
-    Pic.setCurrentY(100);
-    Pic.setForeColor(mGraph.headLineColor);
-    Pic.print(mIn.gHeadLine);
-
-    mState.mf_CycleViewReset = true;
-    mState.mPtPlotted = 0;
-    mState.mPtPlotted2 = 0;
-    mBatch.discard();
-
-    DrawAxes();
-
-    if (mState.gf_FitShown) {
-        PlotCurve(); // the main curve, whatever the tick of its legend box
-        mSlots.gSlotColor[kSlotFit] = PaletteColor(9);
-        mSlots.gSlotShape[kSlotFit] = 12;
-        mSlots.StageSlot(kSlotFit);
-    }
-    if (!mState.menu_BackAdd)
-        mState.CkFb[0] = 1; // the panel is hidden: the main curve is always shown
-
-    if (!mState.gf_FitShown && mState.CkFb[0] != 0) {
-        mState.mPtPlotted = 0;
-        if (!mState.mf_RingMode) {
-            switch (mState.m绘测图曲线模式) {
-            case 0:
-            case 2:
-            case 5:
-            case 7:
-                PlotCurve();
-                break;
-            default:
-                break; // no main curve
-            }
-        }
-    }
-    if (mHost.setParameterPanel)
-        mHost.setParameterPanel(mState.mTechnicName + QStringLiteral("\r\n") + mState.mParaText);
 }
 
 } // namespace kvn

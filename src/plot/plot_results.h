@@ -1,0 +1,94 @@
+#pragma once
+
+// What the repaint and the technique mappings draw from that other subsystems own: the peak
+// table and the mouse tool of the measurements, the memos, the tin-coating and baseline
+// results, the capacitance areas, the per-cycle curves of the cycling view and the noise
+// spectra. The owners (curve processing, measurement and analysis) fill these; the plot only
+// reads them (and writes the few fields its drawing steps are said to write).
+
+#include "plot/colors.h"
+
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kvn {
+
+// The peak table, entries 1..8 used (32 entries).
+struct PeakTable {
+    std::array<std::int32_t, 32> gPeakOn{};    // 1 = entry in use
+    std::array<std::int32_t, 32> gPeakStart{}; // sample indices into the main curve
+    std::array<std::int32_t, 32> gPeakEnd{};
+    std::array<std::int32_t, 32> gPeakTop{};
+    std::array<float, 32> gPeakWinLo{}, gPeakWinHi{};
+    std::array<float, 32> gPeakHeight{}, gPeakArea{};
+    std::int32_t gPeakMethod = 0; // PeakMethod: 0 half-peak, 1 Gaussian, 2 three tangents, 3 Tafel
+    std::int32_t gPeakCycle = 0;  // cycle measured by the cyclic methods, from 1
+};
+
+// The mouse tool of the plot as far as the marks of the entry being measured need it.
+struct MeasureTool {
+    std::int16_t mStatus = 0; // MouseToolMode
+    std::int16_t mPj = 0;     // entry being measured
+    float mMouseX1 = 0, mMouseY1 = 0, mMouseX2 = 0, mMouseY2 = 0;
+};
+
+// Capacitance areas of a cyclic sweep, set by the measurement window.
+struct CapacitanceAreas {
+    std::int32_t m绘电容面本圈起点 = 0; // first sample of this cycle
+    std::int32_t m绘电容面下圈起点 = 0; // first sample of the next (written by the repaint)
+    std::int32_t m绘电容面起点0 = 0, m绘电容面终点0 = 0;
+    std::int32_t m绘电容面起点1 = 0, m绘电容面终点1 = 0;
+};
+
+// Measurement results and the switches of the measurement window.
+struct MeasureResults {
+    PeakTable peaks;
+    MeasureTool tool;
+    CapacitanceAreas areas;
+    std::int16_t Check_显示面积 = 0; // "渲染测量面" of the measurement window (1 = ticked)
+    bool menu_PeakDisp = true;        // "显示测量结果"
+    // Tin coating of technique 86.
+    float gStepResultValid = 0; // 1.0 while the results are valid
+    float gTinT1 = 0, gTinT2 = 0;
+    // Baseline correction.
+    bool gf_ShowBaseline = false;
+    float gBaseX1 = 0, gBaseY1 = 0, gBaseX2 = 0, gBaseY2 = 0;
+    // Potential kept per sample (decides which way a cyclic scan starts).
+    const std::vector<float>* gWorkPotential = nullptr;
+};
+
+// The two memos printed on the plot.
+struct MemoState {
+    bool gf_Memo1 = false;
+    std::array<QString, 32> gMemo1Lines;
+    std::int32_t gMemo1Count = 0;
+    Colour gMemo1Color = 0;
+    std::int32_t gMemo1FontSize = 10;
+    float gMemo1X = 0, gMemo1Y = 0;
+    bool gf_Memo2 = false;
+    std::array<QString, 16> gMemo2Lines; // line k belongs to slot k (0..8)
+    std::int32_t gMemo2FontSize = 10;
+    float gMemo2X = 0, gMemo2Y = 0;
+};
+
+// Per-cycle curves of technique 161 made by the cycling view.
+struct CycleCurves {
+    std::vector<float> gUndoX, gUndoY, gUndoY2, gCyclePeriod;
+    std::int32_t gCycleCurveCount = 0;
+};
+
+// Noise spectra of technique 212 made by the noise view, bins indexed from 1 (element 0 is
+// unused).
+struct NoiseSpectra {
+    std::int32_t gSpectrumCount = 0; // N
+    std::vector<float> gNoiseFreq, gNoiseFreqRms, gNoiseFreqPsd;
+    std::vector<float> gNoiseAmpE, gNoiseAmpI; // current, voltage
+    std::vector<float> gNoiseRmsE, gNoiseRmsI;
+    std::vector<float> gNoisePsdE, gNoisePsdI;
+    std::int32_t m始显谱 = 1; // first bin shown
+};
+
+} // namespace kvn
