@@ -8,7 +8,6 @@
 
 namespace kvn {
 
-using plotmath::log10Floor;
 using plotmath::signOf;
 
 namespace {
@@ -283,7 +282,7 @@ void PlotEngine::decadeAxis(const Edges& e)
     PlotSurfaces& S = mSurfaces;
     const bool swapped = mDisplay.gAxesSwapped;
     const float lo = mState.mAxisYMin, hi = mState.mAxisYMax;
-    auto position = [](int d, int ex) { return log10Floor(static_cast<float>(d * pow10(ex))); };
+    auto position = [](int d, int ex) { return plotmath::Log10Floor(static_cast<float>(d * pow10(ex))); };
     int count = 0;
     for (int ex = -12; ex <= 2; ++ex)
         for (int d = 1; d <= 9; ++d) {
@@ -435,7 +434,7 @@ void PlotEngine::limitLines(const Edges& e)
             across(p.Condition1Value, 9);
     } else if (t == 106) {
         if (p.NumCondition1En != 0) {
-            const float v = log10Floor(p.Condition1Value);
+            const float v = plotmath::Log10Floor(p.Condition1Value);
             if (mDisplay.gAxesSwapped)
                 P1.line(v, e.Xa, v, e.Xb, PaletteColor(9));
             else

@@ -266,17 +266,16 @@ void PlotEngine::voltage161(std::int32_t first, std::int32_t last, std::int32_t 
 
 void PlotEngine::cycleCurve161(int which, Colour c)
 {
-    const CycleCurves& cc = mIn.cycles;
-    const std::vector<float>& A = which == 0 ? cc.gUndoY : which == 1 ? cc.gUndoY2 : cc.gCyclePeriod;
+    const PlotCycleCurves& cc = mIn.cycles;
+    const FloatArray* A = which == 0 ? cc.gUndoY : which == 1 ? cc.gUndoY2 : cc.gCyclePeriod;
     const auto n = std::min<std::int64_t>(
-        {static_cast<std::int64_t>(cc.gCycleCurveCount), static_cast<std::int64_t>(cc.gUndoX.size()),
-         static_cast<std::int64_t>(A.size())});
-    if (A.empty())
+        {static_cast<std::int64_t>(cc.gCycleCurveCount), arraySize(cc.gUndoX), arraySize(A)});
+    if (arraySize(A) == 0)
         return;
-    double px = 0, py = A[0];
+    double px = 0, py = (*A)[0];
     mBatch.dot(px, py, c, 1);
     for (std::int64_t j = 0; j < n; ++j) {
-        const float x = cc.gUndoX[static_cast<std::size_t>(j)], y = A[static_cast<std::size_t>(j)];
+        const float x = (*cc.gUndoX)[static_cast<std::size_t>(j)], y = (*A)[static_cast<std::size_t>(j)];
         if (!finitePair(x, y))
             continue;
         mBatch.line(px, py, x, y, c, 1);
@@ -336,7 +335,7 @@ void PlotEngine::timeTraces(int traces, std::int32_t first, std::int32_t last, f
 
 void PlotEngine::spectrum(int mode)
 {
-    const NoiseSpectra& s = mIn.noise;
+    const PlotNoiseSpectra& s = mIn.noise;
     const int width = mDisplay.gLineWidth;
     const std::int32_t N = s.gSpectrumCount;
     const std::int32_t N2 = roundToInt32(roundHalfEven(N / 2.0));
@@ -348,18 +347,18 @@ void PlotEngine::spectrum(int mode)
     switch (mode) {
     case 3:
     case 4:
-        f = &s.gNoiseFreq;
-        a = ofCurrent ? &s.gNoiseAmpE : &s.gNoiseAmpI;
+        f = s.gNoiseFreq;
+        a = ofCurrent ? s.gNoiseAmpE : s.gNoiseAmpI;
         break;
     case 5:
     case 6:
-        f = &s.gNoiseFreqRms;
-        a = ofCurrent ? &s.gNoiseRmsE : &s.gNoiseRmsI;
+        f = s.gNoiseFreqRms;
+        a = ofCurrent ? s.gNoiseRmsE : s.gNoiseRmsI;
         to = N2;
         break;
     default:
-        f = &s.gNoiseFreqPsd;
-        a = ofCurrent ? &s.gNoisePsdE : &s.gNoisePsdI;
+        f = s.gNoiseFreqPsd;
+        a = ofCurrent ? s.gNoisePsdE : s.gNoisePsdI;
         to = N2;
         break;
     }
@@ -380,7 +379,7 @@ void PlotEngine::spectrum(int mode)
     double px = 0, py = 0;
     for (std::int64_t j = std::max<std::int64_t>(from, 0); j <= hi; ++j) {
         float x = (*f)[static_cast<std::size_t>(j)], y = (*a)[static_cast<std::size_t>(j)];
-        if (logAxes && !(plotmath::log10Plain(x, x) && plotmath::log10Plain(y, y)))
+        if (logAxes && !(plotmath::Log10Plain(x, x) && plotmath::Log10Plain(y, y)))
             continue;
         if (!finitePair(x, y))
             continue;

@@ -8,7 +8,6 @@
 
 namespace kvn {
 
-using plotmath::log10Floor;
 
 namespace {
 
@@ -44,7 +43,7 @@ bool impedance(const MapContext& c, std::int64_t i, Impedance& z)
     double f = 0;
     if (!get(c.X, i, f) || !get(c.Y, i, z.Ym) || !get(c.Y2, i, z.phi))
         return false;
-    z.L = log10Floor(static_cast<float>(f));
+    z.L = plotmath::Log10Floor(static_cast<float>(f));
     // An admittance of nothing is drawn at the top of the view: ten times its span for the
     // main curve, a hundred times (compared with its sign) for an overlay.
     if (c.overlay)
@@ -88,7 +87,7 @@ bool sweepDensity(const MapContext& c, std::int64_t i, MappedPoint& o)
 bool logCurrent(const MapContext& c, std::int64_t i, MappedPoint& o)
 {
     double x = 0, y = 0;
-    return get(c.X, i, x) && get(c.Y, i, y) && finish(o, x, log10Floor(static_cast<float>(y)));
+    return get(c.X, i, x) && get(c.Y, i, y) && finish(o, x, plotmath::Log10Floor(static_cast<float>(y)));
 }
 
 bool logDensity(const MapContext& c, std::int64_t i, MappedPoint& o)
@@ -96,13 +95,13 @@ bool logDensity(const MapContext& c, std::int64_t i, MappedPoint& o)
     double x = 0, y = 0;
     if (!get(c.X, i, x) || !get(c.Y, i, y) || c.piMultiArer == 0)
         return false;
-    return finish(o, x, log10Floor(static_cast<float>(y / c.piMultiArer)));
+    return finish(o, x, plotmath::Log10Floor(static_cast<float>(y / c.piMultiArer)));
 }
 
 bool bode131(const MapContext& c, std::int64_t i, MappedPoint& o)
 {
     Impedance z;
-    return impedance(c, i, z) && finish(o, z.L, log10Floor(static_cast<float>(z.Zm)));
+    return impedance(c, i, z) && finish(o, z.L, plotmath::Log10Floor(static_cast<float>(z.Zm)));
 }
 
 bool phase131(const MapContext& c, std::int64_t i, MappedPoint& o)
@@ -208,7 +207,7 @@ bool capacitance172(const MapContext& c, std::int64_t i, MappedPoint& o)
     const double s = std::sin(phi);
     if (s == 0 || f == 0)
         return false;
-    return finish(o, log10Floor(static_cast<float>(f)), y0 / (f * kTwoPi * s));
+    return finish(o, plotmath::Log10Floor(static_cast<float>(f)), y0 / (f * kTwoPi * s));
 }
 
 bool lossTangent172(const MapContext& c, std::int64_t i, MappedPoint& o)
@@ -219,7 +218,7 @@ bool lossTangent172(const MapContext& c, std::int64_t i, MappedPoint& o)
     const double t = std::tan(phi);
     if (t == 0)
         return false;
-    return finish(o, log10Floor(static_cast<float>(f)), 1 / t);
+    return finish(o, plotmath::Log10Floor(static_cast<float>(f)), 1 / t);
 }
 
 // Arrays of the per-cycle curves of 161 and the traces and spectra of 211 and 212 (arg).

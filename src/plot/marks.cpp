@@ -352,7 +352,7 @@ Marks measuredEntryMarks(const MeasureResults& r, const FloatArray* X, const Flo
                 double v;
                 if (!sample(Y, idx, v))
                     return;
-                y = plotmath::log10Floor(static_cast<float>(v));
+                y = plotmath::Log10Floor(static_cast<float>(v));
             }
             addLineSwapped(m, swapped, x, y - dy, x, y + dy, c);
         };

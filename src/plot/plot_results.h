@@ -74,20 +74,28 @@ struct MemoState {
     float gMemo2X = 0, gMemo2Y = 0;
 };
 
-// Per-cycle curves of technique 161 made by the cycling view.
-struct CycleCurves {
-    std::vector<float> gUndoX, gUndoY, gUndoY2, gCyclePeriod;
+// Per-cycle curves of technique 161 made by the cycling view (gCycleCurveCount points each).
+struct PlotCycleCurves {
+    const std::vector<float>* gUndoX = nullptr;       // cycle number or time
+    const std::vector<float>* gUndoY = nullptr;       // equivalent series resistance
+    const std::vector<float>* gUndoY2 = nullptr;      // mean capacitance
+    const std::vector<float>* gCyclePeriod = nullptr; // charge/discharge period
     std::int32_t gCycleCurveCount = 0;
 };
 
 // Noise spectra of technique 212 made by the noise view, bins indexed from 1 (element 0 is
 // unused).
-struct NoiseSpectra {
+struct PlotNoiseSpectra {
     std::int32_t gSpectrumCount = 0; // N
-    std::vector<float> gNoiseFreq, gNoiseFreqRms, gNoiseFreqPsd;
-    std::vector<float> gNoiseAmpE, gNoiseAmpI; // current, voltage
-    std::vector<float> gNoiseRmsE, gNoiseRmsI;
-    std::vector<float> gNoisePsdE, gNoisePsdI;
+    const std::vector<float>* gNoiseFreq = nullptr;
+    const std::vector<float>* gNoiseFreqRms = nullptr;
+    const std::vector<float>* gNoiseFreqPsd = nullptr;
+    const std::vector<float>* gNoiseAmpE = nullptr; // of the current channel
+    const std::vector<float>* gNoiseAmpI = nullptr; // of the voltage channel
+    const std::vector<float>* gNoiseRmsE = nullptr;
+    const std::vector<float>* gNoiseRmsI = nullptr;
+    const std::vector<float>* gNoisePsdE = nullptr;
+    const std::vector<float>* gNoisePsdI = nullptr;
     std::int32_t m始显谱 = 1; // first bin shown
 };
 

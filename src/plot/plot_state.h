@@ -166,8 +166,8 @@ struct PlotInputs {
     // Filled by curve processing and analysis; read by the repaint and the mappings.
     MeasureResults results;
     MemoState memos;
-    CycleCurves cycles;
-    NoiseSpectra noise;
+    PlotCycleCurves cycles;
+    PlotNoiseSpectra noise;
 };
 
 // The main window's side of the plot: texts it shows and the pump of pending events.

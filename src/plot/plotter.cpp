@@ -12,7 +12,6 @@
 
 namespace kvn {
 
-using plotmath::log10Floor;
 
 namespace {
 
@@ -153,8 +152,8 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
                     if ((ymap == YMap::Density || ymap == YMap::LogDensity) && area == 0)
                         continue;
                     y = ymap == YMap::Density ? y / area
-                        : ymap == YMap::Log   ? log10Floor(y)
-                                              : log10Floor(y / area);
+                        : ymap == YMap::Log   ? plotmath::Log10Floor(y)
+                                              : plotmath::Log10Floor(y / area);
                 }
                 if (!std::isfinite(x) || !std::isfinite(y))
                     continue;
@@ -197,12 +196,12 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
             y /= area;
             break;
         case YMap::Log:
-            y = log10Floor(y);
+            y = plotmath::Log10Floor(y);
             break;
         case YMap::LogDensity:
             if (area == 0)
                 continue;
-            y = log10Floor(y / area);
+            y = plotmath::Log10Floor(y / area);
             break;
         }
         if (!std::isfinite(x) || !std::isfinite(y))

@@ -283,8 +283,9 @@ TEST(MappingDraw, PerCycleCurveOf161)
     PlotFixture f;
     f.para.plnumtechnic = 161;
     f.inputs.sw.gCycleDispMode = 2;
-    f.inputs.cycles.gUndoX = {1, 2, 3};
-    f.inputs.cycles.gUndoY2 = {10, 11, 12};
+    const FloatArray undoX = {1, 2, 3}, undoY2 = {10, 11, 12};
+    f.inputs.cycles.gUndoX = &undoX;
+    f.inputs.cycles.gUndoY2 = &undoY2;
     f.inputs.cycles.gCycleCurveCount = 3;
     f.addSample(0, 0);
     f.setCount(1);
@@ -307,10 +308,12 @@ TEST(MappingDraw, NoiseDensityLinearStartsWithADotAtTheFirstShownBin)
     PlotFixture f;
     f.para.plnumtechnic = 212;
     f.para.NumDispMode = 7;
-    NoiseSpectra& s = f.inputs.noise;
+    PlotNoiseSpectra& s = f.inputs.noise;
     s.gSpectrumCount = 10;
-    s.gNoiseFreqPsd = {0, 1, 2, 3, 4, 5};
-    s.gNoisePsdE = {0, 10, 20, 30, 40, 50};
+    const FloatArray freq = {0, 1, 2, 3, 4, 5};
+    FloatArray psd = {0, 10, 20, 30, 40, 50};
+    s.gNoiseFreqPsd = &freq;
+    s.gNoisePsdE = &psd;
     s.m始显谱 = 3;
     f.addSample(0, 0);
     f.setCount(1);
@@ -326,7 +329,7 @@ TEST(MappingDraw, NoiseDensityLinearStartsWithADotAtTheFirstShownBin)
 
     // The log option starts at bin 1 and skips what has no logarithm.
     f.inputs.sw.option212Log = true;
-    s.gNoisePsdE[2] = 0;
+    psd[2] = 0;
     rec.ops.clear();
     f.state.mPtPlotted = 0;
     f.engine->PlotCurve();
