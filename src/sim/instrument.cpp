@@ -32,14 +32,14 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wSetAddrData", kSilent, &I::nothing}, {"wView3PtUD", kReply, &I::viewCounters},
     {"wWriteRam", kSilent, &I::writeRam}, {"wRamToDac", kSilent, &I::nothing},
     {"wLoadDac0", kSilent, &I::nothing}, {"wLoadDac1", kSilent, &I::loadDac1},
-    {"wFillRam", kReply, &I::fillRam}, {"wSetPhase1", kSilent, &I::nothing},
-    {"wSetPhase2", kSilent, &I::nothing}, {"wSetPreOverSample", kSilent, &I::setPreOver},
+    {"wFillRam", kReply, &I::fillRam}, {"wSetPhase1", kSilent, &I::setPhases},
+    {"wSetPhase2", kSilent, &I::setPhases}, {"wSetPreOverSample", kSilent, &I::setPreOver},
     {"wSetTimerZeroOne", kSilent, &I::setTimers}, {"wSet4Timer0", kSilent, &I::setTimers},
     {"wSet4Timer1", kSilent, &I::setTimers}, {"wSet4Timer2", kSilent, &I::setTimers},
     {"wSet4Timer3", kSilent, &I::setTimers}, {"wSet4Timer4", kSilent, &I::setTimers},
     {"wLinearSweep", kSilent, &I::startSweep}, {"wOnePhase", kSilent, &I::startSweep},
-    {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startHold},
-    {"wFourPhase", kSilent, &I::startHold}, {"wFivePhase", kSilent, &I::startHold},
+    {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startPulses},
+    {"wFourPhase", kSilent, &I::startPulses}, {"wFivePhase", kSilent, &I::startPulses},
     {"wOneSpring", kSilent, &I::startSteps}, {"wMultiSpring", kSilent, &I::startSteps},
     {"wCycleSpring", kSilent, &I::startCycle}, {"wPulsePlate", kSilent, &I::startHold},
     {"wImpeMode0", kSilent, &I::startWave}, {"wImpeMode1", kSilent, &I::startWave},
@@ -453,6 +453,14 @@ double Instrument::scanRangeMv() const
 
 std::uint16_t Instrument::presentCode() const
 {
+    if (mAcq.active && mAcq.pulses) {
+        // Point p of table k is memory word p x tables + k. The rest plays table 0, pulse
+        // part 2 the last table, part 1 the one before it (table 0 when there is one).
+        const unsigned t = std::max(1u, mTables);
+        const unsigned table = mAcq.inRest ? 0 : mAcq.pulsePos < mPulse1 ? (t >= 2 ? t - 2 : 0) : t - 1;
+        const std::size_t a = static_cast<std::size_t>(mAcq.point) * t + table;
+        return mRam[std::min(a, mRam.size() - 1)];
+    }
     if (mAcq.active && mAcq.sweep)
         return sweepCode();
     if (mAcq.active && mAcq.steps && mAcq.step < mSteps.size())
@@ -713,6 +721,7 @@ void Instrument::fillRam(const CommandFrame& f, Bytes& out)
     const long step = stepWord >= 32768 ? -static_cast<long>(stepWord - 32768) : static_cast<long>(stepWord);
     const unsigned count = f.word(4);
     const std::size_t stride = std::max<std::size_t>(1, f.at(6));
+    mTables = static_cast<unsigned>(stride);
     std::size_t a = mPtFirst;
     for (unsigned i = 0; i < count && a < mRam.size(); ++i, a += stride)
         mRam[a] = static_cast<std::uint16_t>(std::clamp<long>(first + step * static_cast<long>(i), 0, 65535));
@@ -971,6 +980,42 @@ void Instrument::watch(double dt)
     }
 }
 
+void Instrument::setPhases(const CommandFrame& f, Bytes&)
+{
+    // wSetPhase1: rest, lead of part 1; wSetPhase2: lead of part 2, sampling window.
+    if (commandNumber("wSetPhase1") == f.number) {
+        mPulseRest = f.triple(0);
+        mPulseLead1 = f.triple(3);
+    } else {
+        mPulseLead2 = f.triple(0);
+        mPulseWindow = f.triple(3);
+    }
+    mPulse1 = mPulseLead1 + mPulseWindow;
+    mPulse2 = mPulseLead2 + mPulseWindow;
+}
+
+void Instrument::startPulses(const CommandFrame&, Bytes&)
+{
+    // Each point: the rest (no conversions are gathered), then pulse parts 1 and 2,
+    // whose conversions are the records.
+    startAcquisition(std::max(mGatherL, mGatherF), false);
+    mAcq.pulses = true;
+    mAcq.point = 0;
+    mAcq.pulsePos = 0;
+    if (mPulse1 + mPulse2 == 0)
+        mPulse2 = 1;
+    restPhase();
+}
+
+void Instrument::restPhase()
+{
+    if (mPulseRest == 0)
+        return;
+    mAcq.inRest = true;
+    measure(static_cast<double>(mPulseRest) / recordRate());
+    mAcq.inRest = false;
+}
+
 void Instrument::startHold(const CommandFrame&, Bytes&)
 {
     // Step and pulse waveforms are not modelled: the cell stays at the DAC1 potential
@@ -1152,6 +1197,11 @@ void Instrument::emitRecord(Bytes& out)
     }
     ++mAcq.sent;
     ++mRecordsSent;
+    if (mAcq.pulses && ++mAcq.pulsePos >= mPulse1 + mPulse2) {
+        mAcq.pulsePos = 0;
+        ++mAcq.point;
+        restPhase();
+    }
     if (--mAcq.holdLeft <= 0) {
         mAcq.holdLeft = mOver;
         if (mAcq.sweep)
@@ -1170,7 +1220,11 @@ void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
         return;
     mAcq.time += dt;
     const std::size_t size = recordSize();
-    const auto due = static_cast<std::int64_t>(mAcq.time * recordRate());
+    // Pulse waveforms gather nothing during their rests, so their records come slower.
+    double rate = recordRate();
+    if (mAcq.pulses)
+        rate *= static_cast<double>(mPulse1 + mPulse2) / (mPulseRest + mPulse1 + mPulse2);
+    const auto due = static_cast<std::int64_t>(mAcq.time * rate);
     std::size_t budget = maxBytes;
     while (mAcq.sent < std::min(due, mAcq.total) && budget >= size) {
         emitRecord(out);
@@ -1187,7 +1241,7 @@ void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
     }
     // Behind the line: keep the acquisition clock from running away from the records.
     if (due > mAcq.sent + 4096)
-        mAcq.time = static_cast<double>(mAcq.sent) / recordRate();
+        mAcq.time = static_cast<double>(mAcq.sent) / rate;
 }
 
 } // namespace kvn::sim

@@ -140,6 +140,10 @@ private:
         bool potentialNext = false;
         bool cycle = false;      // charge/discharge turns at the limits
         bool turned = false;     // a sweep turned back at a limit
+        bool pulses = false;     // pulse waveform: rest, part 1, part 2 per point
+        bool inRest = false;
+        std::int64_t point = 0;
+        std::uint32_t pulsePos = 0; // record within the point's two parts
         bool limitWords = false; // limits compare words, not sums
     };
 
@@ -216,6 +220,9 @@ private:
     void startSweep(const CommandFrame& f, Bytes& out);
     void startHold(const CommandFrame& f, Bytes& out);
     void startWave(const CommandFrame& f, Bytes& out);
+    void startPulses(const CommandFrame& f, Bytes& out);
+    void setPhases(const CommandFrame& f, Bytes& out);
+    void restPhase();
     void startCycle(const CommandFrame& f, Bytes& out);
     void setLimits(const CommandFrame& f, Bytes& out);
     void checkLimits(std::uint32_t sum);
@@ -272,6 +279,9 @@ private:
     std::vector<Step> mSteps;
     std::array<std::uint32_t, 20> mTimers{}; // wSetTimerZeroOne and wSet4Timer0-4
     Reading mLastReading;
+    unsigned mTables = 1; // interleaved waveform tables of the last fill
+    std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
+    std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2
     std::uint16_t mBiasCode16 = 32768; // bias DAC code; starts at its zero code
     std::uint8_t mBiasRelay = 0;
     double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off

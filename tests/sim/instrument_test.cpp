@@ -541,6 +541,39 @@ TEST(Instrument, SweepTurnsBackAtTheCurrentLimitAndFlagsItInTheTag)
     EXPECT_NEAR(currents[50], 0.02e-3, 1e-3 / 32000.0);
 }
 
+TEST(Instrument, DifferentialPulsesPlayBaseThenPulseTableAndGatherNoRest)
+{
+    // Two interleaved tables from 0 V in 10 mV steps: the base and the base + 50 mV.
+    // Rest 5, part 1 = 3 + window 2, part 2 = 3 + window 2 conversions.
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+    const int zero = measuredZero(ins);
+    for (unsigned k = 0; k < 2; ++k) {
+        ins.handle(frame("wSet3PtUD", {0, static_cast<std::uint8_t>(k), 0xFF, 0xFF, 0, 0, 0, 1}));
+        const auto w = words({dacCode(k == 0 ? 0.0 : 0.05), 100, 13});
+        ins.handle(frame("wFillRam", {w[0], w[1], w[2], w[3], w[4], w[5], 2}));
+    }
+    ins.handle(frame("wSetPhase1", {0, 0, 5, 0, 0, 3}));
+    ins.handle(frame("wSetPhase2", {0, 0, 3, 0, 0, 2}));
+    ins.handle(frame("wSet3PtUD", {0, 0, 0, 22, 0, 0, 0, 1}));
+    ins.handle(setA(49, 167)); // 1E-03 A
+    ins.handle(frame("wSetFreqWord", words({65190})));
+    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+    ins.handle(frame("lRtGather", {0, 0, 0, 0, 100})); // (5 + 5) x 10 points
+    ins.handle(frame("wFourPhase", {0, 0, 0, 0, 13, 1}));
+    // 15 conversions a point at 998.8 a second, 10 of them gathered.
+    Bytes out;
+    ins.produce(0.1, out, 1 << 20);
+    EXPECT_EQ(out.size(), 66u * 4);
+    ins.produce(1.0, out, 1 << 20);
+    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+    ASSERT_EQ(currents.size(), 102u);
+    for (std::size_t p = 0; p < 10; ++p)
+        for (std::size_t j = 0; j < 10; ++j) {
+            const double e = 0.01 * static_cast<double>(p) + (j < 5 ? 0.0 : 0.05);
+            ASSERT_NEAR(currents[p * 10 + j], e / 1000.0, 1e-3 / 32000.0) << p << " " << j;
+        }
+}
+
 TEST(Instrument, FallingRampAndPagesFillTheSameMemory)
 {
     Instrument ins;
