@@ -18,9 +18,9 @@ namespace kvn::dialogs {
 namespace {
 
 const QString kAnti50Hz = QStringLiteral("Check_Anti50Hz");
-const char* const kGain = "Option_放大倍数";
-const char* const kFilter = "Option_滤波频率";
-const char* const kBias = "Option_偏置电压";
+constexpr const char* kGain = "Option_放大倍数";
+constexpr const char* kFilter = "Option_滤波频率";
+constexpr const char* kBias = "Option_偏置电压";
 
 constexpr std::array<std::int16_t, 1> kCodes{251};
 // The dialog sets no help context of its own.
