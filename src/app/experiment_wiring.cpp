@@ -1,6 +1,8 @@
 #include "app/experiment_wiring.h"
 
+#include "acquire/auto_backup.h"
 #include "app/main_window.h"
+#include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace kvn::app {
 
@@ -40,7 +43,8 @@ public:
     void showLastCycles() override {}
     void runExe() override { call(f1.hooks.RunExe); }
     void applyTechView() override {}
-    void flushAutoBackup() override {}
+    void flushAutoBackup() override { call(flush); }
+    std::function<void()> flush; // the automatic backup
     void unrollRingBuffer() override {}
     void packWorkYY() override {}
     void findCycleStarts() override {}
@@ -119,24 +123,41 @@ struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1),
-          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock)
+          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su)
     {
         ui.work = &exp.work;
+    }
+    static AutoBackupHost backupHost(MainWindow& f1, Link& link, setup::Setup& su)
+    {
+        AutoBackupHost h;
+        h.DisplayLogLine = [&f1](const QString& t) { f1.DisplayLogLine(t); };
+        h.setPanel2 = [&f1](const QString& t) { f1.setStatusPanel(2, t); };
+        h.setPanel3 = [&f1](const QString& t) { f1.setStatusPanel(3, t); };
+        h.setMainWindowEnabled = [&f1](bool on) { f1.setEnabled(on); };
+        h.secondsOfDay = [&link] { return link.timeOfDay ? link.timeOfDay() : 0.0; };
+        h.MakeTimeAxis = [&su](std::int32_t n) { su.MakeTimeAxis(n); };
+        return h;
     }
     // The picture shows the surface and the hooks reach these parts: both go first.
     ~Parts()
     {
         delete picture.data();
         link.host.PlotCurve = nullptr;
+        link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
             f1.hooks.menuCommands.erase(QString::fromLatin1(m));
+        f1.hooks.menuCommands.erase(QStringLiteral("menu_恢复自动备份数据"));
     }
     MainWindow& f1;
     Link& link;
     F1RunUi ui;
     F1StartUi startUi;
     run::Experiment exp;
+    setup::Setup& setup;
+    DataFileState backupFileState;
+    // Made once the window knows its backup file (its instance slot decides it).
+    std::optional<AutoBackup> backup;
     PlotSurface surface{800, 600};
     QPointer<PlotPicture> picture;
     std::int32_t drawn = 0;
@@ -192,6 +213,20 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Pause")] = [&p] { p.exp.seq.menu_Pause(); };
+
+    p.exp.host.StartAutoBackup = [&p] {
+        if (p.backup)
+            p.backup->StartAutoBackup();
+    };
+    link.host.FlushAutoBackup = [&p] {
+        if (p.backup)
+            p.backup->FlushAutoBackup();
+    };
+    p.ui.flush = link.host.FlushAutoBackup;
+    f1.hooks.menuCommands[QStringLiteral("menu_恢复自动备份数据")] = [&p] {
+        if (p.backup)
+            p.backup->Restore();
+    };
 }
 
 ExperimentWiring::~ExperimentWiring() = default;
@@ -208,6 +243,16 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
+}
+
+void ExperimentWiring::afterFormLoad()
+{
+    auto& p = *d;
+    p.backup.emplace(AutoBackupContext{p.f1.pub.run, gTechnicPara, p.exp.work, p.f1.globals().config,
+                                       p.link.readings.mBackupCountdown, p.backupFileState},
+                     p.f1.priv.mAutoBackupFileName, Parts::backupHost(p.f1, p.link, p.setup));
+    // Only the first window keeps the automatic backup; a second one runs without it.
+    p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }

@@ -36,6 +36,9 @@ public:
     // these windows' stores from now on.
     void useSettings(SettingsWindows& settings);
 
+    // Once the window has claimed its instance slot: gives the first window its backup.
+    void afterFormLoad();
+
     run::Experiment& experiment();
     PlotSurface& surface(); // what P1 shows
 

@@ -99,6 +99,7 @@ int runProgram(const QStringList& arguments)
         f1.formInitialize(presence.anotherRunning());
         f1.show();
         f1.formLoad(arguments);
+        experiment.afterFormLoad();
         code = QApplication::exec();
         // The windows go before the objects they show.
         f1.windows.clear();

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace kvn;
 using namespace kvn::app;
 
@@ -83,6 +85,7 @@ TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
         ExperimentWiring experiment(w, link, boards, identity, setup, clock);
         w.formInitialize(false);
         w.formLoad({});
+        experiment.afterFormLoad();
         w.show();
 
         auto& p = gTechnicPara;
@@ -110,6 +113,10 @@ TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
         EXPECT_EQ(p.plptwork, p.NumSaInCurve);
         EXPECT_GT(curvePixels(experiment.surface()), halfWay);
         EXPECT_TRUE(messages.shown.empty());
+        // The first window backs the run up: the head, then every sample of the curve.
+        QFile bak(w.priv.mAutoBackupFileName);
+        ASSERT_TRUE(bak.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bak.size(), 32768 + 4 * static_cast<qint64>(p.NumSaInCurve));
         p = TechnicPara{};
     }
     UserMessages::setCurrent(nullptr);
