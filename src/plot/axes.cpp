@@ -183,37 +183,10 @@ void PlotEngine::xAxis(const Edges& e)
     std::int64_t lo = 0, hi = -1;
     if (!tickRange(mState.mAxisXMin, mState.mAxisXMax, XStep, lo, hi))
         return;
-    const float bound = static_cast<float>(0.96 * std::fabs(e.Xb - e.Xa) / 2);
-    const double oc = mView.mDispYCenter, os = mView.mDispYScale;
-    const double tickLen = 0.01 * std::fabs(e.Yb - e.Ya) * signOf(e.Yb - e.Ya);
-    for (std::int64_t i = lo; i <= hi; ++i) {
-        const float v = XStep * static_cast<float>(i);
-        if (horiz)
-            gridLine(S.P1, v, oc + os, v, oc - os);
-        else
-            gridLine(S.P1, oc + os, v, oc - os, v);
-        if (mGraph.Check_Graduation == 1) {
-            if (horiz)
-                S.P1.line(v, e.Ya, v, e.Ya + tickLen, 0);
-            else
-                S.P1.line(e.Ya, v, e.Ya + tickLen, v, 0);
-        }
-        if (!(static_cast<float>(std::fabs(static_cast<double>(v) - mView.mDispXCenter)) < bound))
-            continue;
-        const double value = static_cast<double>(v) * pow10(-XExponent);
-        if (horiz) {
-            const QString t = horizontalLabelText(value);
-            S.P1H.setForeColor(0);
-            S.P1H.setFontSize(9);
-            S.P1H.setCurrentY(5);
-            S.P1H.setCurrentX(v - S.P1H.textWidth(t) / 2);
-            S.P1H.print(t);
-        } else {
-            S.P1V.setCurrentY(v - S.P1V.textHeight(QStringLiteral("0000")) / 2);
-            S.P1V.setCurrentX(i == 0 ? S.P1V.textWidth(QStringLiteral("000")) : 0);
-            S.P1V.print(verticalLabelText(value, i == 0));
-        }
-    }
+    linearTicks({XStep, XExponent, horiz, static_cast<float>(0.96 * std::fabs(e.Xb - e.Xa) / 2),
+                 mView.mDispYCenter, mView.mDispYScale, e.Ya,
+                 0.01 * std::fabs(e.Yb - e.Ya) * signOf(e.Yb - e.Ya), mView.mDispXCenter},
+                lo, hi);
     if (mIn.sw.gf_XIsTime) {
         for (std::int64_t i = lo; i <= hi; ++i) {
             const float v = XStep * static_cast<float>(i);
@@ -239,30 +212,38 @@ void PlotEngine::yAxis(const Edges& e)
         decadeAxis(e);
         return;
     }
-    PlotSurfaces& S = mSurfaces;
     const bool horiz = mDisplay.gAxesSwapped;
     std::int64_t lo = 0, hi = -1;
     if (!tickRange(mState.mAxisYMin, mState.mAxisYMax, YStep, lo, hi))
         return;
-    const float bound = static_cast<float>(0.97 * std::fabs(e.Yb - e.Ya) / 2);
-    const double oc = mView.mDispXCenter, os = mView.mDispXScale;
-    const double tickLen = 0.01 * std::fabs(e.Xb - e.Xa) * signOf(e.Xb - e.Xa);
+    linearTicks({YStep, YExponent, horiz, static_cast<float>(0.97 * std::fabs(e.Yb - e.Ya) / 2),
+                 mView.mDispXCenter, mView.mDispXScale, e.Xa,
+                 0.01 * std::fabs(e.Xb - e.Xa) * signOf(e.Xb - e.Xa), mView.mDispYCenter},
+                lo, hi);
+}
+
+// Grid lines, graduation ticks and labels of one linear axis; the other axis's window
+// spans the grid lines, and labels stay inside the bound around the axis's own centre.
+void PlotEngine::linearTicks(const LinearAxisPass& a, std::int64_t lo, std::int64_t hi)
+{
+    PlotSurfaces& S = mSurfaces;
+    const double oc = a.otherCentre, os = a.otherSpan;
     for (std::int64_t i = lo; i <= hi; ++i) {
-        const float v = YStep * static_cast<float>(i);
-        if (horiz)
+        const float v = a.step * static_cast<float>(i);
+        if (a.horizontal)
             gridLine(S.P1, v, oc + os, v, oc - os);
         else
             gridLine(S.P1, oc + os, v, oc - os, v);
         if (mGraph.Check_Graduation == 1) {
-            if (horiz)
-                S.P1.line(v, e.Xa, v, e.Xa + tickLen, 0);
+            if (a.horizontal)
+                S.P1.line(v, a.tickBase, v, a.tickBase + a.tickLen, 0);
             else
-                S.P1.line(e.Xa, v, e.Xa + tickLen, v, 0);
+                S.P1.line(a.tickBase, v, a.tickBase + a.tickLen, v, 0);
         }
-        if (!(static_cast<float>(std::fabs(static_cast<double>(v) - mView.mDispYCenter)) < bound))
+        if (!(static_cast<float>(std::fabs(static_cast<double>(v) - a.ownCentre)) < a.labelBound))
             continue;
-        const double value = static_cast<double>(v) * pow10(-YExponent);
-        if (horiz) {
+        const double value = static_cast<double>(v) * pow10(-a.exponent);
+        if (a.horizontal) {
             const QString t = horizontalLabelText(value);
             S.P1H.setForeColor(0);
             S.P1H.setFontSize(9);

@@ -85,6 +85,16 @@ private:
     void xAxis(const Edges& e);
     void yAxis(const Edges& e);
     void decadeAxis(const Edges& e);
+    struct LinearAxisPass {
+        float step;
+        std::int32_t exponent;
+        bool horizontal;
+        float labelBound;
+        double otherCentre, otherSpan;
+        double tickBase, tickLen;
+        double ownCentre;
+    };
+    void linearTicks(const LinearAxisPass& a, std::int64_t lo, std::int64_t hi);
     void titles(const Edges& e);
     void limitLines(const Edges& e);
     void gridLine(PlotSurface& s, double x1, double y1, double x2, double y2);
