@@ -101,7 +101,7 @@ public:
     void fillFields();        // fills every field from the parameter set
     void checkField(FieldIndex i);
     float checkFieldValue(float min, float max);
-    bool checkAllFields();    // in the spec's order, stopping at the first failure
+    bool checkAllFields();    // in the description's order, stopping at the first failure
     bool applyFields();       // check all, E2 rule, fill, derive (确定 without the verdict)
     void confirm();           // Cmd_Enter
     void cancel();            // Cmd_Cancel; the close box too

@@ -165,7 +165,7 @@ struct DialogSpec {
     // Check_QuietE) and after (run-time lines, special boxes).
     void (*beforeFill)(ParamDialogModel&) = nullptr;
     void (*afterFill)(ParamDialogModel&) = nullptr;
-    // Replaces the check of the fields in the spec's order; false stops the confirmation.
+    // Replaces the check of the fields in the description's order; false stops the confirmation.
     bool (*checkAll)(ParamDialogModel&) = nullptr;
     // Change of a field's text, after the framework's own handling.
     void (*onChange)(ParamDialogModel&, FieldIndex) = nullptr;
