@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
+#include "dialogs/param_dialog_model.h"
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
 #include "run/phases/experiment.h"
@@ -63,9 +64,29 @@ public:
     void showCleanWindow() override {}
     void stopClean() override {}
     void setCleanRemainText(const QString&) override {}
-    void setOpenECaption(const QString&) override {}
-    void setOpenEChecked(bool) override {}
-    void setOcpText(const QString&, const QString&) override {}
+    // The open-circuit read-out goes to the parameter dialog that asked for it.
+    void setOpenECaption(const QString& caption) override
+    {
+        if (dialogs::ParamDialogModel* form = ocpForm())
+            form->setText(kOpenE, caption);
+    }
+    void setOpenEChecked(bool on) override
+    {
+        if (dialogs::ParamDialogModel* form = ocpForm())
+            form->setChecked(kOpenE, on);
+    }
+    void setOcpText(const QString& control, const QString& text) override
+    {
+        dialogs::ParamDialogModel* form = ocpForm();
+        if (!form)
+            return;
+        bool numbered = false;
+        const int field = textBoxIndex(control, &numbered);
+        if (numbered)
+            form->setFieldText(field, text);
+        else
+            form->setText(control, text);
+    }
     // The one time of day of the program: the link's, which its waits read too.
     double secondsOfDay() const override { return link.timeOfDay ? link.timeOfDay() : 0.0; }
 
@@ -75,6 +96,16 @@ private:
         if (f)
             f();
     }
+    // "T(4)" names entry 4 of the dialog's text box array.
+    static int textBoxIndex(const QString& name, bool* ok)
+    {
+        *ok = false;
+        if (!name.startsWith(QLatin1String("T(")) || !name.endsWith(QLatin1Char(')')))
+            return 0;
+        return name.mid(2, name.size() - 3).toInt(ok);
+    }
+    dialogs::ParamDialogModel* ocpForm() const { return f1.globals().gOcpDisplayForm; }
+    inline static const QString kOpenE = QStringLiteral("Check_OpenE");
     MainWindow& f1;
     Link& link;
     bool paused = false;
@@ -95,7 +126,7 @@ public:
     bool highCellVoltage() const override { return false; }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
     std::function<bool()> anodic; // FG Option_阳正
-    std::int32_t setCycles() const override { return 0; }
+    std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     bool demoRunning() const override { return false; }
     void stopDemo() override {}
@@ -103,11 +134,11 @@ public:
     bool readCurveDataOn() const override { return false; }
     void menu_ReadCurveData() override {}
     void closeProcessPanels() override {}
-    QString askSaveData() override { return QStringLiteral("No"); }
+    QString askSaveData() override { return f1.AskSaveData(); }
     void menu_SetPara() override { f1.runMenuCommand(QStringLiteral("menu_SetPara")); }
     void clearForNewRun() override {}
     void clearMemoFlags() override {}
-    void clearSingleCurveMode() override {}
+    void clearSingleCurveMode() override { f1.globals().gSingleCurveMode.clear(); }
     void setShowLines(bool) override {}
     void setShowPoints(bool) override {}
     void prepareCycleDisplay() override {}

@@ -456,6 +456,7 @@ MenuInputs MainWindow::menuInputs() const
     in.mProductName = priv.mProductName;
     in.gDataPath = g.config.gDataPath;
     in.NumE2Mode = gTechnicPara.NumE2Mode;
+    in.gSingleCurveMode = g.gSingleCurveMode;
     in.plnumtechnic = gTechnicPara.plnumtechnic;
     in.mNeedSave = pub.run.mNeedSave;
     in.mDealling = pub.mDealling != 0;
@@ -565,6 +566,15 @@ void MainWindow::SaveConfigFile() { saveConfig(false); }
 
 void MainWindow::SaveConfigFileAndReleaseSlot() { saveConfig(true); }
 
+QString MainWindow::AskSaveData()
+{
+    if (hooks.AskSaveData)
+        return hooks.AskSaveData();
+    QWidget* engineering = control(QStringLiteral("Cmd_测J"));
+    return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
+                       hooks.SaveAsDialog);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (mUnloaded) {
@@ -576,11 +586,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     s.WaitTicks = hooks.WaitTicks;
     s.ResetABoard = hooks.ResetABoard;
     s.DisplayLogLine = [this](const QString& text) { DisplayLogLine(text); };
-    s.AskSaveData = hooks.AskSaveData ? hooks.AskSaveData : [this] {
-        QWidget* engineering = control(QStringLiteral("Cmd_测J"));
-        return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
-                           hooks.SaveAsDialog);
-    };
+    s.AskSaveData = [this] { return AskSaveData(); };
     if (formQueryUnload(pub.run, UserMessages::current(), s)) {
         event->ignore();
         return;

@@ -48,6 +48,8 @@ public:
     // The write at close, which then frees the window's instance slot.
     void SaveConfigFileAndReleaseSlot();
     void DisplayLogLine(const QString& text);
+    // The save prompt: "Yes", "No", "Cancel" or "" when there is nothing to save.
+    QString AskSaveData();
     void ShowHelpTopic(std::int32_t contextId);
     // The desktop: the shortcut, the data-file association and the help viewer. None
     // installed: nothing is made and no help opens.

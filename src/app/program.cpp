@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/qt_user_messages.h"
 #include "app/shell_instrument.h"
+#include "app/technique_wiring.h"
 #include "core/paths.h"
 #include "core/qt_clock.h"
 #include "link/boards/boards.h"
@@ -69,6 +70,8 @@ int runProgram(const QStringList& arguments)
         SettingsWindows settingsWindows(f1, link, setup);
         registerSettingsWindows(f1, settingsWindows);
         experiment.useSettings(settingsWindows);
+        // The chooser, the parameter dialogs and the panel; their runs read the settings too.
+        TechniqueWiring technique(f1, experiment.experiment());
 
         // The accessory windows of the menus.
         AnalogOutput analogOutput(boards);
@@ -87,7 +90,7 @@ int runProgram(const QStringList& arguments)
         SetDefaultAc();
         f1.hooks.OpenCommPort = [&] {
             link.state.gCommPort = globals.config.gCommPort;
-            link.OpenCommPort();
+            openAndIdentify(link, identity);
         };
 
         platform::DesktopIntegration desktop(platform::DesktopFolders::fromEnvironment(),

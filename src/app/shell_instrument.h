@@ -18,7 +18,13 @@ class MainWindow;
 // Fills the main window's instrument hooks from the link and the board builders: the
 // run state frame, the waits, the A-board reset and the stirrer of the set-up layer, the
 // option and type reads. The set-up reads the window's floating-ground switch.
+// The caption shows the serial digits of the identified instrument.
 void wireShellInstrument(MainWindow& f1, Link& link, boards::Boards& boards,
                          boards::Identity& identity, setup::Setup& setup);
+
+// Opens the port of gCommPort and, when it opened, asks the instrument who it is without a
+// message: a missing instrument is not an error at start, the caption keeps "0000" and the
+// first command that needs the instrument says so. True when model and serial were read.
+bool openAndIdentify(Link& link, boards::Identity& identity);
 
 } // namespace kvn::app

@@ -12,6 +12,10 @@
 #include <array>
 #include <cstdint>
 
+namespace kvn::dialogs {
+class ParamDialogModel;
+}
+
 namespace kvn::app {
 
 // Unit exponents of display (gProgUnit) and file (gDiskUnit).
@@ -50,6 +54,11 @@ struct ShellGlobals {
     std::int32_t gDetectorChoice = 0;
     // Version of the impedance calibration run that the reference dialog starts.
     std::int32_t gImpeCalVersion = 0;
+    // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
+    QString gSingleCurveMode;
+    std::int32_t gSetCycles = 0;   // cycles of technique 161 the run is to make
+    // The parameter dialog that shows the open-circuit read-out of the run start.
+    dialogs::ParamDialogModel* gOcpDisplayForm = nullptr;
 
     RuntimeConfig config;          // gDataPath, gCommPort ... of the configuration file
     WorkCurves work;

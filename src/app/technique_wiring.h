@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace kvn {
+class Link;
+class ParameterPanel;
+class TechnicChooserWindow;
+namespace boards {
+class Identity;
+} // namespace boards
+namespace run {
+class Experiment;
+} // namespace run
+namespace dialogs {
+class ParamDialogRegistry;
+} // namespace dialogs
+} // namespace kvn
+
+namespace kvn::app {
+
+class MainWindow;
+
+// The technique side of the main window: the chooser FT behind "设定电化学方法...", the
+// parameter dialogs behind "设定电化学参数...", the notice that guards the curve on the
+// screen, and the parameter panel Text_List that both rebuild.
+class TechniqueWiring {
+public:
+    TechniqueWiring(MainWindow& f1, run::Experiment& experiment);
+    ~TechniqueWiring();
+
+    ParameterPanel& panel();
+    dialogs::ParamDialogRegistry& dialogs();
+    // Created at first use and then only hidden, so its state stays while the program runs.
+    TechnicChooserWindow& chooser();
+
+    // Technique 251 shows the time axis and the second plot; the plot side takes it from here.
+    std::function<void(bool gf_XIsTime)> setXIsTime;
+    // Technique 251 copies its time or potential column into X before the view is fitted.
+    std::function<void()> SelectTimeAxis;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app
