@@ -5,6 +5,7 @@
 #include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
 #include "dialogs/param_dialog_model.h"
+#include "link/setup/setup.h"
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
 #include "run/phases/experiment.h"
@@ -115,15 +116,30 @@ private:
 // wired by their own subsystems.
 class F1StartUi : public run::RunStartUi {
 public:
-    explicit F1StartUi(MainWindow& f1) : f1(f1) {}
+    F1StartUi(MainWindow& f1, setup::Setup& su) : f1(f1), setup(su) {}
     bool viewOnly() const override { return f1.globals().gf_ViewOnly; }
-    bool secondWindow() const override { return false; }
-    float microAmpGain() const override { return 1.0f; }
-    void switchMicroAmpOff() override {}
+    bool secondWindow() const override { return !f1.priv.mFirstWindow && !f1.globals().gf_ViewOnly; }
+    float microAmpGain() const override { return f1.globals().gMicroAmpGain; }
+    void switchMicroAmpOff() override
+    {
+        if (microAmpOff)
+            microAmpOff();
+        else
+            f1.globals().gMicroAmpGain = 1.0f;
+    }
+    std::function<void()> microAmpOff; // FG Check_开启微电流放大器 unticked
+    // The detector's USB link is not part of this program's build for Linux.
     bool lumiOnline() const override { return false; }
-    bool expanderOn() const override { return false; }
-    void withdrawExpander() override {}
-    bool highCellVoltage() const override { return false; }
+    bool expanderOn() const override { return f1.globals().config.gf_Expander; }
+    void withdrawExpander() override
+    {
+        if (expanderOff)
+            expanderOff();
+        else
+            f1.globals().config.gf_Expander = false;
+    }
+    std::function<void()> expanderOff; // FEx Check_启用扩展器 cleared
+    bool highCellVoltage() const override { return setup.globals.gHighCellVoltage; }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
@@ -146,6 +162,7 @@ public:
 
 private:
     MainWindow& f1;
+    setup::Setup& setup;
 };
 
 } // namespace
@@ -153,7 +170,7 @@ private:
 struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
-        : f1(f1), link(link), ui(f1, link), startUi(f1),
+        : f1(f1), link(link), ui(f1, link), startUi(f1, su),
           exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su)
     {
         ui.work = &exp.work;
@@ -274,6 +291,8 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
+    d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
+    d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };
 }
 
 void ExperimentWiring::afterFormLoad()
