@@ -6,16 +6,10 @@
 #include "app/settings/settings_windows.h"
 #include "dialogs/param_dialog_model.h"
 #include "link/setup/setup.h"
-#include "plot/colors.h"
-#include "plot/plot_surface.h"
 #include "run/phases/experiment.h"
-#include "view/plot_picture.h"
 
 #include <QDateTime>
-#include <QPointer>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <optional>
 
 namespace kvn::app {
@@ -186,11 +180,9 @@ struct ExperimentWiring::Parts {
         h.MakeTimeAxis = [&su](std::int32_t n) { su.MakeTimeAxis(n); };
         return h;
     }
-    // The picture shows the surface and the hooks reach these parts: both go first.
+    // The hooks reach these parts: they go first.
     ~Parts()
     {
-        delete picture.data();
-        link.host.PlotCurve = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
@@ -206,42 +198,6 @@ struct ExperimentWiring::Parts {
     DataFileState backupFileState;
     // Made once the window knows its backup file (its instance slot decides it).
     std::optional<AutoBackup> backup;
-    PlotSurface surface{800, 600};
-    QPointer<PlotPicture> picture;
-    std::int32_t drawn = 0;
-
-    // The view window as the user scale: centre +- span/1.8 on each axis.
-    void scale()
-    {
-        const auto& v = exp.view;
-        const double hx = v.mDispXScale / 1.8, hy = v.mDispYScale / 1.8;
-        surface.setScale(v.mDispXCenter - hx, v.mDispYCenter + hy, v.mDispXCenter + hx,
-                         v.mDispYCenter - hy);
-    }
-    void axes()
-    {
-        surface.cls();
-        scale();
-        const auto& v = exp.view;
-        surface.line(v.mDispXCenter - v.mDispXScale, 0, v.mDispXCenter + v.mDispXScale, 0, rgbColour(128, 128, 128));
-        drawn = 0;
-        surface.notifyChanged();
-    }
-    // The samples stored since the last call, joined to the one before.
-    void plotNew()
-    {
-        const auto& w = exp.work;
-        const std::int32_t n = std::min<std::int32_t>(gTechnicPara.plptwork,
-                                                      static_cast<std::int32_t>(std::min(w.gWorkX.size(), w.gWorkY.size())));
-        if (n < drawn)
-            drawn = 0;
-        for (std::int32_t i = std::max(drawn, 1); i < n; ++i)
-            surface.line(w.gWorkX[static_cast<std::size_t>(i - 1)], w.gWorkY[static_cast<std::size_t>(i - 1)],
-                         w.gWorkX[static_cast<std::size_t>(i)], w.gWorkY[static_cast<std::size_t>(i)],
-                         rgbColour(255, 0, 0));
-        drawn = std::max(drawn, n);
-        surface.notifyChanged();
-    }
 };
 
 ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards,
@@ -249,14 +205,6 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     : d(std::make_unique<Parts>(f1, link, boards, identity, setup, clock))
 {
     auto& p = *d;
-    if (QWidget* p1 = f1.control(QStringLiteral("P1"))) {
-        auto* layout = new QVBoxLayout(p1);
-        layout->setContentsMargins(0, 0, 0, 0);
-        p.picture = new PlotPicture(p.surface, p1);
-        layout->addWidget(p.picture);
-    }
-    p.exp.host.DrawAxes = [&p] { p.axes(); };
-    link.host.PlotCurve = [&p] { p.plotNew(); };
     f1.hooks.RunExe = [&p] { p.exp.runStart.RunExe(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
@@ -306,6 +254,5 @@ void ExperimentWiring::afterFormLoad()
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }
-PlotSurface& ExperimentWiring::surface() { return d->surface; }
 
 } // namespace kvn::app

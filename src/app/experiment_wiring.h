@@ -5,7 +5,6 @@
 namespace kvn {
 class Clock;
 class Link;
-class PlotSurface;
 namespace run {
 class Experiment;
 } // namespace run
@@ -24,8 +23,8 @@ class MainWindow;
 class SettingsWindows;
 
 // The experiment of the main window: the run start, the sequencer, the phases and the
-// sample handlers over the window's link, with Run and Stop on the menus and the work
-// curve drawn on the plot picture P1 while it grows.
+// sample handlers over the window's link, with Run and Stop on the menus. The graph that
+// shows the run is PlotWiring's.
 class ExperimentWiring {
 public:
     ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards, boards::Identity& identity,
@@ -40,7 +39,6 @@ public:
     void afterFormLoad();
 
     run::Experiment& experiment();
-    PlotSurface& surface(); // what P1 shows
 
 private:
     struct Parts;

@@ -6,6 +6,7 @@
 #include "app/instance_slots.h"
 #include "app/settings/settings_windows.h"
 #include "app/main_window.h"
+#include "app/plot_wiring.h"
 #include "app/qt_user_messages.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
@@ -15,10 +16,12 @@
 #include "link/boards/identity.h"
 #include "link/link.h"
 #include "link/setup/setup.h"
+#include "plot/plot_state.h"
 #include "link/serial_transport.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "technique/factory_examples.h"
+#include "technique/parameter_panel.h"
 
 #include <QApplication>
 
@@ -64,14 +67,20 @@ int runProgram(const QStringList& arguments)
         setup::Setup setup(boards, identity, gTechnicPara);
         wireShellInstrument(f1, link, boards, identity, setup);
         ExperimentWiring experiment(f1, link, boards, identity, setup, clock);
+        PlotWiring plot(f1, link, experiment.experiment());
 
         // The settings windows and their stores; they read the floating ground of their
         // own option, so they come after the shell's instrument wiring.
         SettingsWindows settingsWindows(f1, link, setup);
         registerSettingsWindows(f1, settingsWindows);
         experiment.useSettings(settingsWindows);
+        plot.useSettings(settingsWindows);
         // The chooser, the parameter dialogs and the panel; their runs read the settings too.
         TechniqueWiring technique(f1, experiment.experiment());
+        // The graph's repaint shows the panel's texts; 251 switches its second plot.
+        plot.technicName = [&technique] { return technique.panel().mTechnicName; };
+        plot.paraText = [&technique] { return technique.panel().mParaText; };
+        technique.setXIsTime = [&plot](bool on) { plot.inputs().sw.gf_XIsTime = on; };
 
         // The accessory windows of the menus.
         AnalogOutput analogOutput(boards);

@@ -3,6 +3,7 @@
 
 #include "app/experiment_wiring.h"
 #include "app/main_window.h"
+#include "app/plot_wiring.h"
 #include "app/shell_instrument.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
@@ -10,7 +11,7 @@
 #include "link/boards/identity.h"
 #include "link/link.h"
 #include "link/setup/setup.h"
-#include "plot/plot_surface.h"
+#include "plot/plot_state.h"
 #include "run/phases/experiment.h"
 #include "sim/sim_device.h"
 #include "technique/sample_plan.h"
@@ -83,6 +84,7 @@ TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
         setup::Setup setup(boards, identity, gTechnicPara);
         wireShellInstrument(w, link, boards, identity, setup);
         ExperimentWiring experiment(w, link, boards, identity, setup, clock);
+        PlotWiring plot(w, link, experiment.experiment());
         w.formInitialize(false);
         w.formLoad({});
         experiment.afterFormLoad();
@@ -91,6 +93,8 @@ TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
         auto& p = gTechnicPara;
         p = TechnicPara{};
         p.plnumtechnic = 13;
+        p.plNumXdirection = 1; // the axis directions every technique's examples give
+        p.plNumydirection = 1;
         p.plnumsegment = 2;
         p.piMultiArer = 1;
         p.piIaScale = 1e-4f;
@@ -107,11 +111,11 @@ TEST(ExperimentWindow, RunFromTheMenuDrawsTheCyclicVoltammogramWhileItGrows)
         ASSERT_TRUE(w.pub.run.f_Running) << (messages.shown.empty() ? "" : messages.shown.front().text.toStdString());
         // Half way through the curve is partly drawn.
         ASSERT_TRUE(clock.advanceUntil([&] { return p.plptwork > p.NumSaInCurve / 2; }, 60000));
-        const int halfWay = curvePixels(experiment.surface());
+        const int halfWay = curvePixels(plot.surfaces().P1);
         EXPECT_GT(halfWay, 50);
         ASSERT_TRUE(clock.advanceUntil([&] { return !w.pub.run.f_Running && w.pub.run.mMonit == 0; }, 60000));
         EXPECT_EQ(p.plptwork, p.NumSaInCurve);
-        EXPECT_GT(curvePixels(experiment.surface()), halfWay);
+        EXPECT_GT(curvePixels(plot.surfaces().P1), halfWay);
         EXPECT_TRUE(messages.shown.empty());
         // The first window backs the run up: the head, then every sample of the curve.
         QFile bak(w.priv.mAutoBackupFileName);

@@ -1,0 +1,309 @@
+#include "app/plot_wiring.h"
+
+#include "app/main_window.h"
+#include "app/settings/plot_options.h"
+#include "app/settings/settings_windows.h"
+#include "link/link.h"
+#include "plot/plot_engine.h"
+#include "run/phases/experiment.h"
+#include "view/plot_picture.h"
+#include "view/view_control.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <array>
+#include <vector>
+
+namespace kvn::app {
+
+namespace {
+
+// The picture boxes of the main window and the surface each one shows.
+struct PictureRow {
+    const char* control;
+    PlotSurface PlotSurfaces::*surface;
+};
+constexpr PictureRow kPictures[] = {
+    {"Pic", &PlotSurfaces::Pic},         {"P1", &PlotSurfaces::P1},
+    {"P1V", &PlotSurfaces::P1V},         {"P1H", &PlotSurfaces::P1H},
+    {"P1YName", &PlotSurfaces::P1YName}, {"P2", &PlotSurfaces::P2},
+    {"P2V", &PlotSurfaces::P2V},         {"P2YName", &PlotSurfaces::P2YName},
+};
+
+// The zoom items of the menu "图形浏览" and the tool bar.
+struct ZoomRow {
+    const char* item;
+    void (ViewControl::*click)();
+};
+constexpr ZoomRow kZoomItems[] = {
+    {"menu_ZoomFull", &ViewControl::menu_ZoomFull_Click},
+    {"menu_ZoomScale", &ViewControl::menu_ZoomScale_Click},
+    {"menu_Tall", &ViewControl::menu_Tall_Click},
+    {"menu_Flat", &ViewControl::menu_Flat_Click},
+    {"menu_ZoomIn", &ViewControl::menu_ZoomIn_Click},
+    {"menu_ZoomOut", &ViewControl::menu_ZoomOut_Click},
+};
+
+constexpr int kLegendBoxes = 9;
+
+} // namespace
+
+struct PlotWiring::Parts {
+    Parts(MainWindow& f1, Link& link, run::Experiment& exp)
+        : f1(f1), link(link), exp(exp),
+          engine(surfaces, curves, state, display, graph, exp.view, inputs, plotHost),
+          view(exp.view, state, curves, display, inputs, viewIn, viewHost)
+    {
+    }
+
+    MainWindow& f1;
+    Link& link;
+    run::Experiment& exp;
+
+    PlotSurfaces surfaces;
+    CurveSlots curves;
+    PlotState state;
+    DisplayOptions display;
+    GraphSettings graph;
+    PlotInputs inputs;
+    PlotHost plotHost;
+    ViewInputs viewIn;
+    ViewHost viewHost;
+    PlotEngine engine;
+    ViewControl view;
+
+    std::function<void(GraphSettings&)> readGraph;
+    std::function<QString()>* technicName = nullptr;
+    std::function<QString()>* paraText = nullptr;
+    std::vector<QPointer<PlotPicture>> pictures;
+
+    bool marked(const char* item) const
+    {
+        const QAction* a = f1.menuAction(QString::fromLatin1(item));
+        return a && a->isChecked();
+    }
+    QCheckBox* legendBox(int k) const
+    {
+        return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k));
+    }
+
+    // What the plot reads of the window and the other subsystems, as it stands now.
+    void refresh()
+    {
+        const ShellGlobals& g = f1.globals();
+        inputs.f_Running = f1.pub.run.f_Running;
+        inputs.minimized = f1.isMinimized();
+        inputs.gHeadLine = g.gHeadLine;
+        inputs.sw.gf_CurrentDensity = g.gf_CurrentDensity;
+        inputs.sw.mf_X坐标为时间 = f1.pub.mf_X坐标为时间;
+        inputs.sw.mf_叠显161 = f1.pub.mf_叠显161;
+        inputs.sw.menu_OverLap = viewIn.menu_OverLap = marked("menu_OverLap");
+        viewIn.mPt当前循环 = f1.pub.mPt当前循环;
+        display.menu_MultiColor = marked("menu_MultiColor");
+        display.gLineWidth = g.gLineWidth;
+        state.menu_BackAdd = marked("menu_BackAdd");
+        for (int k = 0; k < kLegendBoxes; ++k)
+            if (const QCheckBox* box = legendBox(k))
+                state.CkFb[static_cast<std::size_t>(k)] = box->isChecked() ? 1 : 0;
+        if (readGraph)
+            readGraph(graph);
+        if (technicName && *technicName)
+            state.mTechnicName = (*technicName)();
+        if (paraText && *paraText)
+            state.mParaText = (*paraText)();
+    }
+
+    // The repaint ticks the main curve's box itself while the overlay panel is hidden.
+    void showLegendTicks()
+    {
+        for (int k = 0; k < kLegendBoxes; ++k)
+            if (QCheckBox* box = legendBox(k)) {
+                const QSignalBlocker quiet(box);
+                box->setChecked(state.CkFb[static_cast<std::size_t>(k)] != 0);
+            }
+    }
+
+    // Each surface takes the size of its picture box; a resized one is blank, and the
+    // rotated titles are drawn again on it.
+    void fitSurfaces()
+    {
+        for (const PictureRow& row : kPictures) {
+            const QWidget* box = f1.control(QString::fromLatin1(row.control));
+            if (!box)
+                continue;
+            const QSize size = box->contentsRect().size();
+            PlotSurface& s = surfaces.*row.surface;
+            if (size.isEmpty() || (s.pixelWidth() == size.width() && s.pixelHeight() == size.height()))
+                continue;
+            s.resize(size.width(), size.height());
+            if (row.surface == &PlotSurfaces::Pic) {
+                // The container measures in twips, as the headline's position is given.
+                s.setScale(0, 0, size.width() * 1440.0 / box->logicalDpiX(),
+                           size.height() * 1440.0 / box->logicalDpiY());
+            }
+            if (row.surface == &PlotSurfaces::P1YName)
+                state.mP1YNameText = QStringLiteral("****");
+            s.notifyChanged();
+        }
+    }
+
+    void redraw()
+    {
+        refresh();
+        fitSurfaces();
+        engine.ReDrawCurve();
+        showLegendTicks();
+    }
+    void drawAxes()
+    {
+        refresh();
+        fitSurfaces();
+        engine.DrawAxes();
+    }
+    void plotCurve()
+    {
+        refresh();
+        engine.PlotCurve();
+    }
+
+    void showPictures();
+    void wireHosts();
+    void wireWindow();
+};
+
+void PlotWiring::Parts::showPictures()
+{
+    for (const PictureRow& row : kPictures) {
+        QWidget* box = f1.control(QString::fromLatin1(row.control));
+        if (!box)
+            continue;
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* picture = new PlotPicture(surfaces.*row.surface, box);
+        layout->addWidget(picture);
+        // The container's picture lies under the pictures it holds.
+        picture->lower();
+        pictures.emplace_back(picture);
+    }
+}
+
+void PlotWiring::Parts::wireHosts()
+{
+    inputs.work.gWorkX = &exp.work.gWorkX;
+    inputs.work.gWorkY = &exp.work.gWorkY;
+    inputs.work.gWorkY2 = &exp.work.gWorkY2;
+
+    MainWindow& w = f1;
+    plotHost.setStatusPanel3 = [&w](const QString& t) { w.setStatusPanel(3, t); };
+    plotHost.displayLogLine = [&w](const QString& t) { w.DisplayLogLine(t); };
+    plotHost.setReadout = [&w](const QString& x, const QString& y) {
+        if (auto* box = qobject_cast<QLineEdit*>(w.control(QStringLiteral("text_XMeasure"))))
+            box->setText(x);
+        if (auto* box = qobject_cast<QLineEdit*>(w.control(QStringLiteral("Text_YMeasure"))))
+            box->setText(y);
+    };
+    plotHost.setParameterPanel = [&w](const QString& t) {
+        if (auto* list = qobject_cast<QPlainTextEdit*>(w.control(QStringLiteral("Text_List"))))
+            list->setPlainText(t);
+    };
+    plotHost.refreshMenu = [&w] { w.RefreshMenu(); };
+    plotHost.setDirectionButton = [&w](int) { w.ShowAxisDirection(); };
+    plotHost.displayOptionsChanged = [this] {
+        if (auto* box = qobject_cast<QCheckBox*>(f1.control(QStringLiteral("Check_显示样点")))) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(display.Check_显示样点 != 0);
+        }
+    };
+    plotHost.waitTicks = [&w](int n) {
+        if (w.hooks.WaitTicks)
+            w.hooks.WaitTicks(static_cast<std::int16_t>(n));
+    };
+    plotHost.setTafelFrameVisible = [&w](bool on) {
+        if (QWidget* frame = w.control(QStringLiteral("Frame_TafelMeasure")))
+            frame->setVisible(on);
+    };
+
+    viewHost.ReDrawCurve = [this] { redraw(); };
+    viewHost.MakeTxtPara = [&w] {
+        if (w.hooks.MakeTxtPara)
+            w.hooks.MakeTxtPara();
+    };
+
+    exp.host.DrawAxes = [this] { drawAxes(); };
+    exp.acquireHost.ReDrawCurve = [this] { redraw(); };
+    link.host.PlotCurve = [this] { plotCurve(); };
+}
+
+void PlotWiring::Parts::wireWindow()
+{
+    MainWindowHooks& h = f1.hooks;
+    h.ReDrawCurve = [this] { redraw(); };
+    for (const ZoomRow& row : kZoomItems)
+        h.menuCommands[QString::fromLatin1(row.item)] = [this, click = row.click] {
+            refresh();
+            (view.*click)();
+        };
+    h.menu_ZoomFull_Click = h.menuCommands[QStringLiteral("menu_ZoomFull")];
+    h.menu_ZoomScale_Click = h.menuCommands[QStringLiteral("menu_ZoomScale")];
+    h.gf_XIsTime = [this] { return inputs.sw.gf_XIsTime; };
+    h.resetYTitle = [this] { state.mP1YNameText = QStringLiteral("****"); };
+    h.endDemonstration = [this] {
+        state.mf_DemoPlaying = false;
+        state.mf_DemoPaused = false;
+    };
+    // The main curve's box starts ticked, as the plot state has it.
+    showLegendTicks();
+}
+
+PlotWiring::PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment)
+    : d(std::make_unique<Parts>(f1, link, experiment))
+{
+    d->technicName = &technicName;
+    d->paraText = &paraText;
+    d->showPictures();
+    d->wireHosts();
+    d->wireWindow();
+}
+
+PlotWiring::~PlotWiring()
+{
+    Parts& p = *d;
+    // Nothing reaches the engine once it goes, and the pictures go before their surfaces.
+    MainWindowHooks& h = p.f1.hooks;
+    h.ReDrawCurve = nullptr;
+    h.menu_ZoomFull_Click = nullptr;
+    h.menu_ZoomScale_Click = nullptr;
+    h.gf_XIsTime = nullptr;
+    h.resetYTitle = nullptr;
+    h.endDemonstration = nullptr;
+    for (const ZoomRow& row : kZoomItems)
+        h.menuCommands.erase(QString::fromLatin1(row.item));
+    p.exp.host.DrawAxes = nullptr;
+    p.exp.acquireHost.ReDrawCurve = nullptr;
+    p.link.host.PlotCurve = nullptr;
+    for (const QPointer<PlotPicture>& picture : p.pictures)
+        delete picture.data();
+}
+
+void PlotWiring::useSettings(SettingsWindows& settings)
+{
+    d->readGraph = [&settings](GraphSettings& g) { copyToPlot(settings.FG.options, g); };
+}
+
+void PlotWiring::ReDrawCurve() { d->redraw(); }
+
+PlotEngine& PlotWiring::engine() { return d->engine; }
+ViewControl& PlotWiring::view() { return d->view; }
+PlotSurfaces& PlotWiring::surfaces() { return d->surfaces; }
+PlotState& PlotWiring::state() { return d->state; }
+CurveSlots& PlotWiring::curveSlots() { return d->curves; }
+DisplayOptions& PlotWiring::display() { return d->display; }
+PlotInputs& PlotWiring::inputs() { return d->inputs; }
+
+} // namespace kvn::app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kvn {
+class Link;
+class PlotEngine;
+class ViewControl;
+struct CurveSlots;
+struct DisplayOptions;
+struct PlotInputs;
+struct PlotState;
+struct PlotSurfaces;
+namespace run {
+class Experiment;
+} // namespace run
+} // namespace kvn
+
+namespace kvn::app {
+
+class MainWindow;
+class SettingsWindows;
+
+// The graph of the main window: the plot surfaces shown in its picture boxes (Pic, P1,
+// P1V, P1H, P1YName, P2, P2V, P2YName), the plot engine and the view control over the
+// experiment's work curves and view window. Fills the window's redraw, zoom and layout
+// hooks and its zoom menu items, and draws the run's axes and growing curve.
+class PlotWiring {
+public:
+    PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment);
+    ~PlotWiring();
+    PlotWiring(const PlotWiring&) = delete;
+    PlotWiring& operator=(const PlotWiring&) = delete;
+
+    // The repaints read the graph settings from FG's store from now on.
+    void useSettings(SettingsWindows& settings);
+
+    // The parameter panel's texts as they stand now (the technique name and the parameter
+    // lines that Text_List shows); each repaint takes them. Unset: the plot state keeps
+    // whatever was written into its mTechnicName and mParaText.
+    std::function<QString()> technicName;
+    std::function<QString()> paraText;
+
+    // The main window's ReDrawCurve: the whole graph from the data model.
+    void ReDrawCurve();
+
+    PlotEngine& engine();
+    ViewControl& view();
+    PlotSurfaces& surfaces();
+    PlotState& state();
+    CurveSlots& curveSlots();
+    DisplayOptions& display();
+    PlotInputs& inputs();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app

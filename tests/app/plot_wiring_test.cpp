@@ -1,0 +1,326 @@
+// The graph of the main window: a run draws through the plot engine, the zoom items of
+// the menu and the tool bar change the view window and repaint, and a window without a
+// technique shows only the technique name. Runs in the experiment tests' executable,
+// whose environment makes the QApplication.
+
+#include "app/experiment_wiring.h"
+#include "app/helpers.h"
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "app/shell_instrument.h"
+#include "core/user_messages.h"
+#include "core/virtual_clock.h"
+#include "link/boards/boards.h"
+#include "link/boards/identity.h"
+#include "link/link.h"
+#include "link/setup/setup.h"
+#include "plot/plot_engine.h"
+#include "run/phases/experiment.h"
+#include "sim/sim_device.h"
+#include "technique/sample_plan.h"
+#include "technique/technic_para.h"
+#include "view/view_window.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kvn;
+using namespace kvn::app;
+
+namespace {
+
+class NoFiles : public DataFileLoader {
+public:
+    bool openDataFile(const QString&) override { return false; }
+};
+
+// The process-wide services a window needs, installed first and removed last.
+struct Services {
+    Services()
+    {
+        qputenv("KVN7720_HOME", home.path().toUtf8());
+        Clock::setCurrent(&clock);
+        UserMessages::setCurrent(&messages);
+    }
+    ~Services()
+    {
+        gTechnicPara = TechnicPara{};
+        UserMessages::setCurrent(nullptr);
+        Clock::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+    QTemporaryDir home;
+    VirtualClock clock;
+    ScriptedMessages messages;
+};
+
+// The main window over the simulated instrument with the experiment and the graph wired,
+// loaded and shown as the program does it.
+struct Rig : Services {
+    Rig()
+    {
+        setStartDefaults(globals);
+        ends.first->open();
+        ends.second->open();
+        ends.second->onBytesArrived = [this] { sim.pollInput(); };
+        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
+        wireShellInstrument(w, link, boards, identity, setup);
+        w.formInitialize(false);
+        w.formLoad({});
+        experiment.afterFormLoad();
+        w.show();
+    }
+
+    ShellGlobals globals;
+    NoFiles loader;
+    std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
+    sim::SimDevice sim{ends.second, clock, {}, std::make_unique<sim::RedoxCell>()};
+    MainWindow w{globals, loader};
+    Link link{*ends.first, w.pub.run};
+    boards::Boards boards{link};
+    boards::Identity identity{boards};
+    setup::Setup setup{boards, identity, gTechnicPara};
+    ExperimentWiring experiment{w, link, boards, identity, setup, clock};
+    PlotWiring plot{w, link, experiment.experiment()};
+
+    run::Experiment& exp() { return experiment.experiment(); }
+    ViewWindow& view() { return exp().view; }
+    QString textList() const
+    {
+        auto* list = qobject_cast<QPlainTextEdit*>(w.control(QStringLiteral("Text_List")));
+        return list ? list->toPlainText() : QStringLiteral("<none>");
+    }
+};
+
+void cyclicVoltammetry(TechnicPara& p)
+{
+    p = TechnicPara{};
+    p.plnumtechnic = 13;
+    p.plNumXdirection = 1;
+    p.plNumydirection = 1;
+    p.piMultiArer = 1;
+    p.piIaScale = 1e-4f;
+}
+
+// A finished voltammogram of n samples: X from -0.1 to 0.5 V, one period of a sine current.
+void loadCurve(Rig& r, int n)
+{
+    cyclicVoltammetry(gTechnicPara);
+    WorkCurves& work = r.exp().work;
+    ReDimCurveArrays(work, n);
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / (n - 1);
+        work.gWorkX[static_cast<std::size_t>(i)] = static_cast<float>(-0.1 + 0.6 * t);
+        work.gWorkY[static_cast<std::size_t>(i)] = static_cast<float>(2e-5 * std::sin(6.283185 * t) + 5e-6);
+    }
+    gTechnicPara.plptwork = n;
+}
+
+// Where the main curve's colour lies on a surface.
+struct Extent {
+    int pixels = 0;
+    int left = 0, right = -1, top = 0, bottom = -1;
+    double widthShare(const PlotSurface& s) const { return (right - left + 1.0) / s.pixelWidth(); }
+    double heightShare(const PlotSurface& s) const { return (bottom - top + 1.0) / s.pixelHeight(); }
+};
+
+Extent curveExtent(const PlotSurface& s)
+{
+    const QImage& img = s.image();
+    Extent e;
+    e.left = img.width();
+    e.top = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == qRgb(255, 0, 0)) {
+                ++e.pixels;
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
+int inkPixels(const PlotSurface& s)
+{
+    const QImage& img = s.image();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+int curveSegments(Rig& r)
+{
+    int segments = 0;
+    r.plot.engine().setDrawObserver([&segments](const DrawnOp& op) {
+        segments += op.kind == DrawnOp::Line && op.c == rgbColour(255, 0, 0);
+    });
+    r.plot.ReDrawCurve();
+    r.plot.engine().setDrawObserver(nullptr);
+    return segments;
+}
+
+TEST(PlotWiring, RunOfACyclicVoltammogramDrawsAxesAndTheGrowingCurveThroughTheEngine)
+{
+    Rig r;
+    auto& p = gTechnicPara;
+    cyclicVoltammetry(p);
+    p.plnumsegment = 2;
+    p.pitimequiet = 1;
+    p.piEvInit = p.piEvStart = p.piEvQuiet = -0.1f;
+    p.piEvFinal = 0.5f;
+    p.piRatioScan = 0.2f;
+    p.piEvIncrement = 0.002f;
+    ASSERT_TRUE(calcSampleSweep(p, 0.2f, 0.002f, r.messages));
+    gParaState = ParaConfirmed;
+    gStepValue.fill(0);
+
+    r.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(r.w.pub.run.f_Running);
+    ASSERT_TRUE(r.clock.advanceUntil([&] { return p.plptwork > p.NumSaInCurve / 2; }, 60000));
+    // The receive timer's plotter has drawn what had arrived by its last call, no more.
+    const PlotState& state = r.plot.state();
+    EXPECT_GT(state.mPtPlotted, p.NumSaInCurve / 4);
+    EXPECT_LE(state.mPtPlotted, p.plptwork);
+    const PlotSurfaces& s = r.plot.surfaces();
+    const int halfWay = curveExtent(s.P1).pixels;
+    EXPECT_GT(halfWay, 50);
+    // The run's axes: tick labels under and left of the plot.
+    EXPECT_GT(inkPixels(s.P1H), 20);
+    EXPECT_GT(inkPixels(s.P1V), 20);
+
+    ASSERT_TRUE(r.clock.advanceUntil([&] { return !r.w.pub.run.f_Running && r.w.pub.run.mMonit == 0; }, 60000));
+    EXPECT_TRUE(r.messages.shown.empty());
+    ASSERT_EQ(p.plptwork, p.NumSaInCurve);
+    EXPECT_GT(curveExtent(s.P1).pixels, halfWay);
+
+    // The whole curve again: one segment per pair of neighbouring samples.
+    EXPECT_EQ(curveSegments(r), p.plptwork - 1);
+    EXPECT_EQ(state.mPtPlotted, p.plptwork);
+    EXPECT_GT(inkPixels(s.P1YName), 20);
+}
+
+TEST(PlotWiring, ZoomFullFitsTheViewToTheCurveAndThePictureFollows)
+{
+    Rig r;
+    loadCurve(r, 301);
+    r.plot.ReDrawCurve();
+    r.w.tbToolBar_ButtonClick(QStringLiteral("放大"));
+    r.w.tbToolBar_ButtonClick(QStringLiteral("放大"));
+
+    QAction* zoomFull = r.w.menuAction(QStringLiteral("menu_ZoomFull"));
+    ASSERT_NE(zoomFull, nullptr);
+    zoomFull->trigger();
+
+    const WorkCurves& work = r.exp().work;
+    const auto [xLo, xHi] = std::minmax_element(work.gWorkX.begin(), work.gWorkX.begin() + 301);
+    const auto [yLo, yHi] = std::minmax_element(work.gWorkY.begin(), work.gWorkY.begin() + 301);
+    const ViewWindow& v = r.view();
+    EXPECT_FLOAT_EQ(v.mDataXMin, *xLo);
+    EXPECT_FLOAT_EQ(v.mDataXMax, *xHi);
+    EXPECT_FLOAT_EQ(v.mDataYMin, *yLo);
+    EXPECT_FLOAT_EQ(v.mDataYMax, *yHi);
+    EXPECT_FLOAT_EQ(v.mDispXCenter, (*xLo + *xHi) / 2);
+    EXPECT_FLOAT_EQ(v.mDispXScale, *xHi - *xLo);
+    EXPECT_FLOAT_EQ(v.mDispYScale, *yHi - *yLo);
+    EXPECT_EQ(v.mf_AutoFit, -1);
+
+    // The axes show centre +- span / 1.8: the curve fills nine tenths of the plot, centred.
+    const PlotSurface& P1 = r.plot.surfaces().P1;
+    ASSERT_GT(P1.pixelWidth(), 100);
+    const Extent e = curveExtent(P1);
+    EXPECT_NEAR(e.widthShare(P1), 0.9, 0.02);
+    EXPECT_NEAR(e.heightShare(P1), 0.9, 0.02);
+    EXPECT_NEAR(e.left, P1.pixelWidth() * 0.05, 3);
+    EXPECT_NEAR(e.top, P1.pixelHeight() * 0.05, 3);
+    EXPECT_EQ(curveSegments(r), 300);
+}
+
+TEST(PlotWiring, ZoomButtonsChangeTheSpansAboutTheCentresAndRepaint)
+{
+    struct Case {
+        const char* key; // tool-bar button
+        double xFactor, yFactor;
+    };
+    const Case cases[] = {
+        {"放大", 0.707, 0.707},
+        {"缩小", 1.414, 1.414},
+        {"增高", 1.0, 0.707},
+        {"降低", 1.0, 1.414},
+    };
+    Rig r;
+    loadCurve(r, 301);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+        const ViewWindow before = r.view();
+        r.w.tbToolBar_ButtonClick(QString::fromUtf8(c.key));
+        const ViewWindow& v = r.view();
+        EXPECT_FLOAT_EQ(v.mDispXScale, static_cast<float>(before.mDispXScale * c.xFactor));
+        EXPECT_FLOAT_EQ(v.mDispYScale, static_cast<float>(before.mDispYScale * c.yFactor));
+        EXPECT_FLOAT_EQ(v.mDispXCenter, before.mDispXCenter);
+        EXPECT_FLOAT_EQ(v.mDispYCenter, before.mDispYCenter);
+        EXPECT_EQ(v.mf_AutoFit, 0);
+        // Repainted in the new window: a larger span shows the curve smaller, a smaller
+        // one runs it off the edges.
+        const PlotSurface& P1 = r.plot.surfaces().P1;
+        const Extent e = curveExtent(P1);
+        EXPECT_NEAR(e.widthShare(P1), std::min(1.0, 0.9 / c.xFactor), 0.02);
+        EXPECT_NEAR(e.heightShare(P1), std::min(1.0, 0.9 / c.yFactor), 0.02);
+    }
+}
+
+TEST(PlotWiring, ResizedWindowRedrawsOnSurfacesOfThePictureSizes)
+{
+    Rig r;
+    loadCurve(r, 301);
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const PlotSurface& P1 = r.plot.surfaces().P1;
+    const int oldWidth = P1.pixelWidth();
+    r.w.resize(r.w.width() + 200, r.w.height() + 100);
+    const QWidget* box = r.w.control(QStringLiteral("P1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(P1.pixelWidth(), oldWidth);
+    EXPECT_EQ(P1.pixelWidth(), box->contentsRect().width());
+    EXPECT_EQ(P1.pixelHeight(), box->contentsRect().height());
+    EXPECT_NEAR(curveExtent(P1).widthShare(P1), 0.9, 0.02);
+}
+
+TEST(PlotWiring, WithoutATechniqueTheGraphStaysAndTextListShowsOnlyTheName)
+{
+    Rig r;
+    loadCurve(r, 301);
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const QImage drawn = r.plot.surfaces().P1.image().copy();
+    ASSERT_GT(curveExtent(r.plot.surfaces().P1).pixels, 100);
+
+    r.plot.technicName = [] { return QStringLiteral("电化学方法（未选定）"); };
+    r.plot.paraText = [] { return QStringLiteral("扫描速度 = 0.1"); };
+    gTechnicPara.plnumtechnic = 0;
+    for (const char* item : {"menu_ZoomFull", "menu_ZoomScale", "menu_Tall", "menu_Flat", "menu_ZoomIn",
+                             "menu_ZoomOut"}) {
+        SCOPED_TRACE(item);
+        r.w.runMenuCommand(QString::fromLatin1(item));
+        EXPECT_EQ(r.textList(), QStringLiteral("电化学方法（未选定）"));
+        EXPECT_TRUE(r.plot.surfaces().P1.image() == drawn);
+    }
+    r.w.hooks.ReDrawCurve();
+    EXPECT_EQ(r.textList(), QStringLiteral("电化学方法（未选定）"));
+    EXPECT_TRUE(r.plot.surfaces().P1.image() == drawn);
+
+    // With a technique the panel shows the name and the parameter lines.
+    gTechnicPara.plnumtechnic = 13;
+    r.w.hooks.ReDrawCurve();
+    EXPECT_EQ(r.textList(), QStringLiteral("电化学方法（未选定）\n扫描速度 = 0.1"));
+}
+
+} // namespace
