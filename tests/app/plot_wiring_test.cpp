@@ -7,6 +7,7 @@
 #include "app/helpers.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
+#include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
@@ -19,6 +20,7 @@
 #include "sim/sim_device.h"
 #include "technique/sample_plan.h"
 #include "technique/technic_para.h"
+#include "view/plot_picture.h"
 #include "view/view_window.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -155,6 +158,16 @@ int inkPixels(const PlotSurface& s)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             n += img.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+int pixelsOf(const PlotSurface& s, Colour c)
+{
+    const QImage& img = s.image();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += fromQRgb(img.pixel(x, y)) == c;
     return n;
 }
 
@@ -293,6 +306,31 @@ TEST(PlotWiring, ResizedWindowRedrawsOnSurfacesOfThePictureSizes)
     EXPECT_EQ(P1.pixelWidth(), box->contentsRect().width());
     EXPECT_EQ(P1.pixelHeight(), box->contentsRect().height());
     EXPECT_NEAR(curveExtent(P1).widthShare(P1), 0.9, 0.02);
+    // The box shows its surface, pixel for pixel.
+    auto* picture = box->findChild<PlotPicture*>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              P1.image().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST(PlotWiring, EachRepaintTakesTheGridOfTheGraphSettings)
+{
+    Rig r;
+    SettingsWindows settings(r.w, r.link, r.setup);
+    r.plot.useSettings(settings);
+    loadCurve(r, 301);
+    const PlotSurface& P1 = r.plot.surfaces().P1;
+    // Solid, none, then dotted: each differs from the one before and from the plot's own
+    // start value.
+    std::map<int, int> greyPixels;
+    for (int grid : {2, 0, 1}) {
+        settings.FG.selectGrid(grid);
+        r.plot.ReDrawCurve();
+        greyPixels[grid] = pixelsOf(P1, PaletteColor(8));
+    }
+    EXPECT_EQ(greyPixels[0], 0);
+    EXPECT_GT(greyPixels[1], 200);
+    EXPECT_GT(greyPixels[2], greyPixels[1] * 3 / 2); // a solid line has about twice the pixels
 }
 
 TEST(PlotWiring, WithoutATechniqueTheGraphStaysAndTextListShowsOnlyTheName)
