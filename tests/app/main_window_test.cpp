@@ -8,6 +8,7 @@
 #include "core/virtual_clock.h"
 #include "platform/help_viewer.h"
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,20 +25,6 @@ using namespace kvn;
 using namespace kvn::app;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_window_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class RecordingLoader : public DataFileLoader {
 public:

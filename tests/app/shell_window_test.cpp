@@ -19,6 +19,7 @@
 #include "platform/desktop_integration.h"
 #include "sim/sim_device.h"
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,20 +38,6 @@ using namespace kvn;
 using namespace kvn::app;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_shell_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class NoFiles : public DataFileLoader {
 public:

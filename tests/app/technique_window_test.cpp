@@ -16,6 +16,7 @@
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,20 +32,6 @@ using namespace kvn;
 using namespace kvn::app;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_technique_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class NoFiles : public DataFileLoader {
 public:

@@ -2,6 +2,7 @@
 
 #include "dialog_fakes.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "qt_application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,20 +23,6 @@ using kvn::test::DialogWorld;
 using kvn::test::FakeDialogHost;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "dialogs_window_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class SweepWindow : public ::testing::Test {
 protected:

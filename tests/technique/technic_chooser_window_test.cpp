@@ -8,6 +8,7 @@
 #include "technique/parameter_panel.h"
 #include "technique/technic_catalogue.h"
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,20 +27,6 @@ using kvn::test::FakeChooserHost;
 using kvn::test::FakeTechViewHost;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "technique_window_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 struct RecordingPanelHost : PanelHost {
     QString headLine, textList;

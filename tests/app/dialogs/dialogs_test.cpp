@@ -2,6 +2,7 @@
 #include "app/dialogs/print_settings_dialog.h"
 
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,20 +19,6 @@ using namespace kvn;
 using namespace kvn::app;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_dialogs_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 template <typename W>
 W* child(QWidget& parent, const char* name, int index = -1)

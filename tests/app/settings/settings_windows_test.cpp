@@ -12,6 +12,7 @@
 #include "app/settings/settings_windows.h"
 #include "link/setup/setup.h"
 #include "sim/board_settings.h"
+#include "qt_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,20 +28,6 @@
 
 namespace kvn::test {
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_settings_window_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 template <typename W>
 W* child(QWidget& parent, const QString& name)
