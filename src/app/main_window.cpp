@@ -516,8 +516,8 @@ void MainWindow::tbToolBar_ButtonClick(const QString& key)
     gTechnicPara.plNumXdirection = s->xDirection;
     gTechnicPara.plNumydirection = s->yDirection;
     // The running plot loop starts again from its first sample with the new directions.
-    if (priv.mf_Plotting)
-        priv.mf_PlotRestart = true;
+    if (hooks.restartRunningPlot)
+        hooks.restartRunningPlot();
     if (hooks.ReDrawCurve)
         hooks.ReDrawCurve();
     ShowAxisDirection();

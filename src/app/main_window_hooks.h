@@ -30,6 +30,8 @@ struct MainWindowHooks {
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
     std::function<void()> endDemonstration;  // clears the demonstration's running and paused flags
     std::function<void()> resetYTitle;       // the last drawn Y title becomes "****"
+    // A plot loop inside its drawing starts again from its first sample.
+    std::function<void()> restartRunningPlot;
 
     // Start-up services.
     std::function<void()> OpenCommPort;      // instrument link, with gCommPort

@@ -253,6 +253,10 @@ void PlotWiring::Parts::wireWindow()
     h.menu_ZoomScale_Click = h.menuCommands[QStringLiteral("menu_ZoomScale")];
     h.gf_XIsTime = [this] { return inputs.sw.gf_XIsTime; };
     h.resetYTitle = [this] { state.mP1YNameText = QStringLiteral("****"); };
+    h.restartRunningPlot = [this] {
+        if (state.mf_Plotting)
+            state.mf_PlotRestart = true;
+    };
     h.endDemonstration = [this] {
         state.mf_DemoPlaying = false;
         state.mf_DemoPaused = false;
@@ -281,6 +285,7 @@ PlotWiring::~PlotWiring()
     h.menu_ZoomScale_Click = nullptr;
     h.gf_XIsTime = nullptr;
     h.resetYTitle = nullptr;
+    h.restartRunningPlot = nullptr;
     h.endDemonstration = nullptr;
     for (const ZoomRow& row : kZoomItems)
         h.menuCommands.erase(QString::fromLatin1(row.item));

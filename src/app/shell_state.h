@@ -122,8 +122,6 @@ struct F1Private {
     QString mAutoBackupFileName;
     QString mProductName;
     bool mParaDialogRun = false;
-    bool mf_Plotting = false;      // the incremental plotter is inside its loop
-    bool mf_PlotRestart = false;   // asks that loop to start again from its first sample
     std::int32_t mHelpContextId = 0;
     // Set while the file-open flow applies a data file's stored window size: the
     // resizes it causes lay the window out without redrawing.

@@ -172,7 +172,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     CycleCapacitance 精密计算电容串阻周期点数(std::int32_t) override { return {}; }
     void clearTimeAxisFlag() override { f1.pub.mf_X坐标为时间 = false; }
     void clearViewWindow() override { exp.view = ViewWindow{}; }
-    void clearAxisPictures() override {}
+    void clearAxisPictures() override { call(owner.clearAxisPictures); }
     void clearMouseTool() override { f1.pub.mStatus = 0; }
     void ReDrawCurve() override
     {

@@ -37,6 +37,8 @@ public:
 
     // Technique 251 shows the time axis and the second plot; the plot side takes it from here.
     std::function<void(bool gf_XIsTime)> setXIsTime;
+    // Back to "no technique chosen": the tick label pictures are emptied.
+    std::function<void()> clearAxisPictures;
     // Technique 251 copies its time or potential column into X before the view is fitted.
     std::function<void()> SelectTimeAxis;
 

@@ -16,6 +16,7 @@
 #include "sim/sim_device.h"
 #include "technique/sample_plan.h"
 #include "technique/technic_para.h"
+#include "qt_application.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,20 +29,6 @@ using namespace kvn;
 using namespace kvn::app;
 
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "app_experiment_tests";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QApplication> app;
-};
-const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class NoFiles : public DataFileLoader {
 public:

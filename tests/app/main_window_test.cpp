@@ -266,13 +266,13 @@ TEST_F(WindowTest, MenuItemsAndToolButtonsRunTheirCommandsAndMarksStayWithTheCom
     EXPECT_EQ(ran, (QStringList{"menu_ReadCurveData", "menu_PeakDisp", "menu_FileSaveAs"}));
 
     // Quadrant 16 sets both directions to -1 and restarts a running plot.
-    w.priv.mf_Plotting = true;
-    int redraws = 0;
+    int redraws = 0, restarts = 0;
     w.hooks.ReDrawCurve = [&] { ++redraws; };
+    w.hooks.restartRunningPlot = [&] { ++restarts; };
     w.toolButton(16)->trigger();
     EXPECT_EQ(gTechnicPara.plNumXdirection, -1);
     EXPECT_EQ(gTechnicPara.plNumydirection, -1);
-    EXPECT_TRUE(w.priv.mf_PlotRestart);
+    EXPECT_EQ(restarts, 1);
     EXPECT_EQ(redraws, 1);
 }
 

@@ -1,17 +1,13 @@
-// The main window as a user meets it: started against the simulated instrument, the
-// technique picked in the chooser, its parameters confirmed in their dialog, then Run.
+// The program as a user meets it: started against the simulated instrument, the technique
+// picked in the chooser, its parameters confirmed in their dialog, then Run.
 
-#include "app/experiment_wiring.h"
 #include "app/main_window.h"
-#include "app/shell_instrument.h"
-#include "app/technique_wiring.h"
+#include "app/program_wiring.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
-#include "link/boards/boards.h"
-#include "link/boards/identity.h"
 #include "link/link.h"
-#include "link/setup/setup.h"
-#include "run/phases/experiment.h"
+#include "plot/plot_state.h"
+#include "app/plot_wiring.h"
 #include "sim/sim_device.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
@@ -23,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -38,7 +35,6 @@ public:
     bool openDataFile(const QString&) override { return false; }
 };
 
-// The program's objects over the in-process simulator, started as the program starts them.
 void click(QWidget& window, const char* name)
 {
     auto* b = window.findChild<QAbstractButton*>(QString::fromUtf8(name));
@@ -46,6 +42,7 @@ void click(QWidget& window, const char* name)
     b->click();
 }
 
+// The program's objects over the in-process simulator, started as the program starts them.
 struct Program {
     explicit Program(sim::FaultSwitches faults = {})
     {
@@ -53,17 +50,11 @@ struct Program {
         hostEnd->open();
         devEnd->open();
         devEnd->onBytesArrived = [this] { sim.pollInput(); };
-        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
-        wireShellInstrument(f1, link, boards, identity, setup);
-        f1.hooks.OpenCommPort = [this] { openAndIdentify(link, identity); };
-        f1.formInitialize(false);
-        f1.formLoad({});
-        experiment.afterFormLoad();
-        f1.show();
+        program.link().timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
+        program.start(false, {});
     }
     ~Program()
     {
-        f1.windows.clear();
         gTechnicPara = TechnicPara{};
         UserMessages::setCurrent(nullptr);
         Clock::setCurrent(nullptr);
@@ -106,6 +97,8 @@ struct Program {
     // Before the window: it reads the clock, the folder and the parameter set as it is made.
     bool installed = [this] {
         qputenv("KVN7720_HOME", home.path().toUtf8());
+        // The desktop shortcut and the file association stay out of the user's folders.
+        QStandardPaths::setTestModeEnabled(true);
         Clock::setCurrent(&clock);
         UserMessages::setCurrent(&messages);
         gTechnicPara = TechnicPara{};
@@ -121,16 +114,11 @@ struct Program {
     std::shared_ptr<LoopbackEnd>& hostEnd = ends.first;
     std::shared_ptr<LoopbackEnd>& devEnd = ends.second;
     sim::SimDevice sim{devEnd, clock, {}, std::make_unique<sim::RedoxCell>()};
-    MainWindow f1{globals, loader};
-    Link link{*hostEnd, f1.pub.run};
-    boards::Boards boards{link};
-    boards::Identity identity{boards};
-    setup::Setup setup{boards, identity, gTechnicPara};
-    ExperimentWiring experiment{f1, link, boards, identity, setup, clock};
-    TechniqueWiring technique{f1, experiment.experiment()};
+    ProgramWiring program{globals, loader, *hostEnd, clock};
+    MainWindow& f1 = program.f1();
 };
 
-TEST(TechniqueWindow, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
+TEST(Program, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
 {
     Program p;
     // Serial 20261231 07: the last two digits of each part.
@@ -139,7 +127,7 @@ TEST(TechniqueWindow, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
     EXPECT_EQ(p.panelText(), kNoTechnicName);
 }
 
-TEST(TechniqueWindow, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessage)
+TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessage)
 {
     sim::FaultSwitches silent;
     silent.noReply = true;
@@ -148,7 +136,7 @@ TEST(TechniqueWindow, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithou
     EXPECT_TRUE(p.messages.shown.empty());
 }
 
-TEST(TechniqueWindow, PickCyclicVoltammetryConfirmItsParametersAndRun)
+TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
 {
     Program p;
     p.chooseTechnique(13);
@@ -181,10 +169,12 @@ TEST(TechniqueWindow, PickCyclicVoltammetryConfirmItsParametersAndRun)
     ASSERT_TRUE(p.clock.advanceUntil([&] { return !p.f1.pub.run.f_Running && p.f1.pub.run.mMonit == 0; }, 600000));
     EXPECT_EQ(para.plptwork, para.NumSaInCurve);
     EXPECT_GT(para.plptwork, 100);
+    // The graph drew every sample as it came.
+    EXPECT_EQ(p.program.plot().state().mPtPlotted, para.plptwork);
     EXPECT_TRUE(p.messages.shown.empty()) << p.messages.shown.front().text.toStdString();
 }
 
-TEST(TechniqueWindow, CancellingTheParametersPutsTheFormerSetBack)
+TEST(Program, CancellingTheParametersPutsTheFormerSetBack)
 {
     Program p;
     p.chooseTechnique(13);

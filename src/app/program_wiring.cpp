@@ -1,0 +1,128 @@
+#include "app/program_wiring.h"
+
+#include "app/accessories/analog_output_window.h"
+#include "app/accessories/hv_supply_window.h"
+#include "app/experiment_wiring.h"
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "app/settings/settings_windows.h"
+#include "app/shell_instrument.h"
+#include "app/technique_wiring.h"
+#include "core/paths.h"
+#include "link/boards/boards.h"
+#include "link/boards/identity.h"
+#include "link/link.h"
+#include "link/serial_transport.h"
+#include "link/setup/setup.h"
+#include "platform/desktop_integration.h"
+#include "platform/help_viewer.h"
+#include "plot/plot_state.h"
+#include "technique/factory_examples.h"
+#include "technique/parameter_panel.h"
+#include "technique/technic_para.h"
+
+#include <QCoreApplication>
+
+namespace kvn::app {
+
+// In the order they depend on one another; they go in the reverse order.
+struct ProgramWiring::Parts {
+    Parts(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock)
+        : globals(globals), port(port), f1(globals, loader), link(port, f1.pub.run),
+          boards(link), identity(boards), setup(boards, identity, gTechnicPara),
+          experiment(f1, link, boards, identity, setup, clock),
+          plot(f1, link, experiment.experiment()),
+          // The settings read the floating ground of their own option, so they come after
+          // the shell's instrument wiring.
+          settings(f1, link, setup),
+          technique(f1, experiment.experiment()), analogOutput(boards),
+          hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
+          desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
+          help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
+    {
+    }
+    void wireLink()
+    {
+        link.host.DisplayLogLine = [this](const QString& text) { f1.DisplayLogLine(text); };
+        link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
+        link.InitCommandTable();
+    }
+    HvSupplyHost hvHost()
+    {
+        HvSupplyHost h;
+        h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
+        h.closeInstrumentPort = [this] { port.close(); };
+        h.slotColor = [this](int i) { return static_cast<Colour>(globals.gSlotColor[static_cast<std::size_t>(i)]); };
+        return h;
+    }
+
+    ShellGlobals& globals;
+    Transport& port; // MSComm1
+    MainWindow f1;
+    Link link;
+    boards::Boards boards;
+    boards::Identity identity;
+    setup::Setup setup;
+    // The link's and the shell's hooks before anything below sends a frame.
+    bool linkWired = (wireLink(), wireShellInstrument(f1, link, boards, identity, setup), true);
+    ExperimentWiring experiment;
+    PlotWiring plot;
+    SettingsWindows settings;
+    TechniqueWiring technique;
+    AnalogOutput analogOutput;
+    SerialTransport hvPort{kHvSerialSettings};
+    HvSupply hvSupply;
+    platform::DesktopIntegration desktop;
+    platform::DesktopHelpViewer help;
+};
+
+ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock)
+    : d(std::make_unique<Parts>(globals, loader, port, clock))
+{
+    Parts& p = *d;
+    registerSettingsWindows(p.f1, p.settings);
+    p.experiment.useSettings(p.settings);
+    p.plot.useSettings(p.settings);
+    // The graph's repaint shows the panel's texts; 251 switches its second plot.
+    p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
+    p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
+    p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
+    p.technique.clearAxisPictures = [&p] {
+        p.plot.surfaces().P1H.cls();
+        p.plot.surfaces().P1V.cls();
+    };
+
+    p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
+    p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
+    SetDefaultAc();
+    p.f1.hooks.OpenCommPort = [&p] {
+        p.link.state.gCommPort = p.globals.config.gCommPort;
+        openAndIdentify(p.link, p.identity);
+    };
+    p.f1.setDesktop(&p.desktop);
+    p.f1.setHelpViewer(&p.help);
+}
+
+ProgramWiring::~ProgramWiring()
+{
+    // The windows go before the objects they show.
+    d->f1.windows.clear();
+}
+
+void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
+{
+    d->f1.formInitialize(anotherRunning);
+    d->f1.show();
+    d->f1.formLoad(arguments);
+    d->experiment.afterFormLoad();
+}
+
+MainWindow& ProgramWiring::f1() { return d->f1; }
+Link& ProgramWiring::link() { return d->link; }
+boards::Identity& ProgramWiring::identity() { return d->identity; }
+ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
+PlotWiring& ProgramWiring::plot() { return d->plot; }
+TechniqueWiring& ProgramWiring::technique() { return d->technique; }
+SettingsWindows& ProgramWiring::settings() { return d->settings; }
+
+} // namespace kvn::app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+namespace kvn {
+class Clock;
+class Link;
+class Transport;
+namespace boards {
+class Identity;
+} // namespace boards
+} // namespace kvn
+
+namespace kvn::app {
+
+class DataFileLoader;
+class ExperimentWiring;
+class MainWindow;
+class PlotWiring;
+class SettingsWindows;
+class TechniqueWiring;
+struct ShellGlobals;
+
+// The program's objects on one instrument port and one clock: the main window with every
+// window, device and subsystem it uses, wired to one another as the program runs them. The
+// program makes one over the serial port; tests make one over the simulated instrument.
+class ProgramWiring {
+public:
+    ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock);
+    ~ProgramWiring();
+    ProgramWiring(const ProgramWiring&) = delete;
+    ProgramWiring& operator=(const ProgramWiring&) = delete;
+
+    // The window's start-up: initialise, show, load (port, identity, configuration).
+    void start(bool anotherRunning, const QStringList& arguments);
+
+    MainWindow& f1();
+    Link& link();
+    boards::Identity& identity();
+    ExperimentWiring& experiment();
+    PlotWiring& plot();
+    TechniqueWiring& technique();
+    SettingsWindows& settings();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app
