@@ -1181,9 +1181,10 @@ void Instrument::emitRecord(Bytes& out)
     case Layout::Dual:
     case Layout::Dual5: {
         // One conversion a record on each channel. The second working electrode: half
-        // the area, on its own converter.
+        // the area, on its own converter, whose counts run the other way round (the host
+        // scales channel 2 with the opposite sign).
         const std::uint16_t w1 = channelWord(measure(dt));
-        const double c2 = (static_cast<double>(w1) - 32768.0 - mConfig.adcOffset) / 2.0;
+        const double c2 = -(static_cast<double>(w1) - 32768.0 - mConfig.adcOffset) / 2.0;
         const std::uint16_t w2 = noisy(32768.0 + mConfig.adcOffset2 + c2);
         if (mAcq.layout == Layout::Dual) {
             const auto r = dualRecord(w1, w2);

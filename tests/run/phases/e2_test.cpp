@@ -142,13 +142,12 @@ TEST(SecondElectrodeTest, CyclicRunWithTheSecondElectrodeFillsBothChannels)
     const Bytes gather = rig.last("lRtGather");
     EXPECT_EQ(gather[1], 1); // both channels
     EXPECT_EQ(rig.last("bGatherContinue")[0], 2);
-    // The simulated second electrode sees half the first one's current (its converter's
-    // polarity is the simulator's own: the magnitude is compared).
+    // The simulated second electrode sees half the first one's current.
     const auto& y = rig.exp.work.gWorkY;
     const auto& y2 = rig.exp.work.gWorkY2;
     const auto top = std::max_element(y.begin(), y.begin() + n) - y.begin();
     EXPECT_GT(y[static_cast<std::size_t>(top)], 5e-6f);
-    EXPECT_NEAR(std::fabs(y2[static_cast<std::size_t>(top)]), y[static_cast<std::size_t>(top)] / 2, 1e-6f);
+    EXPECT_NEAR(y2[static_cast<std::size_t>(top)], y[static_cast<std::size_t>(top)] / 2, 1e-6f);
     EXPECT_EQ(rig.state.mRTScanStatus, ScanIdle);
     EXPECT_FALSE(rig.state.f_Running);
 }
