@@ -1,27 +1,13 @@
 // The graph of the main window: a run draws through the plot engine, the zoom items of
 // the menu and the tool bar change the view window and repaint, and a window without a
-// technique shows only the technique name. Runs in the experiment tests' executable,
-// whose environment makes the QApplication.
+// technique shows only the technique name.
 
-#include "app/experiment_wiring.h"
 #include "app/helpers.h"
-#include "app/main_window.h"
-#include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
-#include "app/shell_instrument.h"
-#include "core/user_messages.h"
-#include "core/virtual_clock.h"
-#include "link/boards/boards.h"
-#include "link/boards/identity.h"
-#include "link/link.h"
-#include "link/setup/setup.h"
 #include "plot/plot_engine.h"
-#include "run/phases/experiment.h"
-#include "sim/sim_device.h"
+#include "program_rig.h"
 #include "technique/sample_plan.h"
-#include "technique/technic_para.h"
 #include "view/plot_picture.h"
-#include "view/view_window.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -35,71 +21,11 @@
 
 using namespace kvn;
 using namespace kvn::app;
+using namespace kvn::app::test;
 
 namespace {
 
-class NoFiles : public DataFileLoader {
-public:
-    bool openDataFile(const QString&) override { return false; }
-};
-
-// The process-wide services a window needs, installed first and removed last.
-struct Services {
-    Services()
-    {
-        qputenv("KVN7720_HOME", home.path().toUtf8());
-        Clock::setCurrent(&clock);
-        UserMessages::setCurrent(&messages);
-    }
-    ~Services()
-    {
-        gTechnicPara = TechnicPara{};
-        UserMessages::setCurrent(nullptr);
-        Clock::setCurrent(nullptr);
-        qunsetenv("KVN7720_HOME");
-    }
-    QTemporaryDir home;
-    VirtualClock clock;
-    ScriptedMessages messages;
-};
-
-// The main window over the simulated instrument with the experiment and the graph wired,
-// loaded and shown as the program does it.
-struct Rig : Services {
-    Rig()
-    {
-        setStartDefaults(globals);
-        ends.first->open();
-        ends.second->open();
-        ends.second->onBytesArrived = [this] { sim.pollInput(); };
-        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
-        wireShellInstrument(w, link, boards, identity, setup);
-        w.formInitialize(false);
-        w.formLoad({});
-        experiment.afterFormLoad();
-        w.show();
-    }
-
-    ShellGlobals globals;
-    NoFiles loader;
-    std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
-    sim::SimDevice sim{ends.second, clock, {}, std::make_unique<sim::RedoxCell>()};
-    MainWindow w{globals, loader};
-    Link link{*ends.first, w.pub.run};
-    boards::Boards boards{link};
-    boards::Identity identity{boards};
-    setup::Setup setup{boards, identity, gTechnicPara};
-    ExperimentWiring experiment{w, link, boards, identity, setup, clock};
-    PlotWiring plot{w, link, experiment.experiment()};
-
-    run::Experiment& exp() { return experiment.experiment(); }
-    ViewWindow& view() { return exp().view; }
-    QString textList() const
-    {
-        auto* list = qobject_cast<QPlainTextEdit*>(w.control(QStringLiteral("Text_List")));
-        return list ? list->toPlainText() : QStringLiteral("<none>");
-    }
-};
+using Rig = ProgramRig;
 
 void cyclicVoltammetry(TechnicPara& p)
 {
@@ -316,8 +242,7 @@ TEST(PlotWiring, ResizedWindowRedrawsOnSurfacesOfThePictureSizes)
 TEST(PlotWiring, EachRepaintTakesTheGridOfTheGraphSettings)
 {
     Rig r;
-    SettingsWindows settings(r.w, r.link, r.setup);
-    r.plot.useSettings(settings);
+    SettingsWindows& settings = r.program.settings();
     loadCurve(r, 301);
     const PlotSurface& P1 = r.plot.surfaces().P1;
     // Solid, none, then dotted: each differs from the one before and from the plot's own

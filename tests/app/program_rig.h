@@ -1,0 +1,123 @@
+#pragma once
+
+// The program's objects over the in-process simulated instrument, on a virtual clock, made
+// and started as the program makes and starts them, plus what the tests do as the user.
+
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "app/program_wiring.h"
+#include "app/shell_state.h"
+#include "app/experiment_wiring.h"
+#include "core/user_messages.h"
+#include "core/virtual_clock.h"
+#include "link/link.h"
+#include "run/phases/experiment.h"
+#include "sim/sim_device.h"
+#include "technique/technic_para.h"
+#include "qt_application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kvn::app::test {
+
+class NoFiles : public DataFileLoader {
+public:
+    bool openDataFile(const QString&) override { return false; }
+};
+
+// A button of a window by its object name, clicked.
+inline void click(QWidget& window, const char* name)
+{
+    auto* b = window.findChild<QAbstractButton*>(QString::fromUtf8(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+}
+
+// The process-wide services a window needs, installed first and removed last.
+struct Services {
+    Services()
+    {
+        qputenv("KVN7720_HOME", home.path().toUtf8());
+        // The desktop shortcut and the file association stay out of the user's folders.
+        QStandardPaths::setTestModeEnabled(true);
+        Clock::setCurrent(&clock);
+        UserMessages::setCurrent(&messages);
+        gTechnicPara = TechnicPara{};
+        setStartDefaults(globals);
+    }
+    ~Services()
+    {
+        gTechnicPara = TechnicPara{};
+        UserMessages::setCurrent(nullptr);
+        Clock::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+    QTemporaryDir home;
+    VirtualClock clock;
+    ScriptedMessages messages;
+    ShellGlobals globals;
+    NoFiles loader;
+};
+
+struct ProgramRig : Services {
+    explicit ProgramRig(sim::FaultSwitches faults = {})
+    {
+        sim.setFaults(faults);
+        ends.first->open();
+        ends.second->open();
+        ends.second->onBytesArrived = [this] { sim.pollInput(); };
+        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
+        program.start(false, {});
+    }
+
+    // Runs a menu command that opens a modal window; `act` plays the user once it is up.
+    void withModal(const QString& command, std::function<void(QWidget&)> act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr) << command.toStdString();
+            acted = true;
+            act(*modal);
+            if (modal->isVisible())
+                modal->close();
+        });
+        w.runMenuCommand(command);
+        EXPECT_TRUE(acted) << command.toStdString();
+    }
+    QString textList() const
+    {
+        auto* list = qobject_cast<QPlainTextEdit*>(w.control(QStringLiteral("Text_List")));
+        return list ? list->toPlainText() : QStringLiteral("<none>");
+    }
+    // The last message shown, for failure output.
+    std::string lastMessage() const
+    {
+        return messages.shown.empty() ? std::string() : messages.shown.back().text.toStdString();
+    }
+    bool runToEnd(std::int64_t limitMs = 600000)
+    {
+        return clock.advanceUntil([this] { return !w.pub.run.f_Running && w.pub.run.mMonit == 0; }, limitMs);
+    }
+
+    std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
+    sim::SimDevice sim{ends.second, clock, {}, std::make_unique<sim::RedoxCell>()};
+    ProgramWiring program{globals, loader, *ends.first, clock};
+    MainWindow& w = program.f1();
+    Link& link = program.link();
+    PlotWiring& plot = program.plot();
+    run::Experiment& exp() { return program.experiment().experiment(); }
+    ViewWindow& view() { return exp().view; }
+};
+
+} // namespace kvn::app::test
