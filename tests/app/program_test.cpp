@@ -87,6 +87,19 @@ TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
     EXPECT_EQ(bak.size(), 32768 + 4 * static_cast<qint64>(para.NumSaInCurve));
 }
 
+TEST(Program, TheTechniqueViewShowsTheFrameAndTheOptionCaptionsOfTheTechnique)
+{
+    ProgramRig p;
+    gTechnicPara.plnumtechnic = 212;
+    p.w.hooks.ApplyTechView();
+    EXPECT_FALSE(p.w.control(QStringLiteral("Frame_电偶腐蚀"))->isHidden());
+    EXPECT_TRUE(p.w.control(QStringLiteral("Frame_Impedance"))->isHidden());
+    QStringList captions;
+    for (int i = 0; i < 3; ++i)
+        captions << qobject_cast<QAbstractButton*>(p.w.control(QStringLiteral("Option_电偶腐蚀"), i))->text();
+    EXPECT_EQ(captions, (QStringList{"电流-时间、电压-时间", "电流-时间(I-t)", "电压-时间(U-t)"}));
+}
+
 TEST(Program, CancellingTheParametersPutsTheFormerSetBack)
 {
     ProgramRig p;
