@@ -87,6 +87,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
     p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
+    p.technique.completePanelInputs = [&p](PanelInputs& in) {
+        in.mPt起始循环 = p.plot.state().mPt起始循环;
+        in.m显示循环数 = p.plot.state().m显示循环数;
+    };
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();

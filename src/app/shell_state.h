@@ -86,7 +86,6 @@ struct F1Public {
     float m放电电容 = 0;
     float m平均电容 = 0;
     float m等效串阻 = 0;
-    std::int32_t m绘电容面模式 = 0;
     std::int32_t m绘电容面本圈起点 = 0;
     std::int32_t m绘电容面下圈起点 = 0;
     std::int32_t m绘电容面起点0 = 0;
@@ -97,19 +96,13 @@ struct F1Public {
     bool mf_叠显161 = false;
     std::int32_t m跳过圈数 = 0;
     std::int32_t mCt跳过 = 0;
-    std::int32_t m电流坐标指数 = 0;
-    std::int32_t m始显谱 = 0;
     std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;
-    std::int32_t m绘测图曲线模式 = 0;
     std::int32_t mNum最大圈号 = 0;
     std::int32_t mPt当前循环 = 0;
-    std::int32_t mPt起始循环 = 0;
-    std::int32_t m显示循环数 = 0;
     // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
     RunState run;
     std::int16_t mDealling = 0;    // a processing panel or form is open
     std::int16_t mStatus = 0;      // mouse tool mode of the graph
-    float mDispXCenter = 0, mDispXScale = 0, mDispYCenter = 0, mDispYScale = 0;
     std::int16_t mPj = 0;          // 1 cathodic, 2 anodic branch
 };
 

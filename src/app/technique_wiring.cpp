@@ -155,14 +155,14 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         const F1Public& pub = f1.pub;
         in.f_Running = pub.run.f_Running;
         in.mPt当前循环 = pub.mPt当前循环;
-        in.mPt起始循环 = pub.mPt起始循环;
-        in.m显示循环数 = pub.m显示循环数;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
         in.gFilterFreq = f1.globals().gFilterFreq;
         in.gSetCycles = f1.globals().gSetCycles;
         in.gWorkX = exp.work.gWorkX;
         in.gWorkY = exp.work.gWorkY;
         in.gWorkY2 = exp.work.gWorkY2;
+        if (owner.completePanelInputs)
+            owner.completePanelInputs(in);
         return in;
     }
     QString gHeadLine() const override { return f1.globals().gHeadLine; }

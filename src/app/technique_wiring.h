@@ -6,6 +6,7 @@
 namespace kvn {
 class Link;
 class ParameterPanel;
+struct PanelInputs;
 class TechnicChooserWindow;
 namespace boards {
 class Identity;
@@ -37,6 +38,8 @@ public:
 
     // Technique 251 shows the time axis and the second plot; the plot side takes it from here.
     std::function<void(bool gf_XIsTime)> setXIsTime;
+    // The values the panel shows that the graph keeps (the cycle window of the battery views).
+    std::function<void(PanelInputs&)> completePanelInputs;
     // Back to "no technique chosen": the tick label pictures are emptied.
     std::function<void()> clearAxisPictures;
     // Technique 251 copies its time or potential column into X before the view is fitted.
