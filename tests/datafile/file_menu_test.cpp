@@ -1,0 +1,467 @@
+#include "core/user_messages.h"
+#include "core/virtual_clock.h"
+#include "datafile/file_menu.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace kvn {
+namespace {
+
+using namespace filemenu;
+
+// The windows as the flow sees them: every control it sets, and what it reads back.
+struct Screen {
+    std::array<std::int32_t, kDisplayBoxes> boxes{1, 0, 1, 1, 1};
+    int lineWidthTicked = 0; // Check_显示细中粗(i) ticked, 0: none
+    std::array<QString, 9> captions;
+    std::array<bool, 9> ticked{};
+    std::array<std::int32_t, 9> legendColour{};
+    std::array<QString, 5> panels;
+    std::optional<bool> overlayPanel;
+    std::optional<std::pair<float, float>> placed;
+    WindowRect rect{14000, 9000, 300, 200};
+    std::map<std::pair<QString, int>, bool> controls;
+    std::map<QString, bool> frames;
+    std::map<QString, bool> menuChecked;
+    int initiated = 0, viewsClosed = 0, zoomFull = 0, redrawn = 0;
+    QString toolTip;
+};
+
+struct Rig {
+    Rig()
+    {
+        qputenv("KVN7720_HOME", dir.path().toUtf8());
+        Clock::setCurrent(&clock);
+        UserMessages::setCurrent(&messages);
+        FileChooser::setCurrent(&chooser);
+        gParaState = ParaNotLoaded;
+        para.plnumtechnic = 13;
+        para.piEvIncrement = 0.002f;
+        para.piRatioScan = 0.1f;
+        fillCurve(40);
+        gDataPath = dir.filePath(QStringLiteral("未命名.kv8"));
+        menu = std::make_unique<FileMenu>(data(), host());
+    }
+    ~Rig()
+    {
+        FileChooser::setCurrent(nullptr);
+        UserMessages::setCurrent(nullptr);
+        Clock::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+    Rig(const Rig&) = delete;
+
+    void fillCurve(int n)
+    {
+        para.plptwork = n;
+        app::ReDimCurveArrays(work, n);
+        for (int i = 0; i < n; ++i) {
+            work.gWorkX[static_cast<std::size_t>(i)] = -0.2f + 0.002f * static_cast<float>(i);
+            work.gWorkY[static_cast<std::size_t>(i)] = 1e-6f * static_cast<float>(i * i);
+        }
+        work.gWorkPotential = work.gWorkX;
+    }
+    void setOverlay(int k, int points)
+    {
+        const auto s = static_cast<std::size_t>(k);
+        curves.X[s].assign(static_cast<std::size_t>(points), 0.5f * static_cast<float>(k));
+        curves.Y[s].assign(static_cast<std::size_t>(points), 2.0f * static_cast<float>(k));
+        curves.Y2[s].assign(static_cast<std::size_t>(points), 0.0f);
+        curves.gSlotCount[s] = points;
+        screen.captions[s] = QStringLiteral("overlay %1").arg(k);
+    }
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    FileMenuData data()
+    {
+        return {para,    run,        work,         curves,   display,   view,      memos,  gDataPath,
+                headLine, singleMode, mfTimeAxis, firstCycle, cyclesShown, setCycles, mStatus};
+    }
+    FileMenuHost host()
+    {
+        Screen& s = screen;
+        FileMenuHost h;
+        h.setStatusPanel = [&s](int p, const QString& t) { s.panels[static_cast<std::size_t>(p)] = t; };
+        h.Initiate = [this] {
+            ++screen.initiated;
+            para.plnumtechnic = 0;
+            para.plptwork = 0;
+        };
+        h.closeResultViews = [&s] { ++s.viewsClosed; };
+        h.menu_ZoomFull_Click = [&s] { ++s.zoomFull; };
+        h.ReDrawCurve = [&s] { ++s.redrawn; };
+        h.setControlValue = [&s](const QString& n, int i, bool on) { s.controls[{n, i}] = on; };
+        h.controlValue = [&s](const QString& n, int i) { return s.controls[{n, i}]; };
+        h.setFrameVisible = [&s](const QString& n, bool on) { s.frames[n] = on; };
+        h.setMenuChecked = [&s](const QString& n, bool on) { s.menuChecked[n] = on; };
+        h.windowRect = [&s] { return s.rect; };
+        h.placeWindowCentred = [&s](float w, float hgt) { s.placed = {w, hgt}; };
+        h.showOverlayPanel = [&s](bool on) { s.overlayPanel = on; };
+        h.displayBox = [&s](DisplayBox b) { return s.boxes[static_cast<std::size_t>(b)]; };
+        h.setDisplayBox = [&s](DisplayBox b, std::int32_t v) { s.boxes[static_cast<std::size_t>(b)] = v; };
+        h.lineWidthBoxTicked = [&s](int i) { return s.lineWidthTicked == i; };
+        h.tickLineWidthBox = [&s](int i) { s.lineWidthTicked = i; };
+        h.legendCaption = [&s](int k) { return s.captions[static_cast<std::size_t>(k)]; };
+        h.setLegendCaption = [&s](int k, const QString& t) { s.captions[static_cast<std::size_t>(k)] = t; };
+        h.legendTicked = [&s](int k) { return s.ticked[static_cast<std::size_t>(k)]; };
+        h.setLegendTicked = [&s](int k, bool on) { s.ticked[static_cast<std::size_t>(k)] = on; };
+        h.paintLegend = [&s](int k, std::int32_t, std::int32_t c) { s.legendColour[static_cast<std::size_t>(k)] = c; };
+        h.setMainLegendToolTip = [&s](const QString& t) { s.toolTip = t; };
+        h.io.setLegendBox = [&s](int k, const QString& caption, bool on) {
+            s.captions[static_cast<std::size_t>(k)] = caption;
+            s.ticked[static_cast<std::size_t>(k)] = on;
+        };
+        return h;
+    }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    ScriptedMessages messages;
+    ScriptedFileChooser chooser;
+    TechnicPara para;
+    RunState run;
+    app::WorkCurves work;
+    CurveSlots curves;
+    DisplayOptions display;
+    ViewWindow view;
+    MemoState memos;
+    QString gDataPath, headLine, singleMode;
+    bool mfTimeAxis = false;
+    std::int32_t firstCycle = 0, cyclesShown = 0, setCycles = 0;
+    std::int16_t mStatus = 3;
+    Screen screen;
+    std::unique_ptr<FileMenu> menu;
+};
+
+// The save prompt guards New: only a save that happened, or a No, lets it go on.
+TEST(FileMenuTest, SavePromptDecidesWhetherNewGoesOn)
+{
+    struct Case {
+        const char* name;
+        bool needSave;
+        bool engineering;
+        std::optional<MsgAnswer> answer; // none: no question expected
+        std::optional<QString> saveAsName; // the Save As dialog's answer (none: cancelled)
+        bool newRuns;
+        bool needSaveAfter;
+    };
+    const Case cases[] = {
+        {"nothing to save", false, false, std::nullopt, std::nullopt, true, false},
+        {"engineering mode asks nothing", true, true, std::nullopt, std::nullopt, true, false},
+        {"yes, then the save dialog cancelled", true, false, MsgAnswer::Yes, std::nullopt, false, true},
+        {"yes, then saved", true, false, MsgAnswer::Yes, QStringLiteral("kept"), true, false},
+        {"no drops the changes", true, false, MsgAnswer::No, std::nullopt, true, false},
+        {"cancel", true, false, MsgAnswer::Cancel, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.run.mNeedSave = c.needSave;
+        r.menu->host.engineeringShown = [&c] { return c.engineering; };
+        if (c.answer)
+            r.messages.answers.push_back(*c.answer);
+        const QString saved = c.saveAsName ? r.file("kept") : QString();
+        if (c.saveAsName)
+            r.chooser.answers.push_back(saved);
+        const QString before = r.gDataPath;
+
+        r.menu->menu_FileNew();
+
+        EXPECT_EQ(r.messages.shown.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(r.screen.initiated, c.newRuns ? 1 : 0);
+        EXPECT_EQ(r.run.mNeedSave, c.needSaveAfter);
+        if (c.newRuns)
+            EXPECT_EQ(r.gDataPath, r.file("未命名.kv8"));
+        else
+            EXPECT_EQ(r.gDataPath, before);
+        if (c.saveAsName) // the name typed without an extension got the workstation's
+            EXPECT_TRUE(QFile::exists(saved + QStringLiteral(".kv8")));
+    }
+}
+
+// A save that the file system refuses answers "Cancel", so the prompt keeps the curve.
+TEST(FileMenuTest, FailedSaveKeepsTheCurveUnsaved)
+{
+    Rig r;
+    r.run.mNeedSave = true;
+    r.messages.answers.push_back(MsgAnswer::Yes);
+    r.chooser.answers.push_back(r.file("no such folder/x.kv8"));
+    EXPECT_EQ(r.menu->AskSaveData(), kCancel);
+    EXPECT_TRUE(r.run.mNeedSave);
+    EXPECT_TRUE(r.messages.sawText(QStringLiteral("未能存盘")));
+}
+
+// Open picks the reader by the extension, whatever its letter case.
+TEST(FileMenuTest, OpenChoosesTheReaderByExtension)
+{
+    struct Case {
+        const char* name;
+        bool read;          // the curve of the file comes back
+        bool displayState;  // the stored window size is applied
+        int viewsClosed;
+        bool pathChanges;
+        const char* message; // part of the message shown, or null
+    };
+    const Case cases[] = {
+        {"a.kv8", true, true, 1, true, nullptr},
+        {"B.KV8", true, true, 1, true, nullptr},
+        {"c.ecd", true, false, 0, true, nullptr},
+        {"d.txt", false, false, 0, true, "非电化学数据文件，返回。"},
+        {"e.elc", false, false, 0, false, ".elc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        // A file of 40 samples, saved under this name.
+        r.chooser.answers.push_back(r.file(c.name));
+        ASSERT_EQ(r.menu->SaveAsDialog(), kSaved);
+        const std::vector<float> savedY = r.work.gWorkY;
+        r.fillCurve(5);
+        r.screen = Screen{};
+        r.gDataPath = r.file("before.kv8");
+
+        r.chooser.answers.push_back(r.file(c.name));
+        r.menu->menu_FileOpen();
+
+        EXPECT_EQ(r.para.plptwork, c.read ? 40 : 5);
+        if (c.read) {
+            EXPECT_EQ(r.work.gWorkY, savedY);
+            EXPECT_EQ(r.screen.toolTip, r.file(c.name));
+            EXPECT_EQ(gParaState, ParaConfirmed);
+        }
+        EXPECT_EQ(r.screen.placed.has_value(), c.displayState);
+        EXPECT_EQ(r.screen.viewsClosed, c.viewsClosed);
+        EXPECT_EQ(r.gDataPath, c.pathChanges ? r.file(c.name) : r.file("before.kv8"));
+        EXPECT_TRUE(r.screen.panels[3].isEmpty());
+        if (c.message) {
+            ASSERT_FALSE(r.messages.shown.empty());
+            EXPECT_TRUE(r.messages.shown.back().text.contains(QString::fromUtf8(c.message)));
+        }
+    }
+}
+
+// A damaged file is refused whole: the experiment in memory stays as it was.
+TEST(FileMenuTest, RefusedFileChangesNothing)
+{
+    Rig r;
+    QFile f(r.file("broken.kv8"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    r.run.mNeedSave = false;
+    const std::vector<float> before = r.work.gWorkY;
+    r.chooser.answers.push_back(r.file("broken.kv8"));
+    r.menu->menu_FileOpen();
+    EXPECT_EQ(r.work.gWorkY, before);
+    EXPECT_EQ(r.para.plptwork, 40);
+    EXPECT_FALSE(r.messages.shown.empty());
+    EXPECT_TRUE(r.screen.panels[3].isEmpty());
+    EXPECT_NE(gParaState, ParaConfirmed);
+}
+
+std::int32_t i32(const DisplayTables& t, int table, int element)
+{
+    return static_cast<std::int32_t>(t[static_cast<std::size_t>(table)][static_cast<std::size_t>(element)]);
+}
+float f32(const DisplayTables& t, int table, int element)
+{
+    return std::bit_cast<float>(t[static_cast<std::size_t>(table)][static_cast<std::size_t>(element)]);
+}
+
+// Save As with overlays 2 and 5 ticked, 5 empty: one overlay counts, the answer decides.
+TEST(FileMenuTest, PrepareFileSaveAsksAboutTheTickedOverlays)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == MsgAnswer::Yes ? "yes" : "no");
+        Rig r;
+        r.setOverlay(2, 7);
+        r.setOverlay(5, 0);
+        r.screen.ticked[2] = r.screen.ticked[5] = true;
+        r.messages.answers.push_back(answer);
+        r.menu->PrepareFileSave();
+
+        ASSERT_EQ(r.messages.shown.size(), 1u);
+        EXPECT_EQ(r.messages.shown[0].text, QStringLiteral("已勾选1条叠加曲线，是否将其与主曲线一起存储到同一文件中？"));
+        EXPECT_EQ(r.messages.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_FALSE(r.screen.ticked[5]);
+        const bool yes = answer == MsgAnswer::Yes;
+        EXPECT_EQ(r.menu->fileState.gSaveSlotCount[2], yes ? 7 : 0);
+        EXPECT_EQ(r.menu->fileState.gSaveSlotCount[5], 0);
+        EXPECT_EQ(i32(r.menu->fileState.gDisplayTables, 0, 0), yes ? 1 : 0);
+    }
+}
+
+TEST(FileMenuTest, PrepareFileSaveFillsTheTables)
+{
+    Rig r;
+    r.setOverlay(3, 4); // not ticked: no question
+    r.screen.boxes = {0, 1, 0, 1, 0};
+    r.screen.lineWidthTicked = 3;
+    r.view.mDispXScale = 0.8f;
+    r.view.mDispYScale = 2e-5f;
+    r.view.mDispXCenter = 0.1f;
+    r.view.mDispYCenter = -1e-6f;
+    r.display.gAxesSwapped = true;
+    r.curves.gSlotColor[0] = 0x123456;
+    r.curves.gSlotColor[8] = 0x00FF00;
+    r.memos.gf_Memo1 = true;
+    r.memos.gMemo1X = 0.25f;
+    DisplayTables& t = r.menu->fileState.gDisplayTables;
+    t[14][3] = 99;
+    t[5][7] = 0xABCD; // never set by the program: carried
+
+    r.menu->PrepareFileSave();
+
+    EXPECT_TRUE(r.messages.shown.empty());
+    EXPECT_EQ(i32(t, 0, 0), 0);
+    const std::int32_t boxes[] = {0, 1, 0, 1, 0};
+    for (int b = 0; b < 5; ++b)
+        EXPECT_EQ(i32(t, 0, 8 + b), boxes[b]) << b;
+    EXPECT_EQ(i32(t, 0, 15), 3);
+    EXPECT_EQ(i32(t, 1, 0), -1);
+    EXPECT_EQ(f32(t, 2, 0), 0.8f);
+    EXPECT_EQ(f32(t, 2, 1), 2e-5f);
+    EXPECT_EQ(f32(t, 2, 2), 0.1f);
+    EXPECT_EQ(f32(t, 2, 3), -1e-6f);
+    EXPECT_EQ(f32(t, 2, 8), 14000.0f);
+    EXPECT_EQ(f32(t, 2, 9), 9000.0f);
+    EXPECT_EQ(f32(t, 2, 10), 300.0f);
+    EXPECT_EQ(f32(t, 2, 11), 200.0f);
+    EXPECT_EQ(i32(t, 4, 0), 1);
+    EXPECT_EQ(f32(t, 6, 0), 0.25f);
+    EXPECT_EQ(i32(t, 13, 0), 0x123456);
+    EXPECT_EQ(i32(t, 13, 8), 0x00FF00);
+    EXPECT_EQ(i32(t, 14, 3), 0);
+    EXPECT_EQ(i32(t, 5, 7), 0xABCD);
+    EXPECT_EQ(r.menu->fileState.gSaveSlotCount[3], 0);
+
+    // No line width box ticked: the width last gathered stays.
+    r.screen.lineWidthTicked = 0;
+    r.menu->PrepareFileSave();
+    EXPECT_EQ(i32(t, 0, 15), 3);
+}
+
+// Applying a file's display state: a version 3 file gives its own, an older one the
+// defaults; a stored window below the minimum is raised to it.
+TEST(FileMenuTest, AppliesStoredStateByVersion)
+{
+    for (const int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        Rig r;
+        DisplayState stored;
+        stored.overlayFlag = 1;
+        stored.boxes = {0, 1, 0, 0, 1};
+        stored.gDispLineWidth = 2;
+        stored.gViewXScale = 0.5f;
+        stored.gViewXCenter = 0.2f;
+        stored.gViewWidth = 8000;
+        stored.gViewHeight = 6000;
+        stored.slotColor[3] = 0x0000FF;
+        storeDisplayTables(stored, r.menu->fileState.gDisplayTables);
+        r.menu->gDataVersion = version;
+        r.setOverlay(3, 4);
+        r.screen.ticked[3] = true;
+        r.screen.boxes = {0, 0, 0, 0, 0};
+
+        r.menu->赋值开图属性及点蚀电位校正值();
+
+        if (version >= 3) {
+            EXPECT_EQ(r.screen.boxes, (std::array<std::int32_t, 5>{0, 1, 0, 0, 1}));
+            EXPECT_EQ(r.screen.lineWidthTicked, 2);
+            EXPECT_EQ(r.screen.overlayPanel, std::optional<bool>(true));
+            ASSERT_TRUE(r.screen.placed);
+            EXPECT_EQ(*r.screen.placed, std::make_pair(10000.0f, 7000.0f));
+            EXPECT_EQ(r.view.mDispXScale, 0.5f);
+            EXPECT_EQ(r.view.mDispXCenter, 0.2f);
+            EXPECT_EQ(r.curves.gSlotColor[3], 0x0000FF);
+            EXPECT_EQ(r.curves.gSlotCount[3], 4);
+            EXPECT_TRUE(r.screen.ticked[3]);
+        } else {
+            EXPECT_EQ(r.screen.boxes, (std::array<std::int32_t, 5>{1, 0, 1, 1, 1}));
+            EXPECT_FALSE(r.screen.overlayPanel);
+            EXPECT_FALSE(r.screen.placed);
+            EXPECT_EQ(r.view.mDispXScale, 1.0f);
+            EXPECT_EQ(r.curves.gSlotColor[3], gCurveColor()[3]);
+            EXPECT_EQ(r.curves.gSlotCount[3], 0);
+            EXPECT_FALSE(r.screen.ticked[3]);
+            EXPECT_TRUE(r.screen.captions[3].isEmpty());
+        }
+        EXPECT_EQ(r.screen.legendColour[3], r.curves.gSlotColor[3]);
+        // The sweep's time axis: sample i at i × increment / rate.
+        EXPECT_FLOAT_EQ(r.work.gWorkTime[10], 10 * 0.002f / 0.1f);
+        EXPECT_EQ(r.work.gWorkPotential[10], r.work.gWorkX[10]);
+    }
+}
+
+// Save As, New, Open: the curve, an overlay and the display state come back as saved;
+// with memo 1 shown the view is the saved one, not refitted.
+TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
+{
+    Rig r;
+    r.setOverlay(4, 6);
+    r.screen.ticked[4] = true;
+    r.screen.boxes = {1, 1, 0, 1, 0};
+    r.screen.lineWidthTicked = 2;
+    r.view.mDispXScale = 0.3f;
+    r.view.mDispYScale = 4e-4f;
+    r.view.mDispXCenter = -0.1f;
+    r.view.mDispYCenter = 2e-4f;
+    r.memos.gf_Memo1 = true;
+    r.memos.gMemo1Lines[0] = QStringLiteral("备忘 1");
+    r.memos.gMemo1X = 0.05f;
+    r.curves.gSlotColor[4] = 0x3366CC;
+    r.run.mNeedSave = true;
+    const std::vector<float> y = r.work.gWorkY;
+
+    r.chooser.answers.push_back(r.file("round.kv8"));
+    r.messages.answers.push_back(MsgAnswer::Yes); // store the overlay too
+    ASSERT_EQ(r.menu->SaveAsDialog(), kSaved);
+    EXPECT_FALSE(r.run.mNeedSave);
+    EXPECT_EQ(r.screen.captions[0], QStringLiteral("round"));
+
+    r.menu->menu_FileNew();
+    r.screen = Screen{};
+    r.screen.boxes = {0, 0, 0, 0, 0};
+    r.view = ViewWindow{};
+    r.memos = MemoState{};
+    r.curves = CurveSlots{};
+    r.work = app::WorkCurves{};
+
+    r.chooser.answers.push_back(r.file("round.kv8"));
+    r.menu->menu_FileOpen();
+
+    EXPECT_EQ(r.para.plnumtechnic, 13);
+    EXPECT_EQ(r.work.gWorkY, std::vector<float>(y.begin(), y.end()));
+    EXPECT_EQ(r.curves.gSlotCount[4], 6);
+    EXPECT_EQ(r.curves.Y[4][5], 8.0f);
+    EXPECT_TRUE(r.screen.ticked[4]);
+    EXPECT_EQ(r.screen.captions[4], QStringLiteral("overlay 4"));
+    EXPECT_EQ(r.screen.legendColour[4], 0x3366CC);
+    EXPECT_EQ(r.screen.overlayPanel, std::optional<bool>(true));
+    // Points are off after every read but for the impedance and resistance techniques.
+    EXPECT_EQ(r.screen.boxes, (std::array<std::int32_t, 5>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(r.screen.lineWidthTicked, 2);
+    EXPECT_TRUE(r.memos.gf_Memo1);
+    EXPECT_EQ(r.memos.gMemo1Lines[0], QStringLiteral("备忘 1"));
+    EXPECT_EQ(r.memos.gMemo1X, 0.05f);
+    EXPECT_EQ(r.view.mDispXScale, 0.3f);
+    EXPECT_EQ(r.view.mDispYScale, 4e-4f);
+    EXPECT_EQ(r.view.mDispXCenter, -0.1f);
+    EXPECT_EQ(r.view.mDispYCenter, 2e-4f);
+    EXPECT_EQ(r.screen.zoomFull, 0);
+    EXPECT_EQ(r.screen.redrawn, 1);
+    EXPECT_EQ(r.screen.captions[0], QStringLiteral("round"));
+    EXPECT_EQ(r.mStatus, 0);
+    EXPECT_FALSE(r.run.mNeedSave);
+}
+
+} // namespace
+} // namespace kvn
