@@ -2,6 +2,7 @@
 
 #include "acquire/auto_backup.h"
 #include "app/main_window.h"
+#include "app/progress_box.h"
 #include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
 #include "dialogs/param_dialog_model.h"
@@ -25,9 +26,13 @@ public:
     void setPanel(run::Panel p, const QString& t) override { f1.setStatusPanel(static_cast<int>(p), t); }
     void refreshMenu() override { f1.RefreshMenu(); }
     void makeTxtPara() override { call(f1.hooks.MakeTxtPara); }
-    void progressScale(double, double) override {}
-    void progressFill(double, double, double, double, std::uint32_t) override {}
-    void progressClear() override {}
+    void progressScale(double width, double height) override { progress->scale(width, height); }
+    void progressFill(double x0, double y0, double x1, double y1, std::uint32_t rgb) override
+    {
+        progress->fill(x0, y0, x1, y1, rgb);
+    }
+    void progressClear() override { progress->clear(); }
+    ProgressBox* progress = nullptr; // PicCourse
     bool pauseChecked() const override { return paused; }
     void setPauseChecked(bool on) override
     {
@@ -165,13 +170,24 @@ struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1, su),
-          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su)
+          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
+          progress(f1.control(QStringLiteral("PicCourse")))
     {
         ui.work = &exp.work;
+        ui.progress = &progress;
+        setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
+            progress.scale(last, 100);
+            progress.fill(0, 0, page, 100, run::qbColorRgb(9));
+        };
     }
-    static AutoBackupHost backupHost(MainWindow& f1, Link& link, setup::Setup& su)
+    static AutoBackupHost backupHost(MainWindow& f1, Link& link, setup::Setup& su, ProgressBox& progress)
     {
         AutoBackupHost h;
+        h.progressClear = [&progress] {
+            progress.scale(1, 1);
+            progress.clear();
+        };
+        h.progressFill = [&progress](double f) { progress.fill(0, 0, f, 1, run::qbColorRgb(12)); };
         h.DisplayLogLine = [&f1](const QString& t) { f1.DisplayLogLine(t); };
         h.setPanel2 = [&f1](const QString& t) { f1.setStatusPanel(2, t); };
         h.setPanel3 = [&f1](const QString& t) { f1.setStatusPanel(3, t); };
@@ -183,6 +199,7 @@ struct ExperimentWiring::Parts {
     // The hooks reach these parts: they go first.
     ~Parts()
     {
+        setup.host.templateProgress = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
@@ -198,6 +215,7 @@ struct ExperimentWiring::Parts {
     DataFileState backupFileState;
     // Made once the window knows its backup file (its instance slot decides it).
     std::optional<AutoBackup> backup;
+    ProgressBox progress;
 };
 
 ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards,
@@ -248,11 +266,12 @@ void ExperimentWiring::afterFormLoad()
     auto& p = *d;
     p.backup.emplace(AutoBackupContext{p.f1.pub.run, gTechnicPara, p.exp.work, p.f1.globals().config,
                                        p.link.readings.mBackupCountdown, p.backupFileState},
-                     p.f1.priv.mAutoBackupFileName, Parts::backupHost(p.f1, p.link, p.setup));
+                     p.f1.priv.mAutoBackupFileName, Parts::backupHost(p.f1, p.link, p.setup, p.progress));
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }
+const ProgressBox& ExperimentWiring::progress() const { return d->progress; }
 
 } // namespace kvn::app

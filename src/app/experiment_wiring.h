@@ -20,6 +20,7 @@ class Setup;
 namespace kvn::app {
 
 class MainWindow;
+class ProgressBox;
 class SettingsWindows;
 
 // The experiment of the main window: the run start, the sequencer, the phases and the
@@ -39,6 +40,7 @@ public:
     void afterFormLoad();
 
     run::Experiment& experiment();
+    const ProgressBox& progress() const; // PicCourse
 
 private:
     struct Parts;

@@ -12,6 +12,16 @@ namespace kvn::run {
 inline constexpr std::uint32_t kProgressGreen = 0x00FF00; // RGB 0, 255, 0
 inline constexpr std::uint32_t kProgressWhite = 0xFFFFFF;
 
+// The sixteen colours of the classic basic palette as 0xRRGGBB (12 is light red); an index
+// outside 0-15 is held at the nearer end.
+constexpr std::uint32_t qbColorRgb(int index)
+{
+    constexpr std::array<std::uint32_t, 16> kPalette = {
+        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+        0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return kPalette[static_cast<std::size_t>(index < 0 ? 0 : index > 15 ? 15 : index)];
+}
+
 // What the sequencer does to the instrument. The link and the board command builders
 // fill it; none of the senders waits for a reply, the waits let pending events run.
 class InstrumentActions {

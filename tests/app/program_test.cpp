@@ -1,6 +1,7 @@
 // The program as a user meets it: started against the simulated instrument, the technique
 // picked in the chooser, its parameters confirmed in their dialog, then Run.
 
+#include "app/progress_box.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
@@ -75,6 +76,14 @@ TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
 
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    // Half way through, the progress bar is red over about half the box.
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return para.plptwork >= para.NumSaInCurve / 2; }, 600000));
+    const QImage& bar = p.program.experiment().progress().surface().image();
+    const int y = bar.height() / 2;
+    int red = 0;
+    for (int x = 0; x < bar.width(); ++x)
+        red += bar.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_NEAR(static_cast<double>(red) / bar.width(), 0.5, 0.1) << red << " of " << bar.width();
     ASSERT_TRUE(p.runToEnd());
     EXPECT_EQ(para.plptwork, para.NumSaInCurve);
     EXPECT_GT(para.plptwork, 100);

@@ -47,8 +47,8 @@ void Experiment::wire(RunUi& ui)
     acquireHost.SendScanDirection = [this](std::uint8_t d) { link.SendScanDirection(d); };
     acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };
     acquireHost.setPanel3 = [&ui](const QString& text) { ui.setPanel(Panel::Samples, text); };
-    acquireHost.progressFill = [&ui](double x, double y, int) {
-        ui.progressFill(0, 0, x, y, kProgressGreen);
+    acquireHost.progressFill = [&ui](double x, double y, int qbColor) {
+        ui.progressFill(0, 0, x, y, qbColorRgb(qbColor));
     };
 
     link.host.takeSamples = takeSamplesOn(samples);
