@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/file_wiring.h"
 #include "app/instance_slots.h"
 #include "app/main_window.h"
 #include "app/program_wiring.h"
@@ -12,17 +13,6 @@
 #include <QApplication>
 
 namespace kvn::app {
-
-namespace {
-
-// Until the data-file reader is wired in, a file named on the command line cannot be
-// read: the loader says so by returning false, and nothing is opened.
-class NoDataFileReader : public DataFileLoader {
-public:
-    bool openDataFile(const QString&) override { return false; }
-};
-
-} // namespace
 
 int runProgram(const QStringList& arguments)
 {
@@ -37,12 +27,13 @@ int runProgram(const QStringList& arguments)
     setStartDefaults(globals);
 
     InstancePresence presence(dataFolder());
-    NoDataFileReader reader;
+    CommandLineLoader reader;
     int code;
     {
         SerialTransport port(QStringLiteral("57600,n,8,1")); // MSComm1
         ProgramWiring program(globals, reader, port, clock);
         Link::setCurrent(&program.link());
+        reader.use(&program.files());
         // The process ends with the main window, whatever other windows are open.
         program.f1().hooks.endProcess = [] { QCoreApplication::exit(0); };
         program.start(presence.anotherRunning(), arguments);

@@ -3,6 +3,7 @@
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/experiment_wiring.h"
+#include "app/file_wiring.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
@@ -35,7 +36,8 @@ struct ProgramWiring::Parts {
           // The settings read the floating ground of their own option, so they come after
           // the shell's instrument wiring.
           settings(f1, link, setup),
-          technique(f1, experiment.experiment()), analogOutput(boards),
+          technique(f1, experiment.experiment()),
+          files(f1, experiment.experiment(), plot, settings, technique), analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
@@ -69,6 +71,7 @@ struct ProgramWiring::Parts {
     PlotWiring plot;
     SettingsWindows settings;
     TechniqueWiring technique;
+    FileWiring files;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -128,5 +131,6 @@ ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
 PlotWiring& ProgramWiring::plot() { return d->plot; }
 TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
+FileWiring& ProgramWiring::files() { return d->files; }
 
 } // namespace kvn::app

@@ -17,6 +17,7 @@ namespace kvn::app {
 
 class DataFileLoader;
 class ExperimentWiring;
+class FileWiring;
 class MainWindow;
 class PlotWiring;
 class SettingsWindows;
@@ -43,6 +44,7 @@ public:
     PlotWiring& plot();
     TechniqueWiring& technique();
     SettingsWindows& settings();
+    FileWiring& files();
 
 private:
     struct Parts;

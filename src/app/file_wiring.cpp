@@ -1,0 +1,365 @@
+#include "app/file_wiring.h"
+
+#include "app/main_layout.h"
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "app/settings/settings_windows.h"
+#include "app/technique_wiring.h"
+#include "core/user_messages.h"
+#include "datafile/file_menu.h"
+#include "plot/colors.h"
+#include "plot/plot_state.h"
+#include "run/phases/experiment.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvn::app {
+
+namespace {
+
+// The pictures painted into the container for copy and export, in this order; the plots
+// get a black frame.
+struct ComposedPicture {
+    const char* control;
+    PlotSurface PlotSurfaces::*surface;
+    bool framed;
+};
+constexpr ComposedPicture kComposed[] = {
+    {"P1V", &PlotSurfaces::P1V, false}, {"P1H", &PlotSurfaces::P1H, false},
+    {"P1YName", &PlotSurfaces::P1YName, false}, {"P1", &PlotSurfaces::P1, true},
+    {"P2V", &PlotSurfaces::P2V, false}, {"P2YName", &PlotSurfaces::P2YName, false},
+    {"P2", &PlotSurfaces::P2, true},
+};
+
+const QString kTimeAxisBox = QStringLiteral("Check_X_时间轴");
+const QString kCurrentBox = QStringLiteral("Check_显示电流");
+
+} // namespace
+
+struct FileWiring::Parts {
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, SettingsWindows& settings,
+          TechniqueWiring& technique)
+        : f1(f1), exp(exp), plot(plot), settings(settings), technique(technique),
+          menu(data(), host())
+    {
+    }
+
+    MainWindow& f1;
+    run::Experiment& exp;
+    PlotWiring& plot;
+    SettingsWindows& settings;
+    TechniqueWiring& technique;
+    FileMenu menu;
+
+    FileMenuData data()
+    {
+        ShellGlobals& g = f1.globals();
+        return {gTechnicPara,
+                f1.pub.run,
+                exp.work,
+                plot.curveSlots(),
+                plot.display(),
+                exp.view,
+                plot.inputs().memos,
+                g.config.gDataPath,
+                g.gHeadLine,
+                g.gSingleCurveMode,
+                f1.pub.mf_X坐标为时间,
+                plot.state().mPt起始循环,
+                plot.state().m显示循环数,
+                g.gSetCycles,
+                f1.pub.mStatus};
+    }
+
+    QAbstractButton* button(const QString& name, int index) const
+    {
+        return qobject_cast<QAbstractButton*>(f1.control(name, index));
+    }
+    QCheckBox* legend(int k) const { return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k)); }
+    static void call(const std::function<void()>& f)
+    {
+        if (f)
+            f();
+    }
+
+    // A value set from code acts as the user's click would, and only when it changes.
+    void setControlValue(const QString& name, int index, bool on)
+    {
+        QAbstractButton* b = button(name, index);
+        if (!b || b->isChecked() == on)
+            return;
+        b->setChecked(on);
+        if (name == kTimeAxisBox) {
+            plot.inputs().sw.mf_TimeAxis251 = on;
+            call(technique.SelectTimeAxis);
+        } else if (name == kCurrentBox) {
+            settings.FG.options.Check_叠加电流曲线 = on;
+        }
+    }
+
+    std::int32_t displayBox(DisplayBox box) const
+    {
+        const DisplayOptions& o = plot.display();
+        const GraphOptions& fg = settings.FG.options;
+        switch (box) {
+        case BoxLines: return o.Check_显示连线;
+        case BoxPoints: return o.Check_显示样点;
+        case BoxColour: return o.Check_显示彩色;
+        case BoxGrid: return fg.grid != 0 ? 1 : 0;
+        case BoxTicks: return fg.Check_Graduation ? 1 : 0;
+        default: return 0;
+        }
+    }
+    void setDisplayBox(DisplayBox box, std::int32_t value)
+    {
+        DisplayOptions& o = plot.display();
+        GraphSettingsStore& fg = settings.FG;
+        const bool on = value != 0;
+        switch (box) {
+        case BoxLines: o.Check_显示连线 = static_cast<std::int16_t>(value); break;
+        case BoxPoints:
+            o.Check_显示样点 = static_cast<std::int16_t>(value);
+            if (QAbstractButton* b = button(QStringLiteral("Check_显示样点"), 0)) {
+                const QSignalBlocker quiet(b);
+                b->setChecked(on);
+            }
+            break;
+        case BoxColour: o.Check_显示彩色 = static_cast<std::int16_t>(value); break;
+        // The graph settings keep the grid and the ticks and mirror them in the boxes.
+        case BoxGrid: fg.selectGrid(on ? std::max(fg.options.grid, 1) : 0); break;
+        case BoxTicks: fg.setGraduation(on); break;
+        default: break;
+        }
+    }
+
+    WindowRect windowRect() const
+    {
+        const QRect r = f1.frameGeometry();
+        const double dx = f1.logicalDpiX(), dy = f1.logicalDpiY();
+        return {static_cast<float>(pixelsToTwips(r.width(), dx)), static_cast<float>(pixelsToTwips(r.height(), dy)),
+                static_cast<float>(pixelsToTwips(r.x(), dx)), static_cast<float>(pixelsToTwips(r.y(), dy))};
+    }
+    void placeWindowCentred(float width, float height)
+    {
+        f1.priv.mf_StoredView = true;
+        if (f1.isMaximized() || f1.isMinimized())
+            f1.showNormal();
+        const QRect screen = f1.screen() ? f1.screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+        // A size beyond the screen (a damaged file) is held to the screen.
+        const auto pixels = [](float twips, double dpi, int most) {
+            const double px = std::isfinite(twips) ? twips * dpi / 1440.0 : most;
+            return static_cast<int>(std::clamp(px, 1.0, static_cast<double>(most)));
+        };
+        const int w = pixels(width, f1.logicalDpiX(), screen.width());
+        const int h = pixels(height, f1.logicalDpiY(), screen.height());
+        const QRect frame = f1.frameGeometry(), inner = f1.geometry();
+        f1.resize(std::max(1, w - (frame.width() - inner.width())), std::max(1, h - (frame.height() - inner.height())));
+        f1.move(screen.x() + (screen.width() - w) / 2, screen.y() + (screen.height() - h) / 2);
+        f1.priv.mf_StoredView = false;
+    }
+
+    void paintLegend(int k, std::int32_t shape, std::int32_t colour)
+    {
+        ShellGlobals& g = f1.globals();
+        const auto i = static_cast<std::size_t>(k);
+        if (i < g.gSlotColor.size())
+            g.gSlotColor[i] = colour;
+        if (QCheckBox* box = legend(k)) {
+            QPalette p = box->palette();
+            p.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(colour)));
+            box->setPalette(p);
+        }
+        if (f1.hooks.drawLegendMarker)
+            f1.hooks.drawLegendMarker(k, static_cast<std::int16_t>(shape), colour);
+    }
+
+    void setLegendBox(int k, const QString& caption, bool ticked)
+    {
+        if (QCheckBox* box = legend(k)) {
+            box->setText(caption);
+            box->setChecked(ticked);
+        }
+    }
+
+    FileMenuHost host()
+    {
+        FileMenuHost h;
+        MainWindow& w = f1;
+        h.engineeringShown = [&w] {
+            const QWidget* b = w.control(QStringLiteral("Cmd_测J"));
+            return b && !b->isHidden();
+        };
+        h.setStatusPanel = [&w](int panel, const QString& t) { w.setStatusPanel(panel, t); };
+        h.RefreshMenu = [&w] { w.RefreshMenu(); };
+        h.Initiate = [&w] { call(w.hooks.Initiate); };
+        h.MakeTxtPara = [&w] { call(w.hooks.MakeTxtPara); };
+        h.ReDrawCurve = [&w] { call(w.hooks.ReDrawCurve); };
+        h.menu_ZoomFull_Click = [&w] { call(w.hooks.menu_ZoomFull_Click); };
+        h.menu_ZoomScale_Click = [&w] { call(w.hooks.menu_ZoomScale_Click); };
+        h.ShowAxisDirection = [&w] { w.ShowAxisDirection(); };
+        h.WaitTicks = [&w](std::int16_t n) {
+            if (w.hooks.WaitTicks)
+                w.hooks.WaitTicks(n);
+        };
+        h.MakeTimeAxis = [this](std::int32_t n) { exp.setup.MakeTimeAxis(n); };
+        h.setMenuChecked = [&w](const QString& item, bool on) { w.setMenuChecked(item, on); };
+        h.setMenuEnabled = [&w](const QString& item, bool on) {
+            if (QAction* a = w.menuAction(item))
+                a->setEnabled(on);
+        };
+        h.setFrameVisible = [&w](const QString& name, bool on) {
+            if (QWidget* c = w.control(name))
+                c->setVisible(on);
+        };
+        h.setControlValue = [this](const QString& name, int index, bool on) { setControlValue(name, index, on); };
+        h.controlValue = [this](const QString& name, int index) {
+            const QAbstractButton* b = button(name, index);
+            return b && b->isChecked();
+        };
+        h.setControlCaption = [&w](const QString& name, int index, const QString& text) {
+            QWidget* c = w.control(name, index);
+            if (auto* b = qobject_cast<QAbstractButton*>(c))
+                b->setText(text);
+            else if (auto* g = qobject_cast<QGroupBox*>(c))
+                g->setTitle(text);
+        };
+        h.windowRect = [this] { return windowRect(); };
+        h.placeWindowCentred = [this](float width, float height) { placeWindowCentred(width, height); };
+        h.showOverlayPanel = [&w](bool on) {
+            if (QWidget* panel = w.control(QStringLiteral("PicBackAdd")))
+                panel->setVisible(on);
+            w.setMenuChecked(QStringLiteral("menu_BackAdd"), on);
+            w.syncToolButtons();
+        };
+        h.displayBox = [this](DisplayBox b) { return displayBox(b); };
+        h.setDisplayBox = [this](DisplayBox b, std::int32_t v) { setDisplayBox(b, v); };
+        h.lineWidthBoxTicked = [this](int i) { return settings.FG.options.lineWidth == i; };
+        h.tickLineWidthBox = [this](int i) { settings.FG.selectLineWidth(i); };
+        h.legendCaption = [this](int k) {
+            const QCheckBox* box = legend(k);
+            return box ? box->text() : QString();
+        };
+        h.setLegendCaption = [this](int k, const QString& t) {
+            if (QCheckBox* box = legend(k))
+                box->setText(t);
+        };
+        h.legendTicked = [this](int k) {
+            const QCheckBox* box = legend(k);
+            return box && box->isChecked();
+        };
+        h.setLegendTicked = [this](int k, bool on) {
+            if (QCheckBox* box = legend(k))
+                box->setChecked(on);
+        };
+        h.paintLegend = [this](int k, std::int32_t shape, std::int32_t colour) { paintLegend(k, shape, colour); };
+        h.setMainLegendToolTip = [this](const QString& t) {
+            if (QCheckBox* box = legend(0))
+                box->setToolTip(t);
+        };
+        h.setXIsTime = [this](bool on) { plot.inputs().sw.gf_XIsTime = on; };
+        h.setLumiRun = [&w](bool on) { w.pub.run.mLumiMode = on; };
+        h.SelectTimeAxis = [this] { call(technique.SelectTimeAxis); };
+
+        h.io.window.setMainWindowEnabled = [&w](bool on) { w.setEnabled(on); };
+        h.io.window.setStatusText = [&w](const QString& t) { w.setStatusPanel(3, t); };
+        h.io.setLegendBox = [this](int k, const QString& caption, bool ticked) { setLegendBox(k, caption, ticked); };
+        h.io.selectCurrentSign = [this](bool anodic) { settings.FG.selectCurrentSign(anodic); };
+        h.completeInputs = [this](DataFileInputs& in) {
+            in.gModelText = exp.identity.state.gModelText;
+            in.gSerialNumber = exp.identity.state.gSerialNumber;
+        };
+        return h;
+    }
+
+    void wire();
+    void saveImage();
+    void copyPicture();
+};
+
+QImage FileWiring::composeChartImage() const
+{
+    const Parts& p = *d;
+    PlotSurfaces& s = p.plot.surfaces();
+    QImage composed = s.Pic.image().convertToFormat(QImage::Format_RGB32);
+    const QWidget* container = p.f1.control(QStringLiteral("Pic"));
+    if (composed.isNull() || !container)
+        return composed;
+    QPainter painter(&composed);
+    for (const ComposedPicture& c : kComposed) {
+        const QWidget* box = p.f1.control(QString::fromLatin1(c.control));
+        const QImage& image = (s.*c.surface).image();
+        if (!box || box->isHidden() || image.isNull())
+            continue;
+        const QPoint at = box->mapTo(container, QPoint(0, 0));
+        painter.drawImage(at, image);
+        if (c.framed) {
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(at, image.size()).adjusted(0, 0, -1, -1));
+        }
+    }
+    return composed;
+}
+
+void FileWiring::Parts::wire()
+{
+    MainWindowHooks& h = f1.hooks;
+    h.AskSaveData = [this] { return menu.AskSaveData(); };
+    h.SaveAsDialog = [this] { return menu.SaveAsDialog(); };
+    h.AfterFileOpen = [this] { menu.AfterFileOpen(); };
+    h.menuCommands[QStringLiteral("menu_FileNew")] = [this] { menu.menu_FileNew(); };
+    h.menuCommands[QStringLiteral("menu_FileOpen")] = [this] { menu.menu_FileOpen(); };
+    h.menuCommands[QStringLiteral("menu_FileSaveAs")] = [this] { menu.menu_FileSaveAs(); };
+    // The window's close handling asks what has to be asked.
+    h.menuCommands[QStringLiteral("menu_exit")] = [this] { f1.close(); };
+}
+
+FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, SettingsWindows& settings,
+                       TechniqueWiring& technique)
+    : d(std::make_unique<Parts>(f1, experiment, plot, settings, technique))
+{
+    d->wire();
+    MainWindowHooks& h = f1.hooks;
+    h.menuCommands[QStringLiteral("menu_SaveImage")] = [this] {
+        const QString path = d->menu.chooseImageFile();
+        if (path.isEmpty())
+            return;
+        if (!composeChartImage().save(path, "BMP"))
+            UserMessages::current().inform(QStringLiteral("位图图像“%1”未能存储。").arg(path),
+                                           QStringLiteral("导出位图图像"), MsgIcon::Warning);
+    };
+    h.menuCommands[QStringLiteral("menu_CopyPicture")] = [this] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear();
+            clipboard->setImage(composeChartImage());
+        }
+    };
+}
+
+FileWiring::~FileWiring()
+{
+    MainWindowHooks& h = d->f1.hooks;
+    h.AskSaveData = nullptr;
+    h.SaveAsDialog = nullptr;
+    h.AfterFileOpen = nullptr;
+    for (const char* item :
+         {"menu_FileNew", "menu_FileOpen", "menu_FileSaveAs", "menu_exit", "menu_SaveImage", "menu_CopyPicture"})
+        h.menuCommands.erase(QString::fromLatin1(item));
+}
+
+bool FileWiring::openCommandLineFile(const QString& path) { return d->menu.openCommandLineFile(path); }
+
+FileMenu& FileWiring::menu() { return d->menu; }
+
+} // namespace kvn::app

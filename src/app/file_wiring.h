@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/main_window_hooks.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace kvn {
+class FileMenu;
+namespace run {
+class Experiment;
+} // namespace run
+} // namespace kvn
+
+namespace kvn::app {
+
+class MainWindow;
+class PlotWiring;
+class SettingsWindows;
+class TechniqueWiring;
+
+// The File menu on the main window: New, Open, Save As, the bitmap export, the copy to the
+// clipboard and Exit, the save prompt every discarding operation asks, and the read of the
+// file named on the command line.
+class FileWiring {
+public:
+    FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, SettingsWindows& settings,
+               TechniqueWiring& technique);
+    ~FileWiring();
+    FileWiring(const FileWiring&) = delete;
+    FileWiring& operator=(const FileWiring&) = delete;
+
+    // Timer5's read: the file and its stored display state; false when it was not read.
+    bool openCommandLineFile(const QString& path);
+    // The composed graph: the plot and its axis pictures at their places in the container.
+    QImage composeChartImage() const;
+
+    FileMenu& menu();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+// The main window's loader of the command line's file; it reads through the File menu's
+// wiring once that exists (the window is made first).
+class CommandLineLoader : public DataFileLoader {
+public:
+    void use(FileWiring* files) { mFiles = files; }
+    bool openDataFile(const QString& path) override { return mFiles && mFiles->openCommandLineFile(path); }
+
+private:
+    FileWiring* mFiles = nullptr;
+};
+
+} // namespace kvn::app

@@ -1,0 +1,130 @@
+// The File menu of the running program: a cyclic voltammogram saved, the experiment
+// cleared, the file opened again; the exit and the bitmap export.
+
+#include "program_rig.h"
+#include "technique/parameter_panel.h"
+#include "technique/technic_chooser_window.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+struct FileRig : ProgramRig {
+    FileRig() { FileChooser::setCurrent(&chooser); }
+    ~FileRig() { FileChooser::setCurrent(nullptr); }
+
+    QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
+    QString legendCaption() const
+    {
+        auto* box = qobject_cast<QCheckBox*>(w.control(QStringLiteral("CkFb"), 0));
+        return box ? box->text() : QString();
+    }
+
+    // A short cyclic voltammogram on the simulated cell.
+    void runCyclicVoltammogram()
+    {
+        withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
+            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
+            ASSERT_NE(chooser, nullptr);
+            chooser->option(13)->click();
+            click(ft, "Com_Enter");
+        });
+        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+            for (const auto& [index, text] : {std::pair{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}})
+                for (auto* box : dialog.findChildren<QLineEdit*>(QStringLiteral("T(%1)").arg(index))) {
+                    box->setFocus();
+                    box->selectAll();
+                    box->insert(QString::fromLatin1(text));
+                }
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(runToEnd());
+        ASSERT_GT(gTechnicPara.plptwork, 100);
+    }
+
+    ScriptedFileChooser chooser;
+};
+
+TEST(ProgramFiles, SaveNewAndOpenBringTheCurveBack)
+{
+    FileRig p;
+    p.runCyclicVoltammogram();
+    const TechnicPara ran = gTechnicPara;
+    const auto n = static_cast<std::size_t>(ran.plptwork);
+    const std::vector<float> y(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + static_cast<long>(n));
+    const std::vector<float> x(p.exp().work.gWorkX.begin(), p.exp().work.gWorkX.begin() + static_cast<long>(n));
+    const QString panel = p.textList();
+    p.w.pub.run.mNeedSave = true;
+
+    p.chooser.answers.push_back(p.path("cv1.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(p.path("cv1.kv8"))) << p.lastMessage();
+    EXPECT_FALSE(p.w.pub.run.mNeedSave);
+    EXPECT_EQ(p.legendCaption(), QStringLiteral("cv1"));
+
+    // Nothing unsaved: New asks nothing and the experiment is gone.
+    const std::size_t shown = p.messages.shown.size();
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_EQ(p.messages.shown.size(), shown);
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+    EXPECT_EQ(gTechnicPara.plptwork, 0);
+    EXPECT_EQ(p.textList(), kNoTechnicName);
+    EXPECT_TRUE(p.w.globals().config.gDataPath.endsWith(QStringLiteral("未命名.kv8")));
+
+    p.chooser.answers.push_back(p.path("cv1.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 13);
+    EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
+    EXPECT_EQ(gTechnicPara.piRatioScan, ran.piRatioScan);
+    EXPECT_EQ(gTechnicPara.piEvIncrement, ran.piEvIncrement);
+    EXPECT_EQ(gTechnicPara.plnumsegment, ran.plnumsegment);
+    EXPECT_EQ(gParaState, ParaConfirmed);
+    ASSERT_GE(p.exp().work.gWorkY.size(), n);
+    EXPECT_EQ(std::vector<float>(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + static_cast<long>(n)), y);
+    EXPECT_EQ(std::vector<float>(p.exp().work.gWorkX.begin(), p.exp().work.gWorkX.begin() + static_cast<long>(n)), x);
+    EXPECT_EQ(p.textList(), panel);
+    EXPECT_EQ(p.legendCaption(), QStringLiteral("cv1"));
+    EXPECT_FALSE(p.w.pub.run.mNeedSave);
+    EXPECT_EQ(p.w.globals().config.gDataPath, p.path("cv1.kv8"));
+    // The graph shows the curve read: the view was fitted to it.
+    EXPECT_GT(p.view().mDispYScale, 0.0f);
+}
+
+// Exit asks the save prompt; its Cancel keeps the program open, the curve unsaved.
+TEST(ProgramFiles, ExitWithUnsavedDataCancelledKeepsTheWindow)
+{
+    FileRig p;
+    p.w.pub.run.mNeedSave = true;
+    p.messages.answers.push_back(MsgAnswer::Yes); // save: then the Save As dialog is cancelled
+    p.w.runMenuCommand(QStringLiteral("menu_exit"));
+    EXPECT_TRUE(p.w.isVisible());
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    EXPECT_EQ(p.chooser.calls, 1);
+}
+
+TEST(ProgramFiles, BitmapExportWritesTheComposedGraph)
+{
+    FileRig p;
+    p.chooser.answers.push_back(p.path("graph.bmp"));
+    p.w.runMenuCommand(QStringLiteral("menu_SaveImage"));
+    QImage image;
+    ASSERT_TRUE(image.load(p.path("graph.bmp"), "BMP"));
+    EXPECT_EQ(image.size(), p.w.control(QStringLiteral("Pic"))->contentsRect().size());
+    // A cancelled dialog writes nothing and leaves the data file's path alone.
+    const QString dataPath = p.w.globals().config.gDataPath;
+    p.w.runMenuCommand(QStringLiteral("menu_SaveImage"));
+    EXPECT_EQ(p.w.globals().config.gDataPath, dataPath);
+}
+
+} // namespace
