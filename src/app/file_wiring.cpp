@@ -72,6 +72,7 @@ struct FileWiring::Parts {
                 plot.display(),
                 exp.view,
                 plot.inputs().memos,
+                plot.inputs().results.peaks,
                 g.config.gDataPath,
                 g.gHeadLine,
                 g.gSingleCurveMode,

@@ -70,6 +70,41 @@ constexpr CorrosionCaptions kCorrosionCaptions[] = {
 
 QString text(const char16_t* s) { return QString::fromUtf16(s); }
 
+// The peak table entries 1..8 between the measurement's table and the file's results.
+void peaksToResults(const PeakTable& t, std::int32_t aux, ResultValues& r)
+{
+    r.gPeakMethod = t.gPeakMethod;
+    r.gPeakMethodAux = aux;
+    r.gPeakCycle = t.gPeakCycle;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
+        r.gPeakOn[k] = t.gPeakOn[k];
+        r.gPeakStart[k] = t.gPeakStart[k];
+        r.gPeakEnd[k] = t.gPeakEnd[k];
+        r.gPeakTop[k] = t.gPeakTop[k];
+        r.gPeakWinLo[k] = t.gPeakWinLo[k];
+        r.gPeakWinHi[k] = t.gPeakWinHi[k];
+        r.gPeakHeight[k] = t.gPeakHeight[k];
+        r.gPeakArea[k] = t.gPeakArea[k];
+    }
+}
+
+void resultsToPeaks(const ResultValues& r, PeakTable& t, std::int32_t& aux)
+{
+    t.gPeakMethod = r.gPeakMethod;
+    aux = r.gPeakMethodAux;
+    t.gPeakCycle = r.gPeakCycle;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
+        t.gPeakOn[k] = r.gPeakOn[k];
+        t.gPeakStart[k] = r.gPeakStart[k];
+        t.gPeakEnd[k] = r.gPeakEnd[k];
+        t.gPeakTop[k] = r.gPeakTop[k];
+        t.gPeakWinLo[k] = r.gPeakWinLo[k];
+        t.gPeakWinHi[k] = r.gPeakWinHi[k];
+        t.gPeakHeight[k] = r.gPeakHeight[k];
+        t.gPeakArea[k] = r.gPeakArea[k];
+    }
+}
+
 } // namespace
 
 FileMenu::FileMenu(FileMenuData data, FileMenuHost h) : host(std::move(h)), d(data) {}
@@ -241,6 +276,7 @@ bool FileMenu::执行文件存盘(bool autoBackup)
     bindTechniqueState(in);
     in.para = &p;
     in.gResultTable = gResultTable;
+    peaksToResults(d.peaks, gPeakMethodAux, in.results);
     app::WorkCurves& w = d.work;
     in.work = {std::span<const float>(w.gWorkX), std::span<const float>(w.gWorkY),
                std::span<const float>(w.gWorkY2), std::span<const float>(w.gWorkY3),
@@ -286,6 +322,7 @@ bool FileMenu::readDataFile(const QString& path)
     bindTechniqueState(exp);
     exp.para = &d.para;
     exp.gResultTable = gResultTable;
+    peaksToResults(d.peaks, gPeakMethodAux, exp.results);
     // What a file of an older version does not carry stays as it is.
     exp.gHeadLine = d.gHeadLine;
     exp.gSingleCurveMode = d.gSingleCurveMode;
@@ -301,6 +338,7 @@ bool FileMenu::readDataFile(const QString& path)
         return false;
     }
     applyTechniqueState(exp);
+    resultsToPeaks(exp.results, d.peaks, gPeakMethodAux);
     gDataVersion = exp.gDataVersion;
 
     app::WorkCurves& w = d.work;

@@ -61,6 +61,7 @@ struct FileMenuData {
     DisplayOptions& display;     // line width and the transposition of the axes
     ViewWindow& view;            // mDispXCenter .. mDispYScale
     MemoState& memos;            // memo lines and settings
+    PeakTable& peaks;            // the measurements kept in the result table
     QString& gDataPath;
     QString& gHeadLine;
     QString& gSingleCurveMode;
@@ -185,6 +186,7 @@ public:
     std::vector<float> gSliceData;
     std::int32_t mSliceCount = 0;
     std::int32_t gDataVersion = 0;
+    std::int32_t gPeakMethodAux = 0; // second word of the peak method, carried from file to file
     AcViewState acView;
 
     FileMenuHost host;

@@ -1,6 +1,7 @@
 // The File menu of the running program: a cyclic voltammogram saved, the experiment
 // cleared, the file opened again; the exit and the bitmap export.
 
+#include "app/file_wiring.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
@@ -99,6 +100,17 @@ TEST(ProgramFiles, SaveNewAndOpenBringTheCurveBack)
     EXPECT_EQ(p.w.globals().config.gDataPath, p.path("cv1.kv8"));
     // The graph shows the curve read: the view was fitted to it.
     EXPECT_GT(p.view().mDispYScale, 0.0f);
+
+    // The same file named on the command line, read as Timer5 reads it.
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    ASSERT_EQ(gTechnicPara.plptwork, 0);
+    CommandLineLoader loader;
+    EXPECT_FALSE(loader.openDataFile(p.path("cv1.kv8"))); // before the files' wiring is given
+    loader.use(&p.program.files());
+    ASSERT_TRUE(loader.openDataFile(p.path("cv1.kv8")));
+    p.w.hooks.AfterFileOpen();
+    EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
+    EXPECT_EQ(p.textList(), panel);
 }
 
 // Exit asks the save prompt; its Cancel keeps the program open, the curve unsaved.

@@ -82,8 +82,8 @@ struct Rig {
 
     FileMenuData data()
     {
-        return {para,    run,        work,         curves,   display,   view,      memos,  gDataPath,
-                headLine, singleMode, mfTimeAxis, firstCycle, cyclesShown, setCycles, mStatus};
+        return {para,     run,        work,       curves,     display,     view,      memos,  peaks,
+                gDataPath, headLine, singleMode, mfTimeAxis, firstCycle, cyclesShown, setCycles, mStatus};
     }
     FileMenuHost host()
     {
@@ -133,6 +133,7 @@ struct Rig {
     DisplayOptions display;
     ViewWindow view;
     MemoState memos;
+    PeakTable peaks;
     QString gDataPath, headLine, singleMode;
     bool mfTimeAxis = false;
     std::int32_t firstCycle = 0, cyclesShown = 0, setCycles = 0;
@@ -197,6 +198,48 @@ TEST(FileMenuTest, FailedSaveKeepsTheCurveUnsaved)
     EXPECT_EQ(r.menu->AskSaveData(), kCancel);
     EXPECT_TRUE(r.run.mNeedSave);
     EXPECT_TRUE(r.messages.sawText(QStringLiteral("未能存盘")));
+}
+
+// Technique 251 shown against time: Save As first gives X back its potentials and unticks
+// "X-时间", and that stays when the dialog is then cancelled.
+TEST(FileMenuTest, SaveAsReturnsTheTimeAxisToPotentialEvenWhenCancelled)
+{
+    Rig r;
+    r.para.plnumtechnic = 251;
+    const std::vector<float> potentials = r.work.gWorkX;
+    for (std::size_t i = 0; i < r.work.gWorkX.size(); ++i)
+        r.work.gWorkX[i] = 0.02f * static_cast<float>(i); // the time axis shown
+    r.mfTimeAxis = true;
+    r.screen.controls[{QStringLiteral("Check_X_时间轴"), 0}] = true;
+    EXPECT_EQ(r.menu->SaveAsDialog(), kCancel);
+    EXPECT_EQ(r.work.gWorkX, potentials);
+    EXPECT_FALSE(r.mfTimeAxis);
+    EXPECT_FALSE((r.screen.controls[{QStringLiteral("Check_X_时间轴"), 0}]));
+    EXPECT_EQ(r.chooser.calls, 1);
+}
+
+// The pitting technique keeps the potential calibration of its run in its file, and
+// opening the file puts that calibration in force.
+TEST(FileMenuTest, PittingFileCarriesThePotentialCalibration)
+{
+    Rig r;
+    const std::array<float, 128> limitsBefore = gBatLimit;
+    r.para.plnumtechnic = kPittingTechnic;
+    PotentialCalibration inForce{};
+    for (std::size_t i = 0; i < inForce.size(); ++i)
+        inForce[i] = (i % 2 == 0 ? 0.001f : 1.0f) * static_cast<float>(i + 1);
+    std::optional<PotentialCalibration> applied;
+    r.menu->host.potentialCalibration = [&] { return std::optional(inForce); };
+    r.menu->host.setPotentialCalibration = [&](const PotentialCalibration& c) { applied = c; };
+
+    r.menu->PrepareFileSave();
+    for (std::size_t i = 0; i < inForce.size(); ++i) {
+        EXPECT_EQ(gBatLimit[4 * i], inForce[i]) << i;
+        EXPECT_EQ(gBatLimit[4 * i + 1], limitsBefore[4 * i + 1]) << i;
+    }
+    r.menu->赋值开图属性及点蚀电位校正值();
+    EXPECT_EQ(applied, std::optional(inForce));
+    gBatLimit = limitsBefore;
 }
 
 // Open picks the reader by the extension, whatever its letter case.
@@ -418,6 +461,11 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     r.memos.gMemo1Lines[0] = QStringLiteral("备忘 1");
     r.memos.gMemo1X = 0.05f;
     r.curves.gSlotColor[4] = 0x3366CC;
+    r.para.NumResult = 2;
+    r.peaks.gPeakMethod = 1;
+    r.peaks.gPeakOn[2] = 1;
+    r.peaks.gPeakTop[2] = 17;
+    r.peaks.gPeakHeight[2] = 3.5e-6f;
     r.run.mNeedSave = true;
     const std::vector<float> y = r.work.gWorkY;
 
@@ -434,6 +482,7 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     r.memos = MemoState{};
     r.curves = CurveSlots{};
     r.work = app::WorkCurves{};
+    r.peaks = PeakTable{};
 
     r.chooser.answers.push_back(r.file("round.kv8"));
     r.menu->menu_FileOpen();
@@ -461,6 +510,11 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     EXPECT_EQ(r.screen.captions[0], QStringLiteral("round"));
     EXPECT_EQ(r.mStatus, 0);
     EXPECT_FALSE(r.run.mNeedSave);
+    // The measurement came back with the curve.
+    EXPECT_EQ(r.peaks.gPeakMethod, 1);
+    EXPECT_EQ(r.peaks.gPeakOn[2], 1);
+    EXPECT_EQ(r.peaks.gPeakTop[2], 17);
+    EXPECT_EQ(r.peaks.gPeakHeight[2], 3.5e-6f);
 }
 
 } // namespace
