@@ -367,18 +367,18 @@ bool FileMenu::readDataFile(const QString& path)
     d.gSingleCurveMode = exp.gSingleCurveMode;
     d.memos.gMemo1Lines = exp.gMemo1Lines;
     d.memos.gMemo2Lines = exp.gMemo2Lines;
-    for (int k = 1; k <= kv8::kOverlays; ++k) {
-        const auto s = static_cast<std::size_t>(k);
-        CurveSlotArrays& read = exp.curveSlots[s];
-        if (!read.x.empty() || exp.gSlotCount[s] == 0) {
+    // A file that carries overlays replaces every slot: an overlay it does not hold (or
+    // that was too large to read) leaves its slot empty rather than showing the old curve.
+    if (kv8::versionTraits(gDataVersion).displayAndOverlays)
+        for (int k = 1; k <= kv8::kOverlays; ++k) {
+            const auto s = static_cast<std::size_t>(k);
+            CurveSlotArrays& read = exp.curveSlots[s];
+            const auto held = static_cast<std::int32_t>(read.x.size());
             d.curves.X[s] = std::move(read.x);
             d.curves.Y[s] = std::move(read.y);
             d.curves.Y2[s] = std::move(read.y2);
+            d.curves.gSlotCount[s] = std::clamp<std::int32_t>(exp.gSlotCount[s], 0, held);
         }
-        // A count is never more than its arrays hold.
-        d.curves.gSlotCount[s] = std::clamp<std::int32_t>(exp.gSlotCount[s], 0,
-                                                          static_cast<std::int32_t>(d.curves.X[s].size()));
-    }
     return true;
 }
 

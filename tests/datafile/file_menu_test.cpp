@@ -483,6 +483,7 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     r.curves = CurveSlots{};
     r.work = app::WorkCurves{};
     r.peaks = PeakTable{};
+    r.setOverlay(6, 3); // shown before: the file does not hold it
 
     r.chooser.answers.push_back(r.file("round.kv8"));
     r.menu->menu_FileOpen();
@@ -491,6 +492,8 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     EXPECT_EQ(r.work.gWorkY, std::vector<float>(y.begin(), y.end()));
     EXPECT_EQ(r.curves.gSlotCount[4], 6);
     EXPECT_EQ(r.curves.Y[4][5], 8.0f);
+    EXPECT_EQ(r.curves.gSlotCount[6], 0);
+    EXPECT_TRUE(r.screen.captions[6].isEmpty());
     EXPECT_TRUE(r.screen.ticked[4]);
     EXPECT_EQ(r.screen.captions[4], QStringLiteral("overlay 4"));
     EXPECT_EQ(r.screen.legendColour[4], 0x3366CC);
