@@ -180,20 +180,38 @@ struct ExperimentWiring::Parts {
             progress.fill(0, 0, page, 100, run::qbColorRgb(9));
         };
     }
-    static AutoBackupHost backupHost(MainWindow& f1, Link& link, setup::Setup& su, ProgressBox& progress)
+    AutoBackupHost backupHost()
     {
         AutoBackupHost h;
-        h.progressClear = [&progress] {
+        h.AfterFileOpen = [this](DataFileExperiment&) {
+            if (afterRestore)
+                afterRestore();
+        };
+        h.showPointsOnly = [this] {
+            if (showPointsOnly)
+                showPointsOnly();
+        };
+        h.setCycles = [this](std::int32_t current, std::int32_t set) {
+            f1.pub.mPt当前循环 = current;
+            f1.globals().gSetCycles = set;
+        };
+        progress.showFileProgress(h.headerWindow);
+        progress.showFileProgress(h.readWindow.window);
+        h.readWindow.selectCurrentSign = [this](bool anodic) {
+            if (settings)
+                settings->FG.selectCurrentSign(anodic);
+        };
+        h.progressClear = [this] {
             progress.scale(1, 1);
             progress.clear();
         };
-        h.progressFill = [&progress](double f) { progress.fill(0, 0, f, 1, run::qbColorRgb(12)); };
-        h.DisplayLogLine = [&f1](const QString& t) { f1.DisplayLogLine(t); };
-        h.setPanel2 = [&f1](const QString& t) { f1.setStatusPanel(2, t); };
-        h.setPanel3 = [&f1](const QString& t) { f1.setStatusPanel(3, t); };
-        h.setMainWindowEnabled = [&f1](bool on) { f1.setEnabled(on); };
-        h.secondsOfDay = [&link] { return link.timeOfDay ? link.timeOfDay() : 0.0; };
-        h.MakeTimeAxis = [&su](std::int32_t n) { su.MakeTimeAxis(n); };
+        h.progressFill = [this](double f) { progress.fill(0, 0, f, 1, run::qbColorRgb(12)); };
+        h.DisplayLogLine = [this](const QString& t) { f1.DisplayLogLine(t); };
+        h.setPanel2 = [this](const QString& t) { f1.setStatusPanel(2, t); };
+        h.setPanel3 = [this](const QString& t) { f1.setStatusPanel(3, t); };
+        h.setMainWindowEnabled = [this](bool on) { f1.setEnabled(on); };
+        h.secondsOfDay = [this] { return link.timeOfDay ? link.timeOfDay() : 0.0; };
+        h.MakeTimeAxis = [this](std::int32_t n) { setup.MakeTimeAxis(n); };
         return h;
     }
     // The hooks reach these parts: they go first.
@@ -216,6 +234,8 @@ struct ExperimentWiring::Parts {
     // Made once the window knows its backup file (its instance slot decides it).
     std::optional<AutoBackup> backup;
     ProgressBox progress;
+    std::function<void()> afterRestore, showPointsOnly;
+    SettingsWindows* settings = nullptr;
 };
 
 ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards,
@@ -248,6 +268,7 @@ ExperimentWiring::~ExperimentWiring() = default;
 void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
+    d->settings = &s;
     d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
@@ -266,12 +287,18 @@ void ExperimentWiring::afterFormLoad()
     auto& p = *d;
     p.backup.emplace(AutoBackupContext{p.f1.pub.run, gTechnicPara, p.exp.work, p.f1.globals().config,
                                        p.link.readings.mBackupCountdown, p.backupFileState},
-                     p.f1.priv.mAutoBackupFileName, Parts::backupHost(p.f1, p.link, p.setup, p.progress));
+                     p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }
-const ProgressBox& ExperimentWiring::progress() const { return d->progress; }
+ProgressBox& ExperimentWiring::progress() { return d->progress; }
+
+void ExperimentWiring::useFileMenu(std::function<void()> afterFileOpen, std::function<void()> showPointsOnly)
+{
+    d->afterRestore = std::move(afterFileOpen);
+    d->showPointsOnly = std::move(showPointsOnly);
+}
 
 } // namespace kvn::app

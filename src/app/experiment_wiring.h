@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace kvn {
@@ -40,7 +41,11 @@ public:
     void afterFormLoad();
 
     run::Experiment& experiment();
-    const ProgressBox& progress() const; // PicCourse
+    ProgressBox& progress(); // PicCourse
+
+    // What the restore of the automatic backup does after reading, from the File menu:
+    // the main window's AfterFileOpen, and points shown without lines.
+    void useFileMenu(std::function<void()> afterFileOpen, std::function<void()> showPointsOnly);
 
 private:
     struct Parts;

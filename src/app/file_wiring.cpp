@@ -1,7 +1,9 @@
 #include "app/file_wiring.h"
 
 #include "app/main_layout.h"
+#include "app/dialogs/print_settings_dialog.h"
 #include "app/main_window.h"
+#include "app/progress_box.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
@@ -18,6 +20,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPrinter>
 #include <QScreen>
 #include <QSignalBlocker>
 
@@ -61,6 +64,7 @@ struct FileWiring::Parts {
     SettingsWindows& settings;
     TechniqueWiring& technique;
     FileMenu menu;
+    std::unique_ptr<PrintSettingsDialog> printSettings; // FPrintSet, made at first use
 
     FileMenuData data()
     {
@@ -340,6 +344,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
             UserMessages::current().inform(QStringLiteral("位图图像“%1”未能存储。").arg(path),
                                            QStringLiteral("导出位图图像"), MsgIcon::Warning);
     };
+    h.menuCommands[QStringLiteral("menu_PrintPicture")] = [this] { menu_PrintPicture_Click(); };
     h.menuCommands[QStringLiteral("menu_CopyPicture")] = [this] {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->clear();
@@ -355,11 +360,49 @@ FileWiring::~FileWiring()
     h.SaveAsDialog = nullptr;
     h.AfterFileOpen = nullptr;
     for (const char* item :
-         {"menu_FileNew", "menu_FileOpen", "menu_FileSaveAs", "menu_exit", "menu_SaveImage", "menu_CopyPicture"})
+         {"menu_FileNew", "menu_FileOpen", "menu_FileSaveAs", "menu_exit", "menu_SaveImage", "menu_CopyPicture",
+          "menu_PrintPicture"})
         h.menuCommands.erase(QString::fromLatin1(item));
 }
 
 bool FileWiring::openCommandLineFile(const QString& path) { return d->menu.openCommandLineFile(path); }
+
+void FileWiring::useProgress(ProgressBox& progress) { progress.showFileProgress(d->menu.host.io.window); }
+
+void FileWiring::showPointsOnly()
+{
+    d->setDisplayBox(BoxPoints, 1);
+    d->setDisplayBox(BoxLines, 0);
+}
+
+void FileWiring::menu_PrintPicture_Click()
+{
+    Parts& p = *d;
+    const QImage picture = composeChartImage();
+    if (!p.printSettings)
+        p.printSettings = std::make_unique<PrintSettingsDialog>(&p.f1);
+    if (p.printSettings->showModal() != QStringLiteral("PRINT"))
+        return;
+    std::unique_ptr<QPrinter> printer = makePrinter ? makePrinter() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPageOrientation(p.printSettings->PrintOrientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    QPainter painter;
+    if (picture.isNull() || !painter.begin(printer.get())) {
+        UserMessages::current().inform(QStringLiteral("没有可用的打印机，图形未能打印。"), QStringLiteral("打印"),
+                                       MsgIcon::Warning);
+        return;
+    }
+    // At 1000, 1000 twips on the page, in the size on the screen times the chosen ratio.
+    const QWidget* pic = p.f1.control(QStringLiteral("Pic"));
+    const double screenDpiX = pic ? pic->logicalDpiX() : 96.0, screenDpiY = pic ? pic->logicalDpiY() : 96.0;
+    const double devicePerTwip = printer->resolution() / 1440.0;
+    const double ratio = p.printSettings->PrintRatio;
+    const QRectF target(1000 * devicePerTwip, 1000 * devicePerTwip,
+                        picture.width() * 1440.0 / screenDpiX * ratio * devicePerTwip,
+                        picture.height() * 1440.0 / screenDpiY * ratio * devicePerTwip);
+    painter.drawImage(target, picture);
+    painter.end();
+    Parts::call(p.f1.hooks.ReDrawCurve);
+}
 
 FileMenu& FileWiring::menu() { return d->menu; }
 

@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QPrinter;
 
 namespace kvn {
 class FileMenu;
@@ -18,6 +21,7 @@ namespace kvn::app {
 
 class MainWindow;
 class PlotWiring;
+class ProgressBox;
 class SettingsWindows;
 class TechniqueWiring;
 
@@ -38,6 +42,15 @@ public:
     QImage composeChartImage() const;
 
     FileMenu& menu();
+
+    // The writer and the reader show their progress in this box.
+    void useProgress(ProgressBox& progress);
+    // The restore of the automatic backup shows points without lines.
+    void showPointsOnly();
+    // "打印...": the composed graph through the print settings FPrintSet, on the printer
+    // this makes (the system's default printer unless replaced).
+    void menu_PrintPicture_Click();
+    std::function<std::unique_ptr<QPrinter>()> makePrinter;
 
 private:
     struct Parts;

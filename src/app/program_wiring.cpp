@@ -4,6 +4,7 @@
 #include "app/accessories/hv_supply_window.h"
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
+#include "datafile/file_menu.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
@@ -94,6 +95,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
     };
+    // The files show their progress in PicCourse; the backup restore ends as a file read does.
+    p.files.useProgress(p.experiment.progress());
+    p.experiment.useFileMenu([&p] { p.files.menu().AfterFileOpen(); }, [&p] { p.files.showPointsOnly(); });
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();

@@ -1,6 +1,8 @@
 #include "app/progress_box.h"
 
+#include "datafile/writer.h"
 #include "plot/colors.h"
+#include "run/run_host.h"
 #include "view/plot_picture.h"
 
 #include <QVBoxLayout>
@@ -59,6 +61,15 @@ void ProgressBox::fill(double x0, double y0, double x1, double y1, std::uint32_t
 {
     followBox();
     mSurface.filledBox(x0, y0, x1, y1, colourOf(rgb));
+}
+
+void ProgressBox::showFileProgress(DataFileHost& host)
+{
+    host.clearProgressBar = [this] {
+        scale(100, 100);
+        clear();
+    };
+    host.fillProgressBar = [this](int percent) { fill(0, 0, percent, 100, run::qbColorRgb(12)); };
 }
 
 void ProgressBox::clear()

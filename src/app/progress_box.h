@@ -10,6 +10,7 @@ class QWidget;
 
 namespace kvn {
 class PlotPicture;
+struct DataFileHost;
 }
 
 namespace kvn::app {
@@ -31,6 +32,9 @@ public:
     void clear();
 
     const PlotSurface& surface() const { return mSurface; }
+
+    // The writer's and the reader's progress: scaled 0..100, a red box up to p percent.
+    void showFileProgress(DataFileHost& host);
 
 private:
     void followBox();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QRadioButton>
 
 using namespace kvn;
@@ -137,6 +138,61 @@ TEST(ProgramFiles, BitmapExportWritesTheComposedGraph)
     const QString dataPath = p.w.globals().config.gDataPath;
     p.w.runMenuCommand(QStringLiteral("menu_SaveImage"));
     EXPECT_EQ(p.w.globals().config.gDataPath, dataPath);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramFiles, PrintGoesThroughThePrintSettingsAndACancelPrintsNothing)
+{
+    FileRig p;
+    QString output;
+    p.program.files().makePrinter = [&output] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(output);
+        return printer;
+    };
+    output = p.path("cancelled.pdf");
+    p.withModal(QStringLiteral("menu_PrintPicture"), [](QWidget& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FPrintSet"));
+        click(dialog, "Cmd_Cancel");
+    });
+    EXPECT_FALSE(QFile::exists(output));
+
+    output = p.path("graph.pdf");
+    p.withModal(QStringLiteral("menu_PrintPicture"), [](QWidget& dialog) { click(dialog, "Cmd_Print"); });
+    QFile pdf(output);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << p.lastMessage();
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+}
+
+// The restore of the automatic backup ends as a file read does: parameters confirmed, the
+// panel and the legend rebuilt, the view fitted to the samples it brought back.
+TEST(ProgramFiles, RestoringTheBackupBringsTheRunBackAsAFileReadDoes)
+{
+    FileRig p;
+    p.runCyclicVoltammogram();
+    const std::int32_t n = gTechnicPara.plptwork;
+    const std::vector<float> y(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + n);
+    const QString panel = p.textList();
+    p.w.pub.run.mNeedSave = false;
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    ASSERT_EQ(gTechnicPara.plptwork, 0);
+    const std::size_t shown = p.messages.shown.size();
+
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    p.w.runMenuCommand(QStringLiteral("menu_恢复自动备份数据"));
+    ASSERT_EQ(p.messages.shown.size(), shown + 1) << p.lastMessage(); // only the question
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 13);
+    ASSERT_EQ(gTechnicPara.plptwork, n);
+    EXPECT_EQ(std::vector<float>(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + n), y);
+    EXPECT_EQ(gParaState, ParaConfirmed);
+    EXPECT_EQ(p.textList(), panel);
+    EXPECT_GT(p.view().mDispYScale, 0.0f);
 }
 
 } // namespace
