@@ -6,6 +6,7 @@
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
 #include "app/main_window.h"
+#include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
@@ -38,7 +39,8 @@ struct ProgramWiring::Parts {
           // the shell's instrument wiring.
           settings(f1, link, setup),
           technique(f1, experiment.experiment()),
-          files(f1, experiment.experiment(), plot, settings, technique), analogOutput(boards),
+          files(f1, experiment.experiment(), plot, settings, technique), overlays(f1, plot, files, settings),
+          analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
@@ -73,6 +75,7 @@ struct ProgramWiring::Parts {
     SettingsWindows settings;
     TechniqueWiring technique;
     FileWiring files;
+    OverlayWiring overlays;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -136,5 +139,6 @@ PlotWiring& ProgramWiring::plot() { return d->plot; }
 TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
+OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 
 } // namespace kvn::app

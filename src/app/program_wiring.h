@@ -19,6 +19,7 @@ class DataFileLoader;
 class ExperimentWiring;
 class FileWiring;
 class MainWindow;
+class OverlayWiring;
 class PlotWiring;
 class SettingsWindows;
 class TechniqueWiring;
@@ -45,6 +46,7 @@ public:
     TechniqueWiring& technique();
     SettingsWindows& settings();
     FileWiring& files();
+    OverlayWiring& overlays();
 
 private:
     struct Parts;

@@ -1,0 +1,88 @@
+#pragma once
+
+// The overlay panel PicBackAdd of the main window: one row per curve slot 0..8 (row 0 the
+// main curve, rows 1..8 the overlays), each with a load button Cmd_LoadBack(k), a swatch
+// Pb(k) and a legend box CkFb(k) that decides whether the curve is shown. Loading an
+// overlay reads the curve of another data file into a slot and leaves the experiment alone;
+// the same loader fills the blank-curve slot 15. Logic only: the windows are reached
+// through the host.
+
+#include "plot/plot_results.h"
+#include "plot/plot_state.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace kvn {
+
+namespace overlay {
+constexpr int kRows = 9; // CkFb, Pb and Cmd_LoadBack 0..8
+inline const QString kOverlayTitle = QStringLiteral("打开叠加曲线（背景曲线）文件");
+inline const QString kBlankTitle = QStringLiteral("打开空白曲线文件");
+inline const QString kFilter = QStringLiteral("(*.kv8)");
+inline const QString kDeleteTitle = QStringLiteral("删除叠加曲线");
+} // namespace overlay
+
+// What the panel does to the main window. Every member may be empty (an empty query
+// answers "no").
+struct OverlayPanelHost {
+    // The legend box CkFb(k). A tick changed through setLegendTicked runs the box's Click
+    // (CkFb_Click) as the user's click does, and only when it really changes.
+    std::function<void(int k, const QString&)> setLegendCaption;
+    std::function<void(int k, const QString&)> setLegendToolTip;
+    std::function<bool(int k)> legendTicked;
+    std::function<void(int k, bool)> setLegendTicked;
+    std::function<void(int k, bool)> enableLoadButton;
+
+    // The panel with the mark of menu_BackAdd and the tool-bar button "叠加曲线".
+    std::function<bool()> panelShown;
+    std::function<void(bool)> showPanel;
+    std::function<void(const QString& frame, bool)> setFrameVisible;
+    std::function<void(const QString& item, bool)> setMenuChecked;
+    // Closes each open derivative, integral, smoothing and measurement panel by its toggle.
+    std::function<void()> CloseProcessPanels;
+    std::function<void()> RefreshMenu;
+    std::function<void()> menu_ZoomFull_Click;
+
+    // Row 0: the File menu's Open flow, and the data file's path it leaves.
+    std::function<void()> menu_FileOpen;
+    std::function<QString()> gDataPath;
+};
+
+class OverlayPanel {
+public:
+    OverlayPanel(CurveSlots& curves, MemoState& memos, OverlayPanelHost host = {});
+
+    // menu_BackAdd_Click: opens or closes the panel for the technique in hand.
+    void menu_BackAdd_Click(std::int32_t technic);
+    // Loads slot k: 0 the main curve (File > Open), 1..8 an overlay, 15 the blank curve.
+    // Any other k does nothing.
+    void Cmd_LoadBack_Click(int k);
+    // button 1 left, 2 right, 4 middle: the right button deletes an overlay that has points.
+    void Cmd_LoadBack_MouseUp(int k, int button);
+    // Empties overlay k (1..8) once the user agrees.
+    void DeleteOverlay(int k);
+    // Click of any legend box: the view is fitted to the ticked curves and repainted.
+    void CkFb_Click();
+
+    // The folder of the last overlay or blank file chosen, with its trailing separator;
+    // where the next overlay dialog starts.
+    QString mLastOverlayDir;
+    OverlayPanelHost host;
+
+private:
+    CurveSlots& mSlots;
+    MemoState& mMemos;
+};
+
+// The caption a legend box shows for a file: the name after the last folder separator
+// ("\" or "/") without its last four characters.
+QString legendTitle(const QString& path);
+
+// The display frame of a technique shown while the overlay panel is closed; empty for a
+// technique that has none.
+QString techniqueDisplayFrame(std::int32_t technic);
+
+} // namespace kvn
