@@ -1,14 +1,18 @@
 #include "app/file_wiring.h"
 
 #include "app/main_layout.h"
+#include "app/dialogs/export_text_dialog.h"
 #include "app/dialogs/print_settings_dialog.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
+#include "core/clock.h"
 #include "core/user_messages.h"
 #include "datafile/file_menu.h"
+#include "datafile/text_export.h"
+#include "technique/parameter_panel.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
@@ -65,6 +69,7 @@ struct FileWiring::Parts {
     TechniqueWiring& technique;
     FileMenu menu;
     std::unique_ptr<PrintSettingsDialog> printSettings; // FPrintSet, made at first use
+    std::unique_ptr<ExportTextDialog> exportText;       // frmExportTxt导出TXT, made at first use
 
     FileMenuData data()
     {
@@ -287,6 +292,7 @@ struct FileWiring::Parts {
         return h;
     }
 
+    void menu_SaveText_Click();
     void wire();
     void saveImage();
     void copyPicture();
@@ -330,6 +336,43 @@ void FileWiring::Parts::wire()
     h.menuCommands[QStringLiteral("menu_exit")] = [this] { f1.close(); };
 }
 
+// The main curve as a text table. The 161 cycle statistics and the 212 noise spectra come
+// from their views, which do not offer them yet: those two exports write nothing.
+void FileWiring::Parts::menu_SaveText_Click()
+{
+    if (!exportText)
+        exportText = std::make_unique<ExportTextDialog>(&f1);
+    const WorkCurves& w = exp.work;
+    TextExportInputs in;
+    in.para = &gTechnicPara;
+    in.gWorkX = w.gWorkX;
+    in.gWorkY = w.gWorkY;
+    in.gWorkY2 = w.gWorkY2;
+    in.gWorkTime = w.gWorkTime;
+    in.gWorkXCurrent = w.gWorkXCurrent;
+    if (!w.gWorkYY.empty())
+        for (std::size_t c = 0; c < in.gPulseYY.size(); ++c)
+            in.gPulseYY[c] = FloatColumn{&w.gWorkYY[0][c], w.gWorkYY.size(), 5};
+    in.mTechnicTitle = technique.panel().mTechnicName;
+    in.mParaText = technique.panel().mParaText;
+    in.mLeadInPoints = plot.state().mLeadInPoints;
+    in.gf_PhaseCurve = menu.acView.gf_PhaseCurve != 0;
+    in.gPhaseAngle = menu.acView.gPhaseAngle;
+    in.gHarmonicOrder = menu.acView.gHarmonicOrder;
+    TextExportHost host;
+    host.setStatusText = [this](const QString& t) { f1.setStatusPanel(3, t); };
+    host.processPendingEvents = [] { kvn::processPendingEvents(); };
+    TextExportOptions options;
+    runTextExport(
+        [&] {
+            if (!exportText->showModal(gTechnicPara.plnumtechnic, gTechnicPara.plptwork))
+                return false;
+            options = exportText->options();
+            return true;
+        },
+        f1.globals().config.gDataPath, in, options, host);
+}
+
 FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, SettingsWindows& settings,
                        TechniqueWiring& technique)
     : d(std::make_unique<Parts>(f1, experiment, plot, settings, technique))
@@ -345,6 +388,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
                                            QStringLiteral("导出位图图像"), MsgIcon::Warning);
     };
     h.menuCommands[QStringLiteral("menu_PrintPicture")] = [this] { menu_PrintPicture_Click(); };
+    h.menuCommands[QStringLiteral("menu_SaveText")] = [this] { d->menu_SaveText_Click(); };
     h.menuCommands[QStringLiteral("menu_CopyPicture")] = [this] {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->clear();
@@ -361,7 +405,7 @@ FileWiring::~FileWiring()
     h.AfterFileOpen = nullptr;
     for (const char* item :
          {"menu_FileNew", "menu_FileOpen", "menu_FileSaveAs", "menu_exit", "menu_SaveImage", "menu_CopyPicture",
-          "menu_PrintPicture"})
+          "menu_PrintPicture", "menu_SaveText"})
         h.menuCommands.erase(QString::fromLatin1(item));
 }
 
