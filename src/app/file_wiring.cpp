@@ -29,6 +29,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kvn::app {
@@ -138,19 +139,21 @@ struct FileWiring::Parts {
         const bool on = value != 0;
         switch (box) {
         case BoxLines: o.Check_显示连线 = static_cast<std::int16_t>(value); break;
-        case BoxPoints:
-            o.Check_显示样点 = static_cast<std::int16_t>(value);
-            if (QAbstractButton* b = button(QStringLiteral("Check_显示样点"), 0)) {
-                const QSignalBlocker quiet(b);
-                b->setChecked(on);
-            }
-            break;
+        case BoxPoints: o.Check_显示样点 = static_cast<std::int16_t>(value); break;
         case BoxColour: o.Check_显示彩色 = static_cast<std::int16_t>(value); break;
         // The graph settings keep the grid and the ticks and mirror them in the boxes.
         case BoxGrid: fg.selectGrid(on ? std::max(fg.options.grid, 1) : 0); break;
         case BoxTicks: fg.setGraduation(on); break;
         default: break;
         }
+        // The main window's own boxes show what they hold.
+        static const std::array<QString, 3> kOwnBoxes = {
+            QStringLiteral("Check_显示连线"), QStringLiteral("Check_显示样点"), QStringLiteral("Check_显示彩色")};
+        if (box >= BoxLines && box <= BoxColour)
+            if (QAbstractButton* b = button(kOwnBoxes[static_cast<std::size_t>(box)], 0)) {
+                const QSignalBlocker quiet(b);
+                b->setChecked(on);
+            }
     }
 
     WindowRect windowRect() const

@@ -6,13 +6,17 @@
 #include "app/settings/settings_windows.h"
 #include "datafile/file_menu.h"
 #include "plot/plot_state.h"
+#include "run/phases/experiment.h"
 #include "technique/technic_para.h"
+#include "view/display_options.h"
 #include "view/overlay_panel.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <functional>
 #include <memory>
@@ -34,6 +38,81 @@ constexpr RowText kRowTexts[] = {
     {u"Cmd_LoadBack", 1, 8, u"叠加%1", u"左键叠加曲线 右键删除曲线"},
     {u"Pb", 0, 8, nullptr, u"更改样点形状及颜色"},
     {u"Cmd_ExitBackAdd", 0, 0, u"返回", u"返回主界面"},
+};
+
+// The width boxes, the option buttons of the technique frames and their start-up choice.
+// An entry of an option group that no row names stays hidden.
+constexpr RowText kOptionTexts[] = {
+    {u"Check_显示细中粗", 1, 1, u"细", u"细型连线_单像素"},
+    {u"Check_显示细中粗", 2, 2, u"中", u"中型连线_双像素"},
+    {u"Check_显示细中粗", 3, 3, u"粗", u"粗型连线_三像素"},
+    {u"Option_ImpeDispMode", 1, 1, u"阻抗模-频率", nullptr},
+    {u"Option_ImpeDispMode", 2, 2, u"辐角-频率", nullptr},
+    {u"Option_ImpeDispMode", 3, 3, u"阻抗分量-频率", nullptr},
+    {u"Option_ImpeDispMode", 4, 4, u"导纳分量-频率", nullptr},
+    {u"Option_ImpeDispMode", 5, 5, u"阻抗复平面", nullptr},
+    {u"Option_ImpeDispMode", 6, 6, u"导纳复平面", nullptr},
+    {u"Option_阻抗电位显示模式", 1, 1, u"阻抗模-电位", nullptr},
+    {u"Option_阻抗电位显示模式", 2, 2, u"辐角-电位", nullptr},
+    {u"Option_阻抗电位显示模式", 11, 11, u"Mott-Schottky", nullptr},
+    {u"Option_阻抗时间显示模式", 1, 1, u"阻抗模-时间", nullptr},
+    {u"Option_阻抗时间显示模式", 2, 2, u"辐角-时间", nullptr},
+    {u"Option_电容频率显示模式", 1, 1, u"电容量-频率", nullptr},
+    {u"Option_电容频率显示模式", 2, 2, u"损耗角正切-频率", nullptr},
+    {u"Option_电偶腐蚀", 0, 0, u"电偶电流 电偶电位", nullptr},
+    {u"Option_电偶腐蚀", 1, 1, u"电偶电流", nullptr},
+    {u"Option_电偶腐蚀", 2, 2, u"电偶电位", nullptr},
+};
+struct StartChoice {
+    const char16_t* group;
+    int index;
+};
+constexpr StartChoice kStartChoices[] = {
+    {u"Option_ImpeDispMode", 5},     {u"Option_阻抗电位显示模式", 1}, {u"Option_阻抗时间显示模式", 1},
+    {u"Option_电容频率显示模式", 1}, {u"Option_电偶腐蚀", 0},
+};
+
+// The panel's own boxes and their handlers.
+struct BoxHandler {
+    const char16_t* box;
+    void (DisplayOptionsPanel::*click)(bool);
+};
+const BoxHandler kBoxHandlers[] = {
+    {u"Check_显示彩色", &DisplayOptionsPanel::Check_显示彩色_Click},
+    {u"Check_显示连线", &DisplayOptionsPanel::Check_显示连线_Click},
+    {u"Check_显示样点", &DisplayOptionsPanel::Check_显示样点_Click},
+    {u"Check_显示坐标网格", &DisplayOptionsPanel::Check_显示坐标网格_Click},
+    {u"Check_显示坐标刻度", &DisplayOptionsPanel::Check_显示坐标刻度_Click},
+    {u"Check_X_时间轴", &DisplayOptionsPanel::Check_X_时间轴_Click},
+};
+
+// The menu entries of "图形浏览" that are display options.
+struct MenuHandler {
+    const char16_t* item;
+    void (DisplayOptionsPanel::*click)();
+};
+const MenuHandler kMenuHandlers[] = {
+    {u"menu_ScaleLog", &DisplayOptionsPanel::menu_ScaleLog_Click},
+    {u"menu_MultiColor", &DisplayOptionsPanel::menu_MultiColor_Click},
+    {u"menu_OverLap", &DisplayOptionsPanel::menu_OverLap_Click},
+    {u"menu_坐标系转置", &DisplayOptionsPanel::menu_坐标系转置_Click},
+};
+
+// Passes a double-click on the watched picture on.
+class DoubleClick : public QObject {
+public:
+    explicit DoubleClick(std::function<void()> clicked) : mClicked(std::move(clicked)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            mClicked();
+        return false;
+    }
+
+private:
+    std::function<void()> mClicked;
 };
 
 // The processing panels that the overlay panel closes when it opens, by the menu entry
@@ -65,18 +144,23 @@ private:
 } // namespace
 
 struct OverlayWiring::Parts {
-    Parts(MainWindow& f1, PlotWiring& plot, FileWiring& files, SettingsWindows& settings)
-        : f1(f1), plot(plot), files(files), settings(settings),
-          panel(plot.curveSlots(), plot.inputs().memos, host())
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, SettingsWindows& settings)
+        : f1(f1), exp(exp), plot(plot), files(files), settings(settings),
+          panel(plot.curveSlots(), plot.inputs().memos, host()),
+          display(plot.display(), plot.state(), plot.inputs().sw, exp.view, gTechnicPara, displayHost())
     {
+        display.timeAxis = {&exp.work.gWorkX, &exp.work.gWorkTime, &exp.work.gWorkPotential};
     }
 
     MainWindow& f1;
+    run::Experiment& exp;
     PlotWiring& plot;
     FileWiring& files;
     SettingsWindows& settings;
     OverlayPanel panel;
+    DisplayOptionsPanel display;
     std::unique_ptr<RightRelease> release;
+    std::unique_ptr<DoubleClick> doubleClick;
     std::vector<QMetaObject::Connection> connections;
 
     QCheckBox* legend(int k) const { return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k)); }
@@ -135,6 +219,127 @@ struct OverlayWiring::Parts {
         return h;
     }
 
+    QAbstractButton* button(const QString& name, int index = 0) const
+    {
+        return qobject_cast<QAbstractButton*>(f1.control(name, index));
+    }
+    // A box or option set from code that runs no handler.
+    void setQuietly(const QString& name, int index, bool on) const
+    {
+        if (QAbstractButton* b = button(name, index)) {
+            const QSignalBlocker quiet(b);
+            b->setChecked(on);
+        }
+    }
+    static void call(const std::function<void()>& f)
+    {
+        if (f)
+            f();
+    }
+
+    DisplayOptionsHost displayHost()
+    {
+        DisplayOptionsHost h;
+        MainWindow& w = f1;
+        FileMenuHost& fh = files.menu().host;
+        // The data files' mapping of the boxes onto the display options and FG.
+        h.displayBox = [&fh](DisplayBox b) { return fh.displayBox ? fh.displayBox(b) : 0; };
+        h.setDisplayBox = [&fh](DisplayBox b, std::int32_t v) {
+            if (fh.setDisplayBox)
+                fh.setDisplayBox(b, v);
+        };
+        h.selectLineWidth = [this](int k) { settings.FG.selectLineWidth(k); };
+        h.setBox = [this](const QString& box, int i, bool on) { setQuietly(box, i, on); };
+        h.marked = [this](const QString& item) { return marked(item); };
+        h.setMarked = [&w](const QString& item, bool on) { w.setMenuChecked(item, on); };
+        h.x1000 = [this] { return settings.FG.options.Check_X1000; };
+        h.setX1000 = [this](bool on) { settings.FG.setX1000(on); };
+        h.setY1000 = [this](bool on) { settings.FG.setY1000(on); };
+        h.setCurrentOverlay = [this](bool on) { settings.FG.options.Check_叠加电流曲线 = on; };
+        h.RefreshMenu = [&w] { w.RefreshMenu(); };
+        h.redraw = [&w](Redraw kind) {
+            switch (kind) {
+            case Redraw::Repaint: call(w.hooks.ReDrawCurve); break;
+            case Redraw::Fit: call(w.hooks.menu_ZoomFull_Click); break;
+            case Redraw::FullRange: call(w.hooks.menu_ZoomScale_Click); break;
+            case Redraw::None: break;
+            }
+        };
+        return h;
+    }
+
+    // The boxes show the store's state at start; the option groups their first choice.
+    void showDisplayState()
+    {
+        const QString names[kDisplayBoxes] = {display::kLines, display::kPoints, display::kColour, display::kGrid,
+                                              display::kTicks}; // in the order of DisplayBox
+        for (int b = 0; b < kDisplayBoxes; ++b)
+            setQuietly(names[b], 0, display.host.displayBox(static_cast<DisplayBox>(b)) != 0);
+        for (int k = 1; k <= 3; ++k)
+            setQuietly(display::kWidth, k, settings.FG.options.lineWidth == k);
+        if (QWidget* unused = f1.control(display::kWidth, 0))
+            unused->hide();
+        setQuietly(QStringLiteral("Check_DispMeasure"), 0, marked(display::kPeakDisp));
+        for (const StartChoice& c : kStartChoices)
+            setQuietly(QString::fromUtf16(c.group), c.index, true);
+    }
+
+    void labelOptions()
+    {
+        for (const DisplayModeGroup& g : displayModeGroups()) {
+            const QString group = QString::fromUtf16(g.group);
+            for (int k = 0; QWidget* c = f1.control(group, k); ++k)
+                c->setVisible(false);
+        }
+        for (const RowText& row : kOptionTexts) {
+            QAbstractButton* b = button(QString::fromUtf16(row.control), row.from);
+            if (!b)
+                continue;
+            b->setText(QString::fromUtf16(row.caption));
+            if (row.toolTip)
+                b->setToolTip(QString::fromUtf16(row.toolTip));
+            b->setVisible(true);
+        }
+    }
+
+    void wireDisplay()
+    {
+        labelOptions();
+        showDisplayState();
+        for (const BoxHandler& b : kBoxHandlers)
+            if (QAbstractButton* box = button(QString::fromUtf16(b.box)))
+                connections.push_back(QObject::connect(box, &QAbstractButton::clicked, box,
+                                                       [this, click = b.click](bool on) { (display.*click)(on); }));
+        for (int k = 1; k <= 3; ++k)
+            if (QAbstractButton* box = button(display::kWidth, k))
+                connections.push_back(QObject::connect(box, &QAbstractButton::clicked, box,
+                                                       [this, k] { display.Check_显示细中粗_Click(k); }));
+        if (QAbstractButton* box = button(QStringLiteral("Check_显示电流")))
+            connections.push_back(QObject::connect(box, &QAbstractButton::clicked, box, [this](bool on) {
+                display.Check_显示电流_Click(on, gBatCurrent[1]);
+            }));
+        // Only code changes the measurement box, and each change counts.
+        if (QAbstractButton* box = button(QStringLiteral("Check_DispMeasure")))
+            connections.push_back(QObject::connect(box, &QAbstractButton::toggled, box,
+                                                   [this](bool on) { display.Check_DispMeasure_Click(on); }));
+        for (const DisplayModeGroup& g : displayModeGroups()) {
+            const QString group = QString::fromUtf16(g.group);
+            for (int k = 0; QAbstractButton* option = button(group, k); ++k)
+                connections.push_back(QObject::connect(option, &QAbstractButton::clicked, option,
+                                                       [this, group, k] { display.displayMode_Click(group, k); }));
+        }
+        for (const MenuHandler& m : kMenuHandlers)
+            f1.hooks.menuCommands[QString::fromUtf16(m.item)] = [this, click = m.click] { (display.*click)(); };
+
+        // The container's own picture lies under the plot pictures: a double-click reaches
+        // it only on the margin around them.
+        doubleClick = std::make_unique<DoubleClick>([this] { display.Pic_DblClick(); });
+        if (QWidget* pic = f1.control(QStringLiteral("Pic")))
+            for (QWidget* child : pic->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (child->objectName().isEmpty() || child->objectName() == QStringLiteral("Pic"))
+                    child->installEventFilter(doubleClick.get());
+    }
+
     void labelRows()
     {
         for (const RowText& row : kRowTexts)
@@ -167,12 +372,14 @@ struct OverlayWiring::Parts {
         if (auto* exit = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Cmd_ExitBackAdd"))))
             connections.push_back(QObject::connect(exit, &QAbstractButton::clicked, exit, [this] { toggle(); }));
         f1.hooks.menuCommands[QStringLiteral("menu_BackAdd")] = [this] { toggle(); };
+        wireDisplay();
     }
     void toggle() { panel.menu_BackAdd_Click(gTechnicPara.plnumtechnic); }
 };
 
-OverlayWiring::OverlayWiring(MainWindow& f1, PlotWiring& plot, FileWiring& files, SettingsWindows& settings)
-    : d(std::make_unique<Parts>(f1, plot, files, settings))
+OverlayWiring::OverlayWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
+                             SettingsWindows& settings)
+    : d(std::make_unique<Parts>(f1, experiment, plot, files, settings))
 {
     d->wire();
 }
@@ -181,12 +388,32 @@ OverlayWiring::~OverlayWiring()
 {
     MainWindow& w = d->f1;
     w.hooks.menuCommands.erase(QStringLiteral("menu_BackAdd"));
+    for (const MenuHandler& m : kMenuHandlers)
+        w.hooks.menuCommands.erase(QString::fromUtf16(m.item));
+    d->settings.FG.host.tickCheck_显示细中粗 = nullptr;
     // The controls outlive this wiring: their handlers go with it (the filter goes with
     // its object).
     for (const QMetaObject::Connection& c : d->connections)
         QObject::disconnect(c);
 }
 
+void OverlayWiring::wireGraphSettings()
+{
+    // FG's width options tick one box of the panel; the other two go off with it.
+    d->settings.FG.host.tickCheck_显示细中粗 = [p = d.get()](int k) {
+        for (int i = 1; i <= 3; ++i)
+            p->setQuietly(display::kWidth, i, i == k);
+    };
+}
+
 OverlayPanel& OverlayWiring::panel() { return d->panel; }
+DisplayOptionsPanel& OverlayWiring::display() { return d->display; }
+
+void OverlayWiring::SelectTimeAxis()
+{
+    const QAbstractButton* box = d->button(QStringLiteral("Check_X_时间轴"));
+    d->plot.inputs().sw.mf_TimeAxis251 = box && box->isChecked();
+    d->display.SelectTimeAxis();
+}
 
 } // namespace kvn::app

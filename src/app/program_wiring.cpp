@@ -39,7 +39,8 @@ struct ProgramWiring::Parts {
           // the shell's instrument wiring.
           settings(f1, link, setup),
           technique(f1, experiment.experiment()),
-          files(f1, experiment.experiment(), plot, settings, technique), overlays(f1, plot, files, settings),
+          files(f1, experiment.experiment(), plot, settings, technique),
+          overlays(f1, experiment.experiment(), plot, files, settings),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -88,6 +89,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 {
     Parts& p = *d;
     registerSettingsWindows(p.f1, p.settings);
+    p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
@@ -101,6 +103,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());
     p.experiment.useFileMenu([&p] { p.files.menu().AfterFileOpen(); }, [&p] { p.files.showPointsOnly(); });
+    p.technique.SelectTimeAxis = [&p] { p.overlays.SelectTimeAxis(); };
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();

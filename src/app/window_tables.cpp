@@ -198,11 +198,17 @@ const ControlSpec kControls[] = {
     {u"Frame_Integral", K::Frame, nullptr, nullptr, 0, false},
     {u"Frame_Derivative", K::Frame, nullptr, nullptr, 0, false},
     {u"Frame_TafelMeasure", K::Frame, nullptr, nullptr, 0, false},
+    // Only code changes it.
+    {u"Check_DispMeasure", K::CheckBox, u"Frame_TafelMeasure", u"显示测量线", 0, false},
     {u"Frame_Impedance", K::Frame, nullptr, nullptr, 0, false},
     {u"Option_ImpeDispMode", K::Option, u"Frame_Impedance", nullptr, 7},
     {u"Frame_阻抗电位", K::Frame, nullptr, nullptr, 0, false},
+    // The entry is the NumDispMode the button selects; entries without a mode stay hidden.
+    {u"Option_阻抗电位显示模式", K::Option, u"Frame_阻抗电位", nullptr, 12},
     {u"Frame_阻抗时间", K::Frame, nullptr, nullptr, 0, false},
+    {u"Option_阻抗时间显示模式", K::Option, u"Frame_阻抗时间", nullptr, 9},
     {u"Frame_电容频率", K::Frame, nullptr, nullptr, 0, false},
+    {u"Option_电容频率显示模式", K::Option, u"Frame_电容频率", nullptr, 3},
     {u"Frame_电偶腐蚀", K::Frame, nullptr, nullptr, 0, false},
     {u"Option_电偶腐蚀", K::Option, u"Frame_电偶腐蚀", nullptr, 3},
     {u"Frame_恒流循环充放电", K::Frame, nullptr, nullptr, 0, false},

@@ -1,14 +1,17 @@
 // The overlay panel of the running program: a cyclic voltammogram saved and loaded back
 // as overlay 1 through its load button.
 
+#include "app/settings/settings_windows.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "technique/technic_chooser_window.h"
+#include "view/plot_picture.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 using namespace kvn;
@@ -105,6 +108,82 @@ TEST(ProgramOverlays, ASavedRunLoadsAsOverlayOneAndIsDrawn)
     EXPECT_EQ(p.pixelsOfSlot(1), 0);
     EXPECT_EQ(p.plot.curveSlots().gSlotCount[1], n);
     EXPECT_TRUE(p.legend(1)->isChecked());
+}
+
+// The panel's boxes reach the plot's display options and the graph settings, and the
+// settings' own choices show in the boxes.
+TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSettings)
+{
+    OverlayRig p;
+    const auto box = [&p](const char* name, int index = 0) {
+        auto* b = qobject_cast<QCheckBox*>(p.w.control(QString::fromUtf8(name), index));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    const auto widths = [&box] {
+        return std::array<bool, 3>{box("Check_显示细中粗", 1)->isChecked(), box("Check_显示细中粗", 2)->isChecked(),
+                                   box("Check_显示细中粗", 3)->isChecked()};
+    };
+    GraphSettingsStore& fg = p.program.settings().FG;
+    const DisplayOptions& o = p.plot.display();
+
+    // The start states.
+    EXPECT_TRUE(box("Check_显示连线")->isChecked());
+    EXPECT_FALSE(box("Check_显示样点")->isChecked());
+    EXPECT_TRUE(box("Check_显示彩色")->isChecked());
+    EXPECT_TRUE(box("Check_显示坐标网格")->isChecked());
+    EXPECT_TRUE(box("Check_显示坐标刻度")->isChecked());
+    EXPECT_EQ(widths(), (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(box("Check_显示细中粗", 3)->text(), QStringLiteral("粗"));
+
+    box("Check_显示细中粗", 3)->click();
+    EXPECT_EQ(widths(), (std::array<bool, 3>{false, false, true}));
+    EXPECT_EQ(fg.options.lineWidth, 3);
+    EXPECT_EQ(p.w.globals().gLineWidth, 3);
+    box("Check_显示细中粗", 3)->click(); // the ticked one stays ticked
+    EXPECT_EQ(widths(), (std::array<bool, 3>{false, false, true}));
+    fg.selectLineWidth(2); // the graph settings' own option
+    EXPECT_EQ(widths(), (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(p.w.globals().gLineWidth, 2);
+
+    // Lines and markers are never both off.
+    box("Check_显示连线")->click();
+    EXPECT_TRUE(box("Check_显示连线")->isChecked());
+    EXPECT_EQ(o.Check_显示连线, 1);
+    box("Check_显示样点")->click();
+    box("Check_显示连线")->click();
+    EXPECT_EQ(o.Check_显示样点, 1);
+    EXPECT_EQ(o.Check_显示连线, 0);
+    EXPECT_FALSE(box("Check_显示连线")->isChecked());
+    box("Check_显示彩色")->click();
+    EXPECT_EQ(o.Check_显示彩色, 0);
+
+    // A solid grid chosen in the settings, the box off and on again: the dashed grid.
+    fg.selectGrid(2);
+    EXPECT_TRUE(box("Check_显示坐标网格")->isChecked());
+    box("Check_显示坐标网格")->click();
+    EXPECT_EQ(fg.options.grid, 0);
+    box("Check_显示坐标网格")->click();
+    EXPECT_EQ(fg.options.grid, 1);
+    box("Check_显示坐标刻度")->click();
+    EXPECT_FALSE(fg.options.Check_Graduation);
+    fg.setGraduation(true);
+    EXPECT_TRUE(box("Check_显示坐标刻度")->isChecked());
+
+    // The double-click on the plot's margin switches the log scale and the thousands.
+    QWidget* pic = p.w.control(QStringLiteral("Pic"));
+    auto* margin = pic->findChild<PlotPicture*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(margin, nullptr);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), margin->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(margin, &twice);
+    EXPECT_TRUE(p.w.menuAction(QStringLiteral("menu_ScaleLog"))->isChecked());
+    EXPECT_TRUE(fg.options.Check_X1000);
+    EXPECT_TRUE(fg.options.Check_Y1000);
+
+    // Without a technique whose axes can be exchanged the entry sets no mark.
+    p.w.runMenuCommand(QStringLiteral("menu_坐标系转置"));
+    EXPECT_FALSE(p.w.menuAction(QStringLiteral("menu_坐标系转置"))->isChecked());
 }
 
 } // namespace
