@@ -1,5 +1,6 @@
 #include "app/file_wiring.h"
 
+#include "app/data_list_window.h"
 #include "app/main_layout.h"
 #include "app/dialogs/export_text_dialog.h"
 #include "app/dialogs/print_settings_dialog.h"
@@ -11,6 +12,7 @@
 #include "core/clock.h"
 #include "core/user_messages.h"
 #include "datafile/file_menu.h"
+#include "datafile/old_reader.h"
 #include "datafile/text_export.h"
 #include "technique/parameter_panel.h"
 #include "plot/colors.h"
@@ -71,6 +73,10 @@ struct FileWiring::Parts {
     FileMenu menu;
     std::unique_ptr<PrintSettingsDialog> printSettings; // FPrintSet, made at first use
     std::unique_ptr<ExportTextDialog> exportText;       // frmExportTxt导出TXT, made at first use
+    OldFileBlocks oldFile; // what an ".elc" file keeps for the debug window
+    OldDataFileReader oldReader{{gTechnicPara, exp.work, f1.globals().gHeadLine, f1.globals().gDiskUnit,
+                                 f1.globals().gProgUnit, oldFile,
+                                 [this](bool anodic) { settings.FG.selectCurrentSign(anodic); }}};
 
     FileMenuData data()
     {
@@ -288,6 +294,7 @@ struct FileWiring::Parts {
         h.io.window.setStatusText = [&w](const QString& t) { w.setStatusPanel(3, t); };
         h.io.setLegendBox = [this](int k, const QString& caption, bool ticked) { setLegendBox(k, caption, ticked); };
         h.io.selectCurrentSign = [this](bool anodic) { settings.FG.selectCurrentSign(anodic); };
+        h.OpenOldDataFile = [this](const QString& path) { return oldReader.OpenOldDataFile(path); };
         h.completeInputs = [this](DataFileInputs& in) {
             in.gModelText = exp.identity.state.gModelText;
             in.gSerialNumber = exp.identity.state.gSerialNumber;
@@ -392,6 +399,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
     };
     h.menuCommands[QStringLiteral("menu_PrintPicture")] = [this] { menu_PrintPicture_Click(); };
     h.menuCommands[QStringLiteral("menu_SaveText")] = [this] { d->menu_SaveText_Click(); };
+    f1.windows.add(QStringLiteral("FList"), [this] { return new DataListWindow(gTechnicPara, d->exp.work, &d->f1); });
     h.menuCommands[QStringLiteral("menu_CopyPicture")] = [this] {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             clipboard->clear();
@@ -403,6 +411,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
 FileWiring::~FileWiring()
 {
     MainWindowHooks& h = d->f1.hooks;
+    d->f1.windows.add(QStringLiteral("FList"), nullptr);
     h.AskSaveData = nullptr;
     h.SaveAsDialog = nullptr;
     h.AfterFileOpen = nullptr;
