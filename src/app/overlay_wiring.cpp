@@ -5,19 +5,25 @@
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "datafile/file_menu.h"
+#include "plot/markers.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
 #include "view/display_options.h"
 #include "view/overlay_panel.h"
+#include "view/plot_picture.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -98,22 +104,25 @@ const MenuHandler kMenuHandlers[] = {
     {u"menu_坐标系转置", &DisplayOptionsPanel::menu_坐标系转置_Click},
 };
 
-// Passes a double-click on the watched picture on.
+// Passes a double-click on a watched picture on, with the picture's index.
 class DoubleClick : public QObject {
 public:
-    explicit DoubleClick(std::function<void()> clicked) : mClicked(std::move(clicked)) {}
+    explicit DoubleClick(std::function<void(int)> clicked) : mClicked(std::move(clicked)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick)
-            mClicked();
+            mClicked(watched->property("index").toInt());
         return false;
     }
 
 private:
-    std::function<void()> mClicked;
+    std::function<void(int)> mClicked;
 };
+
+constexpr Colour kWhite = rgbColour(255, 255, 255);
+constexpr int kSwatchWidth = 24, kSwatchHeight = 16; // pixels at the least
 
 // The processing panels that the overlay panel closes when it opens, by the menu entry
 // whose mark shows them open.
@@ -161,6 +170,10 @@ struct OverlayWiring::Parts {
     DisplayOptionsPanel display;
     std::unique_ptr<RightRelease> release;
     std::unique_ptr<DoubleClick> doubleClick;
+    // The swatches Pb(0..8) and the pictures that show them.
+    std::array<PlotSurface, overlay::kRows> swatches;
+    std::vector<QPointer<PlotPicture>> swatchPictures;
+    std::unique_ptr<DoubleClick> swatchClick;
     std::vector<QMetaObject::Connection> connections;
 
     QCheckBox* legend(int k) const { return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k)); }
@@ -216,7 +229,67 @@ struct OverlayWiring::Parts {
         };
         h.menu_FileOpen = [this] { files.menu().menu_FileOpen(); };
         h.gDataPath = [&w] { return w.globals().config.gDataPath; };
+        h.chooseColour = [this](Colour initial) -> std::optional<Colour> {
+            if (!settings.FG.colors)
+                return std::nullopt;
+            return settings.FG.colors->chooseColor(initial);
+        };
+        h.paintSwatch = [this](int k, Colour c) { paintSwatch(k, c); };
+        h.ReDrawCurve = [&w] { call(w.hooks.ReDrawCurve); };
         return h;
+    }
+
+    // Swatch k cleared to white with the slot's marker at its centre.
+    void drawSwatch(int k, std::int32_t shape, Colour colour)
+    {
+        PlotSurface& s = swatches[static_cast<std::size_t>(k)];
+        const QWidget* pb = f1.control(QStringLiteral("Pb"), k);
+        const QSize size = pb ? pb->contentsRect().size() : QSize();
+        const int w = std::max(size.width(), kSwatchWidth), h = std::max(size.height(), kSwatchHeight);
+        s.resize(w, h);
+        s.setScale(-w / 2.0, -h / 2.0, w / 2.0, h / 2.0);
+        s.setBackColor(kWhite);
+        s.cls();
+        PlotSurface* before = gShapeTarget;
+        gShapeTarget = &s;
+        DrawShape(0, 0, shape, colour);
+        gShapeTarget = before;
+        s.notifyChanged();
+    }
+    void paintSwatch(int k, Colour colour)
+    {
+        const auto i = static_cast<std::size_t>(k);
+        f1.globals().gSlotColor[i] = colour;
+        if (QCheckBox* box = legend(k)) {
+            QPalette p = box->palette();
+            p.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(colour)));
+            box->setPalette(p);
+        }
+        PlotSurface& s = swatches[i];
+        s.setBackColor(colour);
+        s.cls();
+        s.notifyChanged();
+    }
+    void showSwatches()
+    {
+        swatchClick = std::make_unique<DoubleClick>([this](int k) { panel.Pb_DblClick(k); });
+        for (int k = 0; k < overlay::kRows; ++k) {
+            QWidget* pb = f1.control(QStringLiteral("Pb"), k);
+            if (!pb)
+                continue;
+            pb->setMinimumSize(kSwatchWidth, kSwatchHeight);
+            QLayout* layout = pb->layout() ? pb->layout() : new QVBoxLayout(pb);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* picture = new PlotPicture(swatches[static_cast<std::size_t>(k)], pb);
+            picture->setProperty("index", k);
+            picture->installEventFilter(swatchClick.get());
+            layout->addWidget(picture);
+            swatchPictures.emplace_back(picture);
+        }
+        f1.hooks.drawLegendMarker = [this](int k, std::int16_t shape, std::int32_t colour) {
+            if (k >= 0 && k < overlay::kRows)
+                drawSwatch(k, shape, colour);
+        };
     }
 
     QAbstractButton* button(const QString& name, int index = 0) const
@@ -333,7 +406,7 @@ struct OverlayWiring::Parts {
 
         // The container's own picture lies under the plot pictures: a double-click reaches
         // it only on the margin around them.
-        doubleClick = std::make_unique<DoubleClick>([this] { display.Pic_DblClick(); });
+        doubleClick = std::make_unique<DoubleClick>([this](int) { display.Pic_DblClick(); });
         if (QWidget* pic = f1.control(QStringLiteral("Pic")))
             for (QWidget* child : pic->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
                 if (child->objectName().isEmpty() || child->objectName() == QStringLiteral("Pic"))
@@ -372,6 +445,7 @@ struct OverlayWiring::Parts {
         if (auto* exit = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Cmd_ExitBackAdd"))))
             connections.push_back(QObject::connect(exit, &QAbstractButton::clicked, exit, [this] { toggle(); }));
         f1.hooks.menuCommands[QStringLiteral("menu_BackAdd")] = [this] { toggle(); };
+        showSwatches();
         wireDisplay();
     }
     void toggle() { panel.menu_BackAdd_Click(gTechnicPara.plnumtechnic); }
@@ -391,6 +465,10 @@ OverlayWiring::~OverlayWiring()
     for (const MenuHandler& m : kMenuHandlers)
         w.hooks.menuCommands.erase(QString::fromUtf16(m.item));
     d->settings.FG.host.tickCheck_显示细中粗 = nullptr;
+    w.hooks.drawLegendMarker = nullptr;
+    // The pictures go before their surfaces.
+    for (const QPointer<PlotPicture>& picture : d->swatchPictures)
+        delete picture.data();
     // The controls outlive this wiring: their handlers go with it (the filter goes with
     // its object).
     for (const QMetaObject::Connection& c : d->connections)

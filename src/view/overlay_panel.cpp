@@ -155,4 +155,17 @@ void OverlayPanel::DeleteOverlay(int k)
 
 void OverlayPanel::CkFb_Click() { call(host.menu_ZoomFull_Click); }
 
+void OverlayPanel::Pb_DblClick(int k)
+{
+    if (k < 0 || k >= overlay::kRows || !host.chooseColour)
+        return;
+    const auto i = static_cast<std::size_t>(k);
+    const std::optional<Colour> chosen = host.chooseColour(mSlots.gSlotColor[i]);
+    if (!chosen)
+        return;
+    mSlots.gSlotColor[i] = *chosen;
+    call(host.paintSwatch, k, *chosen);
+    call(host.ReDrawCurve);
+}
+
 } // namespace kvn

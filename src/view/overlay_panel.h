@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kvn {
 
@@ -49,6 +50,12 @@ struct OverlayPanelHost {
     // Row 0: the File menu's Open flow, and the data file's path it leaves.
     std::function<void()> menu_FileOpen;
     std::function<QString()> gDataPath;
+
+    // The colour dialog from a starting colour; nothing when cancelled.
+    std::function<std::optional<Colour>(Colour initial)> chooseColour;
+    // Text colour of CkFb(k) and back colour of swatch Pb(k).
+    std::function<void(int k, Colour)> paintSwatch;
+    std::function<void()> ReDrawCurve;
 };
 
 class OverlayPanel {
@@ -66,6 +73,8 @@ public:
     void DeleteOverlay(int k);
     // Click of any legend box: the view is fitted to the ticked curves and repainted.
     void CkFb_Click();
+    // Double-click on swatch Pb(k) (0..8): the colour of slot k through the colour dialog.
+    void Pb_DblClick(int k);
 
     // The folder of the last overlay or blank file chosen, with its trailing separator;
     // where the next overlay dialog starts.

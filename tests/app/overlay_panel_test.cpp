@@ -1,6 +1,7 @@
 // The overlay panel of the running program: a cyclic voltammogram saved and loaded back
 // as overlay 1 through its load button.
 
+#include "app/settings/color_chooser.h"
 #include "app/settings/settings_windows.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
@@ -184,6 +185,48 @@ TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSetti
     // Without a technique whose axes can be exchanged the entry sets no mark.
     p.w.runMenuCommand(QStringLiteral("menu_坐标系转置"));
     EXPECT_FALSE(p.w.menuAction(QStringLiteral("menu_坐标系转置"))->isChecked());
+}
+
+// Each swatch shows its slot's marker; a double-click changes the slot's colour.
+TEST(ProgramOverlays, SwatchesShowTheMarkersAndADoubleClickRecoloursTheSlot)
+{
+    OverlayRig p;
+    ScriptedColorChooser colours;
+    ColorChooser* const dialog = p.program.settings().FG.colors;
+    p.program.settings().FG.colors = &colours;
+    const auto swatch = [&p](int k) {
+        return p.w.control(QStringLiteral("Pb"), k)->findChild<PlotPicture*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const auto count = [](const QImage& image, Colour c) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFFu) == (toQRgb(c) & 0xFFFFFFu);
+        return n;
+    };
+    ASSERT_NE(swatch(2), nullptr);
+    const Colour magenta = p.plot.curveSlots().gSlotColor[2];
+    EXPECT_GT(count(swatch(2)->surface().image(), magenta), 0);
+    EXPECT_GT(count(swatch(2)->surface().image(), rgbColour(255, 255, 255)), 0);
+
+    const auto doubleClick = [&](int k) {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(3, 3), swatch(k)->mapToGlobal(QPointF(3, 3)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(swatch(k), &twice);
+    };
+    doubleClick(2); // cancelled
+    EXPECT_EQ(colours.initials, std::vector<std::int32_t>{magenta});
+    EXPECT_EQ(p.plot.curveSlots().gSlotColor[2], magenta);
+
+    const Colour green = rgbColour(0, 160, 0);
+    colours.answers.push_back(green);
+    doubleClick(2);
+    EXPECT_EQ(p.plot.curveSlots().gSlotColor[2], green);
+    EXPECT_EQ(p.legend(2)->palette().color(QPalette::WindowText), QColor::fromRgb(toQRgb(green)));
+    const QImage& image = swatch(2)->surface().image();
+    EXPECT_EQ(count(image, green), image.width() * image.height());
+    EXPECT_EQ(p.plot.curveSlots().gSlotColor[3], gCurveColor()[3]);
+    p.program.settings().FG.colors = dialog;
 }
 
 } // namespace

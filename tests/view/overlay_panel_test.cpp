@@ -86,6 +86,15 @@ struct Panel : kvn::testing::WithClock {
             dataPath = openedPath;
         };
         h.gDataPath = [this] { return dataPath; };
+        h.chooseColour = [this](Colour initial) {
+            initialColours.push_back(initial);
+            std::optional<Colour> c = colourAnswers.empty() ? std::nullopt : colourAnswers.front();
+            if (!colourAnswers.empty())
+                colourAnswers.pop_front();
+            return c;
+        };
+        h.paintSwatch = [this](int k, Colour c) { swatches.emplace_back(k, c); };
+        h.ReDrawCurve = [this] { ++repaints; };
         return h;
     }
 
@@ -123,6 +132,10 @@ struct Panel : kvn::testing::WithClock {
     bool shown = false;
     int fits = 0, refreshes = 0, closedPanels = 0, opens = 0;
     QString dataPath, openedPath;
+    std::deque<std::optional<Colour>> colourAnswers;
+    std::vector<Colour> initialColours;
+    std::vector<std::pair<int, Colour>> swatches;
+    int repaints = 0;
     OverlayPanel panel{curves, memos, host()};
 };
 
@@ -316,6 +329,28 @@ TEST_F(Panel, OpeningAndClosingThePanel)
     EXPECT_EQ(loadEnabled, (std::array<bool, 9>{true, false, false, false, false, false, false, false, false}));
     panel.menu_BackAdd_Click(13);
     EXPECT_EQ(loadEnabled, (std::array<bool, 9>{true, true, true, true, true, true, true, true, true}));
+}
+
+TEST_F(Panel, ASwatchDoubleClickedTakesTheChosenColourAndACancelChangesNothing)
+{
+    const Colour before = curves.gSlotColor[2];
+    colourAnswers.push_back(std::nullopt);
+    panel.Pb_DblClick(2);
+    EXPECT_EQ(initialColours, std::vector<Colour>{before});
+    EXPECT_EQ(curves.gSlotColor[2], before);
+    EXPECT_TRUE(swatches.empty());
+    EXPECT_EQ(repaints, 0);
+
+    const Colour green = rgbColour(0, 200, 0);
+    colourAnswers.push_back(green);
+    panel.Pb_DblClick(2);
+    EXPECT_EQ(curves.gSlotColor[2], green);
+    EXPECT_EQ(swatches, (std::vector<std::pair<int, Colour>>{{2, green}}));
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(curves.gSlotColor[1], gCurveColor()[1]);
+    // Only the nine rows have swatches.
+    panel.Pb_DblClick(9);
+    EXPECT_EQ(initialColours.size(), 2u);
 }
 
 } // namespace
