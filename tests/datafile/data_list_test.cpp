@@ -156,6 +156,13 @@ TEST(DataList, TitleAndRowByTechnique)
              xyy2(-0.25f, 0, halfPi)(c, i);
          },
          u"序号       电位(V)           电容量(F)", u"0        -0.250        1.591549E-13"},
+        // A phase of 0 leaves no capacitance: shown as such instead of failing the listing.
+        {171, false, 1,
+         [&](Curve& c, std::size_t i) {
+             c.para.FreqInit = 1000;
+             xyy2(0.25f, 1e-6f, 0)(c, i);
+         },
+         u"序号       电位(V)           电容量(F)", u"1        0.250        INF"},
         {172, false, 0, xyy2(100, 6.2831853e-4f, halfPi), u"序号       频率(Hz)          电容量(F)",
          u"0        1.000000E+2        1.000000E-6"},
         {181, false, 6,
