@@ -403,6 +403,11 @@ struct OverlayWiring::Parts {
         }
         for (const MenuHandler& m : kMenuHandlers)
             f1.hooks.menuCommands[QString::fromUtf16(m.item)] = [this, click = m.click] { (display.*click)(); };
+        // The test panel's "时间波形" shows the sample-time window F3 without waiting, or hides it.
+        if (QAbstractButton* box = button(QStringLiteral("Check_TimeWave")))
+            connections.push_back(QObject::connect(box, &QAbstractButton::clicked, box, [this](bool on) {
+                f1.runMenuCommand(on ? QStringLiteral("menu_DisplayWave") : QStringLiteral("menu_CloseWave"));
+            }));
 
         // The container's own picture lies under the plot pictures: a double-click reaches
         // it only on the margin around them.
@@ -419,8 +424,10 @@ struct OverlayWiring::Parts {
             for (int k = row.from; k <= row.to; ++k) {
                 auto* b = qobject_cast<QAbstractButton*>(f1.control(QString::fromUtf16(row.control), k));
                 QWidget* c = f1.control(QString::fromUtf16(row.control), k);
-                if (b && row.caption)
-                    b->setText(QString::fromUtf16(row.caption).arg(k));
+                if (b && row.caption) {
+                    const QString caption = QString::fromUtf16(row.caption);
+                    b->setText(caption.contains(QLatin1String("%1")) ? caption.arg(k) : caption);
+                }
                 if (c)
                     c->setToolTip(QString::fromUtf16(row.toolTip));
             }

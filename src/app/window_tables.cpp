@@ -225,6 +225,7 @@ const ControlSpec kControls[] = {
     {u"Text_TestADC", K::TextBox, u"Frame_Main", nullptr, 0, false},
     {u"Check_持续波", K::CheckBox, u"Frame_Main", nullptr, 0, false},
     {u"Check_固指针", K::CheckBox, u"Frame_Main", nullptr, 0, false},
+    {u"Check_TimeWave", K::CheckBox, u"Frame_Main", u"时间波形", 0, false},
     {u"PicBackAdd", K::Picture, nullptr, nullptr, 0, false},
     {u"CkFb", K::CheckBox, u"PicBackAdd", u"主曲线", 9},
     {u"Pb", K::Picture, u"PicBackAdd", nullptr, 9},

@@ -185,6 +185,14 @@ TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSetti
     // Without a technique whose axes can be exchanged the entry sets no mark.
     p.w.runMenuCommand(QStringLiteral("menu_坐标系转置"));
     EXPECT_FALSE(p.w.menuAction(QStringLiteral("menu_坐标系转置"))->isChecked());
+
+    // The test panel's time-wave box shows and hides the sample-time window.
+    p.w.windows.add(QStringLiteral("F3"), [&p] { return new QWidget(&p.w, Qt::Window); });
+    box("Check_TimeWave")->click();
+    ASSERT_NE(p.w.windows.window(QStringLiteral("F3")), nullptr);
+    EXPECT_TRUE(p.w.windows.window(QStringLiteral("F3"))->isVisible());
+    box("Check_TimeWave")->click();
+    EXPECT_FALSE(p.w.windows.window(QStringLiteral("F3"))->isVisible());
 }
 
 // Each swatch shows its slot's marker; a double-click changes the slot's colour.
