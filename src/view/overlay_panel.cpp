@@ -95,8 +95,8 @@ void OverlayPanel::Cmd_LoadBack_Click(int k)
     }
     if (!isOverlay(k) && k != kSlotBlank)
         return;
-    const std::optional<QString> chosen = FileChooser::current().openFile(
-        k == kSlotBlank ? overlay::kBlankTitle : overlay::kOverlayTitle, overlay::kFilter, mLastOverlayDir);
+    const QString& title = k == kSlotBlank ? overlay::kBlankTitle : overlay::kOverlayTitle;
+    const std::optional<QString> chosen = FileChooser::current().openFile(title, overlay::kFilter, mLastOverlayDir);
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = *chosen;
@@ -110,8 +110,7 @@ void OverlayPanel::Cmd_LoadBack_Click(int k)
         // A refused file was explained by the reader; one that cannot be read is told here.
         // Either way the slot keeps what it held.
         if (read.error == ReadError::Open)
-            UserMessages::current().inform(QStringLiteral("文件“%1”无法读取。").arg(path), overlay::kOverlayTitle,
-                                           MsgIcon::Warning);
+            UserMessages::current().inform(QStringLiteral("文件“%1”无法读取。").arg(path), title, MsgIcon::Warning);
         return;
     }
     if (isOverlay(k)) {
