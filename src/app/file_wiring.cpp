@@ -4,6 +4,7 @@
 #include "app/main_layout.h"
 #include "app/dialogs/export_text_dialog.h"
 #include "app/dialogs/print_settings_dialog.h"
+#include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
 #include "app/plot_wiring.h"
@@ -103,7 +104,7 @@ struct FileWiring::Parts {
     {
         return qobject_cast<QAbstractButton*>(f1.control(name, index));
     }
-    QCheckBox* legend(int k) const { return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k)); }
+    QCheckBox* legend(int k) const { return LegendBoxes(f1).box(k); }
     static void call(const std::function<void()>& f)
     {
         if (f)
@@ -265,27 +266,13 @@ struct FileWiring::Parts {
         h.setDisplayBox = [this](DisplayBox b, std::int32_t v) { setDisplayBox(b, v); };
         h.lineWidthBoxTicked = [this](int i) { return settings.FG.options.lineWidth == i; };
         h.tickLineWidthBox = [this](int i) { settings.FG.selectLineWidth(i); };
-        h.legendCaption = [this](int k) {
-            const QCheckBox* box = legend(k);
-            return box ? box->text() : QString();
-        };
-        h.setLegendCaption = [this](int k, const QString& t) {
-            if (QCheckBox* box = legend(k))
-                box->setText(t);
-        };
-        h.legendTicked = [this](int k) {
-            const QCheckBox* box = legend(k);
-            return box && box->isChecked();
-        };
-        h.setLegendTicked = [this](int k, bool on) {
-            if (QCheckBox* box = legend(k))
-                box->setChecked(on);
-        };
+        const LegendBoxes legends(f1);
+        h.legendCaption = [legends](int k) { return legends.caption(k); };
+        h.setLegendCaption = [legends](int k, const QString& t) { legends.setCaption(k, t); };
+        h.legendTicked = [legends](int k) { return legends.ticked(k); };
+        h.setLegendTicked = [legends](int k, bool on) { legends.setTicked(k, on); };
         h.paintLegend = [this](int k, std::int32_t shape, std::int32_t colour) { paintLegend(k, shape, colour); };
-        h.setMainLegendToolTip = [this](const QString& t) {
-            if (QCheckBox* box = legend(0))
-                box->setToolTip(t);
-        };
+        h.setMainLegendToolTip = [legends](const QString& t) { legends.setToolTip(0, t); };
         h.setXIsTime = [this](bool on) { plot.inputs().sw.gf_XIsTime = on; };
         h.setLumiRun = [&w](bool on) { w.pub.run.mLumiMode = on; };
         h.SelectTimeAxis = [this] { call(technique.SelectTimeAxis); };

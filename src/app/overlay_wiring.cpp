@@ -1,6 +1,7 @@
 #include "app/overlay_wiring.h"
 
 #include "app/file_wiring.h"
+#include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
@@ -176,7 +177,7 @@ struct OverlayWiring::Parts {
     std::unique_ptr<DoubleClick> swatchClick;
     std::vector<QMetaObject::Connection> connections;
 
-    QCheckBox* legend(int k) const { return qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k)); }
+    QCheckBox* legend(int k) const { return LegendBoxes(f1).box(k); }
     bool marked(const QString& item) const
     {
         const QAction* a = f1.menuAction(item);
@@ -187,22 +188,11 @@ struct OverlayWiring::Parts {
     {
         OverlayPanelHost h;
         MainWindow& w = f1;
-        h.setLegendCaption = [this](int k, const QString& t) {
-            if (QCheckBox* box = legend(k))
-                box->setText(t);
-        };
-        h.setLegendToolTip = [this](int k, const QString& t) {
-            if (QCheckBox* box = legend(k))
-                box->setToolTip(t);
-        };
-        h.legendTicked = [this](int k) {
-            const QCheckBox* box = legend(k);
-            return box && box->isChecked();
-        };
-        h.setLegendTicked = [this](int k, bool on) {
-            if (QCheckBox* box = legend(k))
-                box->setChecked(on);
-        };
+        const LegendBoxes legends(f1);
+        h.setLegendCaption = [legends](int k, const QString& t) { legends.setCaption(k, t); };
+        h.setLegendToolTip = [legends](int k, const QString& t) { legends.setToolTip(k, t); };
+        h.legendTicked = [legends](int k) { return legends.ticked(k); };
+        h.setLegendTicked = [legends](int k, bool on) { legends.setTicked(k, on); };
         h.enableLoadButton = [&w](int k, bool on) {
             if (QWidget* b = w.control(QStringLiteral("Cmd_LoadBack"), k))
                 b->setEnabled(on);

@@ -70,39 +70,35 @@ constexpr CorrosionCaptions kCorrosionCaptions[] = {
 
 QString text(const char16_t* s) { return QString::fromUtf16(s); }
 
-// The peak table entries 1..8 between the measurement's table and the file's results.
+// The peak table entries 1..8 between the measurement's table and the file's results:
+// both carry the same fields under the same names.
+template <typename From, typename To>
+void copyPeakFields(const From& f, To& t)
+{
+    t.gPeakMethod = f.gPeakMethod;
+    t.gPeakCycle = f.gPeakCycle;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
+        t.gPeakOn[k] = f.gPeakOn[k];
+        t.gPeakStart[k] = f.gPeakStart[k];
+        t.gPeakEnd[k] = f.gPeakEnd[k];
+        t.gPeakTop[k] = f.gPeakTop[k];
+        t.gPeakWinLo[k] = f.gPeakWinLo[k];
+        t.gPeakWinHi[k] = f.gPeakWinHi[k];
+        t.gPeakHeight[k] = f.gPeakHeight[k];
+        t.gPeakArea[k] = f.gPeakArea[k];
+    }
+}
+
 void peaksToResults(const PeakTable& t, std::int32_t aux, ResultValues& r)
 {
-    r.gPeakMethod = t.gPeakMethod;
+    copyPeakFields(t, r);
     r.gPeakMethodAux = aux;
-    r.gPeakCycle = t.gPeakCycle;
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
-        r.gPeakOn[k] = t.gPeakOn[k];
-        r.gPeakStart[k] = t.gPeakStart[k];
-        r.gPeakEnd[k] = t.gPeakEnd[k];
-        r.gPeakTop[k] = t.gPeakTop[k];
-        r.gPeakWinLo[k] = t.gPeakWinLo[k];
-        r.gPeakWinHi[k] = t.gPeakWinHi[k];
-        r.gPeakHeight[k] = t.gPeakHeight[k];
-        r.gPeakArea[k] = t.gPeakArea[k];
-    }
 }
 
 void resultsToPeaks(const ResultValues& r, PeakTable& t, std::int32_t& aux)
 {
-    t.gPeakMethod = r.gPeakMethod;
+    copyPeakFields(r, t);
     aux = r.gPeakMethodAux;
-    t.gPeakCycle = r.gPeakCycle;
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
-        t.gPeakOn[k] = r.gPeakOn[k];
-        t.gPeakStart[k] = r.gPeakStart[k];
-        t.gPeakEnd[k] = r.gPeakEnd[k];
-        t.gPeakTop[k] = r.gPeakTop[k];
-        t.gPeakWinLo[k] = r.gPeakWinLo[k];
-        t.gPeakWinHi[k] = r.gPeakWinHi[k];
-        t.gPeakHeight[k] = r.gPeakHeight[k];
-        t.gPeakArea[k] = r.gPeakArea[k];
-    }
 }
 
 } // namespace

@@ -13,12 +13,15 @@
 #include "link/link.h"
 #include "run/phases/experiment.h"
 #include "sim/sim_device.h"
+#include "technique/technic_chooser_window.h"
 #include "technique/technic_para.h"
 #include "qt_application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace kvn::app::test {
@@ -104,6 +108,41 @@ struct ProgramRig : Services {
     std::string lastMessage() const
     {
         return messages.shown.empty() ? std::string() : messages.shown.back().text.toStdString();
+    }
+    // The user picks a technique in the chooser FT.
+    void chooseTechnique(int code)
+    {
+        withModal(QStringLiteral("menu_SetTech"), [code](QWidget& ft) {
+            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
+            ASSERT_NE(chooser, nullptr);
+            ASSERT_TRUE(chooser->option(code)->isVisible());
+            chooser->option(code)->click();
+            click(ft, "Com_Enter");
+        });
+    }
+    // Boxes of a dialog by text-box index, typed into as a user types.
+    static void typeInto(QWidget& dialog, std::initializer_list<std::pair<int, const char*>> entries)
+    {
+        for (const auto& [index, text] : entries)
+            for (auto* box : dialog.findChildren<QLineEdit*>(QStringLiteral("T(%1)").arg(index))) {
+                box->setFocus();
+                box->selectAll();
+                box->insert(QString::fromLatin1(text));
+            }
+    }
+    // A short cyclic voltammogram of the simulated couple, chosen, set and run from the
+    // menus: 1 s quiet, 0.5 V/s, 4 mV steps, 2 segments.
+    void runCyclicVoltammogram()
+    {
+        chooseTechnique(13);
+        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+            typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}});
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(runToEnd()) << lastMessage();
+        ASSERT_GT(gTechnicPara.plptwork, 100);
     }
     bool runToEnd(std::int64_t limitMs = 600000)
     {

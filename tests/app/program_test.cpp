@@ -17,17 +17,6 @@ using namespace kvn::app::test;
 
 namespace {
 
-void chooseTechnique(ProgramRig& p, int code)
-{
-    p.withModal(QStringLiteral("menu_SetTech"), [code](QWidget& ft) {
-        auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-        ASSERT_NE(chooser, nullptr);
-        ASSERT_TRUE(chooser->option(code)->isVisible());
-        chooser->option(code)->click();
-        click(ft, "Com_Enter");
-    });
-}
-
 TEST(Program, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
 {
     ProgramRig p;
@@ -49,7 +38,7 @@ TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessag
 TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
 {
     ProgramRig p;
-    chooseTechnique(p, 13);
+    p.chooseTechnique(13);
     auto& para = gTechnicPara;
     ASSERT_EQ(para.plnumtechnic, 13);
     EXPECT_EQ(gParaState, ParaNotLoaded);
@@ -61,13 +50,7 @@ TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
     // A short sweep, typed into the factory example: 1 s quiet, 0.5 V/s, 4 mV steps, 2 segments.
     p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
         EXPECT_EQ(dialog.objectName(), QStringLiteral("frmSetPara013线性扫描循环Iv"));
-        for (const auto& [index, text] : {std::pair{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}}) {
-            for (auto* box : dialog.findChildren<QLineEdit*>(QStringLiteral("T(%1)").arg(index))) {
-                box->setFocus();
-                box->selectAll();
-                box->insert(QString::fromLatin1(text)); // as typed
-            }
-        }
+        ProgramRig::typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}});
         click(dialog, "Cmd_Enter");
     });
     ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
@@ -112,7 +95,7 @@ TEST(Program, TheTechniqueViewShowsTheFrameAndTheOptionCaptionsOfTheTechnique)
 TEST(Program, CancellingTheParametersPutsTheFormerSetBack)
 {
     ProgramRig p;
-    chooseTechnique(p, 13);
+    p.chooseTechnique(13);
     const float rate = gTechnicPara.piRatioScan;
     p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) { click(dialog, "Cmd_Cancel"); });
     EXPECT_EQ(gParaState, ParaNotLoaded);

@@ -25,28 +25,6 @@ struct ExportRig : ProgramRig {
     ExportRig() { FileChooser::setCurrent(&chooser); }
     ~ExportRig() { FileChooser::setCurrent(nullptr); }
 
-    void runCyclicVoltammogram()
-    {
-        withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-            ASSERT_NE(chooser, nullptr);
-            chooser->option(13)->click();
-            click(ft, "Com_Enter");
-        });
-        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-            for (const auto& [index, text] : {std::pair{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}})
-                for (auto* box : dialog.findChildren<QLineEdit*>(QStringLiteral("T(%1)").arg(index))) {
-                    box->setFocus();
-                    box->selectAll();
-                    box->insert(QString::fromLatin1(text));
-                }
-            click(dialog, "Cmd_Enter");
-        });
-        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
-        w.runMenuCommand(QStringLiteral("menu_Run"));
-        ASSERT_TRUE(runToEnd());
-        ASSERT_GT(gTechnicPara.plptwork, 100);
-    }
     QStringList fileLines(const QString& path) const
     {
         QFile f(path);
