@@ -5,6 +5,7 @@
 // written here: the first byte picks one of three files (or, with its top bit, takes the
 // rest of the input as the file itself), the rest is a list of 8-byte edits.
 #include "core/user_messages.h"
+#include "file_edits.h"
 #include "datafile/reader.h"
 
 #include <cstdlib>
@@ -82,34 +83,7 @@ const std::array<QByteArray, 3>& templates()
 
 QByteArray fileOf(const std::uint8_t* data, std::size_t size)
 {
-    if (data[0] & 0x80)
-        return QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    QByteArray f = templates()[data[0] % 3];
-    for (std::size_t at = 1; at + 8 <= size; at += 8) {
-        const std::uint8_t* e = data + at;
-        if (f.isEmpty())
-            break;
-        const auto off = static_cast<qsizetype>((e[1] | e[2] << 8 | e[3] << 16) % static_cast<unsigned>(f.size()));
-        switch (e[0] % 4) {
-        case 0: // four bytes as they come
-            f.replace(off, std::min<qsizetype>(4, f.size() - off), QByteArray(reinterpret_cast<const char*>(e + 4), 4));
-            break;
-        case 1:
-            f[off] = static_cast<char>(e[4]);
-            break;
-        case 2:
-            f.truncate(off);
-            break;
-        default: { // a small signed count at an aligned field
-            const qsizetype a = off & ~qsizetype(3);
-            char b[4];
-            putI32(b, static_cast<std::int8_t>(e[4]) * (1 << (e[5] % 24)));
-            f.replace(a, std::min<qsizetype>(4, f.size() - a), QByteArray(b, 4));
-            break;
-        }
-        }
-    }
-    return f;
+    return fuzz::editedFile(templates(), data, size);
 }
 
 struct Target {

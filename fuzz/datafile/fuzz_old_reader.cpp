@@ -5,6 +5,7 @@
 // input as the file itself); the rest is a list of 8-byte edits of it.
 #include "../../tests/datafile/old_file_fixture.h"
 #include "core/user_messages.h"
+#include "file_edits.h"
 #include "datafile/data_list.h"
 #include "datafile/old_reader.h"
 
@@ -30,29 +31,7 @@ const std::array<QByteArray, 2>& templates()
 
 QByteArray fileOf(const std::uint8_t* data, std::size_t size)
 {
-    if (data[0] & 0x80)
-        return QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    QByteArray f = templates()[data[0] % 2];
-    for (std::size_t at = 1; at + 8 <= size && !f.isEmpty(); at += 8) {
-        const std::uint8_t* e = data + at;
-        const auto off = static_cast<qsizetype>((e[1] | e[2] << 8) % static_cast<unsigned>(f.size()));
-        switch (e[0] % 3) {
-        case 0:
-            f.replace(off, std::min<qsizetype>(4, f.size() - off), QByteArray(reinterpret_cast<const char*>(e + 4), 4));
-            break;
-        case 1:
-            f.truncate(off);
-            break;
-        default: { // a small signed count at an aligned word
-            const qsizetype a = off & ~qsizetype(3);
-            char b[4];
-            putI32(b, static_cast<std::int8_t>(e[4]) * (1 << (e[5] % 20)));
-            f.replace(a, std::min<qsizetype>(4, f.size() - a), QByteArray(b, 4));
-            break;
-        }
-        }
-    }
-    return f;
+    return fuzz::editedFile(templates(), data, size);
 }
 
 } // namespace
