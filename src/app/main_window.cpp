@@ -76,6 +76,52 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     return nullptr;
 }
 
+// A panel lays its controls out in rows. In the overlay panel the three nine-entry arrays
+// (legend box, swatch, load button) share a row per slot, the entries of a smaller array
+// share one row, and the single controls follow two to a row.
+void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
+{
+    if (panel->objectName() != QStringLiteral("PicBackAdd")) {
+        if (!panel->layout())
+            new QVBoxLayout(panel);
+        panel->layout()->addWidget(w);
+        return;
+    }
+    constexpr int kSlots = 9;
+    auto* grid = qobject_cast<QGridLayout*>(panel->layout());
+    if (!grid) {
+        grid = new QGridLayout(panel);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setSpacing(1);
+        grid->setColumnStretch(0, 1);
+    }
+    if (spec.count == kSlots) {
+        const int column = spec.kind == ControlKind::CheckBox ? 0 : spec.kind == ControlKind::Picture ? 1 : 2;
+        if (spec.kind == ControlKind::Picture)
+            w->setFixedSize(24, 16);
+        grid->addWidget(w, index, column);
+        return;
+    }
+    // The single controls go two to a row, so the panel's height holds every row.
+    const char* const kOpenRow = "kvnOpenRow";
+    if (spec.count <= 1) {
+        const QVariant open = panel->property(kOpenRow);
+        if (open.isValid()) {
+            grid->addWidget(w, open.toInt(), 1, 1, 2);
+            panel->setProperty(kOpenRow, QVariant());
+        } else {
+            const int row = std::max(grid->rowCount(), kSlots);
+            grid->addWidget(w, row, 0);
+            panel->setProperty(kOpenRow, row);
+        }
+        return;
+    }
+    const int row = std::max(grid->rowCount(), kSlots) - (index > 0 ? 1 : 0);
+    if (index == 0)
+        panel->setProperty(kOpenRow, QVariant());
+    grid->addWidget(w, row, std::max(0, index - (spec.count - 3))); // the last three entries show
+}
+
 } // namespace
 
 MainWindow::MainWindow(ShellGlobals& globals, DataFileLoader& loader, QWidget* parent)
@@ -234,11 +280,8 @@ void MainWindow::buildControls()
                     if (auto* b = qobject_cast<QAbstractButton*>(w))
                         b->setText(QString());
             }
-            if (placed.count(name) == 0 && container != client && container != this) {
-                if (!container->layout())
-                    new QVBoxLayout(container);
-                container->layout()->addWidget(w);
-            }
+            if (placed.count(name) == 0 && container != client && container != this)
+                addToPanel(container, w, spec, i);
             if (!spec.visible)
                 w->hide();
             mControls[name].push_back(w);

@@ -109,3 +109,34 @@ TEST(Program, CancellingTheParametersPutsTheFormerSetBack)
 }
 
 } // namespace
+
+namespace {
+
+// The overlay panel holds its nine slot rows and its boxes in the height the layout gives
+// it: no control lies outside the panel or over another one.
+TEST(Program, OverlayPanelShowsEveryControlWithoutOverlap)
+{
+    ProgramRig p;
+    MainWindow& w = p.w;
+    w.resize(1024, 720);
+    w.show();
+    QWidget* panel = w.control(QStringLiteral("PicBackAdd"));
+    ASSERT_NE(panel, nullptr);
+    panel->show();
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> shown;
+    for (QWidget* c : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isHidden())
+            shown.push_back(c);
+    ASSERT_GE(shown.size(), 27u + 6u);
+    for (QWidget* c : shown) {
+        EXPECT_TRUE(panel->rect().contains(c->geometry())) << c->objectName().toStdString();
+        EXPECT_GE(c->height(), c->minimumSizeHint().height() - 2) << c->objectName().toStdString();
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+}
+
+} // namespace
