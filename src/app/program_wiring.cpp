@@ -6,6 +6,7 @@
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
 #include "app/main_window.h"
+#include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
@@ -41,6 +42,7 @@ struct ProgramWiring::Parts {
           technique(f1, experiment.experiment()),
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
+          mouse(f1, plot, experiment.experiment()),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -77,6 +79,7 @@ struct ProgramWiring::Parts {
     TechniqueWiring technique;
     FileWiring files;
     OverlayWiring overlays;
+    MouseWiring mouse;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+namespace kvn {
+namespace run {
+class Experiment;
+} // namespace run
+} // namespace kvn
+
+namespace kvn::app {
+
+class MainWindow;
+class PlotWiring;
+
+// The mouse on the main plot P1: its picture's press, move and release, in graph units,
+// handed to the mouse tools and the tracking readout.
+class MouseWiring {
+public:
+    MouseWiring(MainWindow& f1, PlotWiring& plot, run::Experiment& experiment);
+    ~MouseWiring();
+    MouseWiring(const MouseWiring&) = delete;
+    MouseWiring& operator=(const MouseWiring&) = delete;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app

@@ -1,0 +1,72 @@
+#include "plot/plot_state.h"
+#include "program_rig.h"
+#include "view/plot_picture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+// The user's pointer on the main plot's picture, placed in graph units.
+struct Pointer {
+    ProgramRig& r;
+    PlotPicture* picture() const
+    {
+        QWidget* p1 = r.w.control(QStringLiteral("P1"));
+        return p1 ? p1->findChild<PlotPicture*>() : nullptr;
+    }
+    void send(QEvent::Type type, double x, double y, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        PlotPicture* pic = picture();
+        ASSERT_NE(pic, nullptr);
+        const PlotSurface& s = r.plot.surfaces().P1;
+        const QPointF at(s.toPixelX(x), s.toPixelY(y));
+        QMouseEvent e(type, at, pic->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(pic, &e);
+    }
+    void press(double x, double y) { send(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton); }
+    void drag(double x, double y) { send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::LeftButton); }
+    void hover(double x, double y) { send(QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
+    void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
+};
+
+TEST(MouseOnThePlot, DraggingABoxZoomsTheViewOntoIt)
+{
+    ProgramRig r;
+    r.runCyclicVoltammogram();
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const ViewWindow before = r.view();
+    const float x1 = before.mDispXCenter - before.mDispXScale / 4, x2 = before.mDispXCenter + before.mDispXScale / 8;
+    const float y1 = before.mDispYCenter + before.mDispYScale / 4, y2 = before.mDispYCenter;
+    Pointer p{r};
+    p.press(x1, y1);
+    p.drag((x1 + x2) / 2, (y1 + y2) / 2);
+    p.drag(x2, y2);
+    p.release(x2, y2);
+
+    // Within a pixel of the box dragged.
+    const double pxX = std::fabs(r.plot.surfaces().P1.pixelsToUserX(1)) / before.mDispXScale * 4;
+    EXPECT_NEAR(r.view().mDispXScale / before.mDispXScale, 0.375, pxX);
+    EXPECT_NEAR(r.view().mDispXCenter, (x1 + x2) / 2, before.mDispXScale / 100);
+    EXPECT_NEAR(r.view().mDispYScale / before.mDispYScale, 0.25, 0.02);
+    EXPECT_NEAR(r.view().mDispYCenter, (y1 + y2) / 2, before.mDispYScale / 100);
+    EXPECT_EQ(r.view().mf_AutoFit, 0);
+    // The repaint shows the new window.
+    EXPECT_NEAR(r.plot.state().mAxisXMin, r.view().mDispXCenter - r.view().mDispXScale / 1.8f, 1e-6);
+
+    // A click is not a box.
+    const ViewWindow zoomed = r.view();
+    p.press(x1, y1);
+    p.release(x1, y1);
+    EXPECT_EQ(r.view().mDispXScale, zoomed.mDispXScale);
+    EXPECT_EQ(r.view().mDispXCenter, zoomed.mDispXCenter);
+}
+
+} // namespace
