@@ -6,7 +6,12 @@
 #include "run/phases/experiment.h"
 #include "view/mouse_tools.h"
 #include "view/plot_picture.h"
+#include "view/tracking_readout.h"
+#include "view/view_control.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -41,13 +46,19 @@ Qt::CursorShape cursorOf(PointerShape s)
     return Qt::ArrowCursor;
 }
 
+const QString kReadout = QStringLiteral("menu_ReadCurveData");
+const QString kEditPermission = QStringLiteral("menu_允许跟踪读数时修改样点数值");
+
 } // namespace
 
 struct MouseWiring::Parts : QObject {
     Parts(MainWindow& f1, PlotWiring& plot, run::Experiment& exp)
         : f1(f1), plot(plot),
-          tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus, host)
+          tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus, host),
+          readout(plot.surfaces().P1, plot.state(), plot.inputs(), plot.display(),
+                  TrackedCurve{&exp.work.gWorkX, &exp.work.gWorkY, &exp.work.gWorkY2}, readoutHost)
     {
+        wireReadout();
         host.ReDrawCurve = [&plot] { plot.ReDrawCurve(); };
         host.setPointer = [this](PointerShape s) {
             if (picture)
@@ -83,12 +94,82 @@ struct MouseWiring::Parts : QObject {
         return true;
     }
 
+    bool marked(const QString& item) const
+    {
+        const QAction* a = f1.menuAction(item);
+        return a && a->isChecked();
+    }
+    void enableImpedanceFrame(bool on)
+    {
+        if (QWidget* frame = f1.control(QStringLiteral("Frame_Impedance")))
+            frame->setEnabled(on);
+    }
+    void wireReadout();
+    void menu_ReadCurveData_Click();
+    void menu_EditPermission_Click();
+
     MainWindow& f1;
     PlotWiring& plot;
     MouseHost host;
     MouseTools tools;
+    ReadoutHost readoutHost;
+    TrackingReadout readout;
     QPointer<PlotPicture> picture;
 };
+
+void MouseWiring::Parts::wireReadout()
+{
+    readoutHost.readoutOn = [this] { return marked(kReadout); };
+    readoutHost.editAllowed = [this] { return marked(kEditPermission); };
+    readoutHost.showTexts = [this](const QString& x, const QString& y) {
+        if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_鼠标值X"))))
+            box->setText(x);
+        if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_鼠标值Y"))))
+            box->setText(y);
+    };
+    readoutHost.switchOff = [this] {
+        f1.setMenuChecked(kReadout, false); // the tool-bar button follows the mark
+        enableImpedanceFrame(true);
+    };
+    readoutHost.ReDrawCurve = [this] { plot.ReDrawCurve(); };
+
+    host.readoutOn = readoutHost.readoutOn;
+    host.readoutPress = [this](int button, int shift, float x, float y) { readout.pressActions(button, shift, x, y); };
+    host.pointerReadout = [this](int shift, float x, float y) { return readout.pointerReadout(shift, x, y); };
+    host.clearTrackLock = [this] { readout.mf_TrackLocked = false; };
+
+    f1.hooks.menuCommands[kReadout] = [this] { menu_ReadCurveData_Click(); };
+    f1.hooks.menuCommands[kEditPermission] = [this] { menu_EditPermission_Click(); };
+}
+
+void MouseWiring::Parts::menu_ReadCurveData_Click()
+{
+    TechnicPara& p = gTechnicPara;
+    if (p.plnumtechnic == 161)
+        return;
+    const bool on = !marked(kReadout);
+    f1.setMenuChecked(kReadout, on);
+    if (on && p.plnumtechnic == 131) {
+        // Samples are picked in the impedance plane.
+        p.NumDispMode = 5;
+        auto* plane = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Option_ImpeDispMode"), 5));
+        if (plane && !plane->isChecked())
+            plane->click();
+        f1.runMenuCommand(QStringLiteral("menu_ZoomScale"));
+        enableImpedanceFrame(false);
+    }
+    if (!on)
+        enableImpedanceFrame(true);
+    plot.ReDrawCurve();
+}
+
+void MouseWiring::Parts::menu_EditPermission_Click()
+{
+    const bool was = marked(kEditPermission);
+    f1.setMenuChecked(kEditPermission, !was);
+    if (QAction* a = f1.menuAction(kReadout))
+        a->setText(was ? QStringLiteral("跟踪读数") : QStringLiteral("跟踪读数、按下键盘Shift键,鼠标左键改值"));
+}
 
 MouseWiring::MouseWiring(MainWindow& f1, PlotWiring& plot, run::Experiment& experiment)
     : d(std::make_unique<Parts>(f1, plot, experiment))
@@ -97,6 +178,8 @@ MouseWiring::MouseWiring(MainWindow& f1, PlotWiring& plot, run::Experiment& expe
 
 MouseWiring::~MouseWiring()
 {
+    d->f1.hooks.menuCommands.erase(kReadout);
+    d->f1.hooks.menuCommands.erase(kEditPermission);
     if (d->picture)
         d->picture->removeEventFilter(d.get());
 }

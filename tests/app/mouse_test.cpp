@@ -1,7 +1,9 @@
+#include "core/number_text.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "view/plot_picture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -37,6 +39,12 @@ struct Pointer {
     void release(double x, double y) { send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton); }
 };
 
+QString text(const ProgramRig& r, const char* name)
+{
+    auto* box = qobject_cast<QLineEdit*>(r.w.control(QString::fromUtf8(name)));
+    return box ? box->text() : QStringLiteral("<none>");
+}
+
 TEST(MouseOnThePlot, DraggingABoxZoomsTheViewOntoIt)
 {
     ProgramRig r;
@@ -67,6 +75,39 @@ TEST(MouseOnThePlot, DraggingABoxZoomsTheViewOntoIt)
     p.release(x1, y1);
     EXPECT_EQ(r.view().mDispXScale, zoomed.mDispXScale);
     EXPECT_EQ(r.view().mDispXCenter, zoomed.mDispXCenter);
+}
+
+TEST(MouseOnThePlot, TrackingReadoutShowsTheSampleUnderThePointer)
+{
+    ProgramRig r;
+    r.runCyclicVoltammogram();
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const FloatArray& X = r.exp().work.gWorkX;
+    const FloatArray& Y = r.exp().work.gWorkY;
+    const std::size_t k = 30; // on the first segment, which comes first in index order
+    const float offCurve = Y[k] + r.view().mDispYScale / 4;
+    Pointer p{r};
+
+    // Off: the boxes show the pointer itself.
+    p.hover(X[k], offCurve);
+    EXPECT_NEAR(readValueText(text(r, "Text_鼠标值Y").mid(2)), offCurve, r.view().mDispYScale / 50);
+
+    r.w.runMenuCommand(QStringLiteral("menu_ReadCurveData"));
+    ASSERT_TRUE(r.w.menuAction(QStringLiteral("menu_ReadCurveData"))->isChecked());
+    EXPECT_TRUE(r.w.toolButton(27)->isChecked());
+    p.hover(X[k], offCurve);
+    const QString xText = text(r, "Text_鼠标值X"), yText = text(r, "Text_鼠标值Y");
+    EXPECT_TRUE(xText.endsWith(QStringLiteral(" V"))) << xText.toStdString();
+    EXPECT_TRUE(yText.endsWith(QStringLiteral(" A"))) << yText.toStdString();
+    EXPECT_NEAR(readValueText(xText.mid(2).remove(QLatin1Char(' '))), X[k], 1e-6) << xText.toStdString();
+    EXPECT_NEAR(readValueText(yText.mid(2)), Y[k], std::fabs(Y[k]) * 1e-4) << yText.toStdString();
+    EXPECT_TRUE(r.plot.state().mf_CrossDrawn);
+
+    // A right press ends the readout and releases its button.
+    p.send(QEvent::MouseButtonPress, X[k], offCurve, Qt::RightButton, Qt::RightButton);
+    p.send(QEvent::MouseButtonRelease, X[k], offCurve, Qt::RightButton, Qt::NoButton);
+    EXPECT_FALSE(r.w.menuAction(QStringLiteral("menu_ReadCurveData"))->isChecked());
+    EXPECT_FALSE(r.w.toolButton(27)->isChecked());
 }
 
 } // namespace
