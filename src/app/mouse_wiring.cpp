@@ -60,6 +60,9 @@ struct MouseWiring::Parts : QObject {
     {
         wireReadout();
         host.ReDrawCurve = [&plot] { plot.ReDrawCurve(); };
+        host.peakMethod = [&plot] { return static_cast<int>(plot.inputs().results.peaks.gPeakMethod); };
+        host.tafelWindow = [] { return gTechnicPara.plnumtechnic == 101; };
+        host.tafelBranch = [&f1] { return f1.pub.mPj; };
         host.setPointer = [this](PointerShape s) {
             if (picture)
                 picture->setCursor(cursorOf(s));

@@ -10,7 +10,44 @@ namespace {
 // Rubber bands are white under the XOR pen, so drawing a figure twice restores the picture.
 const Colour kRubberBand = PaletteColor(15);
 
+enum class Bound { Eo, Ec, Ea, X1, X2 };
+struct TafelRule {
+    bool end2;   // the rule limits end 2 (else end 1)
+    bool atLeast; // x >= bound (else x <= bound)
+    Bound base;
+    double offset;
+};
+// Applied in this order; a violated rule puts the end on its bound.
+constexpr TafelRule kCathodic[] = {
+    {false, true, Bound::Ec, 0.01}, {true, true, Bound::Ec, 0.02},  {false, false, Bound::Eo, -0.02},
+    {true, false, Bound::Eo, -0.01}, {false, false, Bound::X2, -0.01},
+};
+constexpr TafelRule kAnodic[] = {
+    {false, true, Bound::Eo, 0.02}, {true, true, Bound::Eo, 0.01},  {false, false, Bound::Ea, -0.01},
+    {true, false, Bound::Ea, -0.02}, {false, true, Bound::X2, 0.01},
+};
+
 } // namespace
+
+void applyTafelRules(std::int16_t mPj, const TafelBounds& b, float& x1, float& x2)
+{
+    if (mPj != 1 && mPj != 2)
+        return;
+    for (const TafelRule& r : mPj == 1 ? kCathodic : kAnodic) {
+        float base = 0;
+        switch (r.base) {
+        case Bound::Eo: base = b.mTafelEo; break;
+        case Bound::Ec: base = b.mTafelEcEnd; break;
+        case Bound::Ea: base = b.mTafelEaEnd; break;
+        case Bound::X1: base = x1; break;
+        case Bound::X2: base = x2; break;
+        }
+        const auto bound = static_cast<float>(static_cast<double>(base) + r.offset);
+        float& x = r.end2 ? x2 : x1;
+        if (r.atLeast ? x < bound : x > bound)
+            x = bound;
+    }
+}
 
 MouseTools::MouseTools(PlotSurface& p1, ViewWindow& view, PlotState& state, const DisplayOptions& display,
                        MemoState& memos, std::int16_t& mStatus, MouseHost& host)
@@ -42,6 +79,13 @@ void MouseTools::drawBox(float x1, float y1, float x2, float y2)
 void MouseTools::drawLine()
 {
     mP1.line(mMouseX1, mMouseY1, mMouseX2, mMouseY2, kRubberBand);
+    mP1.notifyChanged();
+}
+
+void MouseTools::drawMarker(float x, float y)
+{
+    const float h = mView.mDispYScale / 10;
+    mP1.line(x, y - h, x, y + h, kRubberBand);
     mP1.notifyChanged();
 }
 
@@ -144,8 +188,16 @@ void MouseTools::move(int buttons, int shift, float x, float y)
         mBandShown = true;
     } else if (mStatus == kToolEditPeak) {
         if (asked(mHost.tafelWindow)) {
-            if (mHost.tafelWindowDrag)
-                mHost.tafelWindowDrag(x, y);
+            if (mDragEnd == 0 || mDragEnd == 1) {
+                float& ex = mDragEnd == 0 ? mMouseX1 : mMouseX2;
+                float& ey = mDragEnd == 0 ? mMouseY1 : mMouseY2;
+                drawMarker(ex, ey); // erases it
+                ex = x;
+                ey = y;
+                if (mHost.tafelBounds && mHost.tafelBranch)
+                    applyTafelRules(mHost.tafelBranch(), mHost.tafelBounds(), mMouseX1, mMouseX2);
+                drawMarker(ex, ey);
+            }
         } else {
             drawLine();
             if (mDragEnd == 0) {

@@ -24,6 +24,16 @@ constexpr int kShiftKey = 1, kCtrlKey = 2, kAltKey = 4;
 
 enum class PointerShape { Arrow, Cross, SizeWE, SizeAll };
 
+// The Tafel curve's corrosion potential and the X at its cathodic and anodic ends (V), as
+// the Tafel evaluation leaves them.
+struct TafelBounds {
+    float mTafelEo = 0, mTafelEcEnd = 0, mTafelEaEnd = 0;
+};
+
+// Keeps the fit window of branch mPj (1 cathodic, 2 anodic) inside its half of the curve,
+// end 2 at least 0.01 V nearer the corrosion potential than end 1; other branches are left.
+void applyTafelRules(std::int16_t mPj, const TafelBounds& b, float& x1, float& x2);
+
 // The main window's side of the mouse tools. Unset callbacks do nothing (and the queries
 // answer "no").
 struct MouseHost {
@@ -46,9 +56,11 @@ struct MouseHost {
     // The peak tools' work when the button goes up in modes 1 and 2 (line measurement,
     // direction check, Tafel window); the ends are those of the MouseTools.
     std::function<void(std::int16_t mode)> lineReleased;
-    // Mode 2 of technique 101 drags the Tafel window's markers instead of a line.
+    // Mode 2 of technique 101 drags the Tafel window's markers instead of a line: the
+    // branch mPj and the bounds of the curve (unset: the ends move unbounded).
     std::function<bool()> tafelWindow;
-    std::function<void(float x, float y)> tafelWindowDrag;
+    std::function<std::int16_t()> tafelBranch;
+    std::function<TafelBounds()> tafelBounds;
 };
 
 class MouseTools {
@@ -81,6 +93,7 @@ private:
     bool mBandShown = false;
     void drawBox(float x1, float y1, float x2, float y2);
     void drawLine();
+    void drawMarker(float x, float y);
     bool asked(const std::function<bool()>& f) const { return f && f(); }
 
     PlotSurface& mP1;

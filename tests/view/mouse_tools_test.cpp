@@ -221,5 +221,55 @@ TEST(MouseTools, EditModeTakesTheNearerEndAndEndTwoWhenBothAreNear)
     EXPECT_EQ(r.view.mDispXScale, 1); // no zoom in this mode
 }
 
+TEST(TafelWindow, EndsStayInTheirBranchAndApart)
+{
+    // Corrosion potential -0.3 V, curve from -0.6 V to 0 V.
+    const TafelBounds b{-0.3f, -0.6f, 0.0f};
+    struct Case {
+        const char* what;
+        std::int16_t branch;
+        float x1, x2;
+        float x1After, x2After;
+    };
+    const Case cases[] = {
+        {"cathodic inside", 1, -0.45f, -0.35f, -0.45f, -0.35f},
+        {"cathodic end 1 past Eo - 0.02 stops there", 1, -0.25f, -0.31f, -0.32f, -0.31f},
+        {"cathodic end 2 below end 1 pushes end 1", 1, -0.4f, -0.5f, -0.51f, -0.5f},
+        {"cathodic ends beyond the curve's end", 1, -0.7f, -0.7f, -0.59f, -0.58f},
+        {"anodic inside", 2, -0.1f, -0.2f, -0.1f, -0.2f},
+        {"anodic end 2 past the corrosion potential", 2, -0.1f, -0.35f, -0.1f, -0.29f},
+        {"anodic end 1 beyond the curve's end", 2, 0.05f, -0.2f, -0.01f, -0.2f},
+        {"anodic end 2 beyond end 1 pulls end 1", 2, -0.2f, -0.15f, -0.14f, -0.15f},
+        {"no branch", 3, 0.5f, 0.6f, 0.5f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        float x1 = c.x1, x2 = c.x2;
+        applyTafelRules(c.branch, b, x1, x2);
+        EXPECT_NEAR(x1, c.x1After, 1e-6) << c.what;
+        EXPECT_NEAR(x2, c.x2After, 1e-6) << c.what;
+    }
+}
+
+TEST(TafelWindow, DraggingAMarkerMovesOnlyTheHeldEndWithinTheRules)
+{
+    Rig r;
+    r.mStatus = kToolEditPeak;
+    r.host.tafelWindow = [] { return true; };
+    r.host.tafelBranch = [] { return std::int16_t{1}; };
+    r.host.tafelBounds = [] { return TafelBounds{-0.3f, -0.6f, 0.0f}; };
+    r.tools.mMouseX1 = -0.45f;
+    r.tools.mMouseX2 = -0.35f;
+    const QImage before = r.p1.image();
+    r.tools.move(0, 0, -0.45f, 0); // takes end 1
+    ASSERT_EQ(r.tools.mDragEnd, 0);
+    r.tools.press(kLeftButton, 0, -0.45f, 0);
+    r.tools.move(kLeftButton, 0, -0.2f, 0.1f);
+    EXPECT_NEAR(r.tools.mMouseX1, -0.36f, 1e-6); // held below end 2 by 0.01 V
+    EXPECT_EQ(r.tools.mMouseY1, 0.1f);
+    EXPECT_EQ(r.tools.mMouseX2, -0.35f);
+    EXPECT_NE(r.p1.image(), before); // the held end's marker is shown
+    EXPECT_EQ(r.p1.drawMode(), DrawMode::Copy);
+}
+
 } // namespace
 } // namespace kvn
