@@ -9,6 +9,7 @@
 #include "link/setup/setup.h"
 #include "run/phases/experiment.h"
 
+#include <QAction>
 #include <QDateTime>
 
 #include <optional>
@@ -146,8 +147,12 @@ public:
     bool demoRunning() const override { return false; }
     void stopDemo() override {}
     void hideAnodicLimit() override {}
-    bool readCurveDataOn() const override { return false; }
-    void menu_ReadCurveData() override {}
+    bool readCurveDataOn() const override
+    {
+        const QAction* a = f1.menuAction(QStringLiteral("menu_ReadCurveData"));
+        return a && a->isChecked();
+    }
+    void menu_ReadCurveData() override { f1.runMenuCommand(QStringLiteral("menu_ReadCurveData")); }
     void closeProcessPanels() override {}
     QString askSaveData() override { return f1.AskSaveData(); }
     void menu_SetPara() override { f1.runMenuCommand(QStringLiteral("menu_SetPara")); }

@@ -110,4 +110,15 @@ TEST(MouseOnThePlot, TrackingReadoutShowsTheSampleUnderThePointer)
     EXPECT_FALSE(r.w.toolButton(27)->isChecked());
 }
 
+// A run starts with the readout off: it would track samples that are about to be replaced.
+TEST(MouseOnThePlot, RunStartSwitchesTheReadoutOff)
+{
+    ProgramRig r;
+    r.w.runMenuCommand(QStringLiteral("menu_ReadCurveData"));
+    ASSERT_TRUE(r.w.menuAction(QStringLiteral("menu_ReadCurveData"))->isChecked());
+    r.runCyclicVoltammogram();
+    EXPECT_FALSE(r.w.menuAction(QStringLiteral("menu_ReadCurveData"))->isChecked());
+    EXPECT_FALSE(r.w.toolButton(27)->isChecked());
+}
+
 } // namespace
