@@ -27,7 +27,7 @@ QLabel* label(QDialog* d, const QString& text, QVBoxLayout* layout)
 // ---- FEx ----
 
 ExtenderWindow::ExtenderWindow(ExtenderSettings& settings, QWidget* parent)
-    : QDialog(parent), mSettings(settings)
+    : ConfirmCloseDialog([&settings] { return settings.Form_QueryUnload(); }, parent), mSettings(settings)
 {
     setObjectName(QStringLiteral("FEx"));
     setWindowTitle(QStringLiteral("扩展器设置"));
@@ -69,25 +69,10 @@ void ExtenderWindow::showEvent(QShowEvent* event)
     refresh();
 }
 
-void ExtenderWindow::closeEvent(QCloseEvent* event)
-{
-    if (!mSettings.Form_QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void ExtenderWindow::reject()
-{
-    if (mSettings.Form_QueryUnload())
-        QDialog::reject();
-}
-
 // ---- FAutoBak ----
 
 AutoBackupWindow::AutoBackupWindow(AutoBackupSettings& settings, QWidget* parent)
-    : QDialog(parent), mSettings(settings)
+    : ConfirmCloseDialog([&settings] { return settings.Form_QueryUnload(); }, parent), mSettings(settings)
 {
     setObjectName(QStringLiteral("FAutoBak"));
     setWindowTitle(QStringLiteral("自动备份"));
@@ -122,21 +107,6 @@ void AutoBackupWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     mSettings.Form_Activate();
     refresh();
-}
-
-void AutoBackupWindow::closeEvent(QCloseEvent* event)
-{
-    if (!mSettings.Form_QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void AutoBackupWindow::reject()
-{
-    if (mSettings.Form_QueryUnload())
-        QDialog::reject();
 }
 
 // ---- floating ground ----

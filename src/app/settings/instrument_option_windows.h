@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/confirm_close_dialog.h"
 #include "app/settings/instrument_options.h"
 
 #include <QDialog>
@@ -12,15 +13,13 @@ class QRadioButton;
 namespace kvn::app {
 
 // FEx, "扩展器设置": closes only through "确定".
-class ExtenderWindow : public QDialog {
+class ExtenderWindow : public ConfirmCloseDialog {
 public:
     explicit ExtenderWindow(ExtenderSettings& settings, QWidget* parent = nullptr);
     void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     ExtenderSettings& mSettings;
@@ -29,15 +28,13 @@ private:
 };
 
 // FAutoBak, "自动备份": closes only through "确定".
-class AutoBackupWindow : public QDialog {
+class AutoBackupWindow : public ConfirmCloseDialog {
 public:
     explicit AutoBackupWindow(AutoBackupSettings& settings, QWidget* parent = nullptr);
     void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     AutoBackupSettings& mSettings;

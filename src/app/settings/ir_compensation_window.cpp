@@ -11,7 +11,7 @@
 namespace kvn::app {
 
 IrCompensationWindow::IrCompensationWindow(IrCompensation& settings, QWidget* parent)
-    : QDialog(parent), mSettings(settings)
+    : ConfirmCloseDialog([&settings] { return settings.Form_QueryUnload(); }, parent), mSettings(settings)
 {
     setObjectName(QStringLiteral("FIR"));
     setWindowTitle(QStringLiteral("iR降补偿设置"));
@@ -126,22 +126,6 @@ void IrCompensationWindow::showEvent(QShowEvent* event)
     mSettings.Form_Activate();
     refresh();
     QDialog::showEvent(event);
-}
-
-void IrCompensationWindow::closeEvent(QCloseEvent* event)
-{
-    if (!mSettings.Form_QueryUnload()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void IrCompensationWindow::reject()
-{
-    // Esc is refused like the close box until "确定" was pressed.
-    if (mSettings.Form_QueryUnload())
-        QDialog::reject();
 }
 
 } // namespace kvn::app

@@ -2,6 +2,8 @@
 
 #include "app/settings/ir_compensation.h"
 
+#include "app/settings/confirm_close_dialog.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -14,7 +16,7 @@ class QRadioButton;
 namespace kvn::app {
 
 // FIR, "iR降补偿设置": hidden, never unloaded; closes only through "确定".
-class IrCompensationWindow : public QDialog {
+class IrCompensationWindow : public ConfirmCloseDialog {
 public:
     explicit IrCompensationWindow(IrCompensation& settings, QWidget* parent = nullptr);
 
@@ -22,8 +24,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     IrCompensation& mSettings;
