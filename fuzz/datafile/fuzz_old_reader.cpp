@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TechnicPara para;
     para.EvBias = 7.0f;
     para.plnumtechnic = -1;
-    app::WorkCurves work;
+    WorkCurves work;
     QString headline = QStringLiteral("before");
-    app::UnitExponents disk, prog;
+    UnitExponents disk, prog;
     prog.Speed = -4;
     OldFileBlocks blocks;
     OldDataFileReader reader({para, work, headline, disk, prog, blocks, {}});
