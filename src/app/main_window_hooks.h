@@ -25,6 +25,10 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // Closes the open side panel of the left column (processing, overlay, measurement).
+    std::function<void()> CloseProcessPanels; // curve processing
+    // Empties the last integral's charge line of the parameter panel (mIntegralText).
+    std::function<void()> clearIntegralText;
 
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
