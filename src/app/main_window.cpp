@@ -8,6 +8,7 @@
 #include "app/tool_icons.h"
 #include "app/window_tables.h"
 #include "core/paths.h"
+#include "experiment/file_paths.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "core/user_messages.h"

@@ -3,9 +3,10 @@
 // The state the shell keeps: the process-wide values that the start procedure sets, the
 // main window's public variables and its private shell state. Plain data, no widgets.
 
-#include "app/helpers.h"
 #include "app/runtime_config.h"
 #include "core/run_state.h"
+#include "experiment/units.h"
+#include "experiment/work_curves.h"
 
 #include <QString>
 
@@ -17,15 +18,6 @@ class ParamDialogModel;
 }
 
 namespace kvn::app {
-
-// Unit exponents of display (gProgUnit) and file (gDiskUnit).
-struct UnitExponents {
-    std::int16_t Electro = 0;
-    std::int16_t Period = 0;
-    std::int16_t Speed = 0;
-    std::int16_t Time = 0;
-    std::int16_t XExp = 0;
-};
 
 // Process-wide values of the shell.
 struct ShellGlobals {
