@@ -62,7 +62,7 @@ struct Rig {
     void fillCurve(int n)
     {
         para.plptwork = n;
-        app::ReDimCurveArrays(work, n);
+        ReDimCurveArrays(work, n);
         for (int i = 0; i < n; ++i) {
             work.gWorkX[static_cast<std::size_t>(i)] = -0.2f + 0.002f * static_cast<float>(i);
             work.gWorkY[static_cast<std::size_t>(i)] = 1e-6f * static_cast<float>(i * i);
@@ -128,7 +128,7 @@ struct Rig {
     ScriptedFileChooser chooser;
     TechnicPara para;
     RunState run;
-    app::WorkCurves work;
+    WorkCurves work;
     CurveSlots curves;
     DisplayOptions display;
     ViewWindow view;
@@ -481,7 +481,7 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     r.view = ViewWindow{};
     r.memos = MemoState{};
     r.curves = CurveSlots{};
-    r.work = app::WorkCurves{};
+    r.work = WorkCurves{};
     r.peaks = PeakTable{};
     r.setOverlay(6, 3); // shown before: the file does not hold it
 
