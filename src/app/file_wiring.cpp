@@ -191,10 +191,6 @@ struct FileWiring::Parts {
 
     void paintLegend(int k, std::int32_t shape, std::int32_t colour)
     {
-        ShellGlobals& g = f1.globals();
-        const auto i = static_cast<std::size_t>(k);
-        if (i < g.gSlotColor.size())
-            g.gSlotColor[i] = colour;
         if (QCheckBox* box = legend(k)) {
             QPalette p = box->palette();
             p.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(colour)));

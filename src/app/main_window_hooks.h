@@ -40,6 +40,8 @@ struct MainWindowHooks {
     std::function<void()> MakeShortcutsAndAssociation;
     // The marker painter: marker id and colour at the centre of legend swatch k.
     std::function<void(int k, std::int16_t shape, std::int32_t colour)> drawLegendMarker;
+    // The slots' start-up markers and colours, shown on the swatches and legend boxes.
+    std::function<void()> prepareLegend;
     // The graph settings window's colour swatches at start (headline red, titles blue).
     std::function<void()> prepareGraphSettings;
     // The settings windows' controls that the configuration's normalisation decides.

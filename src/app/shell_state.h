@@ -36,8 +36,6 @@ struct ShellGlobals {
     float gMicroAmpGain = 1.0f;
     bool gf_CurrentDensity = false;
     bool gf_FloatGround = false;
-    std::array<std::int32_t, 9> gSlotColor{}; // curve slots 0-8
-    std::array<std::int16_t, 9> gSlotShape{}; // marker ids of the slots
     std::int16_t gLineWidth = 1;
     QString gHeadLine;
     QString helpFile;              // the application's help file (F1 key)
