@@ -601,8 +601,6 @@ void MainWindow::SaveConfigFileAndReleaseSlot() { saveConfig(true); }
 
 QString MainWindow::AskSaveData()
 {
-    if (hooks.AskSaveData)
-        return hooks.AskSaveData();
     QWidget* engineering = control(QStringLiteral("Cmd_测J"));
     return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
                        hooks.SaveAsDialog);

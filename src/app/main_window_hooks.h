@@ -67,9 +67,8 @@ struct MainWindowHooks {
     std::function<std::int32_t()> ReadTypeSuffix;
     std::function<void(bool)> SetStirrer;
 
-    // The save prompt of the data files; until they bring theirs the shell asks itself
-    // and saves through SaveAsDialog ("Saved" or "Cancel").
-    std::function<QString()> AskSaveData;
+    // The Save As of the data files ("Saved" or "Cancel"), through which the window's
+    // save prompt saves.
     std::function<QString()> SaveAsDialog;
     // After the configuration is written at close: the USB device (plug notification
     // off, interrupt routine removed, device closed).
