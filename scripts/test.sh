@@ -14,7 +14,15 @@ if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
   cmake --build --preset fuzz --target "${targets[@]}"
   for f in build/fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time="${KVN_FUZZ_SECONDS:-15}" -print_final_stats=0 2>&1 | tail -n 2
+    name=$(basename "$f")
+    echo "fuzzing $name"
+    # A target's seed corpus (fuzz/<folder>/corpus_<name without fuzz_>) is copied, so that
+    # what the run finds stays out of the source tree.
+    work=$(mktemp -d)
+    for seeds in fuzz/*/corpus_"${name#fuzz_}"; do
+      [ -d "$seeds" ] && cp "$seeds"/* "$work"/
+    done
+    "$f" "$work" -max_total_time="${KVN_FUZZ_SECONDS:-15}" -print_final_stats=0 2>&1 | tail -n 2
+    rm -rf "$work"
   done
 fi
