@@ -12,7 +12,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases)
+      sweep(phases), pulse(phases, sweep.secondElectrode())
 {
     wire(ui);
 }
@@ -24,7 +24,7 @@ Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases)
+      sweep(phases), pulse(phases, sweep.secondElectrode())
 {
     wire(ui);
 }
@@ -34,7 +34,7 @@ void Experiment::wire(RunUi& ui)
     wireBoardCommands(inst.board, boards, identity);
     wireSetupCommands(inst.board, setup, runStart.calibration, runStart.start);
 
-    setup.host.ReDimCurveArrays = [this](std::int32_t n) { app::ReDimCurveArrays(work, n); };
+    setup.host.ReDimCurveArrays = [this](std::int32_t n) { ReDimCurveArrays(work, n); };
     setup.host.gWorkX = &work.gWorkX;
     setup.host.gWorkPotential = &work.gWorkPotential;
     setup.host.gWorkTime = &work.gWorkTime;
@@ -59,6 +59,7 @@ void Experiment::wire(RunUi& ui)
 
     host.menu_Stop = [this] { seq.menu_Stop(); };
     sweep.registerOn(seq.phases());
+    pulse.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 
