@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -119,17 +120,22 @@ constexpr std::size_t kBlock = 512;
 // truncating the shifted, never negative value is the floor.
 constexpr double kLimit = 268435456.0; // PlotSurface::clampPixel's
 
-void blockPixelsScalar(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+bool blockPixelsScalar(const float* v, std::size_t n, double a, double b, std::int32_t* out)
 {
-    for (std::size_t k = 0; k < n; ++k)
-        out[k] = std::isfinite(v[k])
-                     ? static_cast<std::int32_t>(PlotSurface::clampPixel(v[k] * a + b))
-                     : kSkipped;
+    bool all = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool finite = std::isfinite(v[k]);
+        out[k] = finite ? static_cast<std::int32_t>(PlotSurface::clampPixel(v[k] * a + b))
+                        : kSkipped;
+        all = all && finite;
+    }
+    return all;
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-void blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+bool blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int32_t* out)
 {
+    __m128i all = _mm_set1_epi32(-1);
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), half = _mm_set1_pd(0.5);
     const __m128d lo = _mm_set1_pd(-kLimit), hi = _mm_set1_pd(kLimit);
     const __m128i shift = _mm_set1_epi32(static_cast<std::int32_t>(kLimit));
@@ -149,8 +155,10 @@ void blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int
         const __m128i finite = _mm_castps_si128(_mm_cmpeq_ps(_mm_sub_ps(f, f), _mm_setzero_ps()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
                          _mm_or_si128(_mm_and_si128(finite, px), _mm_andnot_si128(finite, skipped)));
+        all = _mm_and_si128(all, finite);
     }
-    blockPixelsScalar(v + k, n - k, a, b, out + k);
+    const bool rest = blockPixelsScalar(v + k, n - k, a, b, out + k);
+    return _mm_movemask_epi8(all) == 0xFFFF && rest;
 }
 
 __attribute__((target("avx2"))) inline __m128i pixelsAvx2(__m256d u, __m256d a, __m256d b)
@@ -162,9 +170,10 @@ __attribute__((target("avx2"))) inline __m128i pixelsAvx2(__m256d u, __m256d a, 
     return _mm256_cvttpd_epi32(_mm256_add_pd(q, hi));
 }
 
-__attribute__((target("avx2"))) void blockPixelsAvx2(const float* v, std::size_t n, double a,
+__attribute__((target("avx2"))) bool blockPixelsAvx2(const float* v, std::size_t n, double a,
                                                      double b, std::int32_t* out)
 {
+    __m256i all = _mm256_set1_epi32(-1);
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
     const __m256i shift = _mm256_set1_epi32(static_cast<std::int32_t>(kLimit));
     const __m256i skipped = _mm256_set1_epi32(kSkipped);
@@ -178,32 +187,27 @@ __attribute__((target("avx2"))) void blockPixelsAvx2(const float* v, std::size_t
             _mm256_cmp_ps(_mm256_sub_ps(f, f), _mm256_setzero_ps(), _CMP_EQ_OQ));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
                             _mm256_blendv_epi8(skipped, px, finite));
+        all = _mm256_and_si256(all, finite);
     }
-    blockPixelsSse2(v + k, n - k, a, b, out + k);
+    const bool rest = blockPixelsSse2(v + k, n - k, a, b, out + k);
+    return _mm256_movemask_epi8(all) == -1 && rest;
 }
 #endif
 
-void blockPixels(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+// True when every coordinate was finite.
+bool blockPixels(const float* v, std::size_t n, double a, double b, std::int32_t* out)
 {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        blockPixelsAvx2(v, n, a, b, out);
-    else
-        blockPixelsSse2(v, n, a, b, out);
+    return avx2 ? blockPixelsAvx2(v, n, a, b, out) : blockPixelsSse2(v, n, a, b, out);
 #else
-    blockPixelsScalar(v, n, a, b, out);
+    return blockPixelsScalar(v, n, a, b, out);
 #endif
 }
 
 // Drops the points of a block that are not finite; the count left.
 std::size_t dropSkipped(std::int32_t* pxs, std::int32_t* pys, std::size_t n)
 {
-    bool any = false;
-    for (std::size_t k = 0; k < n; ++k)
-        any |= (pxs[k] == kSkipped) | (pys[k] == kSkipped);
-    if (!any)
-        return n;
     std::size_t m = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (pxs[k] == kSkipped || pys[k] == kSkipped)
@@ -213,6 +217,40 @@ std::size_t dropSkipped(std::int32_t* pxs, std::int32_t* pys, std::size_t n)
         ++m;
     }
     return m;
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define KVN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KVN_VECTOR_CLONES
+#endif
+
+// For the vertices of a block, pxs[-1] and pys[-1] being the vertex before it: whether each
+// starts another column, and what it adds to its column's extremes when it does not (the
+// row it leaves, if it leaves one).
+KVN_VECTOR_CLONES
+void runSteps(const std::int32_t* pxs, const std::int32_t* pys, std::size_t m,
+              std::uint8_t* starts, std::int32_t* lows, std::int32_t* highs)
+{
+    for (std::size_t k = 0; k < m; ++k) {
+        const bool moved = pys[k] != pys[k - 1];
+        lows[k] = moved ? pys[k - 1] : INT32_MAX;
+        highs[k] = moved ? pys[k - 1] : INT32_MIN;
+        starts[k] = pxs[k] != pxs[k - 1];
+    }
+}
+
+KVN_VECTOR_CLONES
+void extremes(const std::int32_t* lows, const std::int32_t* highs, std::size_t n,
+              std::int32_t& lo, std::int32_t& hi)
+{
+    std::int32_t l = lo, h = hi;
+    for (std::size_t k = 0; k < n; ++k) {
+        l = std::min(l, lows[k]);
+        h = std::max(h, highs[k]);
+    }
+    lo = l;
+    hi = h;
 }
 
 bool finitePoint(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
@@ -286,39 +324,43 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
     }
     double ax, bx, ay, by;
     mSurface->mapping(ax, bx, ay, by);
-    // pys[-1] is the vertex before the block: the tail.
-    std::int32_t pxs[kBlock], pysBuf[kBlock + 1], lows[kBlock], highs[kBlock];
+    // pxs[-1], pys[-1]: the vertex before the block, the tail.
+    std::int32_t pxsBuf[kBlock + 1], pysBuf[kBlock + 1], lows[kBlock], highs[kBlock];
+    std::uint8_t starts[kBlock];
+    std::int32_t* const pxs = pxsBuf + 1;
     std::int32_t* const pys = pysBuf + 1;
     for (std::size_t b0 = 0; b0 < n; b0 += kBlock) {
         std::size_t m = std::min(kBlock, n - b0);
-        blockPixels(xs + b0, m, ax, bx, pxs);
-        blockPixels(ys + b0, m, ay, by, pys);
-        m = dropSkipped(pxs, pys, m);
+        const bool allX = blockPixels(xs + b0, m, ax, bx, pxs);
+        const bool allY = blockPixels(ys + b0, m, ay, by, pys);
+        if (!allX || !allY)
+            m = dropSkipped(pxs, pys, m);
+        if (m == 0)
+            continue;
+        pxs[-1] = tx;
         pys[-1] = ty;
-        // What each vertex adds to the run's extremes if it stays in its column: the row it
-        // leaves, when it leaves one.
-        for (std::size_t k = 0; k < m; ++k) {
-            const bool moved = pys[k] != pys[k - 1];
-            lows[k] = moved ? pys[k - 1] : INT32_MAX;
-            highs[k] = moved ? pys[k - 1] : INT32_MIN;
-        }
-        for (std::size_t k = 0; k < m; ++k) {
-            const std::int32_t px = pxs[k];
-            if (px == tx) {
-                lo = std::min(lo, lows[k]);
-                hi = std::max(hi, highs[k]);
-                continue;
-            }
-            const std::int32_t y = pys[k - 1];
+        runSteps(pxs, pys, m, starts, lows, highs);
+        // Each column's vertices at once: between two starts of a column only the
+        // extremes grow.
+        std::size_t k = 0;
+        for (;;) {
+            const void* next = std::memchr(starts + k, 1, m - k);
+            const std::size_t e = next ? static_cast<std::size_t>(
+                                             static_cast<const std::uint8_t*>(next) - starts)
+                                       : m;
+            extremes(lows + k, highs + k, e - k, lo, hi);
+            if (e == m)
+                break;
+            const std::int32_t y = pys[e - 1];
             if (lo <= hi)
                 pushColumn(tx, y, lo, hi, c, w);
-            push(Op{Kind::Segment, w, c, tx, y, px, pys[k]});
-            tx = px;
+            push(Op{Kind::Segment, w, c, tx, y, pxs[e], pys[e]});
+            tx = pxs[e];
             lo = INT32_MAX;
             hi = INT32_MIN;
+            k = e + 1;
         }
-        if (m > 0)
-            ty = pys[m - 1];
+        ty = pys[m - 1];
     }
     mTailX = tx;
     mTailY = ty;
