@@ -73,6 +73,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     case ControlKind::CheckBox: return new QCheckBox(caption, parent);
     case ControlKind::Option: return new QRadioButton(caption, parent);
     case ControlKind::Button: return new QPushButton(caption, parent);
+    case ControlKind::Label: return new QLabel(caption, parent);
     }
     return nullptr;
 }
@@ -601,8 +602,6 @@ void MainWindow::SaveConfigFileAndReleaseSlot() { saveConfig(true); }
 
 QString MainWindow::AskSaveData()
 {
-    if (hooks.AskSaveData)
-        return hooks.AskSaveData();
     QWidget* engineering = control(QStringLiteral("Cmd_测J"));
     return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
                        hooks.SaveAsDialog);

@@ -23,7 +23,6 @@ namespace kvn::app {
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
     float gFilterFreq = 0;         // 0: input filter off
-    std::array<std::int32_t, 10> gCurveColor{}; // 0x00BBGGRR
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
