@@ -8,13 +8,6 @@ cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
-  cmake --preset fuzz >/dev/null
-  # Only the fuzz targets and what they link; the program itself is built and tested above.
-  mapfile -t targets < <(ninja -C build/fuzz -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | grep -v _autogen | sort -u)
-  cmake --build --preset fuzz --target "${targets[@]}"
-  for f in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time="${KVN_FUZZ_SECONDS:-15}" -print_final_stats=0 2>&1 | tail -n 2
-  done
+  # Every fuzz target briefly, side by side, from its seed corpus.
+  bash scripts/fuzz.sh "${KVN_FUZZ_SECONDS:-15}"
 fi

@@ -41,7 +41,7 @@ void DecodeAndTakeSamples17(benchmark::State& state)
     in.NumPreSample = 16;
     RunState run;
     TechnicPara para;
-    app::WorkCurves work;
+    WorkCurves work;
     AcquireState acq;
     ViewWindow view;
     AcquireHost host;

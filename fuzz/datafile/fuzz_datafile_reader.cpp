@@ -2,10 +2,12 @@
 // the experiment and must never read, allocate or write beyond what the file can hold.
 //
 // Random bytes rarely pass the head of a file, so most inputs are edits of a valid file
-// written here: the first byte picks one of three files (or, with its top bit, takes the
-// rest of the input as the file itself), the rest is a list of 8-byte edits.
+// written by the program's writer: the first byte picks one of three files (or, with its
+// top bit, takes the rest of the input as the file itself), the rest is a list of 8-byte
+// edits.
 #include "core/user_messages.h"
 #include "file_edits.h"
+#include "valid_files.h"
 #include "datafile/reader.h"
 
 #include <cstdlib>
@@ -16,68 +18,9 @@ using namespace kvn;
 
 namespace {
 
-class MemoryFile : public OutputFile {
-public:
-    explicit MemoryFile(QByteArray& out) : mOut(out) { mOut.clear(); }
-    bool write(const char* data, std::int64_t size) override
-    {
-        mOut.append(data, static_cast<qsizetype>(size));
-        return true;
-    }
-    bool commit() override { return true; }
-    void discard() override {}
-    QString errorString() const override { return {}; }
-
-private:
-    QByteArray& mOut;
-};
-
-// A small valid file of a technique: overlays and, by code, pulse columns or slices.
-QByteArray validFile(std::int32_t code)
-{
-    constexpr std::int32_t n = 40;
-    TechnicPara para;
-    para.plnumtechnic = code;
-    para.plptwork = n;
-    std::array<float, 32> stepValue{}, batCurrent{}, batTime{};
-    std::array<std::int32_t, 32> stepTime{};
-    std::array<float, 128> batLimit{};
-    std::array<float, 512> resultTable{};
-    std::vector<float> work(n, 150.0f), slices(4 * n, 2.0f), pulse(n, 3.0f), overlay(21, 4.0f);
-    batCurrent[1] = 1;
-    batCurrent[9] = -1;
-    DataFileInputs in;
-    DataFileState state;
-    in.para = &para;
-    in.gStepValue = stepValue;
-    in.gStepTime = stepTime;
-    in.gBatCurrent = batCurrent;
-    in.gBatTime = batTime;
-    in.gBatLimit = batLimit;
-    in.gResultTable = resultTable;
-    for (auto& w : in.work)
-        w = work;
-    in.gSlice = 4;
-    in.gSliceData = slices;
-    for (auto& c : in.gPulseYY)
-        c = FloatColumn::of(pulse);
-    for (int k : {1, 8}) {
-        in.curveSlots[static_cast<size_t>(k)] = {overlay, overlay, overlay};
-        in.legendCaptions[static_cast<size_t>(k)] = QStringLiteral("overlay");
-        state.gSaveSlotCount[static_cast<size_t>(k)] = 21;
-    }
-    QByteArray bytes;
-    DataFileHost host;
-    host.letEventsRun = [] {};
-    host.openOutput = [&bytes](const QString&, QString*) { return std::make_unique<MemoryFile>(bytes); };
-    if (!SaveDataFile(QStringLiteral("mem.kv8"), in, state, host).ok())
-        std::abort();
-    return bytes;
-}
-
 const std::array<QByteArray, 3>& templates()
 {
-    static const std::array<QByteArray, 3> files = {validFile(71), validFile(111), validFile(161)};
+    static const std::array<QByteArray, 3> files = fuzz::validDataFiles();
     return files;
 }
 

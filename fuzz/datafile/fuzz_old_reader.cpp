@@ -3,9 +3,9 @@
 //
 // The first byte picks a valid file built here (or, with its top bit, takes the rest of the
 // input as the file itself); the rest is a list of 8-byte edits of it.
-#include "../../tests/datafile/old_file_fixture.h"
 #include "core/user_messages.h"
 #include "file_edits.h"
+#include "valid_files.h"
 #include "datafile/data_list.h"
 #include "datafile/old_reader.h"
 
@@ -18,14 +18,7 @@ namespace {
 
 const std::array<QByteArray, 2>& templates()
 {
-    static const std::array<QByteArray, 2> files = [] {
-        test::OldFile small;
-        test::OldFile longHeads;
-        longHeads.headWords = 24;
-        longHeads.ptWork = 5;
-        longHeads.channels = {{1, 2, 3, 4, 5}, {6}, {7, 8}, {}};
-        return std::array<QByteArray, 2>{small.bytes(), longHeads.bytes()};
-    }();
+    static const std::array<QByteArray, 2> files = fuzz::validOldFiles();
     return files;
 }
 
@@ -47,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TechnicPara para;
     para.EvBias = 7.0f;
     para.plnumtechnic = -1;
-    app::WorkCurves work;
+    WorkCurves work;
     QString headline = QStringLiteral("before");
-    app::UnitExponents disk, prog;
+    UnitExponents disk, prog;
     prog.Speed = -4;
     OldFileBlocks blocks;
     OldDataFileReader reader({para, work, headline, disk, prog, blocks, {}});

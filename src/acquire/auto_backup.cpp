@@ -208,7 +208,7 @@ void AutoBackup::StartAutoBackup()
         run.mAutoBackupOn = mRole.value_or(false);
     else
         mRole = run.mAutoBackupOn;
-    const bool on = run.mAutoBackupOn && !run.mRingMode && cfg.gAutoBakSwitch != app::cfg::kAutoBakOff;
+    const bool on = run.mAutoBackupOn && !run.mRingMode && cfg.gAutoBakSwitch != cfg::kAutoBakOff;
     if (!on) {
         panel2(QStringLiteral("无自动备份"));
         return;
@@ -431,7 +431,7 @@ RestoreOutcome AutoBackup::Restore()
     mC.para.plptwork = n;
     if (host.setMainWindowEnabled)
         host.setMainWindowEnabled(false);
-    app::ReDimCurveArrays(mC.work, n);
+    ReDimCurveArrays(mC.work, n);
     RestoreSamples(bytes, restoreKindFor(technic));
     if (host.AfterFileOpen)
         host.AfterFileOpen(exp);
@@ -489,7 +489,7 @@ void AutoBackup::RestoreSamples(const QByteArray& bytes, RestoreKind kind)
     }
 }
 
-void RebuildSweepPotentials(const TechnicPara& para, app::WorkCurves& work,
+void RebuildSweepPotentials(const TechnicPara& para, WorkCurves& work,
                             const std::function<void(std::int32_t)>& makeTimeAxis)
 {
     const std::int64_t n = para.NumSaPerSegment, m = para.plnumsegment;
@@ -520,7 +520,7 @@ void RebuildSweepPotentials(const TechnicPara& para, app::WorkCurves& work,
     }
 }
 
-void RebuildTimeAxis(const TechnicPara& para, std::span<const std::int32_t> gStepTime, app::WorkCurves& work)
+void RebuildTimeAxis(const TechnicPara& para, std::span<const std::int32_t> gStepTime, WorkCurves& work)
 {
     const double p = viaText(para.piperiodP);
     const auto t = para.plnumtechnic;

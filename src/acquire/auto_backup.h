@@ -10,11 +10,11 @@
 // before the count that covers them is written and synced, so a program killed during a
 // flush leaves every sample of the earlier flushes and a count that matches them.
 
-#include "app/helpers.h"
-#include "app/runtime_config.h"
 #include "core/run_state.h"
 #include "datafile/reader.h"
 #include "datafile/writer.h"
+#include "experiment/config_values.h"
+#include "experiment/work_curves.h"
 #include "technique/technic_para.h"
 
 #include <QByteArray>
@@ -100,8 +100,8 @@ struct AutoBackupHost {
 struct AutoBackupContext {
     RunState& run;                // f_Running, mRingMode, mAutoBackupOn
     TechnicPara& para;            // the technique parameter set (plptwork, NumSaInCurve ...)
-    app::WorkCurves& work;        // gWorkX, gWorkY, gWorkY2 ...
-    app::RuntimeConfig& config;   // gAutoBakInterval, gAutoBakSwitch
+    WorkCurves& work;        // gWorkX, gWorkY, gWorkY2 ...
+    RuntimeConfig& config;   // gAutoBakInterval, gAutoBakSwitch
     std::int32_t& countdown;      // mBackupCountdown, the receive timer flushes at 0
     DataFileState& fileState;     // the data files' state, used by the head write
     // gResultTable (512 elements); when shorter, the backup keeps a table of its own.
@@ -163,10 +163,10 @@ private:
 // The X of a triangular sweep between piEvInit and the vertex for plnumsegment segments of
 // NumSaPerSegment samples, with the closing sample; for 11-13 and 251 gWorkTime then takes
 // a copy of X and makeTimeAxis (if any) is called with the sample count.
-void RebuildSweepPotentials(const TechnicPara& para, app::WorkCurves& work,
+void RebuildSweepPotentials(const TechnicPara& para, WorkCurves& work,
                             const std::function<void(std::int32_t)>& makeTimeAxis = {});
 // The X of samples 0..NumSaInCurve-1 as a time axis of period piperiodP (271-276: one point
 // per gStepTime(1) + gStepTime(2) samples).
-void RebuildTimeAxis(const TechnicPara& para, std::span<const std::int32_t> gStepTime, app::WorkCurves& work);
+void RebuildTimeAxis(const TechnicPara& para, std::span<const std::int32_t> gStepTime, WorkCurves& work);
 
 } // namespace kvn

@@ -2,8 +2,8 @@
 
 #include "acquire/acquire_host.h"
 #include "acquire/acquire_state.h"
-#include "app/helpers.h"
 #include "core/run_state.h"
+#include "experiment/work_curves.h"
 #include "link/link_state.h"
 #include "technique/technic_para.h"
 #include "view/view_window.h"
@@ -17,7 +17,7 @@ struct SampleContext {
     ReadingState& readings;
     RunState& run;
     TechnicPara& para;
-    app::WorkCurves& work;
+    WorkCurves& work;
     AcquireState& acq;
     ViewWindow& view;
     AcquireHost& host;

@@ -40,6 +40,8 @@ struct MainWindowHooks {
     std::function<void()> MakeShortcutsAndAssociation;
     // The marker painter: marker id and colour at the centre of legend swatch k.
     std::function<void(int k, std::int16_t shape, std::int32_t colour)> drawLegendMarker;
+    // The slots' start-up markers and colours, shown on the swatches and legend boxes.
+    std::function<void()> prepareLegend;
     // The graph settings window's colour swatches at start (headline red, titles blue).
     std::function<void()> prepareGraphSettings;
     // The settings windows' controls that the configuration's normalisation decides.
@@ -62,9 +64,8 @@ struct MainWindowHooks {
     std::function<std::int32_t()> ReadTypeSuffix;
     std::function<void(bool)> SetStirrer;
 
-    // The save prompt of the data files; until they bring theirs the shell asks itself
-    // and saves through SaveAsDialog ("Saved" or "Cancel").
-    std::function<QString()> AskSaveData;
+    // The Save As of the data files ("Saved" or "Cancel"), through which the window's
+    // save prompt saves.
     std::function<QString()> SaveAsDialog;
     // After the configuration is written at close: the USB device (plug notification
     // off, interrupt routine removed, device closed).

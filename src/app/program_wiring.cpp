@@ -60,7 +60,7 @@ struct ProgramWiring::Parts {
         HvSupplyHost h;
         h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
         h.closeInstrumentPort = [this] { port.close(); };
-        h.slotColor = [this](int i) { return static_cast<Colour>(globals.gSlotColor[static_cast<std::size_t>(i)]); };
+        h.slotColor = [this](int i) { return plot.curveSlots().gSlotColor[static_cast<std::size_t>(i)]; };
         return h;
     }
 

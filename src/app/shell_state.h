@@ -3,9 +3,10 @@
 // The state the shell keeps: the process-wide values that the start procedure sets, the
 // main window's public variables and its private shell state. Plain data, no widgets.
 
-#include "app/helpers.h"
 #include "app/runtime_config.h"
 #include "core/run_state.h"
+#include "experiment/units.h"
+#include "experiment/work_curves.h"
 
 #include <QString>
 
@@ -18,20 +19,10 @@ class ParamDialogModel;
 
 namespace kvn::app {
 
-// Unit exponents of display (gProgUnit) and file (gDiskUnit).
-struct UnitExponents {
-    std::int16_t Electro = 0;
-    std::int16_t Period = 0;
-    std::int16_t Speed = 0;
-    std::int16_t Time = 0;
-    std::int16_t XExp = 0;
-};
-
 // Process-wide values of the shell.
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
     float gFilterFreq = 0;         // 0: input filter off
-    std::array<std::int32_t, 10> gCurveColor{}; // 0x00BBGGRR
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
@@ -44,8 +35,6 @@ struct ShellGlobals {
     float gMicroAmpGain = 1.0f;
     bool gf_CurrentDensity = false;
     bool gf_FloatGround = false;
-    std::array<std::int32_t, 9> gSlotColor{}; // curve slots 0-8
-    std::array<std::int16_t, 9> gSlotShape{}; // marker ids of the slots
     std::int16_t gLineWidth = 1;
     QString gHeadLine;
     QString helpFile;              // the application's help file (F1 key)

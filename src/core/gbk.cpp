@@ -4,29 +4,47 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace kvn {
 
 namespace {
 
+// A converter opened once per direction and thread: opening one looks up and loads the
+// code page's tables, which costs far more than converting a field of a file.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : mCd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(mCd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool valid() const { return mCd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return mCd; }
+
+private:
+    iconv_t mCd;
+};
+
 // One conversion with iconv; an input byte sequence that does not convert is replaced
 // by `bad` and skipped (one byte on the GBK side, one character on the UTF-8 side).
-QByteArray convert(const char* to, const char* from, const QByteArray& in, const QByteArray& bad,
-                   int skipUnit)
+QByteArray convert(const Converter& converter, const QByteArray& in, const QByteArray& bad, int skipUnit)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (!converter.valid())
         return {};
+    iconv_t cd = converter.get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // no shift state from the text before
     QByteArray out;
-    std::vector<char> buf(4 * static_cast<size_t>(in.size()) + 16);
+    char buf[1024];
     char* src = const_cast<char*>(in.constData());
     size_t left = static_cast<size_t>(in.size());
     while (left > 0) {
-        char* dst = buf.data();
-        size_t room = buf.size();
+        char* dst = buf;
+        size_t room = sizeof buf;
         size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf.data(), static_cast<qsizetype>(dst - buf.data()));
+        out.append(buf, static_cast<qsizetype>(dst - buf));
         if (r == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
                 continue;
@@ -43,8 +61,24 @@ QByteArray convert(const char* to, const char* from, const QByteArray& in, const
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    iconv_close(cd);
     return out;
+}
+
+// Both code pages hold ASCII as it is, and most texts of a file are nothing else.
+bool isAscii(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -53,12 +87,22 @@ bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 QByteArray toGbk(const QString& text)
 {
-    return convert("GBK", "UTF-8", text.toUtf8(), QByteArray("?"), -1);
+    if (text.isEmpty())
+        return {};
+    if (isAscii(text))
+        return text.toLatin1();
+    thread_local const Converter toGbkConverter("GBK", "UTF-8");
+    return convert(toGbkConverter, text.toUtf8(), QByteArray("?"), -1);
 }
 
 QString fromGbk(const QByteArray& bytes)
 {
-    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, QByteArray("\xEF\xBF\xBD"), 1));
+    if (bytes.isEmpty())
+        return {};
+    if (isAscii(bytes.constData(), bytes.size()))
+        return QString::fromLatin1(bytes);
+    thread_local const Converter fromGbkConverter("UTF-8", "GBK");
+    return QString::fromUtf8(convert(fromGbkConverter, bytes, QByteArray("\xEF\xBF\xBD"), 1));
 }
 
 QByteArray cutGbk(const QByteArray& bytes, int n)

@@ -4,7 +4,7 @@
 // columns and number formats of its technique. It only reads the work arrays and the
 // parameter set.
 
-#include "app/helpers.h"
+#include "experiment/work_curves.h"
 #include "technique/technic_para.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ QString dataListTitle(std::int32_t technic, bool e2On);
 
 class DataList {
 public:
-    DataList(const TechnicPara& para, const app::WorkCurves& work) : p(para), w(work) {}
+    DataList(const TechnicPara& para, const WorkCurves& work) : p(para), w(work) {}
 
     // The whole listing of a page: step 0 the first page, +1 the next, -1 the previous,
     // held to the pages that hold samples.
@@ -33,7 +33,7 @@ public:
 
 private:
     const TechnicPara& p;
-    const app::WorkCurves& w;
+    const WorkCurves& w;
 };
 
 } // namespace kvn

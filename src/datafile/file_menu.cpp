@@ -1,10 +1,10 @@
 #include "datafile/file_menu.h"
 
-#include "app/closing.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/user_messages.h"
 #include "datafile/technique_binding.h"
+#include "experiment/file_paths.h"
 
 #include <QFileInfo>
 
@@ -109,15 +109,17 @@ FileMenu::FileMenu(FileMenuData data, FileMenuHost h) : host(std::move(h)), d(da
 
 QString FileMenu::AskSaveData()
 {
-    const bool engineering = host.engineeringShown && host.engineeringShown();
-    return app::askSaveData(d.run, engineering, UserMessages::current(), [this] { return SaveAsDialog(); });
+    // Without a prompt nothing unsaved may be dropped unasked.
+    if (!host.AskSaveData)
+        return d.run.mNeedSave ? kCancel : QString();
+    return host.AskSaveData();
 }
 
 void FileMenu::menu_FileNew()
 {
     if (AskSaveData() == kCancel)
         return;
-    d.gDataPath = app::newExperimentPath(d.gDataPath, dataFolder());
+    d.gDataPath = newExperimentPath(d.gDataPath, dataFolder());
     call(host.Initiate);
     d.run.mNeedSave = false;
     call(host.RefreshMenu);
@@ -128,7 +130,7 @@ void FileMenu::menu_FileOpen()
     if (AskSaveData() == kCancel)
         return;
     const std::optional<QString> chosen =
-        FileChooser::current().openFile(kOpenTitle, kOpenFilter, app::GetFileDir(d.gDataPath));
+        FileChooser::current().openFile(kOpenTitle, kOpenFilter, GetFileDir(d.gDataPath));
     if (!chosen || chosen->isEmpty())
         return;
     const QString path = *chosen;
@@ -201,7 +203,7 @@ QString FileMenu::SaveAsDialog()
     }
 
     const std::optional<QString> chosen = FileChooser::current().saveFile(
-        kSaveAsTitle, kSaveAsFilter, app::GetFileDir(d.gDataPath), app::GetFileBaseName(d.gDataPath));
+        kSaveAsTitle, kSaveAsFilter, GetFileDir(d.gDataPath), GetFileBaseName(d.gDataPath));
     if (!chosen || chosen->isEmpty())
         return kCancel;
     QString path = *chosen;
@@ -218,8 +220,8 @@ QString FileMenu::SaveAsDialog()
 QString FileMenu::chooseImageFile() const
 {
     const std::optional<QString> chosen =
-        FileChooser::current().saveFile(kImageTitle, kImageFilter, app::GetFileDir(d.gDataPath),
-                                        app::GetFileBaseName(d.gDataPath) + QStringLiteral(".bmp"));
+        FileChooser::current().saveFile(kImageTitle, kImageFilter, GetFileDir(d.gDataPath),
+                                        GetFileBaseName(d.gDataPath) + QStringLiteral(".bmp"));
     return chosen ? *chosen : QString();
 }
 
@@ -273,7 +275,7 @@ bool FileMenu::执行文件存盘(bool autoBackup)
     in.para = &p;
     in.gResultTable = gResultTable;
     peaksToResults(d.peaks, gPeakMethodAux, in.results);
-    app::WorkCurves& w = d.work;
+    WorkCurves& w = d.work;
     in.work = {std::span<const float>(w.gWorkX), std::span<const float>(w.gWorkY),
                std::span<const float>(w.gWorkY2), std::span<const float>(w.gWorkY3),
                std::span<const float>(w.gWorkY4)};
@@ -306,7 +308,7 @@ bool FileMenu::执行文件存盘(bool autoBackup)
     d.run.mNeedSave = false;
     call(host.RefreshMenu);
     if (!autoBackup)
-        call(host.setLegendCaption, 0, app::GetFileBaseName(d.gDataPath));
+        call(host.setLegendCaption, 0, GetFileBaseName(d.gDataPath));
     return true;
 }
 
@@ -337,9 +339,9 @@ bool FileMenu::readDataFile(const QString& path)
     resultsToPeaks(exp.results, d.peaks, gPeakMethodAux);
     gDataVersion = exp.gDataVersion;
 
-    app::WorkCurves& w = d.work;
+    WorkCurves& w = d.work;
     if (exp.workResizedAll)
-        app::ReDimCurveArrays(w, d.para.plptwork);
+        ReDimCurveArrays(w, d.para.plptwork);
     std::vector<float>* channels[kv8::kStoredChannels] = {&w.gWorkX, &w.gWorkY, &w.gWorkY2, &w.gWorkY3,
                                                           &w.gWorkY4};
     for (int k = 0; k < kv8::kStoredChannels; ++k) {
@@ -450,7 +452,7 @@ void FileMenu::PrepareFileSave()
 void FileMenu::赋值开图属性及点蚀电位校正值()
 {
     TechnicPara& p = d.para;
-    app::WorkCurves& w = d.work;
+    WorkCurves& w = d.work;
     const std::int32_t technic = p.plnumtechnic;
     d.mPt起始循环 = 1;
     d.m显示循环数 = 1;
@@ -635,7 +637,7 @@ void FileMenu::AfterFileOpen()
     call(host.setMenuChecked, QStringLiteral("menu_PeakDisp"), true);
     d.run.mNeedSave = false;
     call(host.RefreshMenu);
-    call(host.setLegendCaption, 0, app::GetFileBaseName(d.gDataPath));
+    call(host.setLegendCaption, 0, GetFileBaseName(d.gDataPath));
 }
 
 } // namespace kvn

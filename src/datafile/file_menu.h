@@ -8,12 +8,12 @@
 // reaches the windows through `FileMenuHost`, whose members may each be empty (an empty
 // one does nothing, an empty query answers "no").
 
-#include "app/helpers.h"
 #include "core/run_state.h"
 #include "datafile/display_state.h"
 #include "datafile/reader.h"
 #include "datafile/result_table.h"
 #include "datafile/writer.h"
+#include "experiment/work_curves.h"
 #include "plot/plot_state.h"
 #include "technique/technic_para.h"
 #include "view/view_window.h"
@@ -56,7 +56,7 @@ constexpr std::int32_t kPittingTechnic = 106;
 struct FileMenuData {
     TechnicPara& para;           // the parameter set (gTechnicPara)
     RunState& run;               // mNeedSave, f_Running
-    app::WorkCurves& work;       // the main curve
+    WorkCurves& work;       // the main curve
     CurveSlots& curves;           // overlays, slot counts, colours and markers
     DisplayOptions& display;     // line width and the transposition of the axes
     ViewWindow& view;            // mDispXCenter .. mDispYScale
@@ -80,7 +80,8 @@ struct WindowRect {
 // What the flow asks of the windows.
 struct FileMenuHost {
     // The main window.
-    std::function<bool()> engineeringShown; // its button Cmd_测J is visible
+    // The main window's save prompt: "Yes", "No", "Cancel" or "" (nothing to save).
+    std::function<QString()> AskSaveData;
     std::function<void(int panel, const QString&)> setStatusPanel; // SB1 panels 1..4
     std::function<void()> RefreshMenu;
     std::function<void()> Initiate;         // the experiment returns to "no technique"

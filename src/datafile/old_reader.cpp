@@ -273,14 +273,14 @@ bool OldDataFileReader::ReadOldDataFile(const QByteArray& bytes, const QString& 
     if (ptWork == 0)
         return true;
 
-    app::WorkCurves& w = t.work;
-    app::ReDimCurveArrays(w, ptWork);
+    WorkCurves& w = t.work;
+    ReDimCurveArrays(w, ptWork);
     t.blocks.gV = im.gV;
     t.blocks.gN = im.gN;
     p.NumExpDate = im.expDate;
     p.NumExpTime = im.expTime;
     p.NumVScanRange = im.rangeCode == 1 ? 6400 : im.rangeCode == 2 ? 12800 : 3200;
-    app::UnitExponents& disk = t.gDiskUnit;
+    UnitExponents& disk = t.gDiskUnit;
     disk.Electro = im.electro;
     disk.Period = im.period;
     // Files that leave the exponent 0 give the scan rate in mV/s.

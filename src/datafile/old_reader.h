@@ -10,8 +10,8 @@
 // what its target can hold, and commits only a file that passes; a refused file gets a
 // message and changes nothing.
 
-#include "app/helpers.h"
-#include "app/shell_state.h"
+#include "experiment/units.h"
+#include "experiment/work_curves.h"
 #include "technique/technic_para.h"
 
 #include <QByteArray>
@@ -60,10 +60,10 @@ struct OldFileBlocks {
 // What a read changes, owned elsewhere.
 struct OldDataFileTarget {
     TechnicPara& para;
-    app::WorkCurves& work;
+    WorkCurves& work;
     QString& gHeadLine;
-    app::UnitExponents& gDiskUnit;
-    const app::UnitExponents& gProgUnit;
+    UnitExponents& gDiskUnit;
+    const UnitExponents& gProgUnit;
     OldFileBlocks& blocks;
     // Option_阳正 (anodic current positive) of the graph settings when true, else Option_阴正.
     std::function<void(bool anodicPositive)> selectCurrentSign;

@@ -1,9 +1,9 @@
 #include "datafile/text_export.h"
 
-#include "app/helpers.h"
 #include "core/gbk.h"
 #include "core/user_messages.h"
 #include "core/number_text.h"
+#include "experiment/file_paths.h"
 #include "technique/entry_check.h"
 
 #include <algorithm>
@@ -715,8 +715,8 @@ bool runTextExport(const std::function<bool()>& confirmOptions, const QString& g
         return false;
     // The chooser asks before replacing a file that exists.
     const std::optional<QString> chosen =
-        FileChooser::current().saveFile(kTextExportTitle, kTextExportFilter, app::GetFileDir(gDataPath),
-                                        app::GetFileBaseName(gDataPath) + QStringLiteral(".txt"));
+        FileChooser::current().saveFile(kTextExportTitle, kTextExportFilter, GetFileDir(gDataPath),
+                                        GetFileBaseName(gDataPath) + QStringLiteral(".txt"));
     if (!chosen || chosen->isEmpty())
         return false;
     return writeTextExport(textExportPath(*chosen), in, options, host);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The shared data model of the graph: curve slots, the staging triple, the plot surfaces,
-// the plot state of the main window, and what the plot reads of other subsystems.
+// The shared data model of the graph: the plot surfaces, the plot state of the main
+// window, and what the plot reads of other subsystems (the curve slots among them).
 
+#include "experiment/curve_slots.h"
 #include "plot/colors.h"
 #include "plot/plot_results.h"
 #include "plot/plot_surface.h"
@@ -17,14 +18,6 @@
 
 namespace kvn {
 
-// Index of a curve slot: 0 main curve, 1..8 overlays, 9 fitted impedance, 15 blank.
-using CurveSlotIndex = int;
-constexpr CurveSlotIndex kSlotMain = 0;
-constexpr CurveSlotIndex kSlotFit = 9;
-constexpr CurveSlotIndex kSlotBlank = 15;
-
-using FloatArray = std::vector<float>;
-
 // Reads element i of an array; false (value untouched) when i is outside it.
 inline bool at(const FloatArray* a, std::int64_t i, float& v)
 {
@@ -33,27 +26,6 @@ inline bool at(const FloatArray* a, std::int64_t i, float& v)
     v = (*a)[static_cast<std::size_t>(i)];
     return true;
 }
-
-// Curve slots 1..9 and 15 (slot 0 is the work arrays of the acquisition) with the slot
-// tables. The X, Y, Y2 arrays of a slot are held here; only 0..count-1 are valid.
-struct CurveSlots {
-    std::array<FloatArray, 16> X, Y, Y2;      // index k: gBack<k>X.. (1..8), gFit (9), gBlank (15)
-    std::array<std::int32_t, 16> gSlotCount{}; // entry 0 unused: the main curve counts with plptwork
-    std::array<Colour, 10> gSlotColor{};
-    std::array<std::int32_t, 10> gSlotShape{};
-    // The staging triple: the curve in hand.
-    FloatArray gStageX, gStageY, gStageY2;
-
-    CurveSlots();
-    // Copies the three arrays of slot k (1..9) whole, bounds included, over the staging
-    // triple. Any other k leaves the staging triple as it is.
-    void StageSlot(CurveSlotIndex k);
-};
-
-// Default colour of each slot, filled once at start-up (gCurveColor).
-const std::array<Colour, 10>& gCurveColor();
-// Start-up markers of slots 0..8.
-constexpr std::array<std::int32_t, 9> kStartShapes = {13, 23, 64, 56, 66, 31, 18, 76, 55};
 
 // The picture boxes of the graph.
 struct PlotSurfaces {

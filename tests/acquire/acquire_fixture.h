@@ -19,7 +19,7 @@ struct AcquireRig {
     ReadingState& readings = *readingsOwned;
     RunState run;
     TechnicPara para;
-    app::WorkCurves work;
+    WorkCurves work;
     AcquireState acq;
     ViewWindow view;
     AcquireHost host;

@@ -31,8 +31,8 @@ struct BackupRig {
     QString path = dir.filePath(QStringLiteral("KVN7自动备份数据文件11.kvnbak"));
     RunState run;
     TechnicPara para;
-    app::WorkCurves work;
-    app::RuntimeConfig config;
+    WorkCurves work;
+    RuntimeConfig config;
     std::int32_t countdown = -1;
     DataFileState fileState;
     std::vector<float> results = std::vector<float>(512, 0.0f);
@@ -50,7 +50,7 @@ struct BackupRig {
         installed().push_back(&messages);
         UserMessages::setCurrent(&messages);
         config.gAutoBakInterval = 120;
-        config.gAutoBakSwitch = app::cfg::kAutoBakOn;
+        config.gAutoBakSwitch = cfg::kAutoBakOn;
         run.f_Running = true;
         backup = std::make_unique<AutoBackup>(AutoBackupContext{run, para, work, config, countdown, fileState, results},
                                               path);
@@ -82,7 +82,7 @@ struct BackupRig {
     {
         para.plnumtechnic = code;
         para.NumSaInCurve = capacity;
-        app::ReDimCurveArrays(work, capacity);
+        ReDimCurveArrays(work, capacity);
     }
     // The handler has stored samples up to n - 1.
     void acquire(std::int32_t n)
@@ -231,7 +231,7 @@ TEST(AutoBackupOff, AWindowWithoutTheRoleOrWithTheSwitchOffWritesNothing)
         if (variant == 0)
             r.backup->setBackupRole(false);
         else
-            r.config.gAutoBakSwitch = app::cfg::kAutoBakOff;
+            r.config.gAutoBakSwitch = cfg::kAutoBakOff;
         r.para.plptwork = 33;
         r.config.gAutoBakInterval = 30;
         r.backup->StartAutoBackup();
@@ -525,9 +525,9 @@ TEST(AutoBackupCrash, EveryFlushedSampleSurvivesAKill)
         TechnicPara para;
         para.plnumtechnic = 51;
         para.NumSaInCurve = 1000000;
-        app::WorkCurves work;
-        app::ReDimCurveArrays(work, para.NumSaInCurve);
-        app::RuntimeConfig config;
+        WorkCurves work;
+        ReDimCurveArrays(work, para.NumSaInCurve);
+        RuntimeConfig config;
         std::int32_t countdown = 0;
         DataFileState state;
         AutoBackup b({run, para, work, config, countdown, state}, path);

@@ -143,7 +143,7 @@ struct BackupRunRig {
     BackupUi ui{log, clock};
     FakeStartUi startUi{log};
     run::Experiment exp{link, state, para, ui, startUi, clock};
-    app::RuntimeConfig config;
+    RuntimeConfig config;
     DataFileState fileState;
     AutoBackup backup;
     QStringList panel2;
@@ -191,8 +191,8 @@ TEST(BackupRunTest, ACyclicVoltammogramIsBackedUpAtItsIntervalAndAtTheEnd)
     // A new program restores the run: the same currents, the sweep potentials rebuilt.
     RunState run;
     TechnicPara para;
-    app::WorkCurves work;
-    app::RuntimeConfig config;
+    WorkCurves work;
+    RuntimeConfig config;
     std::int32_t countdown = -1;
     DataFileState state;
     AutoBackup fresh({run, para, work, config, countdown, state}, rig.backup.mBackupPath());
@@ -290,8 +290,8 @@ TEST(BackupRunTest, AProgramKilledMidRunLeavesEveryFlushedSample)
     messages.answers = {MsgAnswer::Yes};
     RunState run;
     TechnicPara para;
-    app::WorkCurves work;
-    app::RuntimeConfig config;
+    WorkCurves work;
+    RuntimeConfig config;
     std::int32_t countdown = -1;
     DataFileState state;
     AutoBackup fresh({run, para, work, config, countdown, state}, path);

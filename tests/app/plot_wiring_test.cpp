@@ -2,8 +2,8 @@
 // the menu and the tool bar change the view window and repaint, and a window without a
 // technique shows only the technique name.
 
-#include "app/helpers.h"
 #include "app/settings/settings_windows.h"
+#include "experiment/work_curves.h"
 #include "plot/plot_engine.h"
 #include "program_rig.h"
 #include "technique/sample_plan.h"

@@ -32,6 +32,25 @@ TEST(Gbk, UndecodableBytesBecomeReplacementCharacters)
         EXPECT_EQ(fromGbk(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
+// Plain ASCII takes a shorter way than text with a double-byte character; both must give
+// the same characters, and a damaged text must not change how the next one converts.
+TEST(Gbk, AsciiConvertsAsInsideMixedText)
+{
+    QByteArray ascii;
+    for (int c = 0; c < 0x80; ++c)
+        ascii.append(static_cast<char>(c));
+    const QString asciiText = QString::fromLatin1(ascii);
+    EXPECT_EQ(fromGbk(ascii), asciiText);
+    EXPECT_EQ(toGbk(asciiText), ascii);
+    EXPECT_EQ(fromGbk(ascii + kWritingGbk), asciiText + kWriting);
+    EXPECT_EQ(toGbk(asciiText + kWriting), ascii + kWritingGbk);
+
+    EXPECT_EQ(fromGbk(QByteArray("\xD5")), QString::fromUtf8("\xEF\xBF\xBD"));
+    EXPECT_EQ(fromGbk(kWritingGbk), kWriting);
+    EXPECT_EQ(toGbk(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("?"));
+    EXPECT_EQ(toGbk(kWriting), kWritingGbk);
+}
+
 TEST(Gbk, CharacterOutsideTheCodePageBecomesQuestionMark)
 {
     EXPECT_EQ(toGbk(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));

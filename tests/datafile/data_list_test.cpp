@@ -15,13 +15,13 @@ namespace {
 
 struct Curve {
     TechnicPara para;
-    app::WorkCurves work;
+    WorkCurves work;
 
     explicit Curve(std::int32_t technic, std::int32_t samples)
     {
         para.plnumtechnic = technic;
         para.plptwork = samples;
-        app::ReDimCurveArrays(work, samples);
+        ReDimCurveArrays(work, samples);
     }
 };
 

@@ -38,9 +38,9 @@ struct Rig {
 
     ScriptedMessages messages;
     TechnicPara para;
-    app::WorkCurves work;
+    WorkCurves work;
     QString headline;
-    app::UnitExponents diskUnit, progUnit;
+    UnitExponents diskUnit, progUnit;
     OldFileBlocks blocks;
     std::optional<bool> anodic;
     OldDataFileReader reader{{para, work, headline, diskUnit, progUnit, blocks, [this](bool a) { anodic = a; }}};
@@ -86,7 +86,7 @@ TEST(OldDataFile, ReadsParametersCurveChannelsAndHeadline)
     EXPECT_EQ(r.diskUnit.Period, -3);
     EXPECT_EQ(r.diskUnit.Speed, -3);
 
-    const app::WorkCurves& w = r.work;
+    const WorkCurves& w = r.work;
     EXPECT_EQ(w.gWorkX, (std::vector<float>{-0.5f, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     ASSERT_EQ(w.gWorkYY.size(), 13u);
     ASSERT_EQ(w.gWorkY.size(), 13u);

@@ -34,7 +34,7 @@ void Experiment::wire(RunUi& ui)
     wireBoardCommands(inst.board, boards, identity);
     wireSetupCommands(inst.board, setup, runStart.calibration, runStart.start);
 
-    setup.host.ReDimCurveArrays = [this](std::int32_t n) { app::ReDimCurveArrays(work, n); };
+    setup.host.ReDimCurveArrays = [this](std::int32_t n) { ReDimCurveArrays(work, n); };
     setup.host.gWorkX = &work.gWorkX;
     setup.host.gWorkPotential = &work.gWorkPotential;
     setup.host.gWorkTime = &work.gWorkTime;

@@ -51,7 +51,7 @@ public:
     RunStart runStart;
 
     AcquireState acq;
-    app::WorkCurves work;
+    WorkCurves work;
     ViewWindow view;
     AcquireHost acquireHost;
     SampleContext samples;

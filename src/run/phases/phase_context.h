@@ -1,8 +1,8 @@
 #pragma once
 
 #include "acquire/acquire_state.h"
-#include "app/helpers.h"
 #include "core/run_state.h"
+#include "experiment/work_curves.h"
 #include "link/boards/boards.h"
 #include "link/link.h"
 #include "link/setup/setup.h"
@@ -77,7 +77,7 @@ struct PhaseContext {
     EepromCalibration& calibration;
     AcquireState& acq;
     ViewWindow& view;
-    app::WorkCurves& work;
+    WorkCurves& work;
     RunUi& ui;
     PhaseOptions& options;
     PhaseHost& host;

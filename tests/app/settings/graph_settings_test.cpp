@@ -57,10 +57,10 @@ TEST(GraphSettingsStore, StartUpTakesTheConfigurationsDecisions)
     f.fg.applyConfigEffects(e);
     EXPECT_TRUE(f.fg.options.Check_开启微电流放大器_Visible);
     EXPECT_TRUE(f.fg.options.Check_运行时自适应显示图形);
-    EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, app::cfg::kRunAdaptive);
+    EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, cfg::kRunAdaptive);
     EXPECT_TRUE(f.fg.options.Option_阳正());
     f.fg.setRunAdaptive(false);
-    EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, app::cfg::kRunFullScale);
+    EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, cfg::kRunFullScale);
 }
 
 TEST(GraphSettingsStore, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
@@ -75,7 +75,7 @@ TEST(GraphSettingsStore, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
 
     f.fg.selectCurrentSign(false);
     f.fg.Cmd_SaveConfig_Click();
-    EXPECT_EQ(f.rig.globals.config.gCurrentSignText, app::cfg::kCathodicPositive);
+    EXPECT_EQ(f.rig.globals.config.gCurrentSignText, cfg::kCathodicPositive);
     EXPECT_EQ(f.saves, 1);
     EXPECT_EQ(gTechnicPara.NumCurrentSign, 1) << "set as default does not change the sign";
 
@@ -92,7 +92,7 @@ TEST(GraphSettingsStore, EnterCopiesTheOptionsAndSignChangesOnlyWithEnter)
 
     f.fg.selectCurrentSign(true);
     f.fg.Cmd_SaveConfig_Click();
-    EXPECT_EQ(f.rig.globals.config.gCurrentSignText, app::cfg::kAnodicPositive);
+    EXPECT_EQ(f.rig.globals.config.gCurrentSignText, cfg::kAnodicPositive);
     f.fg.Cmd_Enter_Click();
     EXPECT_EQ(gTechnicPara.NumCurrentSign, 1);
 }

@@ -70,7 +70,7 @@ TEST(ExtenderDialog, ModelTextOfTheReplyBytes)
 TEST(AutoBackupDialog, IntervalClamps)
 {
     app::ShellGlobals g;
-    g.config.gAutoBakSwitch = app::cfg::kAutoBakOn;
+    g.config.gAutoBakSwitch = cfg::kAutoBakOn;
     g.config.gAutoBakInterval = 120;
     app::AutoBackupSettings bak(g);
     bak.Form_Activate();
@@ -95,7 +95,7 @@ TEST(AutoBackupDialog, IntervalClamps)
     }
     EXPECT_TRUE(bak.Form_QueryUnload());
     bak.setAutoBackup(false);
-    EXPECT_EQ(g.config.gAutoBakSwitch, app::cfg::kAutoBakOff);
+    EXPECT_EQ(g.config.gAutoBakSwitch, cfg::kAutoBakOff);
 }
 
 TEST(FloatGroundDialog, SelectionIsTheProcessWideSwitch)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kvn {
+
+// The work-curve arrays, allocated together.
+struct WorkCurves {
+    std::vector<float> gWorkXCurrent, gWorkTime, gWorkPotential, gWorkTemp;
+    std::vector<float> gWorkX, gWorkY, gWorkY2, gWorkY3, gWorkY4;
+    std::vector<std::array<float, 5>> gWorkYY; // sample index, column 0-4
+};
+
+// Allocates every array anew with indices 0 to count + 9, all zero. A negative count
+// gives the arrays of count 0.
+void ReDimCurveArrays(WorkCurves& curves, std::int32_t count);
+
+} // namespace kvn
