@@ -25,6 +25,9 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
+    std::function<void()> menu_移动备注1_Click;
+    std::function<void()> menu_移动备注2_Click;
 
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
