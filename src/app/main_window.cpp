@@ -73,6 +73,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     case ControlKind::CheckBox: return new QCheckBox(caption, parent);
     case ControlKind::Option: return new QRadioButton(caption, parent);
     case ControlKind::Button: return new QPushButton(caption, parent);
+    case ControlKind::Label: return new QLabel(caption, parent);
     }
     return nullptr;
 }

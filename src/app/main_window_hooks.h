@@ -25,6 +25,10 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // Closes the open side panel of the left column (processing, overlay, measurement).
+    std::function<void()> CloseProcessPanels; // curve processing
+    // Empties the last integral's charge line of the parameter panel (mIntegralText).
+    std::function<void()> clearIntegralText;
     // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
     std::function<void()> menu_移动备注1_Click;
     std::function<void()> menu_移动备注2_Click;
