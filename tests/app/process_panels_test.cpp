@@ -257,12 +257,20 @@ TEST(ProcessPanels, OpeningOnePanelClosesTheOtherAndTheOverlayPanel)
     p.w.runMenuCommand(QStringLiteral("menu_integration"));
     EXPECT_FALSE(p.marked("menu_BackAdd"));
     EXPECT_TRUE(p.shown("Frame_Integral"));
+    p.press("Option_Integral", 1);
+    p.press("Cmd_IntegralExe");
+    ASSERT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = ")));
 
-    // A run closes it too.
+    // A run closes it too (the processed curve is not saved), and its curve has no charge of
+    // its own yet.
+    p.messages.answers.push_back(MsgAnswer::No);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    EXPECT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     EXPECT_FALSE(p.shown("Frame_Integral"));
     EXPECT_EQ(p.w.pub.mDealling, 0);
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
+    EXPECT_EQ(gTechnicPara.NumWorked, 0);
 }
 
 } // namespace
