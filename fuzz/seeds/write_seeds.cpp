@@ -158,9 +158,9 @@ std::vector<Seed> simFrameSeeds()
 std::vector<Seed> configSeeds()
 {
     const QDateTime at(QDate(2026, 1, 1), QTime(12, 0));
-    app::RuntimeConfig defaults;
+    RuntimeConfig defaults;
     app::normaliseRuntimeConfig(defaults);
-    app::RuntimeConfig set = defaults;
+    RuntimeConfig set = defaults;
     set.gDataPath = QStringLiteral("D:\\数据\\2026");
     set.commPortText = QStringLiteral("COM12");
     set.gAutoBakInterval = 300;
