@@ -1,18 +1,26 @@
 // A full repaint of a run's worth of cyclic voltammetry (1 280 000 samples) into a
-// 1920 x 1080 plot, against drawing every segment with QPainter::drawLine.
+// 1920 x 1080 plot, against drawing every segment with QPainter::drawLine and against the
+// plotting library Qt users reach for, QCustomPlot, drawing the same samples into an image
+// of the same size: as a parametric curve (QCPCurve) and as a current-time trace (QCPGraph
+// with its adaptive sampling). Our own current-time trace and the live batches of one tick
+// are measured alongside. BM_SideBySide measures them all in alternating rounds and
+// reports the medians and the ratios.
 
 #include "plot/plot_engine.h"
 #include "technique/technic_para.h"
 
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 #include <QtGui/QPainter>
 
 #include <benchmark/benchmark.h>
+#include <qcustomplot.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace kvn;
 
@@ -26,15 +34,16 @@ void ensureApp()
     static int argc = 1;
     static char arg0[] = "plot_bench";
     static char* argv[] = {arg0, nullptr};
-    static QGuiApplication* app = [] {
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     (void)app;
 }
 
 struct Cv {
     FloatArray x, y, y2;
+    FloatArray t; // the sample times of a 10 kHz acquisition
     Cv()
     {
         std::mt19937 rng(1);
@@ -48,6 +57,7 @@ struct Cv {
             x.push_back(e);
             y.push_back(dir * 2e-6f + dir * 1e-5f * std::exp(-20.f * d * d) + noise(rng));
             y2.push_back(0);
+            t.push_back(static_cast<float>(i) * 1e-4f);
         }
     }
 };
@@ -70,7 +80,10 @@ struct Graph {
     PlotHost host;
     std::unique_ptr<PlotEngine> engine;
 
-    Graph()
+    // The cyclic voltammogram (current against potential), or the same samples as a
+    // current-time trace of a potential step (technique 51).
+    enum Kind { Voltammogram, CurrentTime };
+    explicit Graph(Kind kind = Voltammogram)
     {
         ensureApp();
         surfaces.P1.resize(kWidth, kHeight);
@@ -78,18 +91,19 @@ struct Graph {
         surfaces.P1H.resize(kWidth, 70);
         surfaces.P1YName.resize(30, kHeight);
         surfaces.Pic.resize(kWidth + 120, kHeight + 160);
-        para.plnumtechnic = 13;
+        para.plnumtechnic = kind == Voltammogram ? 13 : 51;
         para.plNumXdirection = para.plNumydirection = 1;
         para.piMultiArer = 1;
         para.plptwork = kSamples;
         inputs.para = &para;
-        inputs.work.gWorkX = &cv().x;
+        inputs.work.gWorkX = kind == Voltammogram ? &cv().x : &cv().t;
         inputs.work.gWorkY = &cv().y;
         inputs.work.gWorkY2 = &cv().y2;
-        inputs.gHeadLine = QStringLiteral("循环伏安法");
+        inputs.gHeadLine =
+            kind == Voltammogram ? QStringLiteral("循环伏安法") : QStringLiteral("单电位阶跃计时电流法");
         host.processPendingEvents = [] {};
-        view.mDispXCenter = 0;
-        view.mDispXScale = 2;
+        view.mDispXCenter = kind == Voltammogram ? 0 : cv().t.back() / 2;
+        view.mDispXScale = kind == Voltammogram ? 2 : cv().t.back();
         view.mDispYCenter = 0;
         view.mDispYScale = 2.6e-5f;
         engine = std::make_unique<PlotEngine>(surfaces, curveSlots, state, display, graph,
@@ -172,4 +186,154 @@ void BM_RepaintWithoutCurve(benchmark::State& state)
         g.engine->ReDrawCurve();
 }
 BENCHMARK(BM_RepaintWithoutCurve)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// QCustomPlot with its default settings (antialiased plottables, axes with tick labels and
+// a grid), drawing into an image of the graph's size through QCustomPlot::toPainter.
+struct Custom {
+    enum Kind { Graph, Curve };
+    QCustomPlot plot;
+    QImage image{kWidth, kHeight, QImage::Format_RGB32};
+
+    explicit Custom(Kind kind)
+    {
+        plot.resize(kWidth, kHeight);
+        const Cv& d = cv();
+        QVector<double> t(kSamples), key(kSamples), value(kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            t[i] = d.t[static_cast<std::size_t>(i)];
+            key[i] = d.x[static_cast<std::size_t>(i)];
+            value[i] = d.y[static_cast<std::size_t>(i)];
+        }
+        const QPen pen(QColor(255, 0, 0), 0);
+        if (kind == Graph) {
+            QCPGraph* g = plot.addGraph();
+            g->setAdaptiveSampling(true);
+            g->setPen(pen);
+            g->setData(t, value, true);
+            plot.xAxis->setRange(0, d.t.back());
+        } else {
+            auto* c = new QCPCurve(plot.xAxis, plot.yAxis);
+            c->setPen(pen);
+            QVector<double> index(kSamples);
+            for (int i = 0; i < kSamples; ++i)
+                index[i] = i;
+            c->setData(index, key, value, true);
+            plot.xAxis->setRange(-1.1, 1.1);
+        }
+        plot.yAxis->setRange(-1.3e-5, 1.3e-5);
+    }
+    double replotMs()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        QCPPainter painter(&image);
+        plot.toPainter(&painter, kWidth, kHeight);
+        painter.end();
+        return msSince(t0);
+    }
+};
+
+// A live tick: the graph holds the run up to the last n samples, then PlotCurve draws them.
+struct LiveGraph : Graph {
+    LiveGraph() { inputs.f_Running = true; }
+    double batchMs(int n)
+    {
+        para.plptwork = kSamples - n;
+        engine->ReDrawCurve();
+        para.plptwork = kSamples;
+        const auto t0 = std::chrono::steady_clock::now();
+        engine->PlotCurve();
+        return msSince(t0);
+    }
+};
+
+double repaintMs(Graph& g)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    g.engine->ReDrawCurve();
+    return msSince(t0);
+}
+
+void BM_QCPGraphAdaptive(benchmark::State& state)
+{
+    ensureApp();
+    Custom c(Custom::Graph);
+    for (auto _ : state)
+        state.SetIterationTime(c.replotMs() / 1000);
+}
+BENCHMARK(BM_QCPGraphAdaptive)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_QCPCurve(benchmark::State& state)
+{
+    ensureApp();
+    Custom c(Custom::Curve);
+    for (auto _ : state)
+        state.SetIterationTime(c.replotMs() / 1000);
+}
+BENCHMARK(BM_QCPCurve)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_FullRepaintCurrentTime(benchmark::State& state)
+{
+    Graph g(Graph::CurrentTime);
+    for (auto _ : state)
+        state.SetIterationTime(repaintMs(g) / 1000);
+}
+BENCHMARK(BM_FullRepaintCurrentTime)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// 72 samples: one 50 ms tick at link rate; 8000: the most a tick can bring.
+void BM_LiveBatch(benchmark::State& state)
+{
+    LiveGraph g;
+    for (auto _ : state)
+        state.SetIterationTime(g.batchMs(static_cast<int>(state.range(0))) / 1000);
+}
+BENCHMARK(BM_LiveBatch)->Arg(72)->Arg(8000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(30);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Everything in alternating rounds, so that a change of the machine's load meets each
+// measurement alike; the medians and the goals' ratios as counters.
+void BM_SideBySide(benchmark::State& state)
+{
+    ensureApp();
+    Graph cvGraph, ctGraph(Graph::CurrentTime);
+    LiveGraph live;
+    Custom graph(Custom::Graph), curve(Custom::Curve);
+    std::vector<double> cvMs, ctMs, graphMs, curveMs, tick72Ms, tick8000Ms;
+    for (auto _ : state) {
+        for (int round = 0; round < 15; ++round) {
+            cvMs.push_back(repaintMs(cvGraph));
+            ctMs.push_back(repaintMs(ctGraph));
+            graphMs.push_back(graph.replotMs());
+            tick72Ms.push_back(live.batchMs(72));
+            tick8000Ms.push_back(live.batchMs(8000));
+            if (round % 5 == 0)
+                curveMs.push_back(curve.replotMs());
+        }
+    }
+    const double cvm = median(cvMs), ctm = median(ctMs), gm = median(graphMs);
+    state.counters["cv_ms"] = cvm;
+    state.counters["ct_ms"] = ctm;
+    state.counters["qcpgraph_ms"] = gm;
+    state.counters["qcpcurve_ms"] = median(curveMs);
+    state.counters["tick72_us"] = median(tick72Ms) * 1000;
+    state.counters["tick8000_us"] = median(tick8000Ms) * 1000;
+    state.counters["cv_over_qcpgraph"] = cvm / gm;                 // goal <= 0.75
+    state.counters["ct_over_qcpgraph"] = ctm / gm;                 // goal <= 0.5
+    state.counters["qcpcurve_over_cv"] = median(curveMs) / cvm;
+    state.counters["tick8000_over_cv"] = median(tick8000Ms) / cvm; // goal <= 0.02
+}
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace

@@ -24,6 +24,10 @@ struct AcquireHost {
     // colour, in the user scale the starting phase set.
     std::function<void(double x, double y, int qbColor)> progressFill;
 
+    // The debug window D1: Text_A1 and Text_A2 receive the front and back currents of
+    // every pulse period.
+    std::function<void(const QString& front, const QString& back)> showPulseCurrents;
+
     // Raw trace on picture P2 of F3 ("采样时间波形"), in P2's default scale.
     std::function<void()> traceClear;
     std::function<void(double x0, double y0, double x1, double y1, int qbColor)> traceLine;

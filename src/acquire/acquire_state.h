@@ -89,6 +89,20 @@ struct AcquireState {
     // Technique 15: the scan has turned back.
     bool mReversed = false;
 
+    // Pulse techniques: one period of the stream is the rest (not streamed), pulse part 1
+    // and pulse part 2, each sampled over its last mPulseWindow conversions. Counts of
+    // conversions, set by the phase that starts the pulse train.
+    std::int32_t mPulsePeriod = 0;
+    std::int32_t mPulse1Len = 0, mPulse2Len = 0;
+    std::int32_t mPulseRest = 0;
+    std::int32_t mPulseWindow = 1;
+    std::int32_t mPulse1Lead = 0, mPulse2Lead = 0;
+    std::int32_t mStageIndex = 1; // the pulse part being received: 1 or 2
+    // What a pulse handler keeps between calls, since a period may be split over two
+    // batches: its done flag and the window averages of part 1 (and of channel 2).
+    bool mPulseDone = false;
+    float mFront1 = 0, mFront2 = 0;
+
     // Technique 261: one modulation period of group averages.
     std::vector<float> mModBuf;
     std::int32_t mModPos = 0;

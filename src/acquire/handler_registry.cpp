@@ -1,5 +1,6 @@
 #include "acquire/handler_registry.h"
 
+#include "acquire/pulse_handlers.h"
 #include "acquire/sweep_handlers.h"
 
 namespace kvn {
@@ -14,7 +15,12 @@ struct HandlerEntry {
 constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples17, &TakeSamples17},
     {SampleHandler::TakeSamples24, &TakeSamples24},
+    {SampleHandler::TakeSamples33, &TakeSamples33},
+    {SampleHandler::TakeSamples34, &TakeSamples34},
+    {SampleHandler::TakeSamples35, &TakeSamples35},
     {SampleHandler::TakeSamples8209, &TakeSamples8209},
+    {SampleHandler::TakeSamples8225, &TakeSamples8225},
+    {SampleHandler::TakeSamples8226, &TakeSamples8226},
 };
 
 } // namespace

@@ -37,8 +37,8 @@ struct CloseServices {
 // instrument is stopped and reset even when the save prompt then refuses.
 bool formQueryUnload(const RunState& run, UserMessages& messages, const CloseServices& s);
 
-// The save prompt until the data files bring their own: nothing to save, or the
-// engineering button Cmd_测J shown, gives "". Yes saves through saveAs ("Saved" or
+// The main window's save prompt, which the File menu, the run start and the close ask
+// through their hosts: nothing to save, or the engineering button Cmd_测J shown, gives "". Yes saves through saveAs ("Saved" or
 // "Cancel"; without a save dialog nothing can be saved, which counts as "Cancel", so an
 // unsaved curve is never dropped unasked); No drops the changes.
 QString askSaveData(RunState& run, bool engineeringShown, UserMessages& messages,

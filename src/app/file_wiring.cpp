@@ -191,10 +191,6 @@ struct FileWiring::Parts {
 
     void paintLegend(int k, std::int32_t shape, std::int32_t colour)
     {
-        ShellGlobals& g = f1.globals();
-        const auto i = static_cast<std::size_t>(k);
-        if (i < g.gSlotColor.size())
-            g.gSlotColor[i] = colour;
         if (QCheckBox* box = legend(k)) {
             QPalette p = box->palette();
             p.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(colour)));
@@ -216,10 +212,7 @@ struct FileWiring::Parts {
     {
         FileMenuHost h;
         MainWindow& w = f1;
-        h.engineeringShown = [&w] {
-            const QWidget* b = w.control(QStringLiteral("Cmd_测J"));
-            return b && !b->isHidden();
-        };
+        h.AskSaveData = [&w] { return w.AskSaveData(); };
         h.setStatusPanel = [&w](int panel, const QString& t) { w.setStatusPanel(panel, t); };
         h.RefreshMenu = [&w] { w.RefreshMenu(); };
         h.Initiate = [&w] { call(w.hooks.Initiate); };
@@ -323,7 +316,6 @@ QImage FileWiring::composeChartImage() const
 void FileWiring::Parts::wire()
 {
     MainWindowHooks& h = f1.hooks;
-    h.AskSaveData = [this] { return menu.AskSaveData(); };
     h.SaveAsDialog = [this] { return menu.SaveAsDialog(); };
     h.AfterFileOpen = [this] { menu.AfterFileOpen(); };
     h.menuCommands[QStringLiteral("menu_FileNew")] = [this] { menu.menu_FileNew(); };
@@ -399,7 +391,6 @@ FileWiring::~FileWiring()
 {
     MainWindowHooks& h = d->f1.hooks;
     d->f1.windows.add(QStringLiteral("FList"), nullptr);
-    h.AskSaveData = nullptr;
     h.SaveAsDialog = nullptr;
     h.AfterFileOpen = nullptr;
     for (const char* item :

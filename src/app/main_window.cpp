@@ -73,6 +73,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     case ControlKind::CheckBox: return new QCheckBox(caption, parent);
     case ControlKind::Option: return new QRadioButton(caption, parent);
     case ControlKind::Button: return new QPushButton(caption, parent);
+    case ControlKind::Label: return new QLabel(caption, parent);
     }
     return nullptr;
 }
@@ -401,21 +402,10 @@ void MainWindow::formInitialize(bool anotherRunning)
 
 void MainWindow::prepareLegend()
 {
-    static constexpr std::array<std::int16_t, 9> kShapes = {13, 23, 64, 56, 66, 31, 18, 76, 55};
-    for (int k = 0; k < 9; ++k) {
-        g.gSlotColor[k] = g.gCurveColor[k];
-        g.gSlotShape[k] = kShapes[k];
-    }
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 9; ++k)
         setBackground(control("Pb", k), 0xFFFFFF);
-        if (QWidget* box = control("CkFb", k)) {
-            QPalette p = box->palette();
-            p.setColor(QPalette::WindowText, fromBgr(g.gSlotColor[k]));
-            box->setPalette(p);
-        }
-        if (hooks.drawLegendMarker)
-            hooks.drawLegendMarker(k, g.gSlotShape[k], g.gSlotColor[k]);
-    }
+    if (hooks.prepareLegend)
+        hooks.prepareLegend();
 }
 
 void MainWindow::formLoad(const QStringList& arguments)
@@ -612,8 +602,6 @@ void MainWindow::SaveConfigFileAndReleaseSlot() { saveConfig(true); }
 
 QString MainWindow::AskSaveData()
 {
-    if (hooks.AskSaveData)
-        return hooks.AskSaveData();
     QWidget* engineering = control(QStringLiteral("Cmd_测J"));
     return askSaveData(pub.run, engineering && !engineering->isHidden(), UserMessages::current(),
                        hooks.SaveAsDialog);

@@ -25,6 +25,13 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // Closes the open side panel of the left column (processing, overlay, measurement).
+    std::function<void()> CloseProcessPanels; // curve processing
+    // Empties the last integral's charge line of the parameter panel (mIntegralText).
+    std::function<void()> clearIntegralText;
+    // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
+    std::function<void()> menu_移动备注1_Click;
+    std::function<void()> menu_移动备注2_Click;
 
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
@@ -40,6 +47,8 @@ struct MainWindowHooks {
     std::function<void()> MakeShortcutsAndAssociation;
     // The marker painter: marker id and colour at the centre of legend swatch k.
     std::function<void(int k, std::int16_t shape, std::int32_t colour)> drawLegendMarker;
+    // The slots' start-up markers and colours, shown on the swatches and legend boxes.
+    std::function<void()> prepareLegend;
     // The graph settings window's colour swatches at start (headline red, titles blue).
     std::function<void()> prepareGraphSettings;
     // The settings windows' controls that the configuration's normalisation decides.
@@ -62,9 +71,8 @@ struct MainWindowHooks {
     std::function<std::int32_t()> ReadTypeSuffix;
     std::function<void(bool)> SetStirrer;
 
-    // The save prompt of the data files; until they bring theirs the shell asks itself
-    // and saves through SaveAsDialog ("Saved" or "Cancel").
-    std::function<QString()> AskSaveData;
+    // The Save As of the data files ("Saved" or "Cancel"), through which the window's
+    // save prompt saves.
     std::function<QString()> SaveAsDialog;
     // After the configuration is written at close: the USB device (plug notification
     // off, interrupt routine removed, device closed).

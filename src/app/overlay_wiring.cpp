@@ -5,11 +5,13 @@
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "app/settings/settings_windows.h"
+#include "app/shape_picker_window.h"
 #include "datafile/file_menu.h"
 #include "plot/markers.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
+#include "view/deferred_click.h"
 #include "view/display_options.h"
 #include "view/overlay_panel.h"
 #include "view/plot_picture.h"
@@ -17,6 +19,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -122,13 +126,38 @@ private:
     std::function<void(int)> mClicked;
 };
 
+// Passes the clicks and double clicks on a swatch on, with the swatch's index. The release
+// that ends a double click is no further click.
+class SwatchClicks : public QObject {
+public:
+    explicit SwatchClicks(DeferredClick& clicks) : mClicks(clicks) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const int k = watched->property("index").toInt();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            mAfterDouble = true;
+            mClicks.doubleClicked(k);
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (!std::exchange(mAfterDouble, false))
+                mClicks.clicked(k);
+        }
+        return false;
+    }
+
+private:
+    DeferredClick& mClicks;
+    bool mAfterDouble = false;
+};
+
 constexpr Colour kWhite = rgbColour(255, 255, 255);
+const QString kPicker = QStringLiteral("F1Shape");
 constexpr int kSwatchWidth = 24, kSwatchHeight = 16; // pixels at the least
 
 // The processing panels that the overlay panel closes when it opens, by the menu entry
 // whose mark shows them open.
-constexpr const char16_t* kProcessPanels[] = {u"menu_derivative", u"menu_integration", u"menu_Smooth",
-                                              u"menu_MeasureData"};
 
 // Passes the release of the right button over a load button on, with the row's index.
 class RightRelease : public QObject {
@@ -174,7 +203,9 @@ struct OverlayWiring::Parts {
     // The swatches Pb(0..8) and the pictures that show them.
     std::array<PlotSurface, overlay::kRows> swatches;
     std::vector<QPointer<PlotPicture>> swatchPictures;
-    std::unique_ptr<DoubleClick> swatchClick;
+    DeferredClick swatchClicks{[] { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); },
+                               [this](int k) { panel.Pb_Click(k); }, [this](int k) { panel.Pb_DblClick(k); }};
+    std::unique_ptr<SwatchClicks> swatchClick;
     std::vector<QMetaObject::Connection> connections;
 
     QCheckBox* legend(int k) const { return LegendBoxes(f1).box(k); }
@@ -207,11 +238,7 @@ struct OverlayWiring::Parts {
                 frame->setVisible(on);
         };
         h.setMenuChecked = [&w](const QString& item, bool on) { w.setMenuChecked(item, on); };
-        h.CloseProcessPanels = [this] {
-            for (const char16_t* item : kProcessPanels)
-                if (marked(QString::fromUtf16(item)))
-                    f1.runMenuCommand(QString::fromUtf16(item));
-        };
+        h.CloseProcessPanels = [&w] { call(w.hooks.CloseProcessPanels); };
         h.RefreshMenu = [&w] { w.RefreshMenu(); };
         h.menu_ZoomFull_Click = [&w] {
             if (w.hooks.menu_ZoomFull_Click)
@@ -225,6 +252,9 @@ struct OverlayWiring::Parts {
             return settings.FG.colors->chooseColor(initial);
         };
         h.paintSwatch = [this](int k, Colour c) { paintSwatch(k, c); };
+        h.showPicker = [&w] { w.windows.show(kPicker, ShowMode::Modal); };
+        h.drawSwatch = [this](int k, std::int32_t shape, Colour c) { drawSwatch(k, shape, c); };
+        h.setLegendColour = [this](int k, Colour c) { setLegendColour(k, c); };
         h.ReDrawCurve = [&w] { call(w.hooks.ReDrawCurve); };
         return h;
     }
@@ -246,15 +276,18 @@ struct OverlayWiring::Parts {
         gShapeTarget = before;
         s.notifyChanged();
     }
-    void paintSwatch(int k, Colour colour)
+    void setLegendColour(int k, Colour colour)
     {
-        const auto i = static_cast<std::size_t>(k);
-        f1.globals().gSlotColor[i] = colour;
         if (QCheckBox* box = legend(k)) {
             QPalette p = box->palette();
             p.setColor(QPalette::WindowText, QColor::fromRgb(toQRgb(colour)));
             box->setPalette(p);
         }
+    }
+    void paintSwatch(int k, Colour colour)
+    {
+        const auto i = static_cast<std::size_t>(k);
+        setLegendColour(k, colour);
         PlotSurface& s = swatches[i];
         s.setBackColor(colour);
         s.cls();
@@ -262,7 +295,7 @@ struct OverlayWiring::Parts {
     }
     void showSwatches()
     {
-        swatchClick = std::make_unique<DoubleClick>([this](int k) { panel.Pb_DblClick(k); });
+        swatchClick = std::make_unique<SwatchClicks>(swatchClicks);
         for (int k = 0; k < overlay::kRows; ++k) {
             QWidget* pb = f1.control(QStringLiteral("Pb"), k);
             if (!pb)
@@ -280,6 +313,24 @@ struct OverlayWiring::Parts {
             if (k >= 0 && k < overlay::kRows)
                 drawSwatch(k, shape, colour);
         };
+        // The start-up markers and colours of the slots, on the swatches and legend boxes.
+        f1.hooks.prepareLegend = [this] {
+            CurveSlots& curves = plot.curveSlots();
+            for (int k = 0; k < overlay::kRows; ++k) {
+                const auto i = static_cast<std::size_t>(k);
+                curves.gSlotColor[i] = gCurveColor()[i];
+                curves.gSlotShape[i] = kStartShapes[i];
+                setLegendColour(k, curves.gSlotColor[i]);
+                drawSwatch(k, curves.gSlotShape[i], curves.gSlotColor[i]);
+            }
+        };
+        f1.windows.add(kPicker, [this]() -> QWidget* {
+            return new ShapePickerWindow(plot.curveSlots(), [this](Colour initial) -> std::optional<Colour> {
+                if (!settings.FG.colors)
+                    return std::nullopt;
+                return settings.FG.colors->chooseColor(initial);
+            });
+        });
     }
 
     QAbstractButton* button(const QString& name, int index = 0) const
@@ -463,6 +514,7 @@ OverlayWiring::~OverlayWiring()
         w.hooks.menuCommands.erase(QString::fromUtf16(m.item));
     d->settings.FG.host.tickCheck_显示细中粗 = nullptr;
     w.hooks.drawLegendMarker = nullptr;
+    w.hooks.prepareLegend = nullptr;
     // The pictures go before their surfaces.
     for (const QPointer<PlotPicture>& picture : d->swatchPictures)
         delete picture.data();

@@ -9,6 +9,7 @@
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
+#include "app/process_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
@@ -43,6 +44,7 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
+          process(f1, experiment.experiment(), plot, files, technique),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -60,7 +62,7 @@ struct ProgramWiring::Parts {
         HvSupplyHost h;
         h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
         h.closeInstrumentPort = [this] { port.close(); };
-        h.slotColor = [this](int i) { return static_cast<Colour>(globals.gSlotColor[static_cast<std::size_t>(i)]); };
+        h.slotColor = [this](int i) { return plot.curveSlots().gSlotColor[static_cast<std::size_t>(i)]; };
         return h;
     }
 
@@ -80,6 +82,7 @@ struct ProgramWiring::Parts {
     FileWiring files;
     OverlayWiring overlays;
     MouseWiring mouse;
+    ProcessWiring process;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -146,5 +149,6 @@ TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
+ProcessWiring& ProgramWiring::process() { return d->process; }
 
 } // namespace kvn::app

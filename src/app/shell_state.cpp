@@ -6,9 +6,6 @@ void setStartDefaults(ShellGlobals& g)
 {
     g.gf_OnError = true;
     g.gFilterFreq = 0;
-    // red, blue, magenta, dark cyan, orange, azure, violet, purple, black, dark red
-    g.gCurveColor = {0x0000FF, 0xFF0000, 0xFF00FF, 0x808000, 0x0080FF,
-                     0xFF8000, 0xFF0080, 0x800080, 0x000000, 0x0000D0};
     g.gCrLf = QStringLiteral("\r\n");
     ReDimCurveArrays(g.work, 2);
     g.gProgUnit.Period = -3;

@@ -23,7 +23,6 @@ namespace kvn::app {
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
     float gFilterFreq = 0;         // 0: input filter off
-    std::array<std::int32_t, 10> gCurveColor{}; // 0x00BBGGRR
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
@@ -36,8 +35,6 @@ struct ShellGlobals {
     float gMicroAmpGain = 1.0f;
     bool gf_CurrentDensity = false;
     bool gf_FloatGround = false;
-    std::array<std::int32_t, 9> gSlotColor{}; // curve slots 0-8
-    std::array<std::int16_t, 9> gSlotShape{}; // marker ids of the slots
     std::int16_t gLineWidth = 1;
     QString gHeadLine;
     QString helpFile;              // the application's help file (F1 key)

@@ -1,6 +1,5 @@
 #include "datafile/file_menu.h"
 
-#include "app/closing.h"
 #include "core/number_text.h"
 #include "core/paths.h"
 #include "core/user_messages.h"
@@ -110,8 +109,10 @@ FileMenu::FileMenu(FileMenuData data, FileMenuHost h) : host(std::move(h)), d(da
 
 QString FileMenu::AskSaveData()
 {
-    const bool engineering = host.engineeringShown && host.engineeringShown();
-    return app::askSaveData(d.run, engineering, UserMessages::current(), [this] { return SaveAsDialog(); });
+    // Without a prompt nothing unsaved may be dropped unasked.
+    if (!host.AskSaveData)
+        return d.run.mNeedSave ? kCancel : QString();
+    return host.AskSaveData();
 }
 
 void FileMenu::menu_FileNew()

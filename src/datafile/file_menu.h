@@ -80,7 +80,8 @@ struct WindowRect {
 // What the flow asks of the windows.
 struct FileMenuHost {
     // The main window.
-    std::function<bool()> engineeringShown; // its button Cmd_测J is visible
+    // The main window's save prompt: "Yes", "No", "Cancel" or "" (nothing to save).
+    std::function<QString()> AskSaveData;
     std::function<void(int panel, const QString&)> setStatusPanel; // SB1 panels 1..4
     std::function<void()> RefreshMenu;
     std::function<void()> Initiate;         // the experiment returns to "no technique"

@@ -25,7 +25,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // W board
     {"wHellow", kReply, &I::hello}, {"wGetCpldVer", kReply, &I::cpldVersion},
     {"wGetYmdVer", kReply, &I::dateVersion}, {"wSetFreqWord", kSilent, &I::setFreqWord},
-    {"wSetExponent", kSilent, &I::nothing}, {"wSetCycEn", kSilent, &I::nothing},
+    {"wSetExponent", kSilent, &I::nothing}, {"wSetCycEn", kSilent, &I::setCycleEnable},
     {"wSetBarrelMode", kSilent, &I::nothing}, {"wSelWP10", kSilent, &I::nothing},
     {"wSet3PtUD", kSilent, &I::setCounters}, {"wSetPtScan", kSilent, &I::nothing},
     {"wSetPtCBE12", kSilent, &I::nothing}, {"wSetUD", kSilent, &I::nothing},
@@ -1004,10 +1004,13 @@ void Instrument::setPhases(const CommandFrame& f, Bytes&)
     mPulse2 = mPulseLead2 + mPulseWindow;
 }
 
-void Instrument::startPulses(const CommandFrame&, Bytes&)
+void Instrument::startPulses(const CommandFrame& f, Bytes&)
 {
     // Each point: the rest (no conversions are gathered), then pulse parts 1 and 2,
-    // whose conversions are the records.
+    // whose conversions are the records. The three-phase waveform has no part 1: its
+    // rest is followed by part 2 at once.
+    if (commandNumber("wThreePhase") == f.number)
+        mPulse1 = 0;
     startAcquisition(std::max(mGatherL, mGatherF), false);
     mAcq.pulses = true;
     mAcq.point = 0;
@@ -1015,6 +1018,30 @@ void Instrument::startPulses(const CommandFrame&, Bytes&)
     if (mPulse1 + mPulse2 == 0)
         mPulse2 = 1;
     restPhase();
+}
+
+void Instrument::setCycleEnable(const CommandFrame& f, Bytes&) { mCycleEnable = f.at(0); }
+
+void Instrument::nextPulsePoint()
+{
+    // The second point counter holds the address of the last point of the interleaved
+    // tables. With the cycle enable the point stays there; without it the point turns and
+    // walks back, segment after segment, as the sweep's counter does.
+    const std::int64_t last = mPtSecond / std::max(1u, mTables);
+    if (mCycleEnable) {
+        mAcq.point = std::min(mAcq.point + 1, std::max<std::int64_t>(last, 0));
+        return;
+    }
+    if (last <= 0)
+        return;
+    mAcq.point += mAcq.pointDir;
+    if (mAcq.point >= last) {
+        mAcq.point = last;
+        mAcq.pointDir = -1;
+    } else if (mAcq.point <= 0) {
+        mAcq.point = 0;
+        mAcq.pointDir = 1;
+    }
 }
 
 void Instrument::restPhase()
@@ -1210,7 +1237,7 @@ void Instrument::emitRecord(Bytes& out)
     ++mRecordsSent;
     if (mAcq.pulses && ++mAcq.pulsePos >= mPulse1 + mPulse2) {
         mAcq.pulsePos = 0;
-        ++mAcq.point;
+        nextPulsePoint();
         restPhase();
     }
     if (--mAcq.holdLeft <= 0) {

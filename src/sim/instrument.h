@@ -144,6 +144,7 @@ private:
         bool inRest = false;
         std::int64_t point = 0;
         std::uint32_t pulsePos = 0; // record within the point's two parts
+        int pointDir = 1;           // the pulse point walks back after a turn
         bool limitWords = false; // limits compare words, not sums
     };
 
@@ -205,6 +206,7 @@ private:
     void setPointer(const CommandFrame& f, Bytes& out);
     void viewCounters(const CommandFrame& f, Bytes& out);
     void setCounters(const CommandFrame& f, Bytes& out);
+    void setCycleEnable(const CommandFrame& f, Bytes& out);
     void writeRam(const CommandFrame& f, Bytes& out);
     void fillRam(const CommandFrame& f, Bytes& out);
     void loadDac1(const CommandFrame& f, Bytes& out);
@@ -223,6 +225,7 @@ private:
     void startPulses(const CommandFrame& f, Bytes& out);
     void setPhases(const CommandFrame& f, Bytes& out);
     void restPhase();
+    void nextPulsePoint();
     void startCycle(const CommandFrame& f, Bytes& out);
     void setLimits(const CommandFrame& f, Bytes& out);
     void checkLimits(std::uint32_t sum);
@@ -253,6 +256,7 @@ private:
     unsigned mRamWrite = 0;
     unsigned mPtFirst = 0, mPtSecond = 0, mPtThird = 0;
     std::uint8_t mUpDown = 1;
+    std::uint8_t mCycleEnable = 1; // wSetCycEn: 1 holds the pulse point at the last, 0 turns
     int mSweepIndex = 0;
     int mSweepDir = 1;
     unsigned mFreqWord = 65536 - 5529600 / 16000; // 1000 records/s of 16 pre-samples

@@ -2,6 +2,7 @@
 
 #include "core/user_messages.h"
 #include "datafile/reader.h"
+#include "view/shape_picker.h"
 
 #include <algorithm>
 #include <optional>
@@ -153,6 +154,18 @@ void OverlayPanel::DeleteOverlay(int k)
 }
 
 void OverlayPanel::CkFb_Click() { call(host.menu_ZoomFull_Click); }
+
+void OverlayPanel::Pb_Click(int k)
+{
+    if (k < 0 || k >= overlay::kRows)
+        return;
+    gShapeSlot = k;
+    call(host.showPicker);
+    const auto i = static_cast<std::size_t>(k);
+    call(host.drawSwatch, k, mSlots.gSlotShape[i], mSlots.gSlotColor[i]);
+    call(host.setLegendColour, k, mSlots.gSlotColor[i]);
+    call(host.ReDrawCurve);
+}
 
 void OverlayPanel::Pb_DblClick(int k)
 {

@@ -55,6 +55,11 @@ struct OverlayPanelHost {
     std::function<std::optional<Colour>(Colour initial)> chooseColour;
     // Text colour of CkFb(k) and back colour of swatch Pb(k).
     std::function<void(int k, Colour)> paintSwatch;
+    // The picker F1Shape, shown modally for the slot gShapeSlot.
+    std::function<void()> showPicker;
+    // Swatch Pb(k) cleared with the marker at its centre; the text colour of CkFb(k).
+    std::function<void(int k, std::int32_t shape, Colour)> drawSwatch;
+    std::function<void(int k, Colour)> setLegendColour;
     std::function<void()> ReDrawCurve;
 };
 
@@ -73,6 +78,9 @@ public:
     void DeleteOverlay(int k);
     // Click of any legend box: the view is fitted to the ticked curves and repainted.
     void CkFb_Click();
+    // Click on swatch Pb(k) (0..8): marker and colour of slot k through the picker; the
+    // swatch and the graph are drawn again however the picker closed.
+    void Pb_Click(int k);
     // Double-click on swatch Pb(k) (0..8): the colour of slot k through the colour dialog.
     void Pb_DblClick(int k);
 

@@ -104,6 +104,38 @@ TEST(ProgramFiles, ExitWithUnsavedDataCancelledKeepsTheWindow)
     EXPECT_EQ(p.chooser.calls, 1);
 }
 
+// New asks the main window's save prompt: a Yes saves through Save As, a save the file
+// system refuses keeps the curve and the experiment, and the engineering button asks nothing.
+TEST(ProgramFiles, NewSavesThroughTheWindowsPromptFirst)
+{
+    FileRig p;
+    p.runCyclicVoltammogram();
+    p.w.pub.run.mNeedSave = true;
+
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    p.chooser.answers.push_back(p.path("no such folder/x.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_TRUE(p.messages.sawText(QStringLiteral("未能存盘")));
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 13);
+
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    p.chooser.answers.push_back(p.path("kept")); // typed without an extension
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_TRUE(QFile::exists(p.path("kept.kv8"))) << p.lastMessage();
+    EXPECT_FALSE(p.w.pub.run.mNeedSave);
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+
+    p.w.pub.run.mNeedSave = true;
+    p.w.control(QStringLiteral("Cmd_测J"))->show();
+    const std::size_t shown = p.messages.shown.size();
+    const int chosen = p.chooser.calls;
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_EQ(p.messages.shown.size(), shown);
+    EXPECT_EQ(p.chooser.calls, chosen);
+    EXPECT_FALSE(p.w.pub.run.mNeedSave);
+}
+
 TEST(ProgramFiles, BitmapExportWritesTheComposedGraph)
 {
     FileRig p;

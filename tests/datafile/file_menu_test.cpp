@@ -89,6 +89,10 @@ struct Rig {
     {
         Screen& s = screen;
         FileMenuHost h;
+        h.AskSaveData = [this] {
+            ++prompted;
+            return promptAnswer;
+        };
         h.setStatusPanel = [&s](int p, const QString& t) { s.panels[static_cast<std::size_t>(p)] = t; };
         h.Initiate = [this] {
             ++screen.initiated;
@@ -139,53 +143,43 @@ struct Rig {
     std::int32_t firstCycle = 0, cyclesShown = 0, setCycles = 0;
     std::int16_t mStatus = 3;
     Screen screen;
+    QString promptAnswer; // of the main window's save prompt
+    int prompted = 0;
     std::unique_ptr<FileMenu> menu;
 };
 
-// The save prompt guards New: only a save that happened, or a No, lets it go on.
+// The main window's prompt guards New: only its Cancel stops it.
 TEST(FileMenuTest, SavePromptDecidesWhetherNewGoesOn)
 {
     struct Case {
-        const char* name;
-        bool needSave;
-        bool engineering;
-        std::optional<MsgAnswer> answer; // none: no question expected
-        std::optional<QString> saveAsName; // the Save As dialog's answer (none: cancelled)
+        const char* answer; // the prompt's answer
         bool newRuns;
-        bool needSaveAfter;
     };
-    const Case cases[] = {
-        {"nothing to save", false, false, std::nullopt, std::nullopt, true, false},
-        {"engineering mode asks nothing", true, true, std::nullopt, std::nullopt, true, false},
-        {"yes, then the save dialog cancelled", true, false, MsgAnswer::Yes, std::nullopt, false, true},
-        {"yes, then saved", true, false, MsgAnswer::Yes, QStringLiteral("kept"), true, false},
-        {"no drops the changes", true, false, MsgAnswer::No, std::nullopt, true, false},
-        {"cancel", true, false, MsgAnswer::Cancel, std::nullopt, false, true},
-    };
+    const Case cases[] = {{"", true}, {"Yes", true}, {"No", true}, {"Cancel", false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.answer);
         Rig r;
-        r.run.mNeedSave = c.needSave;
-        r.menu->host.engineeringShown = [&c] { return c.engineering; };
-        if (c.answer)
-            r.messages.answers.push_back(*c.answer);
-        const QString saved = c.saveAsName ? r.file("kept") : QString();
-        if (c.saveAsName)
-            r.chooser.answers.push_back(saved);
-        const QString before = r.gDataPath;
+        r.run.mNeedSave = true;
+        r.promptAnswer = QString::fromLatin1(c.answer);
+        r.gDataPath = r.file("old.kv8");
 
         r.menu->menu_FileNew();
 
-        EXPECT_EQ(r.messages.shown.size(), c.answer ? 1u : 0u);
+        EXPECT_EQ(r.prompted, 1);
         EXPECT_EQ(r.screen.initiated, c.newRuns ? 1 : 0);
-        EXPECT_EQ(r.run.mNeedSave, c.needSaveAfter);
-        if (c.newRuns)
-            EXPECT_EQ(r.gDataPath, r.file("未命名.kv8"));
-        else
-            EXPECT_EQ(r.gDataPath, before);
-        if (c.saveAsName) // the name typed without an extension got the workstation's
-            EXPECT_TRUE(QFile::exists(saved + QStringLiteral(".kv8")));
+        EXPECT_EQ(r.run.mNeedSave, !c.newRuns);
+        EXPECT_EQ(r.gDataPath, r.file(c.newRuns ? "未命名.kv8" : "old.kv8"));
     }
+
+    // A flow without the window's prompt never drops an unsaved curve.
+    Rig r;
+    r.menu->host.AskSaveData = nullptr;
+    r.run.mNeedSave = true;
+    r.menu->menu_FileNew();
+    EXPECT_EQ(r.screen.initiated, 0);
+    r.run.mNeedSave = false;
+    r.menu->menu_FileNew();
+    EXPECT_EQ(r.screen.initiated, 1);
 }
 
 // A save that the file system refuses answers "Cancel", so the prompt keeps the curve.
@@ -193,9 +187,8 @@ TEST(FileMenuTest, FailedSaveKeepsTheCurveUnsaved)
 {
     Rig r;
     r.run.mNeedSave = true;
-    r.messages.answers.push_back(MsgAnswer::Yes);
     r.chooser.answers.push_back(r.file("no such folder/x.kv8"));
-    EXPECT_EQ(r.menu->AskSaveData(), kCancel);
+    EXPECT_EQ(r.menu->SaveAsDialog(), kCancel);
     EXPECT_TRUE(r.run.mNeedSave);
     EXPECT_TRUE(r.messages.sawText(QStringLiteral("未能存盘")));
 }

@@ -96,7 +96,8 @@ void Setup::OutputEnrichPotential()
 
 void Setup::SetRangeAndQuietPotential()
 {
-    if (state.mf_Enrich)
+    // The deposition potential settles before the range changes under it.
+    if (link().run.mEnrichStep)
         link().WaitTicks(2);
     const bool microAmp = microAmpGain() == 1000.0f;
     float range = mPara.piIaScale;

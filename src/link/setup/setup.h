@@ -40,7 +40,6 @@ struct SetupState {
     bool mf_LargeCurrentPath = false;
     bool mf_LargePathBFlag = false;
     std::int32_t mDacPerVolt = 0; // 32000000 / NumVScanRange, set by the run start
-    bool mf_Enrich = false;
     bool mf_ElectrodeOn = false;
     bool mf_TemplateLoading = false;
     std::uint8_t mAuxBits = 0; // F board: bit 0 micro-current amplifier supply, bit 1 stirrer

@@ -12,7 +12,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases)
+      sweep(phases), pulse(phases, sweep.secondElectrode())
 {
     wire(ui);
 }
@@ -24,7 +24,7 @@ Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases)
+      sweep(phases), pulse(phases, sweep.secondElectrode())
 {
     wire(ui);
 }
@@ -59,6 +59,7 @@ void Experiment::wire(RunUi& ui)
 
     host.menu_Stop = [this] { seq.menu_Stop(); };
     sweep.registerOn(seq.phases());
+    pulse.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 

@@ -4,6 +4,7 @@
 #include "acquire/sample_context.h"
 #include "link/boards/identity.h"
 #include "run/link_instrument.h"
+#include "run/phases/pulse_phases.h"
 #include "run/phases/sweep_phases.h"
 #include "run/run_start.h"
 #include "run/sequencer.h"
@@ -60,6 +61,7 @@ public:
     PhaseHost host;
     PhaseContext phases;
     SweepPhases sweep;
+    PulsePhases pulse;
 };
 
 } // namespace kvn::run

@@ -5,6 +5,7 @@
 #include "core/user_messages.h"
 #include "link/stream_decoder.h"
 #include "run/link_instrument.h"
+#include "run/phases/pulse_phases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,6 @@ void SweepPhases::registerOn(PhaseTable& table)
     table.registerProcedure("RunPhaseSweep0", [this] { RunPhaseSweep0(); });
     table.registerProcedure("RunPhaseSweep1", [this] { RunPhaseSweep1(); });
     table.registerProcedure("RunPhaseSweep2", [this] { RunPhaseSweep2(); });
-    table.registerProcedure("RunPhaseQuiet", [this] { RunPhaseQuiet(); });
 }
 
 void SweepPhases::drawAxes()
@@ -269,15 +269,7 @@ void SweepPhases::RunPhaseSweep1()
 {
     if (lumiBlocked())
         return;
-    RunPhaseQuiet();
-}
-
-void SweepPhases::RunPhaseQuiet()
-{
-    mC.setup.SetRangeAndQuietPotential();
-    // The set-up leaves the current scale where the decoder keeps it.
-    mC.run.mScale1 = mC.link.readings.mCurrentScale;
-    mC.run.mQuietMeterOn = true;
+    run::RunPhaseQuiet(mC);
 }
 
 void SweepPhases::RunPhaseSweep2()

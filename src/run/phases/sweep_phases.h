@@ -31,7 +31,7 @@ std::int32_t sweepWindow(float filterFreq, float ratioScan, float increment,
 
 // The three phases of the sweep family (11-15, 101, 106, 251, 261): phase 0 prepares the
 // instrument, phase 1 holds the quiet potential, phase 2 starts the acquisition that the
-// handlers TakeSamples17/8209/24 store. RunPhaseQuiet is the shared quiet phase.
+// handlers TakeSamples17/8209/24 store. Phase 1 is the shared quiet phase.
 class SweepPhases {
 public:
     explicit SweepPhases(PhaseContext& c) : mC(c), mE2(c) {}
@@ -39,7 +39,6 @@ public:
     void RunPhaseSweep0();
     void RunPhaseSweep1();
     void RunPhaseSweep2();
-    void RunPhaseQuiet();
 
     SecondElectrode& secondElectrode() { return mE2; }
     // Registers the phases by procedure name.

@@ -1,0 +1,130 @@
+#include "process/process_rules.h"
+
+#include "core/user_messages.h"
+#include "technique/technic_para.h"
+
+namespace kvn::process {
+
+namespace {
+
+// The impedance spectrum and the fast cycling curves have their own processing: the panels
+// do nothing for them, not even close.
+bool notImpedanceOrCycling(const TechnicPara& p) { return p.plnumtechnic != 131 && p.plnumtechnic != 161; }
+
+using E = Ending;
+constexpr Endings kNone{};
+
+const ProcessRule kRules[] = {
+    // op, admitted, saved first, undo copy and when, NumWorked when and value, mNeedSave when,
+    // ClearPeak when, execute / undo / finish endings
+    {ProcessOp::SmoothPanel, notImpedanceOrCycling, nullptr, UndoKind::YAndY2, At::Open, At::Execute, 1, At::Close,
+     At::Never, {E::Redraw, E::ZoomScale}, {E::ZoomScale}, {E::ZoomScale}},
+    // Their copy holds Y alone: the second channel stays what was measured.
+    {ProcessOp::DerivativePanel, notImpedanceOrCycling, nullptr, UndoKind::Y, At::Open, At::Execute, 1, At::Close,
+     At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
+    {ProcessOp::IntegralPanel, notImpedanceOrCycling, nullptr, UndoKind::Y, At::Open, At::Execute, 1, At::Close,
+     At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
+};
+
+void runEndings(const Endings& ends, MainWindowFacade& f1)
+{
+    for (Ending e : ends) {
+        switch (e) {
+        case Ending::None: return;
+        case Ending::Redraw: f1.ReDrawCurve(); break;
+        case Ending::ZoomFull: f1.menu_ZoomFull_Click(); break;
+        case Ending::ZoomScale: f1.menu_ZoomScale_Click(); break;
+        case Ending::RefreshMenu: f1.RefreshMenu(); break;
+        case Ending::MakeTxtPara: f1.MakeTxtPara(); break;
+        }
+    }
+}
+
+// The effects a row places at one moment.
+void applyAt(const ProcessRule& r, At at, ProcessContext& ctx, UndoCopy& undo)
+{
+    if (r.undoAt == at && at != At::Execute)
+        undo.take(ctx.curve, r.undo);
+    if (r.numWorkedAt == at)
+        ctx.para.NumWorked = r.numWorked;
+    if (r.needSaveAt == at)
+        ctx.mNeedSave = true;
+    if (r.clearPeakAt == at)
+        ctx.f1.ClearPeak();
+}
+
+} // namespace
+
+std::size_t MainCurve::count() const { return plptwork > 0 ? static_cast<std::size_t>(plptwork) : 0; }
+
+std::span<const ProcessRule> processRules() { return kRules; }
+
+const ProcessRule& processRule(ProcessOp op)
+{
+    for (const ProcessRule& r : kRules)
+        if (r.op == op)
+            return r;
+    return kRules[0]; // every ProcessOp has its row; the table test holds it so
+}
+
+void UndoCopy::take(const MainCurve& curve, UndoKind kind)
+{
+    mKind = kind;
+    mY.clear();
+    mY2.clear();
+    if (kind == UndoKind::None)
+        return;
+    mY = curve.gWorkY;
+    if (kind == UndoKind::YAndY2)
+        mY2 = curve.gWorkY2;
+}
+
+bool UndoCopy::restore(MainCurve& curve) const
+{
+    if (mKind == UndoKind::None)
+        return false;
+    curve.gWorkY = mY;
+    if (mKind == UndoKind::YAndY2)
+        curve.gWorkY2 = mY2;
+    return true;
+}
+
+bool runProcessEvent(ProcessOp op, ProcessEvent event, ProcessContext& ctx, UndoCopy& undo,
+                     const std::function<bool()>& body)
+{
+    const ProcessRule& r = processRule(op);
+    if (!r.admits(ctx.para))
+        return false;
+    switch (event) {
+    case ProcessEvent::Open:
+        applyAt(r, At::Open, ctx, undo);
+        return true;
+    case ProcessEvent::Execute:
+        if (r.savedFirstText && ctx.mNeedSave) {
+            UserMessages::current().inform(QString::fromUtf16(r.savedFirstText), kSaveFirstTitle, MsgIcon::None);
+            ctx.f1.SaveAsDialog();
+            return false; // the user starts the operation again on the saved curve
+        }
+        if (r.undoAt == At::Execute)
+            undo.take(ctx.curve, r.undo); // a one-shot operation copies before its work
+        if (body && !body())
+            return false;
+        applyAt(r, At::Execute, ctx, undo);
+        runEndings(r.executeEnds, ctx.f1);
+        return true;
+    case ProcessEvent::Undo:
+        if (!undo.restore(ctx.curve))
+            return false;
+        runEndings(r.undoEnds, ctx.f1);
+        return true;
+    case ProcessEvent::Close:
+        applyAt(r, At::Close, ctx, undo);
+        return true;
+    case ProcessEvent::Finish:
+        runEndings(r.finishEnds, ctx.f1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kvn::process
