@@ -84,12 +84,6 @@ struct MainWindowHooks {
     std::function<void(std::int32_t code)> enableChooserOption; // FT's OP(code)
     std::function<void()> ApplyTechView;
 
-    // Timer bodies: receive, watchdog, run plan and services, playback pacing.
-    std::function<void()> Timer1;
-    std::function<void()> Timer2;
-    std::function<void()> Timer3;
-    std::function<void()> Timer4;
-
     // Click handlers of the menu items by name; the tool bar dispatches to them too.
     std::map<QString, std::function<void()>> menuCommands;
 };
