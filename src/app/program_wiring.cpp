@@ -12,6 +12,7 @@
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
+#include "app/view_wiring.h"
 #include "core/paths.h"
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
@@ -43,6 +44,7 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
+          view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -80,6 +82,7 @@ struct ProgramWiring::Parts {
     FileWiring files;
     OverlayWiring overlays;
     MouseWiring mouse;
+    ViewWiring view;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -146,5 +149,6 @@ TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
+ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app

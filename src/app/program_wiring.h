@@ -23,6 +23,7 @@ class OverlayWiring;
 class PlotWiring;
 class SettingsWindows;
 class TechniqueWiring;
+class ViewWiring;
 struct ShellGlobals;
 
 // The program's objects on one instrument port and one clock: the main window with every
@@ -47,6 +48,7 @@ public:
     SettingsWindows& settings();
     FileWiring& files();
     OverlayWiring& overlays();
+    ViewWiring& view();
 
 private:
     struct Parts;
