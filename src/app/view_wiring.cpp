@@ -106,9 +106,12 @@ struct ViewWiring::Parts {
             f1.setKeyPreview(on);
         };
         h.setMenuChecked = [&w](const QString& item, bool on) { w.setMenuChecked(item, on); };
-        h.setMenuVisible = [&w](const QString& item, bool on) {
-            if (QAction* a = w.menuAction(item))
+        h.setMenuVisible = [this](const QString& item, bool on) {
+            if (QAction* a = f1.menuAction(item))
                 a->setVisible(on);
+            // The plotter counts its passes in the log while the zero and full-scale entry shows.
+            if (item == QStringLiteral("menu_ZeroFull"))
+                plot.host().menuZeroFullVisible = on;
         };
         h.clearReceivedText = [&w] {
             QWidget* d1 = w.windows.window(QStringLiteral("D1"));
