@@ -1,5 +1,7 @@
 #include "app/program_wiring.h"
 
+#include "analysis/std_addition_window.h"
+#include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/experiment_wiring.h"
@@ -9,11 +11,13 @@
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
+#include "app/process_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
 #include "app/view_wiring.h"
 #include "core/paths.h"
+#include "experiment/file_paths.h"
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 #include "link/link.h"
@@ -44,7 +48,11 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
+<<<<<<< HEAD
           view(f1, experiment.experiment(), plot, files, link),
+=======
+          process(f1, experiment.experiment(), plot, files, technique),
+>>>>>>> main
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -82,7 +90,11 @@ struct ProgramWiring::Parts {
     FileWiring files;
     OverlayWiring overlays;
     MouseWiring mouse;
+<<<<<<< HEAD
     ViewWiring view;
+=======
+    ProcessWiring process;
+>>>>>>> main
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -117,6 +129,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
+    // The two calculators: the help viewer, and the data file's folder as the curve file's.
+    auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
+    p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
+    p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
+        return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
+    });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
@@ -149,6 +167,10 @@ TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
+<<<<<<< HEAD
 ViewWiring& ProgramWiring::view() { return d->view; }
+=======
+ProcessWiring& ProgramWiring::process() { return d->process; }
+>>>>>>> main
 
 } // namespace kvn::app

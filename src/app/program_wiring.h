@@ -21,6 +21,7 @@ class FileWiring;
 class MainWindow;
 class OverlayWiring;
 class PlotWiring;
+class ProcessWiring;
 class SettingsWindows;
 class TechniqueWiring;
 class ViewWiring;
@@ -48,7 +49,11 @@ public:
     SettingsWindows& settings();
     FileWiring& files();
     OverlayWiring& overlays();
+<<<<<<< HEAD
     ViewWiring& view();
+=======
+    ProcessWiring& process();
+>>>>>>> main
 
 private:
     struct Parts;
