@@ -48,11 +48,8 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
-<<<<<<< HEAD
-          view(f1, experiment.experiment(), plot, files, link),
-=======
           process(f1, experiment.experiment(), plot, files, technique),
->>>>>>> main
+          view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -90,11 +87,8 @@ struct ProgramWiring::Parts {
     FileWiring files;
     OverlayWiring overlays;
     MouseWiring mouse;
-<<<<<<< HEAD
-    ViewWiring view;
-=======
     ProcessWiring process;
->>>>>>> main
+    ViewWiring view;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -167,10 +161,7 @@ TechniqueWiring& ProgramWiring::technique() { return d->technique; }
 SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
-<<<<<<< HEAD
-ViewWiring& ProgramWiring::view() { return d->view; }
-=======
 ProcessWiring& ProgramWiring::process() { return d->process; }
->>>>>>> main
+ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app

@@ -49,11 +49,8 @@ public:
     SettingsWindows& settings();
     FileWiring& files();
     OverlayWiring& overlays();
-<<<<<<< HEAD
-    ViewWiring& view();
-=======
     ProcessWiring& process();
->>>>>>> main
+    ViewWiring& view();
 
 private:
     struct Parts;

@@ -58,7 +58,7 @@ int keyAscii(int qtKey)
 struct ViewWiring::Parts {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, Link& link)
         : f1(f1), plot(plot), link(link), personal(exp.view, files.menu().displayState, personalHost()),
-          demo(plot.state(), *f1.Timer4, demoHost())
+          demo(plot.state(), demoHost())
     {
     }
 
@@ -153,7 +153,6 @@ struct ViewWiring::Parts {
         for (const DemoRow& row : kDemoItems)
             command(QString::fromUtf16(row.item), [this, click = row.click] { (demo.*click)(); });
         command(kDisplayFormItem, [this] { menu_选相显示_Click(); });
-        f1.hooks.Timer4 = [this] { demo.Timer4_Timer(); };
         plot.host().pause = [this](int ticks) { demo.Pause(static_cast<std::int16_t>(ticks)); };
         f1.hooks.demoRunning = [this] { return demo.demoRunning(); };
         f1.hooks.endDemonstration = [this] { demo.stopDemo(); };
@@ -171,7 +170,6 @@ ViewWiring::~ViewWiring()
     MainWindow& w = d->f1;
     for (const QString& item : d->items)
         w.hooks.menuCommands.erase(item);
-    w.hooks.Timer4 = nullptr;
     w.hooks.Form_KeyPress = nullptr;
     w.hooks.demoRunning = nullptr;
     w.hooks.endDemonstration = nullptr;

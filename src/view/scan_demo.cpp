@@ -21,15 +21,18 @@ void call(const F& f, A&&... a)
 
 std::span<const DemoSpeed> demoSpeeds() { return kSpeeds; }
 
-ScanDemo::ScanDemo(PlotState& state, Timer& timer4, ScanDemoHost h) : host(std::move(h)), mState(state), mTimer4(timer4)
+ScanDemo::ScanDemo(PlotState& state, ScanDemoHost h)
+    : host(std::move(h)), mState(state), mTimer4(Clock::current().createTimer())
 {
+    mTimer4->setInterval(10);
+    mTimer4->onTimeout = [this] { Timer4_Timer(); };
 }
 
 void ScanDemo::play(const DemoSpeed& speed)
 {
     if (mState.mf_DemoPlaying)
         return;
-    mTimer4.setInterval(speed.intervalMs);
+    mTimer4->setInterval(speed.intervalMs);
     mState.mDemoPauseEvery = speed.pauseEvery;
     switch (speed.effect) {
     case DemoEffect::ShowHighVoltage: call(host.setMenuVisible, QStringLiteral("menu_高压电源"), true); break;
@@ -51,12 +54,12 @@ void ScanDemo::RunScanDemo()
     call(host.DisplayLogLine, kDemoStatus);
     mState.mf_DemoPaused = false;
     call(host.setKeyPreview, true);
-    mTimer4.setEnabled(true);
+    mTimer4->setEnabled(true);
     mState.mf_DemoPlaying = true;
     call(host.menu_ZoomFull_Click);
     mState.mf_DemoPlaying = false;
     mState.mf_DemoPaused = false;
-    mTimer4.setEnabled(false);
+    mTimer4->setEnabled(false);
     call(host.setKeyPreview, false);
     call(host.DisplayLogLine, QString());
     call(host.setMenuChecked, kPausePlay, false);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace kvn {
@@ -49,8 +50,9 @@ struct ScanDemoHost {
 
 class ScanDemo {
 public:
-    // state: mf_DemoPlaying, mf_DemoPaused, mDemoPauseEvery; timer4 paces the waits.
-    ScanDemo(PlotState& state, Timer& timer4, ScanDemoHost host = {});
+    // state: mf_DemoPlaying, mf_DemoPaused, mDemoPauseEvery. Timer4 is made on the current
+    // clock.
+    explicit ScanDemo(PlotState& state, ScanDemoHost host = {});
 
     // A speed entry's Click. Ignored while a demonstration plays: the nested one would
     // switch Timer4 off while the running plotter waits in Pause for a tick.
@@ -69,6 +71,9 @@ public:
     bool demoRunning() const { return mState.mf_DemoPlaying; }
     void stopDemo();
 
+    // The playback timer (10 ms in the window's design), enabled for a demonstration.
+    Timer& Timer4() { return *mTimer4; }
+
     bool mf_DemoWait = false;
     ScanDemoHost host;
 
@@ -76,7 +81,7 @@ private:
     void showPauseMark();
 
     PlotState& mState;
-    Timer& mTimer4;
+    std::unique_ptr<Timer> mTimer4;
 };
 
 } // namespace kvn

@@ -3,6 +3,7 @@
 // form of the technique in hand.
 
 #include "app/view_wiring.h"
+#include "view/scan_demo.h"
 #include "plot/plot_engine.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
@@ -167,7 +168,7 @@ struct DemoRig : ViewRig {
     {
         EXPECT_FALSE(plot.state().mf_DemoPlaying);
         EXPECT_FALSE(plot.state().mf_DemoPaused);
-        EXPECT_FALSE(w.Timer4->enabled());
+        EXPECT_FALSE(program.view().demo().Timer4().enabled());
         EXPECT_FALSE(pauseMarked());
         EXPECT_TRUE(w.statusPanel(2).isEmpty());
         EXPECT_FALSE(w.hooks.Form_KeyPress) << "the key handler lasts as long as the replay";
@@ -211,7 +212,12 @@ TEST(ProgramDemo, EachSpeedHoldsThenDrawsItsPointsPerTick)
         EXPECT_GE(p.waits[0].at, 600) << c.item;
         EXPECT_LE(p.waits[0].at, 600 + 2 * c.interval) << c.item;
         for (std::size_t i = 1; i < p.waits.size(); ++i) {
-            ASSERT_EQ(p.waits[i].at - p.waits[i - 1].at, c.interval) << c.item << " wait " << i;
+            // A wait lasts until the next tick, which may come sooner than an interval
+            // after the hold; from then on the ticks set the pace.
+            if (i == 1)
+                ASSERT_LE(p.waits[i].at - p.waits[i - 1].at, c.interval) << c.item;
+            else
+                ASSERT_EQ(p.waits[i].at - p.waits[i - 1].at, c.interval) << c.item << " wait " << i;
             // The first sample only starts the line.
             if (i >= 2)
                 ASSERT_EQ(p.waits[i].drawn - p.waits[i - 1].drawn, c.perTick) << c.item << " wait " << i;
@@ -349,7 +355,7 @@ TEST(ProgramDemo, PauseMarkWhileIdleNestedSpeedsAndEmptyOrUnpacedCurves)
     EXPECT_TRUE(p.waits.empty());
     EXPECT_EQ(p.clock.nowMs(), t0);
     EXPECT_TRUE(p.w.statusPanel(2).isEmpty());
-    EXPECT_FALSE(p.w.Timer4->enabled());
+    EXPECT_FALSE(p.program.view().demo().Timer4().enabled());
 }
 
 TEST(ProgramDisplayForms, TheFormOfTheTechniqueOpensModeless)

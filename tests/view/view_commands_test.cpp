@@ -122,20 +122,20 @@ struct Demo : ::testing::Test {
     void SetUp() override
     {
         Clock::setCurrent(&clock);
-        timer4->setInterval(10);
-        timer4->onTimeout = [this] { demo.Timer4_Timer(); };
-        demo.host.DisplayLogLine = [this](const QString& t) { log.push_back(t); };
-        demo.host.setKeyPreview = [this](bool on) { events.push_back(on ? "preview on" : "preview off"); };
-        demo.host.setMenuChecked = [this](const QString& item, bool on) {
+        demo = std::make_unique<ScanDemo>(state);
+        timer4 = &demo->Timer4();
+        demo->host.DisplayLogLine = [this](const QString& t) { log.push_back(t); };
+        demo->host.setKeyPreview = [this](bool on) { events.push_back(on ? "preview on" : "preview off"); };
+        demo->host.setMenuChecked = [this](const QString& item, bool on) {
             ASSERT_EQ(item, kPausePlay);
             pauseMark = on;
         };
-        demo.host.setMenuVisible = [this](const QString& item, bool on) {
+        demo->host.setMenuVisible = [this](const QString& item, bool on) {
             events.push_back((on ? "show " : "hide ") + item.toStdString());
         };
-        demo.host.clearReceivedText = [this] { events.push_back("clear Text_Rec"); };
-        demo.host.showReceivedHex = [this] { events.push_back("hex echo"); };
-        demo.host.menu_ZoomFull_Click = [this] {
+        demo->host.clearReceivedText = [this] { events.push_back("clear Text_Rec"); };
+        demo->host.showReceivedHex = [this] { events.push_back("hex echo"); };
+        demo->host.menu_ZoomFull_Click = [this] {
             events.push_back("fit");
             EXPECT_TRUE(state.mf_DemoPlaying);
             EXPECT_FALSE(state.mf_DemoPaused);
@@ -145,7 +145,11 @@ struct Demo : ::testing::Test {
                 replay();
         };
     }
-    void TearDown() override { Clock::setCurrent(nullptr); }
+    void TearDown() override
+    {
+        demo.reset();
+        Clock::setCurrent(nullptr);
+    }
     const DemoSpeed& speed(const char* item)
     {
         for (const DemoSpeed& s : demoSpeeds())
@@ -167,9 +171,9 @@ struct Demo : ::testing::Test {
     }
 
     VirtualClock clock;
-    std::unique_ptr<Timer> timer4 = clock.createTimer();
     PlotState state;
-    ScanDemo demo{state, *timer4};
+    std::unique_ptr<ScanDemo> demo;
+    Timer* timer4 = nullptr;
     std::function<void()> replay;
     std::vector<QString> log;
     std::vector<std::string> events;
@@ -191,7 +195,7 @@ TEST_F(Demo, EachSpeedSetsItsPaceAndItsFurtherEffectAtItsPoint)
     };
     for (const Case& c : cases) {
         events.clear();
-        demo.play(speed(c.item));
+        demo->play(speed(c.item));
         EXPECT_EQ(timer4->interval(), c.interval) << c.item;
         EXPECT_EQ(state.mDemoPauseEvery, c.every) << c.item;
         EXPECT_EQ(events, c.events) << c.item;
@@ -205,11 +209,11 @@ TEST_F(Demo, PauseWaitsForAsManyTicksOfTimerFour)
 {
     timer4->setEnabled(true);
     const std::int64_t t0 = clock.nowMs();
-    demo.Pause(3);
+    demo->Pause(3);
     EXPECT_EQ(clock.nowMs() - t0, 30);
-    EXPECT_FALSE(demo.mf_DemoWait);
-    demo.Pause(0);
-    demo.Pause(-2);
+    EXPECT_FALSE(demo->mf_DemoWait);
+    demo->Pause(0);
+    demo->Pause(-2);
     EXPECT_EQ(clock.nowMs() - t0, 30);
 }
 
@@ -225,32 +229,32 @@ TEST_F(Demo, KeysPauseResumeAndStopAndTheMarkFollows)
             {kEscapeKey, false, false, false},
         };
         for (const Step& s : steps) {
-            demo.Form_KeyPress(s.key);
+            demo->Form_KeyPress(s.key);
             EXPECT_EQ(state.mf_DemoPlaying, s.playing) << s.key;
             EXPECT_EQ(state.mf_DemoPaused, s.paused) << s.key;
             EXPECT_EQ(pauseMark, s.mark) << s.key;
         }
     };
-    demo.play(speed("menu_Play1"));
+    demo->play(speed("menu_Play1"));
     expectIdle();
 }
 
 TEST_F(Demo, TheMenuTogglesThePauseAndStopsAndAPauseWhileIdleDoesNotCarryOver)
 {
-    demo.menu_PausePlay_Click();
+    demo->menu_PausePlay_Click();
     EXPECT_TRUE(pauseMark);
     EXPECT_TRUE(state.mf_DemoPaused);
     bool pausedAtStart = true;
     replay = [&] {
         pausedAtStart = state.mf_DemoPaused;
-        demo.menu_PausePlay_Click();
+        demo->menu_PausePlay_Click();
         EXPECT_TRUE(state.mf_DemoPaused);
-        EXPECT_TRUE(demo.demoRunning());
-        demo.menu_StopPlay_Click();
+        EXPECT_TRUE(demo->demoRunning());
+        demo->menu_StopPlay_Click();
         EXPECT_FALSE(state.mf_DemoPlaying);
         EXPECT_FALSE(state.mf_DemoPaused);
     };
-    demo.play(speed("menu_Play10"));
+    demo->play(speed("menu_Play10"));
     EXPECT_FALSE(pausedAtStart);
     expectIdle();
 }
@@ -260,22 +264,22 @@ TEST_F(Demo, ASpeedCommandDuringADemonstrationIsIgnored)
     int fits = 0;
     replay = [&] {
         ++fits;
-        demo.play(speed("menu_Play10")); // the menus stay available during the waits
+        demo->play(speed("menu_Play10")); // the menus stay available during the waits
         EXPECT_TRUE(timer4->enabled()) << "the running replay keeps its pace";
         EXPECT_EQ(timer4->interval(), 10);
         EXPECT_EQ(state.mDemoPauseEvery, 10);
-        demo.Pause(2);
+        demo->Pause(2);
     };
-    demo.play(speed("menu_Play1"));
+    demo->play(speed("menu_Play1"));
     EXPECT_EQ(fits, 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), "show menu_ZeroFull"), 0);
     expectIdle();
     // The run start ends a demonstration through the same flags.
     replay = [&] {
-        demo.stopDemo();
-        EXPECT_FALSE(demo.demoRunning());
+        demo->stopDemo();
+        EXPECT_FALSE(demo->demoRunning());
     };
-    demo.play(speed("menu_Play1"));
+    demo->play(speed("menu_Play1"));
     expectIdle();
 }
 
