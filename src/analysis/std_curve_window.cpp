@@ -150,8 +150,13 @@ StdCurveWindow::StdCurveWindow(std::function<void(std::int32_t)> showHelpTopic, 
 
 bool StdCurveWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
-        run([this] { mModel.Form_Activate(); });
+    if (e->type() == QEvent::WindowActivate) {
+        // Coming back from the window's own question or file dialog is not coming back from
+        // another window: the refit would wipe what the button just drew.
+        if (mHandlerDepth == 0 && !mBackFromOwnDialog)
+            run([this] { mModel.Form_Activate(); });
+        mBackFromOwnDialog = false;
+    }
     return QWidget::event(e);
 }
 
@@ -174,9 +179,14 @@ void StdCurveWindow::takeEntries()
 
 void StdCurveWindow::run(const std::function<void()>& handler)
 {
+    ++mHandlerDepth;
     takeEntries();
     handler();
     refresh();
+    --mHandlerDepth;
+    // A dialog of the handler still holds the activation; its return comes next.
+    if (mHandlerDepth == 0)
+        mBackFromOwnDialog = isVisible() && !isActiveWindow();
 }
 
 void StdCurveWindow::refresh()
