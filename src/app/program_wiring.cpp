@@ -1,5 +1,7 @@
 #include "app/program_wiring.h"
 
+#include "analysis/std_addition_window.h"
+#include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/experiment_wiring.h"
@@ -13,7 +15,9 @@
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
+#include "app/view_wiring.h"
 #include "core/paths.h"
+#include "experiment/file_paths.h"
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 #include "link/link.h"
@@ -45,6 +49,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique),
+          view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -83,6 +88,7 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    ViewWiring view;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -117,6 +123,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
+    // The two calculators: the help viewer, and the data file's folder as the curve file's.
+    auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
+    p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
+    p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
+        return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
+    });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
@@ -150,5 +162,6 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app
