@@ -484,6 +484,7 @@ void CurveBatch::flush()
     const int keepWidth = s.drawWidth();
     const Colour keepFill = s.fillColor();
     const bool keepFillSolid = s.fillSolid();
+    s.hold();
     if (mHasMarkers) {
         // A marker repeated later at the same pixel in the same colour paints the same
         // pixels over whatever lies between, so only its last occurrence is drawn.
@@ -503,6 +504,7 @@ void CurveBatch::flush()
         for (const Op& op : mOps)
             execute(op);
     }
+    s.release();
     mOps.clear();
     mHasMarkers = false;
     s.setDrawWidth(keepWidth);
