@@ -231,6 +231,10 @@ struct ExperimentWiring::Parts {
     AutoBackupHost backupHost()
     {
         AutoBackupHost h;
+        h.prepareHeader = [this](DataFileInputs& in) {
+            in.gModelText = exp.identity.state.gModelText;
+            in.gSerialNumber = exp.identity.state.gSerialNumber;
+        };
         h.AfterFileOpen = [this](DataFileExperiment&) {
             if (afterRestore)
                 afterRestore();
