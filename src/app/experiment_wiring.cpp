@@ -217,7 +217,7 @@ struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1, su),
-          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
+          exp(link, b, id, su, f1.globals().work, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
           progress(f1.control(QStringLiteral("PicCourse")))
     {
         ui.work = &exp.work;
