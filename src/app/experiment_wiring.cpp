@@ -146,8 +146,12 @@ public:
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool demoRunning() const override { return false; }
-    void stopDemo() override {}
+    bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
+    void stopDemo() override
+    {
+        if (f1.hooks.endDemonstration)
+            f1.hooks.endDemonstration();
+    }
     void hideAnodicLimit() override {}
     bool readCurveDataOn() const override
     {
