@@ -5,6 +5,7 @@
 #include "../datafile/valid_files.h"
 #include "../../tests/sim/sim_frames.h"
 
+#include "analysis/std_curve_file.h"
 #include "app/accessories/hv_supply_sim.h"
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -158,9 +160,9 @@ std::vector<Seed> simFrameSeeds()
 std::vector<Seed> configSeeds()
 {
     const QDateTime at(QDate(2026, 1, 1), QTime(12, 0));
-    app::RuntimeConfig defaults;
+    RuntimeConfig defaults;
     app::normaliseRuntimeConfig(defaults);
-    app::RuntimeConfig set = defaults;
+    RuntimeConfig set = defaults;
     set.gDataPath = QStringLiteral("D:\\数据\\2026");
     set.commPortText = QStringLiteral("COM12");
     set.gAutoBakInterval = 300;
@@ -201,6 +203,30 @@ std::vector<Seed> lumiSeeds()
     return {{"packets", withHead({8 + 4, 31}, reads)}, {"packets-oversampled", withHead({8 + 16, 3}, reads)}};
 }
 
+// Standard curve files: the calculator's example, one standard, and rows that are no numbers.
+std::vector<Seed> stdCurveSeeds()
+{
+    using analysis::kUnusedConcentration;
+    analysis::StdCurveFile example{0.0110372f, 4.008e-7f, 0.999943f,
+                                   {0, 1e-3f, 2e-3f, 3e-3f, 5e-3f, 8e-3f, kUnusedConcentration, kUnusedConcentration},
+                                   {1e-6f, 1.111111e-5f, 2.222222e-5f, 3.333333e-5f, 5.555555e-5f, 8.888888e-5f, 0, 0}};
+    analysis::StdCurveFile one{2, 3, 0.5f, {}, {}};
+    one.c.fill(kUnusedConcentration);
+    one.c[0] = 1e-3f;
+    one.p[0] = 4e-5f;
+    analysis::StdCurveFile odd = example;
+    odd.k = std::numeric_limits<float>::quiet_NaN();
+    odd.c[1] = std::numeric_limits<float>::quiet_NaN();
+    odd.c[3] = std::numeric_limits<float>::infinity();
+    odd.p[4] = -std::numeric_limits<float>::infinity();
+    odd.c[5] = -3e-3f;
+    const QByteArray file = analysis::writeStdCurveFile(example);
+    return {{"example", file},
+            {"one-standard", analysis::writeStdCurveFile(one)},
+            {"no-number-rows", analysis::writeStdCurveFile(odd)},
+            {"short", file.left(200)}};
+}
+
 // One row per target: its name as built and how its seeds are made.
 const struct {
     const char* target;
@@ -214,6 +240,7 @@ const struct {
     {"fuzz_runtime_config", configSeeds},
     {"fuzz_hv_replies", hvSeeds},
     {"fuzz_lumi_packets", lumiSeeds},
+    {"fuzz_std_curve_file", stdCurveSeeds},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/experiment_wiring.h"
 
 #include "acquire/auto_backup.h"
+#include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
 #include "datafile/datafile_state.h"
@@ -17,6 +18,12 @@
 namespace kvn::app {
 
 namespace {
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
 
 // The sequencer's view of the main window.
 class F1RunUi : public run::RunUi {
@@ -92,11 +99,6 @@ public:
     double secondsOfDay() const override { return link.timeOfDay ? link.timeOfDay() : 0.0; }
 
 private:
-    static void call(const std::function<void()>& f)
-    {
-        if (f)
-            f();
-    }
     // "T(4)" names entry 4 of the dialog's text box array.
     static int textBoxIndex(const QString& name, bool* ok)
     {
@@ -153,10 +155,18 @@ public:
         return a && a->isChecked();
     }
     void menu_ReadCurveData() override { f1.runMenuCommand(QStringLiteral("menu_ReadCurveData")); }
-    void closeProcessPanels() override {}
+    void closeProcessPanels() override { call(f1.hooks.CloseProcessPanels); }
     QString askSaveData() override { return f1.AskSaveData(); }
     void menu_SetPara() override { f1.runMenuCommand(QStringLiteral("menu_SetPara")); }
-    void clearForNewRun() override {}
+    void clearForNewRun() override
+    {
+        const LegendBoxes legends(f1);
+        legends.setTicked(0, true);
+        legends.setCaption(0, QString());
+        call(f1.hooks.ClearPeak);
+        call(f1.hooks.clearIntegralText);
+        f1.pub.mf_X坐标为时间 = false;
+    }
     void clearMemoFlags() override {}
     void clearSingleCurveMode() override { f1.globals().gSingleCurveMode.clear(); }
     void setShowLines(bool) override {}

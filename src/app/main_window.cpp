@@ -73,6 +73,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     case ControlKind::CheckBox: return new QCheckBox(caption, parent);
     case ControlKind::Option: return new QRadioButton(caption, parent);
     case ControlKind::Button: return new QPushButton(caption, parent);
+    case ControlKind::Label: return new QLabel(caption, parent);
     }
     return nullptr;
 }
@@ -365,25 +366,7 @@ void MainWindow::Form_Resize()
 
 void MainWindow::buildTimers()
 {
-    Clock& clock = Clock::current();
-    auto make = [&](int ms, std::function<void()>* body) {
-        std::unique_ptr<Timer> t = clock.createTimer();
-        t->setInterval(ms);
-        t->onTimeout = [body] {
-            if (*body)
-                (*body)();
-        };
-        return t;
-    };
-    Timer1 = make(50, &hooks.Timer1);
-    Timer2 = make(100, &hooks.Timer2);
-    Timer3 = make(100, &hooks.Timer3);
-    Timer4 = make(10, &hooks.Timer4);
-    Timer1->setEnabled(true);
-    Timer2->setEnabled(true);
-    Timer3->setEnabled(true);
-    // Timer4 paces a demonstration and is enabled by it.
-    Timer5 = clock.createTimer();
+    Timer5 = Clock::current().createTimer();
     Timer5->setInterval(100);
     Timer5->onTimeout = [this] { timer5Tick(); };
 }

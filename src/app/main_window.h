@@ -93,7 +93,10 @@ public:
     MainWindowHooks hooks;
     DebugLog debugLog; // the debug window's Text_log
 
-    std::unique_ptr<Timer> Timer1, Timer2, Timer3, Timer4, Timer5;
+    // The start-up open. The other timers of the window belong to the objects whose
+    // handlers they run: Timer1 to the link (its receive timer), Timer2 and Timer3 to the
+    // experiment's run timers.
+    std::unique_ptr<Timer> Timer5;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,6 +25,13 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // Closes the open side panel of the left column (processing, overlay, measurement).
+    std::function<void()> CloseProcessPanels; // curve processing
+    // Empties the last integral's charge line of the parameter panel (mIntegralText).
+    std::function<void()> clearIntegralText;
+    // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
+    std::function<void()> menu_移动备注1_Click;
+    std::function<void()> menu_移动备注2_Click;
 
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
@@ -76,12 +83,6 @@ struct MainWindowHooks {
     // The technique chooser, for the multi-function detector experiment.
     std::function<void(std::int32_t code)> enableChooserOption; // FT's OP(code)
     std::function<void()> ApplyTechView;
-
-    // Timer bodies: receive, watchdog, run plan and services, playback pacing.
-    std::function<void()> Timer1;
-    std::function<void()> Timer2;
-    std::function<void()> Timer3;
-    std::function<void()> Timer4;
 
     // Click handlers of the menu items by name; the tool bar dispatches to them too.
     std::map<QString, std::function<void()>> menuCommands;

@@ -21,6 +21,8 @@ const MenuWindowSpec kWindows[] = {
     {u"menu_输出模拟电压", u"frm_输出模拟电压", M::Modal},
     {u"menu_高压电源", u"Frm高压电源", M::Modeless},
     {u"menu_调整个性化显图", u"frm_显示调整显图位置", M::Modal},
+    {u"menu_编辑备注1", u"frmEditRemark1", M::Modal, Before::None, After::Redraw},
+    {u"menu_编辑备注2", u"frmEditRemark2", M::Modal, Before::None, After::Redraw},
     {u"menu_gOption", u"FG", M::Modal, Before::None, After::AxisDirectionAndRedraw},
     {u"menu_ConfigComm", u"FCc", M::Modal},
     {u"menu_扩展器设置", u"FEx", M::Modal},
@@ -95,6 +97,7 @@ void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
     switch (spec.after) {
     case After::None: break;
     case After::ZoomFull: call(s.menu_ZoomFull_Click); break;
+    case After::Redraw: call(s.ReDrawCurve); break;
     case After::AxisDirectionAndRedraw:
         call(s.ShowAxisDirection);
         call(s.ReDrawCurve);

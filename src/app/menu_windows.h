@@ -20,7 +20,7 @@ struct ShellGlobals;
 
 enum class ShowMode { Modal, Modeless, Hide };
 enum class Before { None, FloatingMode, HighCellVoltage };
-enum class After { None, ZoomFull, AxisDirectionAndRedraw, ResetABoard, CalibrationStart };
+enum class After { None, ZoomFull, Redraw, AxisDirectionAndRedraw, ResetABoard, CalibrationStart };
 
 struct MenuWindowSpec {
     const char16_t* menuItem;

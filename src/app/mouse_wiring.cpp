@@ -4,6 +4,7 @@
 #include "app/plot_wiring.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
+#include "view/memo_placement.h"
 #include "view/mouse_tools.h"
 #include "view/plot_picture.h"
 #include "view/tracking_readout.h"
@@ -11,9 +12,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kvn::app {
 
@@ -56,7 +62,12 @@ struct MouseWiring::Parts : QObject {
         : f1(f1), plot(plot),
           tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus, host),
           readout(plot.surfaces().P1, plot.state(), plot.inputs(), plot.display(),
-                  TrackedCurve{&exp.work.gWorkX, &exp.work.gWorkY, &exp.work.gWorkY2}, readoutHost)
+                  TrackedCurve{&exp.work.gWorkX, &exp.work.gWorkY, &exp.work.gWorkY2}, readoutHost),
+          memo(plot.surfaces().P1, plot.inputs().memos,
+               [&f1](int k) {
+                   const auto* box = qobject_cast<QCheckBox*>(f1.control(QStringLiteral("CkFb"), k));
+                   return box && box->isChecked();
+               })
     {
         wireReadout();
         host.ReDrawCurve = [&plot] { plot.ReDrawCurve(); };
@@ -73,6 +84,7 @@ struct MouseWiring::Parts : QObject {
             picture->setMouseTracking(true);
             picture->installEventFilter(this);
         }
+        wireMemo();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -108,6 +120,8 @@ struct MouseWiring::Parts : QObject {
             frame->setEnabled(on);
     }
     void wireReadout();
+    void wireMemo();
+    void placeMemoShape();
     void menu_ReadCurveData_Click();
     void menu_EditPermission_Click();
 
@@ -117,8 +131,47 @@ struct MouseWiring::Parts : QObject {
     MouseTools tools;
     ReadoutHost readoutHost;
     TrackingReadout readout;
+    MemoPlacement memo;
     QPointer<PlotPicture> picture;
+    QPointer<QFrame> memoShape; // Shape_Remark, over the picture and not in its image
 };
+
+void MouseWiring::Parts::wireMemo()
+{
+    if (picture) {
+        memoShape = new QFrame(picture);
+        memoShape->setObjectName(QStringLiteral("Shape_Remark"));
+        memoShape->setFrameShape(QFrame::Box);
+        memoShape->setAttribute(Qt::WA_TransparentForMouseEvents);
+        memoShape->hide();
+    }
+    memo.onChanged = [this] { placeMemoShape(); };
+    host.memoShapeVisible = [this] { return memo.shapeVisible(); };
+    host.memoMoving = [this] { return static_cast<int>(memo.memoMoving()); };
+    host.moveMemoShape = [this](float x, float y) { memo.moveShape(x, y); };
+    host.hideMemoShape = [this] { memo.hideShape(); };
+    f1.hooks.menu_移动备注1_Click = [this] { memo.menu_移动备注1_Click(); };
+    f1.hooks.menu_移动备注2_Click = [this] { memo.menu_移动备注2_Click(); };
+}
+
+// The rectangle's graph units in the picture's pixels, as the plot's scale stands now.
+void MouseWiring::Parts::placeMemoShape()
+{
+    if (!memoShape)
+        return;
+    const MemoRectangle& r = memo.Shape_Remark;
+    const PlotSurface& p1 = plot.surfaces().P1;
+    const double perX = std::abs(p1.pixelsToUserX(1)), perY = std::abs(p1.pixelsToUserY(1));
+    const auto pixels = [](double v) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(std::lround(v), -100000L, 100000L)) : 0;
+    };
+    memoShape->setGeometry(pixels(p1.toPixelX(r.left)), pixels(p1.toPixelY(r.top)),
+                           std::max(1, pixels(perX > 0 ? r.width / perX : 0)),
+                           std::max(1, pixels(perY > 0 ? r.height / perY : 0)));
+    memoShape->setVisible(r.visible);
+    if (r.visible)
+        memoShape->raise();
+}
 
 void MouseWiring::Parts::wireReadout()
 {
@@ -183,6 +236,8 @@ MouseWiring::~MouseWiring()
 {
     d->f1.hooks.menuCommands.erase(kReadout);
     d->f1.hooks.menuCommands.erase(kEditPermission);
+    d->f1.hooks.menu_移动备注1_Click = nullptr;
+    d->f1.hooks.menu_移动备注2_Click = nullptr;
     if (d->picture)
         d->picture->removeEventFilter(d.get());
 }

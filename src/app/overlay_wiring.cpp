@@ -158,8 +158,6 @@ constexpr int kSwatchWidth = 24, kSwatchHeight = 16; // pixels at the least
 
 // The processing panels that the overlay panel closes when it opens, by the menu entry
 // whose mark shows them open.
-constexpr const char16_t* kProcessPanels[] = {u"menu_derivative", u"menu_integration", u"menu_Smooth",
-                                              u"menu_MeasureData"};
 
 // Passes the release of the right button over a load button on, with the row's index.
 class RightRelease : public QObject {
@@ -240,11 +238,7 @@ struct OverlayWiring::Parts {
                 frame->setVisible(on);
         };
         h.setMenuChecked = [&w](const QString& item, bool on) { w.setMenuChecked(item, on); };
-        h.CloseProcessPanels = [this] {
-            for (const char16_t* item : kProcessPanels)
-                if (marked(QString::fromUtf16(item)))
-                    f1.runMenuCommand(QString::fromUtf16(item));
-        };
+        h.CloseProcessPanels = [&w] { call(w.hooks.CloseProcessPanels); };
         h.RefreshMenu = [&w] { w.RefreshMenu(); };
         h.menu_ZoomFull_Click = [&w] {
             if (w.hooks.menu_ZoomFull_Click)

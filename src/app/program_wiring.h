@@ -21,6 +21,7 @@ class FileWiring;
 class MainWindow;
 class OverlayWiring;
 class PlotWiring;
+class ProcessWiring;
 class SettingsWindows;
 class TechniqueWiring;
 struct ShellGlobals;
@@ -47,6 +48,7 @@ public:
     SettingsWindows& settings();
     FileWiring& files();
     OverlayWiring& overlays();
+    ProcessWiring& process();
 
 private:
     struct Parts;

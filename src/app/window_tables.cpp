@@ -94,9 +94,9 @@ const MenuItemSpec kMenus[] = {
     {u"menu_将E2曲线转换成单恒曲线", u"将E2曲线转换成单恒曲线"},
     {u"menu_恢复双恒E1曲线及E2曲线", u"恢复双恒E1曲线及E2曲线"},
     kSep,
-    {u"menu_derivative", u"微分"},
-    {u"menu_integration", u"积分"},
-    {u"menu_Smooth", u"平滑"},
+    {u"menu_derivative", u"微分", M},
+    {u"menu_integration", u"积分", M},
+    {u"menu_Smooth", u"平滑", M},
     {u"menu_数学运算", u"数学运算"},
     {u"menu_基线校正", u"基线校正"},
     kSep,
@@ -194,9 +194,25 @@ using K = ControlKind;
 // Panels are created hidden: the technique view and their own commands show them.
 const ControlSpec kControls[] = {
     {u"Text_List", K::TextArea, nullptr},
+    // The processing side panels; their titles and the captions of the option entries come
+    // with the panels' own table. Entries of an option array without a caption stay hidden.
     {u"Frame_Smooth", K::Frame, nullptr, nullptr, 0, false},
+    {u"Option_Smooth", K::Option, u"Frame_Smooth", nullptr, 22},
+    {u"Cmd_SmoothExe", K::Button, u"Frame_Smooth", u"执行"},
+    {u"cmd_SmoothUndo", K::Button, u"Frame_Smooth", u"恢复"},
+    {u"Cmd_SmoothExit", K::Button, u"Frame_Smooth", u"完成"},
     {u"Frame_Integral", K::Frame, nullptr, nullptr, 0, false},
+    {u"Option_Integral", K::Option, u"Frame_Integral", nullptr, 4},
+    {u"Cmd_IntegralExe", K::Button, u"Frame_Integral", u"执行"},
+    {u"Cmd_IntegralUnDo", K::Button, u"Frame_Integral", u"恢复"},
+    {u"Cmd_IntegralExit", K::Button, u"Frame_Integral", u"完成"},
     {u"Frame_Derivative", K::Frame, nullptr, nullptr, 0, false},
+    {u"Option_Derivative", K::Option, u"Frame_Derivative", nullptr, 4},
+    {u"Label_DerivativeDelSampleNum", K::Label, u"Frame_Derivative", u"剔除两端样点数："},
+    {u"Text_DerivativeDelSampleNum", K::TextBox, u"Frame_Derivative", u"10"},
+    {u"Cmd_DerivativeExe", K::Button, u"Frame_Derivative", u"执行"},
+    {u"Cmd_DerivativeUndo", K::Button, u"Frame_Derivative", u"恢复"},
+    {u"Cmd_DerivativeExit", K::Button, u"Frame_Derivative", u"完成"},
     {u"Frame_TafelMeasure", K::Frame, nullptr, nullptr, 0, false},
     // Only code changes it.
     {u"Check_DispMeasure", K::CheckBox, u"Frame_TafelMeasure", u"显示测量线", 0, false},

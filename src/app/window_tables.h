@@ -51,7 +51,7 @@ struct ToolButtonSpec {
 
 std::span<const ToolButtonSpec> toolBarTable();
 
-enum class ControlKind { Frame, Picture, TextBox, TextArea, CheckBox, Option, Button };
+enum class ControlKind { Frame, Picture, TextBox, TextArea, CheckBox, Option, Button, Label };
 
 // Where a control sits: the left column, a panel or picture named in the table, or
 // the window's own row above the plot.

@@ -44,9 +44,11 @@ bool ScriptedMessages::sawText(const QString& part) const
     return false;
 }
 
-std::optional<QString> ScriptedFileChooser::openFile(const QString&, const QString&, const QString&)
+std::optional<QString> ScriptedFileChooser::openFile(const QString& title, const QString& filter,
+                                                     const QString& dir)
 {
     ++calls;
+    requests.push_back({title, filter, dir, QString()});
     if (answers.empty())
         return std::nullopt;
     auto a = answers.front();
@@ -54,10 +56,11 @@ std::optional<QString> ScriptedFileChooser::openFile(const QString&, const QStri
     return a;
 }
 
-std::optional<QString> ScriptedFileChooser::saveFile(const QString&, const QString&, const QString&,
-                                                     const QString&)
+std::optional<QString> ScriptedFileChooser::saveFile(const QString& title, const QString& filter,
+                                                     const QString& dir, const QString& name)
 {
     ++calls;
+    requests.push_back({title, filter, dir, name});
     if (answers.empty())
         return std::nullopt;
     auto a = answers.front();

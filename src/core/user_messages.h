@@ -67,7 +67,12 @@ public:
     std::optional<QString> saveFile(const QString& title, const QString& filter,
                                     const QString& dir, const QString& name) override;
 
+    // What each dialog was opened with, in order (name empty for an open dialog).
+    struct Request {
+        QString title, filter, dir, name;
+    };
     std::deque<std::optional<QString>> answers;
+    std::vector<Request> requests;
     int calls = 0;
 };
 

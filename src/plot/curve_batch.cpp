@@ -2,8 +2,15 @@
 
 #include "plot/markers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace kvn {
 
@@ -54,19 +61,25 @@ void CurveBatch::startRun(std::int64_t x, std::int64_t y, Colour c, int w)
     mRunHasExcl = false;
 }
 
+void CurveBatch::pushColumn(std::int64_t x, std::int64_t tailY, std::int64_t minExcl,
+                            std::int64_t maxExcl, Colour c, int w)
+{
+    // The union of the run's vertical segments: every row between the extremes, except the
+    // last vertex when the run only reached it at its end.
+    std::int64_t lo = std::min(minExcl, tailY);
+    std::int64_t hi = std::max(maxExcl, tailY);
+    if (tailY > maxExcl)
+        hi = tailY - 1;
+    else if (tailY < minExcl)
+        lo = tailY + 1;
+    push(Op{Kind::Column, w, c, x, lo, x, hi});
+}
+
 void CurveBatch::endRun()
 {
     if (!mTail || !mRunHasExcl)
         return;
-    // The union of the run's vertical segments: every row between the extremes, except the
-    // last vertex when the run only reached it at its end.
-    std::int64_t lo = std::min(mRunMinExcl, mTailY);
-    std::int64_t hi = std::max(mRunMaxExcl, mTailY);
-    if (mTailY > mRunMaxExcl)
-        hi = mTailY - 1;
-    else if (mTailY < mRunMinExcl)
-        lo = mTailY + 1;
-    push(Op{Kind::Column, mRunWidth, mRunColour, mTailX, lo, mTailX, hi});
+    pushColumn(mTailX, mTailY, mRunMinExcl, mRunMaxExcl, mRunColour, mRunWidth);
     mRunHasExcl = false;
 }
 
@@ -96,19 +109,191 @@ void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int 
     linePixels(px0, py0, px1, py1, c, w);
 }
 
+namespace {
+
+constexpr std::int32_t kSkipped = INT32_MIN; // a point that is not finite (never a clamped pixel)
+constexpr std::size_t kBlock = 512;
+
+// The pixels of a block of coordinates, PlotSurface::clampPixel(v * a + b) for each, or
+// kSkipped where v is not finite. The vector forms keep the same double arithmetic: max
+// and min clamp (a NaN position gives the lower limit, then 0 as clampPixel has it), and
+// truncating the shifted, never negative value is the floor.
+constexpr double kLimit = 268435456.0; // PlotSurface::clampPixel's
+
+bool blockPixelsScalar(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+{
+    bool all = true;
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool finite = std::isfinite(v[k]);
+        out[k] = finite ? static_cast<std::int32_t>(PlotSurface::clampPixel(v[k] * a + b))
+                        : kSkipped;
+        all = all && finite;
+    }
+    return all;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+bool blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+{
+    __m128i all = _mm_set1_epi32(-1);
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), half = _mm_set1_pd(0.5);
+    const __m128d lo = _mm_set1_pd(-kLimit), hi = _mm_set1_pd(kLimit);
+    const __m128i shift = _mm_set1_epi32(static_cast<std::int32_t>(kLimit));
+    const __m128i skipped = _mm_set1_epi32(kSkipped);
+    auto pixels = [&](__m128d u) {
+        const __m128d p = _mm_add_pd(_mm_add_pd(_mm_mul_pd(u, va), vb), half);
+        __m128d q = _mm_min_pd(_mm_max_pd(p, lo), hi);
+        q = _mm_andnot_pd(_mm_cmpunord_pd(p, p), q);
+        return _mm_cvttpd_epi32(_mm_add_pd(q, hi));
+    };
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 f = _mm_loadu_ps(v + k);
+        const __m128i px = _mm_sub_epi32(
+            _mm_unpacklo_epi64(pixels(_mm_cvtps_pd(f)), pixels(_mm_cvtps_pd(_mm_movehl_ps(f, f)))),
+            shift);
+        const __m128i finite = _mm_castps_si128(_mm_cmpeq_ps(_mm_sub_ps(f, f), _mm_setzero_ps()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_or_si128(_mm_and_si128(finite, px), _mm_andnot_si128(finite, skipped)));
+        all = _mm_and_si128(all, finite);
+    }
+    const bool rest = blockPixelsScalar(v + k, n - k, a, b, out + k);
+    return _mm_movemask_epi8(all) == 0xFFFF && rest;
+}
+
+__attribute__((target("avx2"))) inline __m128i pixelsAvx2(__m256d u, __m256d a, __m256d b)
+{
+    const __m256d lo = _mm256_set1_pd(-kLimit), hi = _mm256_set1_pd(kLimit);
+    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(u, a), b), _mm256_set1_pd(0.5));
+    __m256d q = _mm256_min_pd(_mm256_max_pd(p, lo), hi);
+    q = _mm256_andnot_pd(_mm256_cmp_pd(p, p, _CMP_UNORD_Q), q);
+    return _mm256_cvttpd_epi32(_mm256_add_pd(q, hi));
+}
+
+__attribute__((target("avx2"))) bool blockPixelsAvx2(const float* v, std::size_t n, double a,
+                                                     double b, std::int32_t* out)
+{
+    __m256i all = _mm256_set1_epi32(-1);
+    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
+    const __m256i shift = _mm256_set1_epi32(static_cast<std::int32_t>(kLimit));
+    const __m256i skipped = _mm256_set1_epi32(kSkipped);
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 f = _mm256_loadu_ps(v + k);
+        const __m128i p0 = pixelsAvx2(_mm256_cvtps_pd(_mm256_castps256_ps128(f)), va, vb);
+        const __m128i p1 = pixelsAvx2(_mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)), va, vb);
+        const __m256i px = _mm256_sub_epi32(_mm256_set_m128i(p1, p0), shift);
+        const __m256i finite = _mm256_castps_si256(
+            _mm256_cmp_ps(_mm256_sub_ps(f, f), _mm256_setzero_ps(), _CMP_EQ_OQ));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                            _mm256_blendv_epi8(skipped, px, finite));
+        all = _mm256_and_si256(all, finite);
+    }
+    const bool rest = blockPixelsSse2(v + k, n - k, a, b, out + k);
+    return _mm256_movemask_epi8(all) == -1 && rest;
+}
+#endif
+
+// True when every coordinate was finite.
+bool blockPixels(const float* v, std::size_t n, double a, double b, std::int32_t* out)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? blockPixelsAvx2(v, n, a, b, out) : blockPixelsSse2(v, n, a, b, out);
+#else
+    return blockPixelsScalar(v, n, a, b, out);
+#endif
+}
+
+// Drops the points of a block that are not finite; the count left.
+std::size_t dropSkipped(std::int32_t* pxs, std::int32_t* pys, std::size_t n)
+{
+    std::size_t m = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (pxs[k] == kSkipped || pys[k] == kSkipped)
+            continue;
+        pxs[m] = pxs[k];
+        pys[m] = pys[k];
+        ++m;
+    }
+    return m;
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#define KVN_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KVN_VECTOR_CLONES
+#endif
+
+// For the vertices of a block, pxs[-1] and pys[-1] being the vertex before it: whether each
+// starts another column, and what it adds to its column's extremes when it does not (the
+// row it leaves, if it leaves one).
+KVN_VECTOR_CLONES
+void runSteps(const std::int32_t* pxs, const std::int32_t* pys, std::size_t m,
+              std::uint8_t* starts, std::int32_t* lows, std::int32_t* highs)
+{
+    for (std::size_t k = 0; k < m; ++k) {
+        const bool moved = pys[k] != pys[k - 1];
+        lows[k] = moved ? pys[k - 1] : INT32_MAX;
+        highs[k] = moved ? pys[k - 1] : INT32_MIN;
+        starts[k] = pxs[k] != pxs[k - 1];
+    }
+}
+
+KVN_VECTOR_CLONES
+void extremes(const std::int32_t* lows, const std::int32_t* highs, std::size_t n,
+              std::int32_t& lo, std::int32_t& hi)
+{
+    std::int32_t l = lo, h = hi;
+    for (std::size_t k = 0; k < n; ++k) {
+        l = std::min(l, lows[k]);
+        h = std::max(h, highs[k]);
+    }
+    lo = l;
+    hi = h;
+}
+
+bool finitePoint(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+
+} // namespace
+
 void CurveBatch::polyline(double x0, double y0, const float* xs, const float* ys, std::size_t n,
                           Colour c, int w)
 {
-    if (n == 0)
+    std::size_t k0 = 0;
+    if (!std::isfinite(x0) || !std::isfinite(y0)) {
+        // No start: the line starts at the first point it can draw.
+        while (k0 < n && !finitePoint(xs[k0], ys[k0]))
+            ++k0;
+        if (k0 >= n)
+            return;
+        x0 = xs[k0];
+        y0 = ys[k0];
+        ++k0;
+    }
+    while (k0 < n && !finitePoint(xs[k0], ys[k0]))
+        ++k0;
+    if (k0 >= n)
         return;
-    line(x0, y0, xs[0], ys[0], c, w);
-    if (observer)
-        for (std::size_t k = 1; k < n; ++k)
-            observer({DrawnOp::Line, xs[k - 1], ys[k - 1], xs[k], ys[k], c, w});
+    line(x0, y0, xs[k0], ys[k0], c, w);
+    if (observer) {
+        std::size_t prev = k0;
+        for (std::size_t k = k0 + 1; k < n; ++k) {
+            if (!finitePoint(xs[k], ys[k]))
+                continue;
+            observer({DrawnOp::Line, xs[prev], ys[prev], xs[k], ys[k], c, w});
+            prev = k;
+        }
+    }
     PlotSurface& s = *mSurface;
+    std::size_t last = n - 1;
+    while (!finitePoint(xs[last], ys[last]))
+        --last; // stops at k0 at the latest
     if (direct() || !mTail) {
         std::int64_t lx = mLastPX, ly = mLastPY;
-        for (std::size_t k = 1; k < n; ++k) {
+        for (std::size_t k = k0 + 1; k < n; ++k) {
+            if (!finitePoint(xs[k], ys[k]))
+                continue;
             const std::int64_t px = s.pixelX(xs[k]), py = s.pixelY(ys[k]);
             linePixels(lx, ly, px, py, c, w);
             lx = px;
@@ -117,54 +302,71 @@ void CurveBatch::polyline(double x0, double y0, const float* xs, const float* ys
         mLastPX = lx;
         mLastPY = ly;
     } else {
-        // The run of the polyline in hand, kept in locals: the hot loop of a long curve.
-        std::int64_t tx = mTailX, ty = mTailY;
-        bool excl = mRunHasExcl;
-        std::int64_t lo = mRunMinExcl, hi = mRunMaxExcl;
-        double ax, bx, ay, by;
-        s.mapping(ax, bx, ay, by);
-        for (std::size_t k = 1; k < n; ++k) {
-            // The arithmetic of PlotSurface::pixelX / pixelY, with the factors in registers.
-            const std::int64_t px = PlotSurface::clampPixel(static_cast<double>(xs[k]) * ax + bx);
-            const std::int64_t py = PlotSurface::clampPixel(static_cast<double>(ys[k]) * ay + by);
-            if (px == tx) {
-                if (py != ty) {
-                    if (!excl) {
-                        lo = hi = ty;
-                        excl = true;
-                    } else {
-                        lo = std::min(lo, ty);
-                        hi = std::max(hi, ty);
-                    }
-                    ty = py;
-                }
-                continue;
-            }
-            if (excl) {
-                mTailX = tx;
-                mTailY = ty;
-                mRunMinExcl = lo;
-                mRunMaxExcl = hi;
-                mRunHasExcl = true;
-                endRun();
-                excl = false;
-            }
-            push(Op{Kind::Segment, w, c, tx, ty, px, py});
-            tx = px;
-            ty = py;
-        }
-        mTailX = tx;
-        mTailY = ty;
-        mRunHasExcl = excl;
-        mRunMinExcl = lo;
-        mRunMaxExcl = hi;
-        mLastPX = tx;
-        mLastPY = ty;
+        reduceRun(xs + k0 + 1, ys + k0 + 1, n - k0 - 1, c, w);
+        mLastPX = mTailX;
+        mLastPY = mTailY;
     }
     mHaveLast = true;
     mLastVersion = s.scaleVersion();
-    mLastUX = xs[n - 1];
-    mLastUY = ys[n - 1];
+    mLastUX = xs[last];
+    mLastUY = ys[last];
+}
+
+void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colour c, int w)
+{
+    // The run in hand, kept in locals: the hot loop of a long curve. lo > hi while the run
+    // has no vertex before its trailing one.
+    std::int32_t tx = static_cast<std::int32_t>(mTailX), ty = static_cast<std::int32_t>(mTailY);
+    std::int32_t lo = INT32_MAX, hi = INT32_MIN;
+    if (mRunHasExcl) {
+        lo = static_cast<std::int32_t>(mRunMinExcl);
+        hi = static_cast<std::int32_t>(mRunMaxExcl);
+    }
+    double ax, bx, ay, by;
+    mSurface->mapping(ax, bx, ay, by);
+    // pxs[-1], pys[-1]: the vertex before the block, the tail.
+    std::int32_t pxsBuf[kBlock + 1], pysBuf[kBlock + 1], lows[kBlock], highs[kBlock];
+    std::uint8_t starts[kBlock];
+    std::int32_t* const pxs = pxsBuf + 1;
+    std::int32_t* const pys = pysBuf + 1;
+    for (std::size_t b0 = 0; b0 < n; b0 += kBlock) {
+        std::size_t m = std::min(kBlock, n - b0);
+        const bool allX = blockPixels(xs + b0, m, ax, bx, pxs);
+        const bool allY = blockPixels(ys + b0, m, ay, by, pys);
+        if (!allX || !allY)
+            m = dropSkipped(pxs, pys, m);
+        if (m == 0)
+            continue;
+        pxs[-1] = tx;
+        pys[-1] = ty;
+        runSteps(pxs, pys, m, starts, lows, highs);
+        // Each column's vertices at once: between two starts of a column only the
+        // extremes grow.
+        std::size_t k = 0;
+        for (;;) {
+            const void* next = std::memchr(starts + k, 1, m - k);
+            const std::size_t e = next ? static_cast<std::size_t>(
+                                             static_cast<const std::uint8_t*>(next) - starts)
+                                       : m;
+            extremes(lows + k, highs + k, e - k, lo, hi);
+            if (e == m)
+                break;
+            const std::int32_t y = pys[e - 1];
+            if (lo <= hi)
+                pushColumn(tx, y, lo, hi, c, w);
+            push(Op{Kind::Segment, w, c, tx, y, pxs[e], pys[e]});
+            tx = pxs[e];
+            lo = INT32_MAX;
+            hi = INT32_MIN;
+            k = e + 1;
+        }
+        ty = pys[m - 1];
+    }
+    mTailX = tx;
+    mTailY = ty;
+    mRunHasExcl = lo <= hi;
+    mRunMinExcl = lo;
+    mRunMaxExcl = hi;
 }
 
 void CurveBatch::linePixels(std::int64_t px0, std::int64_t py0, std::int64_t px1, std::int64_t py1,

@@ -36,7 +36,9 @@ public:
 
     // A segment in user units, in colour c with pen width w (start painted, end not).
     void line(double x0, double y0, double x1, double y1, Colour c, int w);
-    // Lines from (x0, y0) through the n points in order; every value must be finite.
+    // Lines from (x0, y0) through the n points in order. A point that is not finite is
+    // skipped (its neighbours are joined); without a finite start the lines start at the
+    // first finite point.
     void polyline(double x0, double y0, const float* xs, const float* ys, std::size_t n, Colour c,
                   int w);
     // One pixel in colour c with pen width w.
@@ -65,6 +67,10 @@ private:
     void linePixels(std::int64_t px0, std::int64_t py0, std::int64_t px1, std::int64_t py1,
                     Colour c, int w);
     void endRun();
+    void pushColumn(std::int64_t x, std::int64_t tailY, std::int64_t minExcl,
+                    std::int64_t maxExcl, Colour c, int w);
+    // Continues the run in hand through the points (reduced drawing).
+    void reduceRun(const float* xs, const float* ys, std::size_t n, Colour c, int w);
     void startRun(std::int64_t x, std::int64_t y, Colour c, int w);
     void push(const Op& op);
     void execute(const Op& op);

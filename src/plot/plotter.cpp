@@ -134,9 +134,35 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
             sv.take(mIn.work.gWorkX, mIn.work.gWorkY);
         }
         if (fast && !mState.mf_DemoPlaying && i >= 0) {
-            // Up to the next event point the samples are only joined: gather the points
-            // that can be formed and hand them over as one polyline.
+            // Up to the next event point the samples are only joined: they go as one
+            // polyline (formed first where Y is computed from the sample).
             const std::int64_t end = std::min<std::int64_t>({hi + 1, nextEvents, sv.n});
+            if (ymap == YMap::Plain) {
+                // The samples are the points: the polyline reads them where they are and
+                // skips those that are not finite itself.
+                std::int64_t lastOk = end - 1;
+                while (lastOk >= i && !(std::isfinite(sv.x[lastOk]) && std::isfinite(sv.y[lastOk])))
+                    --lastOk;
+                if (lastOk >= i) {
+                    const float* px = swapped ? sv.y : sv.x;
+                    const float* py = swapped ? sv.x : sv.y;
+                    const std::size_t n = static_cast<std::size_t>(end - i);
+                    if (i == 0 && std::isfinite(sv.x[0]) && std::isfinite(sv.y[0])) {
+                        mBatch.dot(px[0], py[0], c, width);
+                        mBatch.polyline(px[0], py[0], px + 1, py + 1, n - 1, c, width);
+                    } else {
+                        const float bx = swapped ? mMemory.prevY : mMemory.prevX;
+                        const float by = swapped ? mMemory.prevX : mMemory.prevY;
+                        mBatch.polyline(bx, by, px + i, py + i, n, c, width);
+                    }
+                    X = sv.x[lastOk];
+                    Y = sv.y[lastOk];
+                    mMemory.prevX = X;
+                    mMemory.prevY = Y;
+                }
+                i = std::max(i, end - 1);
+                continue;
+            }
             if (static_cast<std::int64_t>(mFastX.size()) < end - i) {
                 mFastX.resize(static_cast<std::size_t>(end - i));
                 mFastY.resize(static_cast<std::size_t>(end - i));
@@ -147,14 +173,11 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
             bool startsAtZero = false;
             for (std::int64_t j = i; j < end; ++j) {
                 const float x = sv.x[j];
-                float y = sv.y[j];
-                if (ymap != YMap::Plain) {
-                    if ((ymap == YMap::Density || ymap == YMap::LogDensity) && area == 0)
-                        continue;
-                    y = ymap == YMap::Density ? y / area
-                        : ymap == YMap::Log   ? plotmath::Log10Floor(y)
-                                              : plotmath::Log10Floor(y / area);
-                }
+                if ((ymap == YMap::Density || ymap == YMap::LogDensity) && area == 0)
+                    continue;
+                const float y = ymap == YMap::Density ? sv.y[j] / area
+                                : ymap == YMap::Log   ? plotmath::Log10Floor(sv.y[j])
+                                                      : plotmath::Log10Floor(sv.y[j] / area);
                 if (!std::isfinite(x) || !std::isfinite(y))
                     continue;
                 if (j == 0)

@@ -101,7 +101,7 @@ bool runProcessEvent(ProcessOp op, ProcessEvent event, ProcessContext& ctx, Undo
         return true;
     case ProcessEvent::Execute:
         if (r.savedFirstText && ctx.mNeedSave) {
-            ctx.messages.inform(QString::fromUtf16(r.savedFirstText), kSaveFirstTitle, MsgIcon::None);
+            UserMessages::current().inform(QString::fromUtf16(r.savedFirstText), kSaveFirstTitle, MsgIcon::None);
             ctx.f1.SaveAsDialog();
             return false; // the user starts the operation again on the saved curve
         }

@@ -17,7 +17,6 @@
 
 namespace kvn {
 struct TechnicPara;
-class UserMessages;
 }
 
 namespace kvn::process {
@@ -57,7 +56,6 @@ struct ProcessContext {
     std::int16_t& mDealling;
     QString& mIntegralText;    // the parameter panel's charge line
     MainWindowFacade& f1;
-    UserMessages& messages;
 };
 
 enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel };

@@ -11,12 +11,21 @@ namespace kvn::process {
 namespace {
 
 const SidePanelSpec kPanels[] = {
-    {PanelId::Derivative, ProcessOp::DerivativePanel, u"Frame_Derivative", u"menu_derivative", 32,
+    {PanelId::Derivative, ProcessOp::DerivativePanel, u"Frame_Derivative", u"微分处理", u"menu_derivative", 32,
      u"Option_Derivative", u"Cmd_DerivativeExe", u"Cmd_DerivativeUndo", u"Cmd_DerivativeExit", true},
-    {PanelId::Integral, ProcessOp::IntegralPanel, u"Frame_Integral", u"menu_integration", 33, u"Option_Integral",
-     u"Cmd_IntegralExe", u"Cmd_IntegralUnDo", u"Cmd_IntegralExit", true},
-    {PanelId::Smooth, ProcessOp::SmoothPanel, u"Frame_Smooth", u"menu_Smooth", 34, u"Option_Smooth",
+    {PanelId::Integral, ProcessOp::IntegralPanel, u"Frame_Integral", u"积分处理", u"menu_integration", 33,
+     u"Option_Integral", u"Cmd_IntegralExe", u"Cmd_IntegralUnDo", u"Cmd_IntegralExit", true},
+    {PanelId::Smooth, ProcessOp::SmoothPanel, u"Frame_Smooth", u"曲线平滑滤波", u"menu_Smooth", 34, u"Option_Smooth",
      u"Cmd_SmoothExe", u"cmd_SmoothUndo", u"Cmd_SmoothExit", false},
+};
+
+const PanelOption kOptions[] = {
+    {u"Option_Smooth", 5, u"5点"},   {u"Option_Smooth", 7, u"7点"},   {u"Option_Smooth", 9, u"9点"},
+    {u"Option_Smooth", 11, u"11点"}, {u"Option_Smooth", 13, u"13点"}, {u"Option_Smooth", 15, u"15点"},
+    {u"Option_Smooth", 17, u"17点"}, {u"Option_Smooth", 19, u"19点"}, {u"Option_Smooth", 21, u"21点"},
+    {u"Option_Derivative", 1, u"一阶微分"}, {u"Option_Derivative", 2, u"二阶微分"},
+    {u"Option_Derivative", 3, u"三阶微分"}, {u"Option_Integral", 1, u"一阶积分"},
+    {u"Option_Integral", 2, u"二阶积分"},   {u"Option_Integral", 3, u"三阶积分"},
 };
 
 // CloseProcessPanels looks at these items in this order; the first three are the panels
@@ -32,6 +41,7 @@ const QString SidePanels::kZeroStepText =
     QStringLiteral("采样间隔或扫描速率为零，无法计算，曲线未作改变。");
 
 std::span<const SidePanelSpec> sidePanelTable() { return kPanels; }
+std::span<const PanelOption> panelOptionTable() { return kOptions; }
 
 const SidePanelSpec& sidePanel(PanelId id) { return kPanels[slot(id)]; }
 
@@ -82,7 +92,7 @@ bool SidePanels::executeBody(PanelId id)
     }
     const std::optional<float> step = id == PanelId::Derivative ? derivativeStep(mCtx.para) : integralStep(mCtx.para);
     if (!step) {
-        mCtx.messages.inform(kZeroStepText, QString(), MsgIcon::Warning);
+        UserMessages::current().inform(kZeroStepText, QString::fromUtf16(p.caption), MsgIcon::Warning);
         return false;
     }
     if (id == PanelId::Derivative) {

@@ -21,6 +21,7 @@ struct SidePanelSpec {
     PanelId id;
     ProcessOp op;
     const char16_t* frame;
+    const char16_t* caption;     // the frame's title
     const char16_t* menuItem;
     int toolButton;              // tool-bar position, pressed while the panel is open
     const char16_t* options;     // the option array that chooses n or the order
@@ -35,6 +36,15 @@ struct SidePanelSpec {
 
 std::span<const SidePanelSpec> sidePanelTable();
 const SidePanelSpec& sidePanel(PanelId id);
+
+// The entries of the panels' option arrays that are shown, with their captions; the index
+// is what "执行" reads (the smoothing's window n, the order). Other entries stay hidden.
+struct PanelOption {
+    const char16_t* array;
+    int index;
+    const char16_t* caption;
+};
+std::span<const PanelOption> panelOptionTable();
 
 // The window side of the panels: its menu marks, frames, buttons and entries.
 class SidePanelUi {

@@ -67,6 +67,8 @@ class RunTimers {
 public:
     RunTimers(Clock& clock, RunSequencer& sequencer);
     void setEnabled(bool on);
+    const Timer& timer2() const { return *mTimer2; }
+    const Timer& timer3() const { return *mTimer3; }
 
 private:
     RunSequencer& mSeq;

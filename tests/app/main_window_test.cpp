@@ -150,10 +150,6 @@ TEST_F(WindowTest, EveryMenuItemOfTheTableIsBuiltWithItsCaptionAndDesignState)
         EXPECT_EQ(w.control(name)->isHidden(), !spec.visible);
     }
     EXPECT_NE(w.findChild<QWidget*>("SB1"), nullptr);
-    EXPECT_EQ(w.Timer1->interval(), 50);
-    EXPECT_EQ(w.Timer2->interval(), 100);
-    EXPECT_EQ(w.Timer3->interval(), 100);
-    EXPECT_EQ(w.Timer4->interval(), 10);
     EXPECT_EQ(w.Timer5->interval(), 100);
     EXPECT_FALSE(w.Timer5->enabled());
 }

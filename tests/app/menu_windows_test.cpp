@@ -81,7 +81,7 @@ TEST(MenuWindowTable, EveryRowIsAMenuItemOfTheWindowOnce)
         EXPECT_FALSE(seen.contains(w.item())) << w.item().toStdString();
         seen << w.item();
     }
-    EXPECT_EQ(seen.size(), 26);
+    EXPECT_EQ(seen.size(), 28);
     EXPECT_EQ(menuWindowFor("menu_Run"), nullptr);
 }
 

@@ -5,9 +5,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -119,6 +124,103 @@ TEST(MouseOnThePlot, RunStartSwitchesTheReadoutOff)
     r.runCyclicVoltammogram();
     EXPECT_FALSE(r.w.menuAction(QStringLiteral("menu_ReadCurveData"))->isChecked());
     EXPECT_FALSE(r.w.toolButton(27)->isChecked());
+}
+
+// Memo 1 placed with the mouse: the rectangle appears at the memo, follows the pointer, a
+// press puts the memo there and the repaint draws it there, also after a save and an open.
+TEST(MouseOnThePlot, APressPlacesMemoOneWhereTheRectangleWas)
+{
+    ProgramRig r;
+    ScriptedFileChooser files;
+    FileChooser::setCurrent(&files);
+    r.runCyclicVoltammogram();
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const ViewWindow v = r.view();
+    MemoState& memo = r.plot.inputs().memos;
+    const Colour ink = rgbColour(200, 0, 120);
+    memo.gf_Memo1 = true;
+    memo.gMemo1Count = 2;
+    memo.gMemo1Lines[0] = QStringLiteral("Fe(CN)6 3-/4-");
+    memo.gMemo1Lines[1] = QStringLiteral("0.5 V/s");
+    memo.gMemo1Color = ink;
+    memo.gMemo1FontSize = 12;
+    memo.gMemo1X = v.mDispXCenter;
+    memo.gMemo1Y = v.mDispYCenter;
+
+    // The memo editor's "显示位置".
+    ASSERT_TRUE(r.w.hooks.menu_移动备注1_Click);
+    r.w.hooks.menu_移动备注1_Click();
+    Pointer p{r};
+    QWidget* shape = p.picture()->findChild<QWidget*>(QStringLiteral("Shape_Remark"));
+    ASSERT_NE(shape, nullptr);
+    const PlotSurface& p1 = r.plot.surfaces().P1;
+    const auto at = [&p1](float x, float y) {
+        return QPoint(static_cast<int>(std::lround(p1.toPixelX(x))), static_cast<int>(std::lround(p1.toPixelY(y))));
+    };
+    EXPECT_TRUE(shape->isVisible());
+    EXPECT_EQ(shape->geometry().topLeft(), at(memo.gMemo1X, memo.gMemo1Y));
+    EXPECT_GT(shape->width(), 20);
+    EXPECT_GT(shape->height(), 10);
+    // A repaint meanwhile leaves it.
+    r.plot.ReDrawCurve();
+    EXPECT_TRUE(shape->isVisible());
+
+    const float x = v.mDispXCenter - v.mDispXScale / 3, y = v.mDispYCenter + v.mDispYScale / 4;
+    p.hover(x, y);
+    EXPECT_NEAR(shape->x(), at(x, y).x(), 1);
+    EXPECT_NEAR(shape->y(), at(x, y).y(), 1);
+    p.press(x, y);
+    p.release(x, y);
+    EXPECT_FALSE(shape->isVisible());
+    EXPECT_NEAR(memo.gMemo1X, x, v.mDispXScale / 400);
+    EXPECT_NEAR(memo.gMemo1Y, y, v.mDispYScale / 300);
+    EXPECT_EQ(r.view().mDispXScale, v.mDispXScale) << "the press was no zoom";
+    // The memo's ink lies in the rectangle below and right of its corner.
+    const auto inkNear = [&] {
+        const QPoint c = at(memo.gMemo1X, memo.gMemo1Y);
+        int n = 0;
+        for (int py = c.y(); py < c.y() + 40; ++py)
+            for (int px = c.x(); px < c.x() + 120; ++px)
+                n += p1.pixel(px, py) == ink;
+        return n;
+    };
+    EXPECT_GT(inkNear(), 0);
+
+    files.answers.push_back(r.home.filePath(QStringLiteral("memo.kv8")));
+    r.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(r.home.filePath(QStringLiteral("memo.kv8")))) << r.lastMessage();
+    const float placedX = memo.gMemo1X, placedY = memo.gMemo1Y;
+    memo.gMemo1X = memo.gMemo1Y = 0;
+    files.answers.push_back(r.home.filePath(QStringLiteral("memo.kv8")));
+    r.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    EXPECT_EQ(memo.gMemo1X, placedX);
+    EXPECT_EQ(memo.gMemo1Y, placedY);
+    EXPECT_GT(inkNear(), 0);
+    FileChooser::setCurrent(nullptr);
+}
+
+// The memo menu entries show their editor modally, then repaint.
+TEST(MouseOnThePlot, TheMemoEntriesShowTheirEditorsAndRepaint)
+{
+    ProgramRig r;
+    for (const char* editor : {"frmEditRemark1", "frmEditRemark2"})
+        r.w.windows.add(QString::fromUtf8(editor), [] { return new QDialog; });
+    int repaints = 0;
+    const std::function<void()> redraw = r.w.hooks.ReDrawCurve;
+    r.w.hooks.ReDrawCurve = [&] {
+        ++repaints;
+        redraw();
+    };
+    for (const char* item : {"menu_编辑备注1", "menu_编辑备注2"}) {
+        const QString editor = QStringLiteral("frmEditRemark") + QChar(item[std::strlen(item) - 1]);
+        repaints = 0;
+        r.withModal(QString::fromUtf8(item), [&](QWidget& shown) {
+            EXPECT_EQ(shown.objectName(), editor);
+            EXPECT_EQ(repaints, 0) << "the repaint follows the editor";
+        });
+        EXPECT_EQ(repaints, 1) << item;
+    }
+    r.w.hooks.ReDrawCurve = redraw;
 }
 
 } // namespace

@@ -26,6 +26,31 @@ TEST(Program, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
     EXPECT_EQ(p.textList(), kNoTechnicName);
 }
 
+// The window's timers run in the objects whose handlers they are: Timer1 is the link's
+// receive timer, Timer2 and Timer3 the experiment's run timers, all running from the
+// start; Timer5, the start-up open, is the window's own and waits for its one tick.
+TEST(Program, EachTimerRunsInTheObjectItServes)
+{
+    ProgramRig p;
+    struct Case {
+        const char* name;
+        const Timer& timer;
+        int ms;
+        bool running;
+    };
+    const Case cases[] = {
+        {"Timer1", p.link.receiveTimer(), 50, true},
+        {"Timer2", p.exp().timers.timer2(), 100, true},
+        {"Timer3", p.exp().timers.timer3(), 100, true},
+        {"Timer5", *p.w.Timer5, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.timer.interval(), c.ms);
+        EXPECT_EQ(c.timer.enabled(), c.running);
+    }
+}
+
 TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessage)
 {
     sim::FaultSwitches silent;

@@ -180,6 +180,86 @@ TEST(CurveBatch, PolylineEqualsItsSegments)
     }
 }
 
+TEST(CurveBatch, PolylineSkipsPointsThatAreNotFiniteAndClampsFarOnesLikeItsSegments)
+{
+    // Bad samples, points far outside (beyond the clamping of a pixel position), and
+    // pieces of sizes that leave every remainder of the vector widths.
+    Curve c = cv(90000, 3);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 11; i < c.y.size(); i += 97)
+        c.y[i] = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 40; i < c.x.size(); i += 1301)
+        c.x[i] = (i / 1301) % 2 ? inf : -inf;
+    for (std::size_t i = 70; i < c.y.size(); i += 503) {
+        c.y[i] = (i / 503) % 2 ? 3e30f : -3e30f;
+        if ((i / 503) % 3 == 0)
+            c.x[i] = 3e30f; // far out on both axes, towards a corner of the clamping
+    }
+    for (std::size_t i = 20000; i < 20600; ++i)
+        c.y[i] = std::numeric_limits<float>::quiet_NaN(); // more than a block in a row
+    const std::size_t pieces[] = {5003, 1, 2, 3, 4, 5, 6, 7, 9, 511, 512, 513, 1027};
+    struct Window { double x0, x1, y0, y1; };
+    for (const Window& w : {Window{-11, 11, -2, 2}, Window{1, 2, -1.5, 1.5}, Window{-1e-6, 1e-6, 0.9, 1.2}}) {
+        SCOPED_TRACE("window " + std::to_string(w.x0));
+        PlotSurface full(640, 360), reduced(640, 360);
+        for (PlotSurface* s : {&full, &reduced})
+            s->setScale(w.x0, w.y1, w.x1, w.y0);
+        CurveBatch a(full), b(reduced);
+        a.reduce = false;
+        const Colour col = rgbColour(0, 0, 255);
+        std::size_t prev = 0;
+        for (std::size_t i = 1; i < c.x.size(); ++i) {
+            if (!std::isfinite(c.x[i]) || !std::isfinite(c.y[i]))
+                continue;
+            a.line(c.x[prev], c.y[prev], c.x[i], c.y[i], col, 1);
+            prev = i;
+        }
+        std::vector<DrawnOp> seen;
+        b.observer = [&](const DrawnOp& op) { seen.push_back(op); };
+        std::size_t i = 1, p = 0;
+        while (i < c.x.size()) {
+            const std::size_t n = std::min(pieces[p++ % std::size(pieces)], c.x.size() - i);
+            b.polyline(c.x[i - 1], c.y[i - 1], c.x.data() + i, c.y.data() + i, n, col, 1);
+            i += n;
+        }
+        b.flush();
+        EXPECT_GT(paintedPixels(full.image()), 300);
+        EXPECT_EQ(differingPixels(full.image(), reduced.image()), 0);
+        // Every segment handed over joins two finite points.
+        ASSERT_FALSE(seen.empty());
+        for (const DrawnOp& op : seen)
+            ASSERT_TRUE(std::isfinite(op.x0) && std::isfinite(op.y0) && std::isfinite(op.x1) &&
+                        std::isfinite(op.y1));
+    }
+}
+
+TEST(CurveBatch, PolylineWithoutAFiniteStartBeginsAtItsFirstFinitePointAndLeavesItsEnd)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // From (2, 2) right to (8, 2), then down or up to the end pixel, which the last three
+    // points share and which stays unpainted.
+    struct Case {
+        float endY[3];
+        int lastPainted, end;
+    };
+    for (const Case& k : {Case{{7, 7.1f, 7.2f}, 6, 7}, Case{{0, 0.1f, -0.2f}, 1, 0}}) {
+        const float xs[] = {nan, 2, 8, 8, 8.2f, 8.3f};
+        const float ys[] = {1, 2, 2, k.endY[0], k.endY[1], k.endY[2]};
+        for (bool reduce : {false, true}) {
+            SCOPED_TRACE("end row " + std::to_string(k.end) + " reduce " + std::to_string(reduce));
+            PlotSurface s(10, 10);
+            CurveBatch b(s);
+            b.reduce = reduce;
+            b.polyline(nan, 0, xs, ys, std::size(xs), 0, 1);
+            b.flush();
+            EXPECT_EQ(paintedPixels(s.image()), 6 + std::abs(k.end - 2));
+            EXPECT_EQ(s.pixel(2, 2), 0);
+            EXPECT_EQ(s.pixel(8, k.lastPainted), 0);
+            EXPECT_EQ(s.pixel(8, k.end), rgbColour(255, 255, 255));
+        }
+    }
+}
+
 TEST(CurveBatch, ReductionDrawsFarFewerOperations)
 {
     const Curve c = cv(200000, 3);

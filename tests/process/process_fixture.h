@@ -76,8 +76,10 @@ struct PanelRig {
             Y2[i] = -3.0f * static_cast<float>(i) + 0.5f; // the second electrode's current
         }
         ui.texts[QStringLiteral("Text_DerivativeDelSampleNum")] = QStringLiteral("10");
+        UserMessages::setCurrent(&messages);
     }
-    ProcessContext context() { return {{X, Y, Y2, para.plptwork}, para, mNeedSave, mDealling, mIntegralText, f1, messages}; }
+    ~PanelRig() { UserMessages::setCurrent(nullptr); }
+    ProcessContext context() { return {{X, Y, Y2, para.plptwork}, para, mNeedSave, mDealling, mIntegralText, f1}; }
 
     TechnicPara para;
     std::vector<float> X, Y, Y2;

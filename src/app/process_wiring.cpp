@@ -1,0 +1,196 @@
+#include "app/process_wiring.h"
+
+#include "app/file_wiring.h"
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "app/technique_wiring.h"
+#include "datafile/file_menu.h"
+#include "plot/plot_state.h"
+#include "process/clear_peak.h"
+#include "process/side_panels.h"
+#include "run/phases/experiment.h"
+#include "technique/parameter_panel.h"
+#include "technique/technic_para.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <vector>
+
+namespace kvn::app {
+
+namespace {
+
+using process::PanelId;
+using process::SidePanelSpec;
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+} // namespace
+
+struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
+        : f1(f1), plot(plot), files(files),
+          panels(process::ProcessContext{{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork},
+                                         gTechnicPara, f1.pub.run.mNeedSave, f1.pub.mDealling,
+                                         technique.panel().mChargeText, *this},
+                 *this)
+    {
+    }
+
+    // ---- SidePanelUi ----
+    bool menuChecked(const QString& item) const override
+    {
+        const QAction* a = f1.menuAction(item);
+        return a && a->isChecked();
+    }
+    void setMenuChecked(const QString& item, bool on) override { f1.setMenuChecked(item, on); }
+    void setToolButtonValue(int position, bool pressed) override
+    {
+        if (QAction* b = f1.toolButton(position))
+            b->setChecked(pressed);
+    }
+    void setFrameVisible(const QString& frame, bool on) override
+    {
+        if (QWidget* w = f1.control(frame))
+            w->setVisible(on);
+    }
+    void setButtonEnabled(const QString& name, bool on) override
+    {
+        if (QWidget* w = f1.control(name))
+            w->setEnabled(on);
+    }
+    int selectedOption(const QString& name) const override
+    {
+        for (int i = 0;; ++i) {
+            QWidget* w = f1.control(name, i);
+            if (!w)
+                return 0;
+            if (auto* o = qobject_cast<QRadioButton*>(w); o && o->isChecked())
+                return i;
+        }
+    }
+    QString text(const QString& name) const override
+    {
+        const auto* box = qobject_cast<QLineEdit*>(f1.control(name));
+        return box ? box->text() : QString();
+    }
+    void runMenuCommand(const QString& item) override { f1.runMenuCommand(item); }
+
+    // ---- MainWindowFacade ----
+    void ReDrawCurve() override { call(f1.hooks.ReDrawCurve); }
+    void menu_ZoomFull_Click() override { call(f1.hooks.menu_ZoomFull_Click); }
+    void menu_ZoomScale_Click() override { call(f1.hooks.menu_ZoomScale_Click); }
+    void RefreshMenu() override { f1.RefreshMenu(); }
+    void MakeTxtPara() override { call(f1.hooks.MakeTxtPara); }
+    QString SaveAsDialog() override
+    {
+        return f1.hooks.SaveAsDialog ? f1.hooks.SaveAsDialog() : QStringLiteral("Cancel");
+    }
+    void ClearPeak() override { call(f1.hooks.ClearPeak); }
+
+    QAbstractButton* button(const char16_t* name) const
+    {
+        return qobject_cast<QAbstractButton*>(f1.control(QString::fromUtf16(name)));
+    }
+
+    // Each frame gets its title and the captions of the entries it shows; the options go
+    // three to a row, the buttons in one row below them.
+    void arrange(const SidePanelSpec& p)
+    {
+        auto* frame = qobject_cast<QGroupBox*>(f1.control(p.frameName()));
+        if (!frame)
+            return;
+        frame->setTitle(QString::fromUtf16(p.caption));
+        const QString options = QString::fromUtf16(p.options);
+        for (int i = 0; QWidget* w = f1.control(options, i); ++i)
+            w->hide();
+        delete frame->layout();
+        auto* grid = new QGridLayout(frame);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setSpacing(2);
+        int shown = 0;
+        for (const process::PanelOption& o : process::panelOptionTable()) {
+            if (QString::fromUtf16(o.array) != options)
+                continue;
+            if (auto* b = qobject_cast<QAbstractButton*>(f1.control(options, o.index))) {
+                b->setText(QString::fromUtf16(o.caption));
+                b->show();
+                grid->addWidget(b, shown / 3, shown % 3);
+                ++shown;
+            }
+        }
+        int row = (shown + 2) / 3;
+        if (p.id == PanelId::Derivative) {
+            grid->addWidget(f1.control(QStringLiteral("Label_DerivativeDelSampleNum")), row, 0, 1, 2);
+            grid->addWidget(f1.control(QStringLiteral("Text_DerivativeDelSampleNum")), row, 2);
+            ++row;
+        }
+        int column = 0;
+        for (const char16_t* name : {p.execute, p.undo, p.finish})
+            if (QAbstractButton* b = button(name))
+                grid->addWidget(b, row, column++);
+    }
+
+    void wire()
+    {
+        for (const SidePanelSpec& p : process::sidePanelTable()) {
+            arrange(p);
+            const PanelId id = p.id;
+            f1.hooks.menuCommands[p.item()] = [this, id] { panels.menuClick(id); };
+            const std::pair<const char16_t*, void (process::SidePanels::*)(PanelId)> buttons[] = {
+                {p.execute, &process::SidePanels::execute},
+                {p.undo, &process::SidePanels::undo},
+                {p.finish, &process::SidePanels::finish},
+            };
+            for (const auto& [name, handler] : buttons)
+                if (QAbstractButton* b = button(name))
+                    connections.push_back(QObject::connect(b, &QAbstractButton::clicked, b,
+                                                           [this, id, h = handler] { (panels.*h)(id); }));
+        }
+        f1.hooks.CloseProcessPanels = [this] { panels.CloseProcessPanels(); };
+        f1.hooks.clearIntegralText = [this] { panels.context().mIntegralText.clear(); };
+        files.menu().host.clearIntegralText = f1.hooks.clearIntegralText;
+        // The measurement result table may bring its own.
+        if (!f1.hooks.ClearPeak)
+            f1.hooks.ClearPeak = [this] { process::ClearPeak(plot.inputs().results.peaks, gTechnicPara.NumResult); };
+    }
+
+    MainWindow& f1;
+    PlotWiring& plot;
+    FileWiring& files;
+    process::SidePanels panels;
+    std::vector<QMetaObject::Connection> connections;
+};
+
+ProcessWiring::ProcessWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
+                             TechniqueWiring& technique)
+    : d(std::make_unique<Parts>(f1, experiment, plot, files, technique))
+{
+    d->wire();
+}
+
+ProcessWiring::~ProcessWiring()
+{
+    MainWindowHooks& h = d->f1.hooks;
+    for (const SidePanelSpec& p : process::sidePanelTable())
+        h.menuCommands.erase(p.item());
+    h.CloseProcessPanels = nullptr;
+    h.clearIntegralText = nullptr;
+    h.ClearPeak = nullptr;
+    d->files.menu().host.clearIntegralText = nullptr;
+    for (const QMetaObject::Connection& c : d->connections)
+        QObject::disconnect(c);
+}
+
+process::SidePanels& ProcessWiring::panels() { return d->panels; }
+
+} // namespace kvn::app

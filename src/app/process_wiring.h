@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+namespace kvn {
+namespace process {
+class SidePanels;
+} // namespace process
+namespace run {
+class Experiment;
+} // namespace run
+} // namespace kvn
+
+namespace kvn::app {
+
+class FileWiring;
+class MainWindow;
+class PlotWiring;
+class TechniqueWiring;
+
+// The curve processing on the main window: the side panels Frame_Smooth, Frame_Derivative
+// and Frame_Integral with their menu items "平滑", "微分", "积分" and tool-bar buttons, the
+// window's CloseProcessPanels, ClearPeak and the charge line of the parameter panel.
+class ProcessWiring {
+public:
+    ProcessWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
+                  TechniqueWiring& technique);
+    ~ProcessWiring();
+    ProcessWiring(const ProcessWiring&) = delete;
+    ProcessWiring& operator=(const ProcessWiring&) = delete;
+
+    process::SidePanels& panels();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> d;
+};
+
+} // namespace kvn::app

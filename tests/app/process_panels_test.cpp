@@ -1,0 +1,276 @@
+// The curve processing panels of the running program: smoothing, derivative and integral on a
+// simulated cyclic voltammogram, opened from their tool-bar buttons and menu items, saved and
+// read back.
+
+#include "app/process_wiring.h"
+#include "plot/plot_engine.h"
+#include "process/calculus.h"
+#include "process/side_panels.h"
+#include "process/smooth.h"
+#include "program_rig.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+struct ProcessRig : ProgramRig {
+    ProcessRig() { FileChooser::setCurrent(&chooser); }
+    ~ProcessRig() { FileChooser::setCurrent(nullptr); }
+
+    std::vector<float> curve(const std::vector<float>& a) const
+    {
+        return {a.begin(), a.begin() + gTechnicPara.plptwork};
+    }
+    std::vector<float> y() { return curve(exp().work.gWorkY); }
+    std::vector<float> y2() { return curve(exp().work.gWorkY2); }
+    void press(const char* name, int index = 0)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(w.control(QString::fromUtf8(name), index));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isVisible()) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    bool enabled(const char* name) const { return w.control(QString::fromUtf8(name))->isEnabled(); }
+    bool shown(const char* frame) const { return !w.control(QString::fromUtf8(frame))->isHidden(); }
+    bool marked(const char* item) const { return w.menuAction(QString::fromUtf8(item))->isChecked(); }
+    bool pressed(int position) const { return w.toolButton(position)->isChecked(); }
+    QImage picture() const { return plot.surfaces().P1.image(); }
+    void saveAndReopen(const char* name)
+    {
+        const QString path = home.filePath(QString::fromUtf8(name));
+        chooser.answers.push_back(path);
+        w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+        ASSERT_TRUE(QFile::exists(path)) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        ASSERT_EQ(gTechnicPara.plptwork, 0);
+        chooser.answers.push_back(path);
+        w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+        ASSERT_GT(gTechnicPara.plptwork, 0) << lastMessage();
+    }
+    // The cyclic voltammogram with the second electrode following the first (E2 = E1).
+    void runDualCyclicVoltammogram()
+    {
+        chooseTechnique(13);
+        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+            typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}});
+            click(dialog, "Option_E2模式(2)");
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        ASSERT_EQ(gTechnicPara.NumE2Mode, 2);
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(runToEnd()) << lastMessage();
+    }
+
+    ScriptedFileChooser chooser;
+};
+
+constexpr const char* kDeallingMenus[] = {"menu_File", "menu_FileNew", "menu_FileOpen",
+                                          "menu_Set",  "menu_Run",     "menu_Config"};
+
+TEST(ProcessPanels, SmoothingFromItsToolButtonThroughSaveAndOpen)
+{
+    ProcessRig p;
+    p.runCyclicVoltammogram();
+    const std::vector<float> measured = p.y();
+    p.w.tbToolBar_ButtonClick(QStringLiteral("平滑"));
+    EXPECT_TRUE(p.marked("menu_Smooth"));
+    EXPECT_TRUE(p.pressed(34));
+    EXPECT_TRUE(p.shown("Frame_Smooth"));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(p.w.control(QStringLiteral("Frame_Smooth")))->title(),
+              QStringLiteral("曲线平滑滤波"));
+    EXPECT_EQ(p.w.pub.mDealling, 1);
+    for (const char* menu : kDeallingMenus)
+        EXPECT_FALSE(p.w.menuAction(QString::fromUtf8(menu))->isEnabled()) << menu;
+    EXPECT_EQ(p.w.priv.mHelpContextId, 2060600);
+
+    auto* nine = qobject_cast<QRadioButton*>(p.w.control(QStringLiteral("Option_Smooth"), 9));
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->text(), QStringLiteral("9点"));
+    EXPECT_TRUE(p.w.control(QStringLiteral("Option_Smooth"), 8)->isHidden());
+    p.press("Option_Smooth", 9);
+    std::vector<float> smoothed = measured;
+    process::SmoothCurve(smoothed, 9);
+    const QImage before = p.picture();
+    p.press("Cmd_SmoothExe");
+    EXPECT_EQ(p.y(), smoothed);
+    EXPECT_EQ(gTechnicPara.NumWorked, 1);
+    EXPECT_NE(p.picture(), before);
+
+    p.press("cmd_SmoothUndo");
+    EXPECT_EQ(p.y(), measured);
+    p.press("Cmd_SmoothExe");
+    EXPECT_EQ(p.y(), smoothed);
+
+    p.w.pub.run.mNeedSave = false;
+    p.press("Cmd_SmoothExit");
+    EXPECT_FALSE(p.marked("menu_Smooth"));
+    EXPECT_FALSE(p.pressed(34));
+    EXPECT_FALSE(p.shown("Frame_Smooth"));
+    EXPECT_EQ(p.w.pub.mDealling, 0);
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    for (const char* menu : kDeallingMenus)
+        EXPECT_TRUE(p.w.menuAction(QString::fromUtf8(menu))->isEnabled()) << menu;
+
+    p.saveAndReopen("smoothed.kv8");
+    EXPECT_EQ(p.y(), smoothed);
+    EXPECT_EQ(gTechnicPara.NumWorked, 1);
+}
+
+TEST(ProcessPanels, DerivativeOfADualCurveKeepsTheSecondElectrodeThroughSaveAndOpen)
+{
+    ProcessRig p;
+    p.runDualCyclicVoltammogram();
+    const std::vector<float> measured = p.y(), e2 = p.y2();
+    ASSERT_NE(e2, std::vector<float>(e2.size(), 0.0f)) << "the run measured no E2 current";
+
+    p.w.runMenuCommand(QStringLiteral("menu_derivative"));
+    EXPECT_TRUE(p.pressed(32));
+    EXPECT_EQ(p.w.priv.mHelpContextId, 2060400);
+    EXPECT_EQ(p.y2(), e2);
+    EXPECT_TRUE(p.enabled("Cmd_DerivativeExe"));
+    EXPECT_FALSE(p.enabled("Cmd_DerivativeUndo"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(p.w.control(QStringLiteral("Text_DerivativeDelSampleNum")))->text(),
+              QStringLiteral("10"));
+    p.press("Option_Derivative", 1);
+    p.press("Cmd_DerivativeExe");
+    std::vector<float> derivative = measured;
+    process::DifferentiateCurve(derivative, *process::derivativeStep(gTechnicPara), 1, 10);
+    EXPECT_EQ(p.y(), derivative);
+    EXPECT_EQ(p.y2(), e2);
+    EXPECT_FALSE(p.enabled("Cmd_DerivativeExe"));
+    EXPECT_TRUE(p.enabled("Cmd_DerivativeUndo"));
+
+    p.press("Cmd_DerivativeUndo");
+    EXPECT_EQ(p.y(), measured);
+    EXPECT_EQ(p.y2(), e2);
+    p.press("Cmd_DerivativeExe");
+    p.press("Cmd_DerivativeExit");
+    EXPECT_FALSE(p.pressed(32));
+    EXPECT_EQ(p.y2(), e2);
+
+    p.saveAndReopen("derivative.kv8");
+    EXPECT_EQ(p.y(), derivative);
+    EXPECT_EQ(p.y2(), e2);
+    EXPECT_EQ(gTechnicPara.NumWorked, 1);
+}
+
+TEST(ProcessPanels, FirstOrderIntegralShowsTheChargeLineUntilAFileIsOpened)
+{
+    ProcessRig p;
+    p.runCyclicVoltammogram();
+    p.saveAndReopen("measured.kv8");
+    const std::vector<float> measured = p.y();
+
+    p.w.runMenuCommand(QStringLiteral("menu_integration"));
+    EXPECT_TRUE(p.pressed(33));
+    EXPECT_EQ(p.w.priv.mHelpContextId, 2060500);
+    p.press("Option_Integral", 1);
+    p.press("Cmd_IntegralExe");
+    std::vector<float> charge = measured;
+    process::IntegrateCurve(charge, *process::integralStep(gTechnicPara), 1);
+    EXPECT_EQ(p.y(), charge);
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = "))) << p.textList().toStdString();
+    // "恢复" leaves the line.
+    p.press("Cmd_IntegralUnDo");
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = ")));
+    p.press("Cmd_IntegralExit");
+
+    const QString path = p.home.filePath(QStringLiteral("measured.kv8"));
+    p.w.pub.run.mNeedSave = false;
+    p.chooser.answers.push_back(path);
+    p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    EXPECT_EQ(p.y(), measured);
+    EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
+}
+
+// Five samples of 1.0 every 0.1 s integrate to 0.5 C; only the first order shows it.
+TEST(ProcessPanels, TheChargeLineOfEachOrder)
+{
+    const std::pair<int, const char*> cases[] = {{1, "积分电量(C) = 5.000E-01"}, {2, nullptr}, {3, nullptr}};
+    for (const auto& [order, line] : cases) {
+        ProcessRig p;
+        p.chooseTechnique(13);
+        gTechnicPara.plnumtechnic = 51;
+        gTechnicPara.piperiodP = 0.1f;
+        gTechnicPara.plptwork = 5;
+        p.exp().work.gWorkX.assign(15, 0.0f);
+        p.exp().work.gWorkY.assign(15, 0.0f);
+        p.exp().work.gWorkY2.assign(15, 0.0f);
+        std::fill(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + 5, 1.0f);
+        p.w.runMenuCommand(QStringLiteral("menu_integration"));
+        p.press("Option_Integral", order);
+        p.press("Cmd_IntegralExe");
+        if (line)
+            EXPECT_TRUE(p.textList().contains(QString::fromUtf8(line))) << p.textList().toStdString();
+        else
+            EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << order;
+    }
+}
+
+TEST(ProcessPanels, ImpedanceAndCyclingLeaveTheItemsAndButtonsInert)
+{
+    for (std::int32_t technic : {131, 161}) {
+        ProcessRig p;
+        gTechnicPara.plnumtechnic = technic;
+        for (const char* item : {"menu_Smooth", "menu_derivative", "menu_integration"})
+            p.w.runMenuCommand(QString::fromUtf8(item));
+        for (const char* key : {"微分", "积分", "平滑"})
+            p.w.tbToolBar_ButtonClick(QString::fromUtf8(key));
+        for (const char* frame : {"Frame_Smooth", "Frame_Derivative", "Frame_Integral"})
+            EXPECT_FALSE(p.shown(frame)) << technic << frame;
+        for (int position : {32, 33, 34})
+            EXPECT_FALSE(p.pressed(position)) << technic << position;
+        EXPECT_EQ(p.w.pub.mDealling, 0);
+        EXPECT_FALSE(p.w.pub.run.mNeedSave);
+    }
+}
+
+// One side panel at a time in the left column, the overlay panel included.
+TEST(ProcessPanels, OpeningOnePanelClosesTheOtherAndTheOverlayPanel)
+{
+    ProcessRig p;
+    p.runCyclicVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Smooth"));
+    p.w.pub.run.mNeedSave = false;
+    p.w.runMenuCommand(QStringLiteral("menu_derivative"));
+    EXPECT_FALSE(p.marked("menu_Smooth"));
+    EXPECT_FALSE(p.pressed(34));
+    EXPECT_FALSE(p.shown("Frame_Smooth"));
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    EXPECT_TRUE(p.shown("Frame_Derivative"));
+
+    // The overlay panel closes the derivative panel, and the integral closes the overlay panel.
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    EXPECT_FALSE(p.shown("Frame_Derivative"));
+    EXPECT_EQ(p.w.pub.mDealling, 0);
+    EXPECT_TRUE(p.marked("menu_BackAdd"));
+    p.w.runMenuCommand(QStringLiteral("menu_integration"));
+    EXPECT_FALSE(p.marked("menu_BackAdd"));
+    EXPECT_TRUE(p.shown("Frame_Integral"));
+    p.press("Option_Integral", 1);
+    p.press("Cmd_IntegralExe");
+    ASSERT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = ")));
+
+    // A run closes it too (the processed curve is not saved), and its curve has no charge of
+    // its own yet.
+    p.messages.answers.push_back(MsgAnswer::No);
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    EXPECT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    EXPECT_FALSE(p.shown("Frame_Integral"));
+    EXPECT_EQ(p.w.pub.mDealling, 0);
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
+    EXPECT_EQ(gTechnicPara.NumWorked, 0);
+}
+
+} // namespace
