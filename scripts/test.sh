@@ -2,6 +2,9 @@
 # Builds everything with the sanitizers and runs every test headless; then the fuzz targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The layers first: it needs no build, and a wrong include fails before minutes of compiling.
+bash scripts/check-layers.sh --self-test
+bash scripts/check-layers.sh
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 cmake --preset asan

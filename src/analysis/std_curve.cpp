@@ -4,6 +4,7 @@
 #include "analysis/std_curve_file.h"
 #include "core/number_text.h"
 #include "core/user_messages.h"
+#include "experiment/file_paths.h"
 
 #include <QFile>
 
@@ -16,13 +17,12 @@ namespace kvn::analysis {
 
 namespace {
 
-// Names read from older settings may separate folders with "\".
-qsizetype lastSeparator(const QString& path)
+// The dialog proposes the name with its extension.
+QString fileNameOf(const QString& path)
 {
-    return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const QString folder = GetFileDir(path);
+    return folder.isEmpty() ? path : path.mid(folder.size() + 1);
 }
-QString folderOf(const QString& path) { return path.left(std::max<qsizetype>(lastSeparator(path), 0)); }
-QString fileNameOf(const QString& path) { return path.mid(lastSeparator(path) + 1); }
 
 bool isUsed(float concentration) { return concentration < kUnusedFrom; }
 
@@ -246,7 +246,7 @@ void StdCurve::Cmd_Example_Click(UserMessages& messages)
 void StdCurve::Cmd_StdSave_Click(FileChooser& chooser, UserMessages& messages)
 {
     const std::optional<QString> chosen =
-        chooser.saveFile(kStdSaveTitle, kStdSaveFilter, folderOf(StdPath), fileNameOf(StdPath));
+        chooser.saveFile(kStdSaveTitle, kStdSaveFilter, GetFileDir(StdPath), fileNameOf(StdPath));
     if (!chosen || chosen->isEmpty())
         return;
     const QByteArray bytes = writeStdCurveFile({StdK, StdB, StdR, StdC, StdP});
@@ -272,7 +272,7 @@ void StdCurve::Cmd_StdSave_Click(FileChooser& chooser, UserMessages& messages)
 
 void StdCurve::Cmd_StdRead_Click(FileChooser& chooser, UserMessages& messages)
 {
-    const std::optional<QString> chosen = chooser.openFile(kStdOpenTitle, kStdOpenFilter, folderOf(StdPath));
+    const std::optional<QString> chosen = chooser.openFile(kStdOpenTitle, kStdOpenFilter, GetFileDir(StdPath));
     if (!chosen || chosen->isEmpty())
         return;
     QFile file(*chosen);

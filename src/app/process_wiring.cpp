@@ -102,8 +102,9 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
         return qobject_cast<QAbstractButton*>(f1.control(QString::fromUtf16(name)));
     }
 
-    // Each frame gets its title and the captions of the entries it shows; the options go
-    // three to a row, the buttons in one row below them.
+    // Each frame gets its title and the captions of the entries it shows; the nine windows of
+    // the smoothing go three to a row, the three orders two to a row (the trim's row leaves no
+    // room for more), the buttons in one row below them.
     void arrange(const SidePanelSpec& p)
     {
         auto* frame = qobject_cast<QGroupBox*>(f1.control(p.frameName()));
@@ -115,29 +116,34 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
             w->hide();
         delete frame->layout();
         auto* grid = new QGridLayout(frame);
-        grid->setContentsMargins(4, 4, 4, 4);
-        grid->setSpacing(2);
+        grid->setContentsMargins(4, 0, 4, 2);
+        grid->setSpacing(0);
+        std::vector<std::pair<QAbstractButton*, QString>> entries;
+        for (const process::PanelOption& o : process::panelOptionTable())
+            if (QString::fromUtf16(o.array) == options)
+                if (auto* b = qobject_cast<QAbstractButton*>(f1.control(options, o.index)))
+                    entries.emplace_back(b, QString::fromUtf16(o.caption));
+        const int perRow = entries.size() > 3 ? 3 : 2;
         int shown = 0;
-        for (const process::PanelOption& o : process::panelOptionTable()) {
-            if (QString::fromUtf16(o.array) != options)
-                continue;
-            if (auto* b = qobject_cast<QAbstractButton*>(f1.control(options, o.index))) {
-                b->setText(QString::fromUtf16(o.caption));
-                b->show();
-                grid->addWidget(b, shown / 3, shown % 3);
-                ++shown;
-            }
+        for (const auto& [b, caption] : entries) {
+            b->setText(caption);
+            b->show();
+            // Six grid columns: a third or a half of the row each.
+            grid->addWidget(b, shown / perRow, shown % perRow * (6 / perRow), 1, 6 / perRow);
+            ++shown;
         }
-        int row = (shown + 2) / 3;
+        int row = (shown + perRow - 1) / perRow;
         if (p.id == PanelId::Derivative) {
-            grid->addWidget(f1.control(QStringLiteral("Label_DerivativeDelSampleNum")), row, 0, 1, 2);
-            grid->addWidget(f1.control(QStringLiteral("Text_DerivativeDelSampleNum")), row, 2);
+            grid->addWidget(f1.control(QStringLiteral("Label_DerivativeDelSampleNum")), row, 0, 1, 4);
+            grid->addWidget(f1.control(QStringLiteral("Text_DerivativeDelSampleNum")), row, 4, 1, 2);
             ++row;
         }
         int column = 0;
         for (const char16_t* name : {p.execute, p.undo, p.finish})
-            if (QAbstractButton* b = button(name))
-                grid->addWidget(b, row, column++);
+            if (QAbstractButton* b = button(name)) {
+                grid->addWidget(b, row, column, 1, 2);
+                column += 2;
+            }
     }
 
     void wire()

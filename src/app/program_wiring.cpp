@@ -1,5 +1,7 @@
 #include "app/program_wiring.h"
 
+#include "analysis/std_addition_window.h"
+#include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/experiment_wiring.h"
@@ -14,6 +16,7 @@
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
 #include "core/paths.h"
+#include "experiment/file_paths.h"
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 #include "link/link.h"
@@ -117,6 +120,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
+    // The two calculators: the help viewer, and the data file's folder as the curve file's.
+    auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
+    p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
+    p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
+        return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
+    });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
