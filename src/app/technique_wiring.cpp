@@ -123,6 +123,9 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void setTimeAxis(bool xIsTime, bool lumiOn) override
     {
         exp.link.readings.mf_LumiOn = lumiOn;
+        // The view of the luminescence technique is what puts the run in its mode, which
+        // the run start checks against the detector.
+        f1.pub.run.mLumiMode = lumiOn;
         if (owner.setXIsTime)
             owner.setXIsTime(xIsTime);
     }

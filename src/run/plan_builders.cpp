@@ -123,6 +123,17 @@ void buildPlan(const PlanBuilder& b, RunPlan& plan, RunState& state,
     plan.mPlanPara1[0] = b.lastIndex;
 }
 
+bool planReady(std::int32_t technique, const PhaseTable& phases)
+{
+    const PlanBuilder* b = planBuilderFor(technique);
+    if (!b)
+        return false;
+    for (char c : b->steps)
+        if (c >= '0' && c <= '9' && !phases.ready(b->stem.toString() + QLatin1Char(c)))
+            return false;
+    return true;
+}
+
 bool buildPlanForTechnique(std::int32_t technique, RunPlan& plan, RunState& state,
                            const TechnicPara& para)
 {

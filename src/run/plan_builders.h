@@ -35,6 +35,9 @@ std::int32_t waitTenths(float seconds);
 void buildPlan(const PlanBuilder& builder, RunPlan& plan, RunState& state,
                const TechnicPara& para);
 
+// Every EXEC step of the technique's plan can run; false also for a code without a plan.
+bool planReady(std::int32_t technique, const PhaseTable& phases);
+
 // Builds the plan of the technique; false when the code has none.
 bool buildPlanForTechnique(std::int32_t technique, RunPlan& plan, RunState& state,
                            const TechnicPara& para);

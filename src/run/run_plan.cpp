@@ -125,19 +125,29 @@ bool PhaseTable::registerProcedure(std::string_view procedure, std::function<voi
     return found;
 }
 
+bool PhaseTable::ready(const QString& step) const
+{
+    for (std::size_t i = 0; i < StepNameTable.size(); ++i)
+        if (StepNameTable[i].step == step)
+            return StepNameTable[i].procedure.empty() || mFns[i] != nullptr;
+    return false;
+}
+
 bool PhaseTable::call(const QString& step, bool* afterwards) const
 {
+    if (afterwards)
+        *afterwards = false;
     for (std::size_t i = 0; i < StepNameTable.size(); ++i) {
         if (StepNameTable[i].step != step)
             continue;
+        if (!StepNameTable[i].procedure.empty() && !mFns[i])
+            return false;
         if (afterwards)
             *afterwards = StepNameTable[i].thenMakeTxtPara;
         if (mFns[i])
             mFns[i]();
         return true;
     }
-    if (afterwards)
-        *afterwards = false;
     return false;
 }
 
@@ -181,9 +191,18 @@ void RunPlanExecutor::tick(bool oneSecondTick)
         }
     }
 
+    const QString step = mPlan.mPlanPara3[k];
+    if (!mPhases.ready(step)) {
+        para1[0] = 0;
+        mState.mPlanStep = 0;
+        mState.mWaitLeft = 0;
+        if (onStepWithoutPhase)
+            onStepWithoutPhase(step);
+        return;
+    }
     mState.mExecBusy = 1;
     bool thenMakeTxtPara = false;
-    mPhases.call(mPlan.mPlanPara3[k], &thenMakeTxtPara);
+    mPhases.call(step, &thenMakeTxtPara);
     if (thenMakeTxtPara)
         mUi.makeTxtPara();
     mState.mExecBusy = 0;

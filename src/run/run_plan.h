@@ -48,13 +48,17 @@ struct StepName {
 extern const std::array<StepName, 63> StepNameTable;
 
 // The phase procedures behind the step names. The phase subsystems register their
-// procedures by procedure name; a step whose procedure is not registered does nothing.
+// procedures by procedure name.
 class PhaseTable {
 public:
     // False when no step of the table names this procedure.
     bool registerProcedure(std::string_view procedure, std::function<void()> fn);
-    // Calls the procedure of the first step named `step`; false for an unknown name.
-    // `afterwards` tells whether MakeTxtPara follows in the same tick.
+    // The step can run: its name is in the table and its procedure is registered or the
+    // table gives it none on purpose.
+    bool ready(const QString& step) const;
+    // Calls the procedure of the first step named `step`; false when the step is not
+    // ready (nothing is called). `afterwards` tells whether MakeTxtPara follows in the
+    // same tick.
     bool call(const QString& step, bool* afterwards = nullptr) const;
 
 private:
@@ -72,6 +76,10 @@ public:
     }
     // oneSecondTick: this Timer3 tick also passed the one-second services.
     void tick(bool oneSecondTick);
+
+    // An EXEC step that cannot run is a fault of the program, not of the experiment: the
+    // plan is abandoned and this ends the run (given the step name).
+    std::function<void(const QString& step)> onStepWithoutPhase;
 
 private:
     RunPlan& mPlan;

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/user_messages.h"
+#include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
 
 #include <cmath>
@@ -143,9 +144,24 @@ void RunStart::refuse(const QString& text, const QString& title)
     UserMessages::current().inform(text, title, MsgIcon::Warning);
 }
 
+bool RunStart::refusedWithoutPhases()
+{
+    const auto t = mPara.plnumtechnic;
+    // Code 0 is also "no technique chosen", which the parameter dialog handles.
+    if (t == 0 || planReady(t, mSeq.phases()))
+        return false;
+    const TechnicInfo* info = findTechnic(t);
+    refuse(QStringLiteral("本版本尚未提供该方法的运行程序：")
+           + (info ? technicCaption(*info) : plainNumberText(t)));
+    return true;
+}
+
 void RunStart::menu_Run()
 {
     const auto t = mPara.plnumtechnic;
+    // Before the dialog of a technique that starts from it: its run could not begin.
+    if (refusedWithoutPhases())
+        return;
     if (t == 0 || t == 101 || t == 106 || t == 131) {
         // These start from their dialog once it is confirmed.
         mStartUi.menu_SetPara();
@@ -263,6 +279,9 @@ void RunStart::RunExe()
         refuse(QStringLiteral("本窗口只用于查看数据文件，不可操控仪器。"));
         return;
     }
+    // Before anything is sent or reset: such a run would never end by itself.
+    if (refusedWithoutPhases())
+        return;
     if (mStartUi.secondWindow()) {
         s.mAutoBackupOn = false;
         msg.inform(QStringLiteral("这是KVN7720电化学工作站的第二个运行窗口，没有自动备份功能。"));

@@ -201,6 +201,8 @@ public:
 
 private:
     void refuse(const QString& text, const QString& title = QString());
+    // Refuses a technique whose phases this build does not have; true when refused.
+    bool refusedWithoutPhases();
     bool versionAccepted(const QString& whatNeeds, const QString& title);
     bool readZeros(); // false when the link was lost
     void readGains();

@@ -58,6 +58,7 @@ RunSequencer::RunSequencer(RunState& state, TechnicPara& para, RunUi& ui,
       mExecutor(mPlan, mState, mPara, mPhases, mUi)
 {
     mPhases.registerProcedure("RunPhaseDisconnect1", [this] { RunPhaseDisconnect1(); });
+    mExecutor.onStepWithoutPhase = [this](const QString& step) { stepWithoutPhase(step); };
 }
 
 bool RunSequencer::R(const QString& funct, std::int32_t para1, std::int32_t para2,
@@ -187,7 +188,19 @@ void RunSequencer::watchdogAbort()
 
 void RunSequencer::menu_Stop() { stopRun(true); }
 
-void RunSequencer::stopRun(bool honourMacro)
+// The run start refuses a plan with such a step, so only a plan written by other means
+// gets here; the cell must not stay connected at the last potential until Stop.
+void RunSequencer::stepWithoutPhase(const QString& step)
+{
+    log(QStringLiteral("运行步骤没有程序：") + step);
+    UserMessages::current().inform(QStringLiteral("运行步骤“") + step
+                                       + QStringLiteral("”没有运行程序，实验已停止。"),
+                                   QString(), MsgIcon::Warning);
+    stopRun(false, QStringLiteral("实验异常结束！"));
+    mState.gMacroBusy = 0; // a macro step waiting for this run would wait for ever
+}
+
+void RunSequencer::stopRun(bool honourMacro, const QString& endText)
 {
     auto& s = mState;
     StopLumiDetect();
@@ -258,7 +271,7 @@ void RunSequencer::stopRun(bool honourMacro)
     mInst.waitTicks(2);
 
     mPara.NumTransmitErr = mInst.transmitErrors();
-    log(QStringLiteral("手动停止！"));
+    log(endText);
 
     if (wasRunning)
         mUi.flushAutoBackup();

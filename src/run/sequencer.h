@@ -48,7 +48,8 @@ public:
 private:
     void orderlyEnd();
     void watchdogAbort();
-    void stopRun(bool honourMacro);
+    void stopRun(bool honourMacro, const QString& endText = QStringLiteral("手动停止！"));
+    void stepWithoutPhase(const QString& step);
     void log(const QString& text) { mUi.displayLogLine(text); }
 
     RunState& mState;

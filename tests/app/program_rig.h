@@ -74,7 +74,10 @@ struct Services {
 };
 
 struct ProgramRig : Services {
-    explicit ProgramRig(sim::FaultSwitches faults = {})
+    explicit ProgramRig(sim::FaultSwitches faults = {}) : ProgramRig(sim::InstrumentConfig{}, faults) {}
+    // The simulator as another model, version or fitting.
+    explicit ProgramRig(const sim::InstrumentConfig& config, sim::FaultSwitches faults = {})
+        : simConfig(config)
     {
         sim.setFaults(faults);
         ends.first->open();
@@ -149,8 +152,9 @@ struct ProgramRig : Services {
         return clock.advanceUntil([this] { return !w.pub.run.f_Running && w.pub.run.mMonit == 0; }, limitMs);
     }
 
+    sim::InstrumentConfig simConfig;
     std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
-    sim::SimDevice sim{ends.second, clock, {}, std::make_unique<sim::RedoxCell>()};
+    sim::SimDevice sim{ends.second, clock, simConfig, std::make_unique<sim::RedoxCell>()};
     ProgramWiring program{globals, loader, *ends.first, clock};
     MainWindow& w = program.f1();
     Link& link = program.link();

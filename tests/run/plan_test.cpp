@@ -314,15 +314,51 @@ TEST_F(ExecutorTest, TicksDuringAWaitingPhaseRunOnlyTheirOneSecondPart)
     EXPECT_TRUE(calls[2].startsWith(QStringLiteral("循环伏安法1@26")));
 }
 
-TEST_F(ExecutorTest, UnknownStepNamesArePassedOver)
+// A step that cannot run ends the run as Stop does, never a silent skip that would leave
+// the cell at its last potential: the rest of the plan is abandoned.
+TEST_F(ExecutorTest, StepWithoutItsPhaseEndsTheRunAsStopDoes)
 {
-    rig.seq.plan().mPlanPara1[0] = 0;
-    rig.seq.R(QStringLiteral("INIT"), 0, 0, QString());
-    rig.seq.R(QStringLiteral("EXEC"), 0, 1, QStringLiteral("没有这个步骤"));
-    rig.seq.R(QStringLiteral("EXEC"), 0, 1, QStringLiteral("开路电位2"));
-    rig.seq.plan().mPlanPara1[0] = 2;
-    rig.clock.advance(250);
-    EXPECT_EQ(calls, QStringList{"开路电位2@200"});
+    struct Case {
+        const char16_t* step;
+        const char* unregistered; // procedure taken out of the table first, or nullptr
+    };
+    const Case cases[] = {
+        {u"没有这个步骤", nullptr},
+        {u"脉冲伏安法0", "RunPhasePulse0"},
+    };
+    for (const auto& c : cases) {
+        const QString step = QString::fromUtf16(c.step);
+        if (c.unregistered)
+            rig.seq.phases().registerProcedure(c.unregistered, nullptr);
+        rig.state.f_Running = true;
+        rig.para.plptwork = 10;
+        rig.log.clear();
+        calls.clear();
+        rig.messages.shown.clear();
+        rig.seq.plan().mPlanPara1[0] = 0;
+        rig.seq.R(QStringLiteral("INIT"), 0, 0, QString());
+        rig.seq.R(QStringLiteral("EXEC"), 0, 1, QStringLiteral("开路电位0"));
+        rig.seq.R(QStringLiteral("EXEC"), 0, 1, step);
+        rig.seq.R(QStringLiteral("EXEC"), 0, 1, QStringLiteral("开路电位2"));
+        rig.seq.plan().mPlanPara1[0] = 3;
+        rig.clock.advance(1000);
+
+        EXPECT_EQ(calls, QStringList{QStringLiteral("开路电位0@%1").arg(rig.clock.nowMs() - 900)})
+            << step.toStdString();
+        EXPECT_FALSE(rig.state.f_Running);
+        EXPECT_EQ(rig.seq.plan().mPlanPara1[0], 0);
+        EXPECT_EQ(rig.state.mPlanStep, 0);
+        ASSERT_EQ(rig.messages.shown.size(), 1u);
+        EXPECT_TRUE(rig.messages.shown[0].text.contains(step));
+        EXPECT_TRUE(rig.log.has(QStringLiteral("log:运行步骤没有程序：") + step));
+        // The cell is disconnected and the run's data kept as after a manual stop.
+        const QStringList stop = rig.log.only({"RunState", "SampleRun", "ResetABoard", "log:电极断开",
+                                               "FlushAutoBackup", "PackWorkYY"});
+        EXPECT_EQ(stop, (QStringList{"RunState(0)", "SampleRun(0,0)", "log:电极断开", "ResetABoard",
+                                     "FlushAutoBackup", "PackWorkYY"}))
+            << stop.join('|').toStdString();
+        EXPECT_FALSE(rig.log.has(QStringLiteral("log:手动停止！")));
+    }
 }
 
 } // namespace
@@ -358,6 +394,13 @@ TEST(StepNames, EveryEntryIsNamedOnceAndEveryPhaseOfABuilderIsKnown)
     EXPECT_EQ(quiet, 5);
     EXPECT_TRUE(phases.call(QStringLiteral("断开电极等待0"))); // known, does nothing
     EXPECT_FALSE(phases.call(QStringLiteral("断开电极等待9")));
+    // Ready: a step without a procedure on purpose, or with its procedure registered.
+    EXPECT_TRUE(phases.ready(QStringLiteral("断开电极等待0")));
+    EXPECT_TRUE(phases.ready(QStringLiteral("电流扫描计时电位法1")));
+    EXPECT_TRUE(phases.ready(QStringLiteral("计时电流法1")));
+    EXPECT_FALSE(phases.ready(QStringLiteral("计时电流法0")));
+    EXPECT_FALSE(phases.call(QStringLiteral("计时电流法0")));
+    EXPECT_FALSE(phases.ready(QStringLiteral("断开电极等待9")));
 }
 
 } // namespace

@@ -217,6 +217,15 @@ private:
 };
 
 // The sequencer on a virtual clock with recorded fakes around it.
+// Every procedure of the step-name table, doing nothing: for tests of what surrounds the
+// phases, which the run start would otherwise refuse.
+inline void registerEveryPhase(PhaseTable& table)
+{
+    for (const auto& s : StepNameTable)
+        if (!s.procedure.empty())
+            table.registerProcedure(s.procedure, [] {});
+}
+
 struct RunRig {
     RunRig()
     {

@@ -50,6 +50,7 @@ public:
         para.piIaScale = 0.001f;
         gParaState = ParaConfirmed;
         gStepValue.fill(0);
+        testing::registerEveryPhase(seq.phases());
     }
     ~RunStartSim()
     {

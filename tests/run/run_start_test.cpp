@@ -90,6 +90,19 @@ const RefusalCase kRefusals[] = {
      QStringLiteral("本窗口只用于查看数据文件，不可操控仪器。"), QString(), {}, false},
     {"LuminescenceOffline", [](StartRig& r) { r.state.mLumiMode = true; },
      QStringLiteral("发光检测仪未联机，不可运行。"), QString(), {}, false},
+    // A plan whose phase this build lacks would hold the cell until Stop.
+    {"PhasesNotBuilt",
+     [](StartRig& r) {
+         r.para.plnumtechnic = 21;
+         r.seq.phases().registerProcedure("RunPhasePulse2", nullptr);
+     },
+     QStringLiteral("本版本尚未提供该方法的运行程序：阶梯伏安法"), QString(), {}, false},
+    {"PhasesNotBuiltOfItsSharedQuietStep",
+     [](StartRig& r) {
+         r.para.plnumtechnic = 51;
+         r.seq.phases().registerProcedure("RunPhaseQuiet", nullptr);
+     },
+     QStringLiteral("本版本尚未提供该方法的运行程序：单电位阶跃计时电流法"), QString(), {}, false},
     {"TableDownloadRunning", [](StartRig& r) { r.state.mDownloadBusy = true; }, QString(),
      QString(), {}, true},
     {"HostOneRevisionTooLow", [](StartRig& r) { r.startInst.aVersion = {0, 0, 0, 0, 3, 10, 9, 0}; },
@@ -614,6 +627,23 @@ TEST(RunStartTest, MenuRunOpensTheDialogOfTechniquesThatStartFromIt)
         EXPECT_EQ(rig.log.only({"SetPara", "HideSweepResult", "RunState"}),
                   (QStringList{"SetPara", "HideSweepResult"}))
             << t;
+        EXPECT_FALSE(rig.planWritten());
+    }
+}
+
+// Also the techniques that start from their dialog are refused before it opens.
+TEST(RunStartTest, MenuRunRefusesATechniqueWithoutItsPhasesBeforeAnyDialog)
+{
+    for (std::int32_t t : {13, 101, 131}) {
+        StartRig rig;
+        rig.para.plnumtechnic = t;
+        rig.seq.phases().registerProcedure("RunPhaseSweep1", nullptr);
+        rig.seq.phases().registerProcedure("RunPhaseImpedance3", nullptr);
+        rig.runStart.menu_Run();
+        ASSERT_EQ(rig.messages.shown.size(), 1u) << t;
+        EXPECT_TRUE(rig.messages.shown[0].text.startsWith(QStringLiteral("本版本尚未提供该方法的运行程序：")));
+        EXPECT_EQ(rig.log.only({"SetPara", "RunState", "SampleRun", "ResetABoard"}), QStringList()) << t;
+        EXPECT_FALSE(rig.state.f_Running);
         EXPECT_FALSE(rig.planWritten());
     }
 }

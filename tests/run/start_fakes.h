@@ -233,6 +233,7 @@ struct StartRig : RunRig {
         para.pitimequiet = 2;
         gParaState = ParaConfirmed;
         gStepValue.fill(0);
+        registerEveryPhase(seq.phases());
     }
     FakeStartInstrument startInst{log, clock, state};
     FakeStartUi startUi{log};

@@ -1,0 +1,289 @@
+// Every technique that some instrument model offers, started from the program's menus on
+// the simulated instrument: it either runs to its end by itself (and its curve survives
+// Save As and Open), or the start refuses it before a frame goes to the instrument.
+// `ctest -R ProgramRuns -V` lists which techniques the program runs.
+
+#include "program_rig.h"
+#include "technique/technic_catalogue.h"
+#include "technique/technic_table.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+enum class Outcome {
+    Runs,
+    Refused,        // the phases are not there
+    NoDialog,       // a technique that starts from its parameter dialog, which is not there
+    // Its parameter dialog is not there either; the start asks for it only after resetting
+    // the instrument, as for any unconfirmed set.
+    NoDialogAfterReset,
+    DetectorOffline // luminescence without the detector
+};
+
+struct TechniqueRow {
+    int code;
+    Outcome outcome;
+    // Set in its parameter dialog (the example as it stands, or these entries typed) and
+    // confirmed; else Run meets the chooser's example unconfirmed, as a user does.
+    bool viaDialog = false;
+    std::initializer_list<std::pair<int, const char*>> entries = {};
+};
+
+// One row per offered code. A technique whose run the program gains moves to Runs.
+const TechniqueRow kRows[] = {
+    // Short runs keep the table fast: 1 V/s in 10 mV steps, no quiet time.
+    {11, Outcome::Runs, true, {{1, "0"}, {4, "1"}, {5, "0.01"}}},
+    {12, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "1"}, {5, "0.01"}}},
+    {13, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
+    {15, Outcome::NoDialogAfterReset},
+    {21, Outcome::NoDialogAfterReset},
+    {22, Outcome::NoDialogAfterReset},
+    {23, Outcome::NoDialogAfterReset},
+    {31, Outcome::NoDialogAfterReset},
+    {32, Outcome::NoDialogAfterReset},
+    {33, Outcome::NoDialogAfterReset},
+    {41, Outcome::NoDialogAfterReset},
+    {42, Outcome::NoDialogAfterReset},
+    {43, Outcome::NoDialogAfterReset},
+    {44, Outcome::NoDialogAfterReset},
+    {51, Outcome::Refused},
+    {52, Outcome::Refused},
+    {53, Outcome::Refused},
+    {54, Outcome::Refused},
+    {61, Outcome::Refused},
+    {62, Outcome::Refused},
+    {63, Outcome::Refused},
+    {64, Outcome::Refused},
+    {66, Outcome::Refused},
+    {71, Outcome::Refused},
+    {72, Outcome::Refused},
+    {73, Outcome::Refused},
+    {77, Outcome::Refused},
+    {81, Outcome::Refused},
+    {82, Outcome::Refused},
+    {83, Outcome::Refused},
+    {84, Outcome::Refused},
+    {85, Outcome::Refused},
+    {86, Outcome::Refused},
+    {91, Outcome::Refused},
+    {92, Outcome::Refused},
+    {101, Outcome::NoDialog},
+    {106, Outcome::NoDialog},
+    {111, Outcome::Refused},
+    {112, Outcome::Refused},
+    {113, Outcome::Refused},
+    {114, Outcome::Refused},
+    {115, Outcome::Refused},
+    {131, Outcome::Refused},
+    {132, Outcome::Refused},
+    {133, Outcome::Refused},
+    {141, Outcome::Refused},
+    {142, Outcome::Refused},
+    {143, Outcome::Refused},
+    {151, Outcome::Refused},
+    {152, Outcome::Refused},
+    {153, Outcome::Refused},
+    {155, Outcome::Refused},
+    {156, Outcome::Refused},
+    {161, Outcome::Refused},
+    {171, Outcome::Refused},
+    {172, Outcome::Refused},
+    {181, Outcome::Refused},
+    {200, Outcome::Runs},
+    {206, Outcome::Refused},
+    {207, Outcome::Refused},
+    {211, Outcome::Refused},
+    {212, Outcome::Refused},
+    {220, Outcome::Refused},
+    {221, Outcome::Refused},
+    {251, Outcome::DetectorOffline},
+    {261, Outcome::NoDialogAfterReset},
+    {271, Outcome::Refused},
+    {272, Outcome::Refused},
+    {273, Outcome::Refused},
+    {274, Outcome::Refused},
+};
+
+constexpr int kNewestVersion = 10;
+
+// A model code is told by its first three digits; four digits reach every family.
+template <typename F>
+void forEachModel(F f)
+{
+    for (int model = 1000; model <= 9999; ++model)
+        if (technicTableColumn(model) != 0)
+            f(model);
+}
+
+// Every code that some model offers at some version, with the first model that does.
+std::map<int, int> offeredCodes()
+{
+    ScriptedMessages quiet;
+    std::map<int, int> modelOf;
+    forEachModel([&](int model) {
+        MakeTechnicTable(model, kNewestVersion, quiet);
+        for (int code = 1; code < kTechnicCodeMax; ++code)
+            if (gTechnicAvailable[static_cast<std::size_t>(code)] != 0)
+                modelOf.emplace(code, model);
+    });
+    return modelOf;
+}
+
+// The simulator as a model that offers the code: the default one when it does.
+sim::InstrumentConfig configOffering(int code, int model)
+{
+    ScriptedMessages quiet;
+    sim::InstrumentConfig c;
+    MakeTechnicTable(c.modelCode, c.version, quiet);
+    if (gTechnicAvailable[static_cast<std::size_t>(code)] == 0) {
+        c.modelCode = model;
+        c.version = kNewestVersion;
+    }
+    return c;
+}
+
+std::vector<float> head(const std::vector<float>& v, std::int32_t n)
+{
+    return {v.begin(), v.begin() + std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(v.size()))};
+}
+
+struct RunsRig : ProgramRig {
+    explicit RunsRig(const sim::InstrumentConfig& c) : ProgramRig(c)
+    {
+        FileChooser::setCurrent(&chooser);
+        sim.onFrame = [this](const sim::CommandFrame&) { ++frames; };
+    }
+    ~RunsRig() { FileChooser::setCurrent(nullptr); }
+
+    // The technique as the user sets it: from the chooser when it lists the code, else as
+    // a macro step sets it (confirmed, no dialog).
+    void pick(const TechniqueRow& row)
+    {
+        bool listed = false;
+        withModal(QStringLiteral("menu_SetTech"), [&](QWidget& ft) {
+            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
+            ASSERT_NE(chooser, nullptr);
+            if (row.code == 251)
+                click(ft, "Check_启用发光检测仪");
+            if (QAbstractButton* option = chooser->option(row.code); option && option->isVisible()) {
+                listed = true;
+                option->click();
+                click(ft, "Com_Enter");
+            }
+        });
+        if (!listed) {
+            gTechnicPara.plnumtechnic = row.code;
+            gParaState = ParaConfirmed;
+        } else if (row.viaDialog) {
+            withModal(QStringLiteral("menu_SetPara"), [&](QWidget& dialog) {
+                typeInto(dialog, row.entries);
+                click(dialog, "Cmd_Enter");
+            });
+            ASSERT_EQ(gParaState, ParaConfirmed) << row.code << ' ' << lastMessage();
+        }
+    }
+
+    ScriptedFileChooser chooser;
+    int frames = 0;
+};
+
+// One row on a rig that offers its code; the line it prints, or empty after a failure.
+std::string runRow(RunsRig& p, const TechniqueRow& row)
+{
+    p.pick(row);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    const std::size_t shownBefore = p.messages.shown.size();
+    p.frames = 0;
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+
+    if (row.outcome != Outcome::Runs) {
+        const TechnicInfo* info = findTechnic(row.code);
+        const QString text
+            = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset
+                  ? QStringLiteral("本版本尚未提供该方法的参数窗口：") + (info ? technicDialog(*info) : QString())
+              : row.outcome == Outcome::DetectorOffline
+                  ? QStringLiteral("发光检测仪未联机，不可运行。")
+                  : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
+        EXPECT_EQ(p.messages.shown.size(), shownBefore + 1) << p.lastMessage();
+        EXPECT_EQ(p.lastMessage(), text.toStdString());
+        if (row.outcome != Outcome::NoDialogAfterReset)
+            EXPECT_EQ(p.frames, 0) << "frames sent before the refusal";
+        EXPECT_FALSE(p.w.pub.run.f_Running);
+        return "refused";
+    }
+
+    EXPECT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    bool abnormal = false;
+    const bool ended = p.clock.advanceUntil(
+        [&] {
+            abnormal = abnormal || p.w.debugLog.text().contains(QStringLiteral("异常结束"));
+            return !p.w.pub.run.f_Running && p.w.pub.run.mMonit == 0;
+        },
+        300000);
+    EXPECT_TRUE(ended) << "the run did not end by itself";
+    EXPECT_FALSE(abnormal) << p.w.debugLog.text().toStdString();
+    EXPECT_EQ(p.messages.shown.size(), shownBefore) << p.lastMessage();
+    if (!ended)
+        return {};
+    const TechnicPara ran = gTechnicPara;
+    const auto& work = p.exp().work;
+    const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork);
+
+    const QString path = p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code));
+    p.chooser.answers.push_back(path);
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    EXPECT_TRUE(QFile::exists(path)) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_EQ(gTechnicPara.plptwork, 0);
+    p.chooser.answers.push_back(path);
+    p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
+    EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork) << p.lastMessage();
+    EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
+    EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+    return "runs, " + std::to_string(ran.plptwork) + " samples, file reopened";
+}
+
+TEST(ProgramRuns, EveryOfferedTechnique)
+{
+    const std::map<int, int> offered = offeredCodes();
+    std::set<int> rows;
+    for (const auto& r : kRows)
+        rows.insert(r.code);
+    for (const auto& [code, model] : offered)
+        EXPECT_TRUE(rows.contains(code)) << "technique " << code << " (model " << model << ") has no row";
+
+    // The rows of one simulated model share a program: a refusal leaves it as it was and
+    // a run ends idle.
+    std::map<std::pair<int, int>, std::vector<const TechniqueRow*>> byModel;
+    for (const auto& row : kRows) {
+        ASSERT_TRUE(offered.contains(row.code)) << "no model offers technique " << row.code;
+        const sim::InstrumentConfig c = configOffering(row.code, offered.at(row.code));
+        byModel[{c.modelCode, c.version}].push_back(&row);
+    }
+    std::map<int, std::string> lines;
+    for (const auto& [model, group] : byModel) {
+        RunsRig p(configOffering(group.front()->code, offered.at(group.front()->code)));
+        for (const TechniqueRow* row : group) {
+            SCOPED_TRACE("technique " + std::to_string(row->code));
+            lines[row->code] = runRow(p, *row);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    for (const auto& [code, line] : lines)
+        std::printf("technique %d: %s\n", code, line.empty() ? "FAILED" : line.c_str());
+}
+
+} // namespace
