@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -190,9 +191,22 @@ BENCHMARK(BM_RepaintWithoutCurve)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-double msSince(std::chrono::steady_clock::time_point t0)
+// The thread's own processor time: on a machine shared with other work a wall clock also
+// counts the time the thread waited for a core.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<CpuClock>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
+double msSince(CpuClock::time_point t0)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return std::chrono::duration<double, std::milli>(CpuClock::now() - t0).count();
 }
 
 // QCustomPlot with its default settings (antialiased plottables, axes with tick labels and
@@ -232,7 +246,7 @@ struct Custom {
     }
     double replotMs()
     {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = CpuClock::now();
         QCPPainter painter(&image);
         plot.toPainter(&painter, kWidth, kHeight);
         painter.end();
@@ -248,7 +262,7 @@ struct LiveGraph : Graph {
         para.plptwork = kSamples - n;
         engine->ReDrawCurve();
         para.plptwork = kSamples;
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = CpuClock::now();
         engine->PlotCurve();
         return msSince(t0);
     }
@@ -256,7 +270,7 @@ struct LiveGraph : Graph {
 
 double repaintMs(Graph& g)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = CpuClock::now();
     g.engine->ReDrawCurve();
     return msSince(t0);
 }
@@ -303,7 +317,7 @@ double median(std::vector<double> v)
 }
 
 // Everything in alternating rounds, so that a change of the machine's load meets each
-// measurement alike; the medians and the goals' ratios as counters.
+// measurement alike, in processor time; the medians and the goals' ratios as counters.
 void BM_SideBySide(benchmark::State& state)
 {
     ensureApp();
@@ -312,13 +326,13 @@ void BM_SideBySide(benchmark::State& state)
     Custom graph(Custom::Graph), curve(Custom::Curve);
     std::vector<double> cvMs, ctMs, graphMs, curveMs, tick72Ms, tick8000Ms;
     for (auto _ : state) {
-        for (int round = 0; round < 15; ++round) {
+        for (int round = 0; round < 31; ++round) {
             cvMs.push_back(repaintMs(cvGraph));
             ctMs.push_back(repaintMs(ctGraph));
             graphMs.push_back(graph.replotMs());
             tick72Ms.push_back(live.batchMs(72));
             tick8000Ms.push_back(live.batchMs(8000));
-            if (round % 5 == 0)
+            if (round % 6 == 0)
                 curveMs.push_back(curve.replotMs());
         }
     }

@@ -6,31 +6,48 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+namespace {
+
+// One supply for the whole run: its picture is large to make and to free, and a run
+// starts over from an empty trace, which every input here does.
+struct Rig {
     kvn::VirtualClock clock;
-    kvn::Clock::setCurrent(&clock);
+    kvn::app::SimulatedHvSupply sim;
+    std::int16_t port = 1;
+    std::unique_ptr<kvn::app::HvSupply> supply;
+    Rig()
     {
-        kvn::app::SimulatedHvSupply sim;
+        kvn::Clock::setCurrent(&clock);
         sim.answering = false;
         sim.open();
-        std::int16_t port = 1;
-        kvn::app::HvSupply supply(sim, port);
-        // The first byte chooses where the store begins, so its end is reached too.
-        if (size > 0 && (data[0] & 1))
-            supply.count = kvn::app::HvSupply::kReadingCapacity - 3;
-        std::size_t i = size > 0 ? 1 : 0;
-        while (i < size) {
-            const std::size_t n = std::min<std::size_t>(size - i, 1 + data[i] % 40);
-            sim.push(QByteArray(reinterpret_cast<const char*>(data + i), static_cast<qsizetype>(n)));
-            supply.ReadHvCurrent();
-            i += n;
-        }
-        if (supply.count < 1000) {
-            supply.RedrawHvPlot();
-            (void)supply.exportText();
-        }
+        supply = std::make_unique<kvn::app::HvSupply>(sim, port);
     }
-    kvn::Clock::setCurrent(nullptr);
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Rig rig;
+    auto& sim = rig.sim;
+    auto& supply = *rig.supply;
+    sim.clearInput();
+    sim.received.clear();
+    supply.count = 0;
+    supply.RedrawHvPlot(); // the empty trace, the pen at its start
+    // The first byte chooses where the store begins, so its end is reached too.
+    if (size > 0 && (data[0] & 1))
+        supply.count = kvn::app::HvSupply::kReadingCapacity - 3;
+    std::size_t i = size > 0 ? 1 : 0;
+    while (i < size) {
+        const std::size_t n = std::min<std::size_t>(size - i, 1 + data[i] % 40);
+        sim.push(QByteArray(reinterpret_cast<const char*>(data + i), static_cast<qsizetype>(n)));
+        supply.ReadHvCurrent();
+        i += n;
+    }
+    if (supply.count < 1000) {
+        supply.RedrawHvPlot();
+        (void)supply.exportText();
+    }
     return 0;
 }

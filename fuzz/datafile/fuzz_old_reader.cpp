@@ -1,8 +1,8 @@
 // Older ".elc" files come from anywhere too: a damaged one must be refused without touching
 // the experiment, and one that is read must leave arrays the data list can page through.
 //
-// The first byte picks a valid file built here (or, with its top bit, takes the rest of the
-// input as the file itself); the rest is a list of 8-byte edits of it.
+// The first byte picks a valid file (or, with its top bit, takes the rest of the input as
+// the file itself) and a technique family to list; the rest is a list of 8-byte edits.
 #include "core/user_messages.h"
 #include "file_edits.h"
 #include "valid_files.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 using namespace kvn;
 
@@ -53,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto rows = static_cast<std::size_t>(para.plptwork) + 10;
         if (work.gWorkY.size() != rows || work.gWorkYY.size() != rows || work.gWorkX.size() < 10)
             std::abort();
-        // The listing of every technique family over the arrays the file gave.
-        for (std::int32_t code : {para.plnumtechnic, 11, 101, 131, 153, 161, 181}) {
+        // The listing of the file's own technique and of one family the first byte picks
+        // (every family over a run of inputs) over the arrays the file gave.
+        static constexpr std::int32_t kFamilies[] = {11, 101, 131, 153, 161, 181};
+        const std::int32_t family = kFamilies[(data[0] >> 1) % std::size(kFamilies)];
+        for (std::int32_t code : {para.plnumtechnic, family}) {
             TechnicPara listed = para;
             listed.plnumtechnic = code;
             DataList list(listed, work);

@@ -5,6 +5,7 @@
 #include "sim/wire.h"
 
 #include <cstdlib>
+#include <vector>
 
 using namespace kvn;
 using namespace kvn::sim;
@@ -33,12 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InstrumentConfig cfg;
     cfg.extenderFitted = true;
     Instrument ins(cfg);
-    const auto table = Instrument::behaviours();
+    static const std::vector<std::uint16_t> numbers = [] {
+        std::vector<std::uint16_t> n;
+        for (const auto& b : Instrument::behaviours())
+            n.push_back(static_cast<std::uint16_t>(commandNumber(b.name).value()));
+        return n;
+    }();
     Bytes out;
     for (auto f : a) {
         ins.handle(f);
         if (f.type == kFrameCommand && !f.data.empty()) {
-            f.number = static_cast<std::uint16_t>(commandNumber(table[f.data[0] % table.size()].name).value());
+            f.number = numbers[f.data[0] % numbers.size()];
             if (auto reply = ins.handle(f); reply && reply->size() < 8 + 10)
                 std::abort();
         }

@@ -20,6 +20,7 @@ QLineEdit* addBox(QGroupBox* frame, const QString& name, const QString& label)
     auto* form = static_cast<QFormLayout*>(frame->layout());
     auto* edit = new QLineEdit(frame);
     edit->setObjectName(name);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000000E-00")) + 12);
     form->addRow(label, edit);
     return edit;
 }

@@ -29,6 +29,7 @@ QLineEdit* indexedBox(QWidget* parent, const QString& name, int index, const QSt
 QLineEdit* header(QWidget* parent, const QString& name, int index, const QString& text)
 {
     QLineEdit* edit = indexedBox(parent, name, index, text);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(text) + 12);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
@@ -53,7 +54,9 @@ StdCurveWindow::StdCurveWindow(std::function<void(std::int32_t)> showHelpTopic, 
     curveLines->addLayout(table);
     auto* labels = new QVBoxLayout;
     labels->addWidget(header(curve, QStringLiteral("Text_Xu"), 8, QStringLiteral(" 数据点 ")));
-    for (int i = 0; i < kStdRows; ++i)
+    // Index 0 ("   h") is the bottom label, so that the rows read a to h from the top as the
+    // plot letters its points.
+    for (int i = kStdRows - 1; i >= 0; --i)
         labels->addWidget(header(curve, QStringLiteral("Text_Xu"), i,
                                  QStringLiteral("   ") + QChar(u'h' - i)));
     table->addLayout(labels);
@@ -64,9 +67,12 @@ StdCurveWindow::StdCurveWindow(std::function<void(std::int32_t)> showHelpTopic, 
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(header(mFrame, QStringLiteral("Text_C"), 9, QStringLiteral("      浓度 C")), 0, 0);
     grid->addWidget(header(mFrame, QStringLiteral("Text_P"), 9, QStringLiteral("     峰高 ip")), 0, 1);
+    const int entryWidth = fontMetrics().horizontalAdvance(QStringLiteral("0.000000E-00")) + 16;
     for (int i = 0; i < kStdRows; ++i) {
         mC[i] = indexedBox(mFrame, QStringLiteral("Text_C"), i);
         mP[i] = indexedBox(mFrame, QStringLiteral("Text_P"), i);
+        mC[i]->setMinimumWidth(entryWidth);
+        mP[i]->setMinimumWidth(entryWidth);
         grid->addWidget(mC[i], i + 1, 0);
         grid->addWidget(mP[i], i + 1, 1);
     }
@@ -93,8 +99,10 @@ StdCurveWindow::StdCurveWindow(std::function<void(std::int32_t)> showHelpTopic, 
     mResult->setObjectName(QStringLiteral("Text_Result"));
     mResult->setReadOnly(true);
     right->addWidget(mResult);
+    mResult->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 72);
     auto* picture = new PlotPicture(mModel.PStd, this);
     picture->setObjectName(QStringLiteral("PStd"));
+    picture->setFixedSize(mModel.PStd.pixelWidth(), mModel.PStd.pixelHeight());
     right->addWidget(picture);
 
     auto* calc = new QGroupBox(QStringLiteral("计算"), this);
@@ -150,8 +158,13 @@ StdCurveWindow::StdCurveWindow(std::function<void(std::int32_t)> showHelpTopic, 
 
 bool StdCurveWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
-        run([this] { mModel.Form_Activate(); });
+    if (e->type() == QEvent::WindowActivate) {
+        // Coming back from the window's own question or file dialog is not coming back from
+        // another window: the refit would wipe what the button just drew.
+        if (mHandlerDepth == 0 && !mBackFromOwnDialog)
+            run([this] { mModel.Form_Activate(); });
+        mBackFromOwnDialog = false;
+    }
     return QWidget::event(e);
 }
 
@@ -174,9 +187,14 @@ void StdCurveWindow::takeEntries()
 
 void StdCurveWindow::run(const std::function<void()>& handler)
 {
+    ++mHandlerDepth;
     takeEntries();
     handler();
     refresh();
+    --mHandlerDepth;
+    // A dialog of the handler still holds the activation; its return comes next.
+    if (mHandlerDepth == 0)
+        mBackFromOwnDialog = isVisible() && !isActiveWindow();
 }
 
 void StdCurveWindow::refresh()

@@ -40,6 +40,8 @@ private:
     QLineEdit* mResult = nullptr;
     QLineEdit* mPInput = nullptr;
     QLineEdit* mCOutput = nullptr;
+    int mHandlerDepth = 0;
+    bool mBackFromOwnDialog = false;
 };
 
 } // namespace kvn::analysis

@@ -146,8 +146,12 @@ public:
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool demoRunning() const override { return false; }
-    void stopDemo() override {}
+    bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
+    void stopDemo() override
+    {
+        if (f1.hooks.endDemonstration)
+            f1.hooks.endDemonstration();
+    }
     void hideAnodicLimit() override {}
     bool readCurveDataOn() const override
     {
@@ -185,7 +189,7 @@ struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1, su),
-          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
+          exp(link, b, id, su, f1.globals().work, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
           progress(f1.control(QStringLiteral("PicCourse")))
     {
         ui.work = &exp.work;

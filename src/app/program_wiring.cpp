@@ -15,6 +15,7 @@
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
+#include "app/view_wiring.h"
 #include "core/paths.h"
 #include "experiment/file_paths.h"
 #include "link/boards/boards.h"
@@ -48,6 +49,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique),
+          view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -86,6 +88,7 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    ViewWiring view;
     AnalogOutput analogOutput;
     SerialTransport hvPort{kHvSerialSettings};
     HvSupply hvSupply;
@@ -159,5 +162,6 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app

@@ -105,6 +105,21 @@ QString fromGbk(const QByteArray& bytes)
     return QString::fromUtf8(convert(fromGbkConverter, bytes, QByteArray("\xEF\xBF\xBD"), 1));
 }
 
+QString fromGbkField(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    qsizetype a = 0;
+    qsizetype b = bytes.size();
+    while (a < b && bytes[a] == ' ')
+        ++a;
+    while (b > a && bytes[b - 1] == ' ')
+        --b;
+    if (a == b)
+        return QString::fromLatin1("", 0); // empty, as a blank field always gave, not null
+    return fromGbk(QByteArray::fromRawData(bytes.data() + a, b - a));
+}
+
 QByteArray cutGbk(const QByteArray& bytes, int n)
 {
     if (n <= 0)

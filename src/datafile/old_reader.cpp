@@ -41,7 +41,7 @@ public:
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8));
     }
     std::uint8_t u8(std::int64_t at) const { return static_cast<std::uint8_t>(mData[at]); }
-    QByteArray bytes(std::int64_t at, std::int64_t n) const { return {mData + at, static_cast<qsizetype>(n)}; }
+    QByteArrayView view(std::int64_t at, std::int64_t n) const { return {mData + at, static_cast<qsizetype>(n)}; }
 
 private:
     const char* mData;
@@ -59,16 +59,6 @@ std::int64_t recordStart(std::int32_t offset, int recordSize, const QString& wha
 }
 
 float scaled(std::int32_t v, double divisor) { return static_cast<float>(static_cast<double>(v) / divisor); }
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
 
 // Parameter block 1 as it stands in the file.
 struct Block1 {
@@ -244,7 +234,7 @@ bool OldDataFileReader::ReadOldDataFile(const QByteArray& bytes, const QString& 
             f.need(h, elc::kHeadlineRecord, headline);
             // A count beyond the record takes what the record holds.
             const int length = std::clamp<int>(f.i16(h), 0, elc::kHeadlineRecord - 2);
-            im.headline = trimBlanks(fromGbk(f.bytes(h + 2, length)));
+            im.headline = fromGbkField(f.view(h + 2, length));
 
             const QString directory = QStringLiteral("数据目录");
             const std::int64_t dir = recordStart(headWord(elc::kDirectoryOffset), elc::kWordRecord, directory);

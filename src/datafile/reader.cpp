@@ -7,13 +7,13 @@
 #include "core/user_messages.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace kvn {
 
@@ -31,18 +31,6 @@ struct Refusal {
 };
 
 [[noreturn]] void refuse(const QString& why) { throw Refusal{why}; }
-
-// Blanks only: a value text may end in other characters that belong to it.
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
 
 // A number text read into a float32 member; magnitudes beyond float32 become infinities
 // rather than an undefined conversion.
@@ -86,6 +74,15 @@ public:
     {
         return QByteArray(mData + at, static_cast<qsizetype>(n));
     }
+    // The bytes in place, for what only looks at them.
+    QByteArrayView view(std::int64_t at, std::int64_t n) const
+    {
+        return QByteArrayView(mData + at, static_cast<qsizetype>(n));
+    }
+    QByteArray rawBytes(std::int64_t at, std::int64_t n) const
+    {
+        return QByteArray::fromRawData(mData + at, static_cast<qsizetype>(n));
+    }
     void floats(std::int64_t at, float* out, std::int64_t n) const
     {
         if constexpr (std::endian::native == std::endian::little) {
@@ -108,7 +105,7 @@ QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const QString
     const int length = f.i16(at);
     if (length < 0 || length > n - 2)
         refuse(QStringLiteral("%1的文本长度 %2 无效").arg(what).arg(length));
-    return fromGbk(f.bytes(at + 2, length));
+    return fromGbk(f.rawBytes(at + 2, length));
 }
 
 // What the head of the file says: version, tags, section table and key table.
@@ -156,9 +153,9 @@ void readHead(const FileBytes& f, HeadImage& h)
     h.keys = ReadParaKeyTable{};
     for (int e = 0; e < entries; ++e) {
         const std::int64_t ea = at + static_cast<std::int64_t>(kv8::kKeyEntrySize) * e;
-        h.keys.key[static_cast<size_t>(e)] = trimBlanks(fromGbk(f.bytes(ea, kv8::kKeyFieldSize)));
-        h.keys.value[static_cast<size_t>(e)] =
-            trimBlanks(fromGbk(f.bytes(ea + kv8::kKeyFieldSize, kv8::kKeyFieldSize)));
+        // Blanks only: a value text may end in other characters that belong to it.
+        h.keys.key[static_cast<size_t>(e)] = fromGbkField(f.view(ea, kv8::kKeyFieldSize));
+        h.keys.value[static_cast<size_t>(e)] = fromGbkField(f.view(ea + kv8::kKeyFieldSize, kv8::kKeyFieldSize));
     }
     h.keys.entriesRead = entries;
     const int wanted = h.keyTableSize == kv8::kKeyTableSlots ? h.keyCount : numberOf(h.keys.value[0]);
@@ -650,16 +647,22 @@ QString ReadParaKey(const ReadParaKeyTable& table, QStringView key)
 
 void ReadParaKeys(const ReadParaKeyTable& table, TechnicPara& para)
 {
-    // One pass over the entries searched: the first entry of each key wins, as in ReadParaKey.
-    QHash<QString, int> first;
+    // The entries searched, ordered by key; the stable order keeps the first entry of each
+    // key first, so it wins as in ReadParaKey. No text is copied.
     const int last = std::min(table.searchCount, table.entriesRead - 1);
-    for (int e = last; e >= 1; --e)
-        first.insert(table.key[static_cast<size_t>(e)], e);
+    std::array<int, kv8::kKeyTableSlots> order{};
+    const auto end = order.begin() + std::max(last, 0);
+    std::iota(order.begin(), end, 1);
+    const auto keyOf = [&table](int e) { return QStringView(table.key[static_cast<size_t>(e)]); };
+    std::stable_sort(order.begin(), end, [&](int a, int b) { return keyOf(a) < keyOf(b); });
     for (const ParaKey& k : kParaKeys) {
         if (k.text == &TechnicPara::StrTechnicName)
             continue; // always written empty; the program's own name stays
-        const auto found = first.constFind(QString::fromLatin1(k.key));
-        const QString value = found == first.cend() ? QString() : table.value[static_cast<size_t>(*found)];
+        const QLatin1String key(k.key);
+        const auto found =
+            std::lower_bound(order.begin(), end, key, [&](int e, QLatin1String w) { return keyOf(e).compare(w) < 0; });
+        const QString value =
+            found == end || keyOf(*found) != key ? QString() : table.value[static_cast<size_t>(*found)];
         switch (k.type) {
         case ParaType::Single: para.*k.single = toSingle(readValueText(value)); break;
         case ParaType::Long: para.*k.integer = numberOf(value); break;

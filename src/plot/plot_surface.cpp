@@ -101,8 +101,17 @@ void PlotSurface::updateMapping()
     ++mScaleVersion;
 }
 
+void PlotSurface::hold()
+{
+    mHeld = false;
+    prepare();
+    mHeld = true;
+}
+
 void PlotSurface::prepare()
 {
+    if (mHeld)
+        return;
     // Still the sole owner of the same pixels: nothing to take again.
     if (mBits && mImage.isDetached() && mImage.constBits() == reinterpret_cast<const uchar*>(mBits))
         return;
@@ -174,6 +183,10 @@ void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
     const bool styled = mStyle != PenStyle::Solid && mDrawWidth <= 1;
     if (adx == 0 && ady == 0)
         return; // a line to its own start paints nothing
+    if (mDrawWidth <= 1 && !styled && mMode == DrawMode::Copy) {
+        solidLine(x0, y0, x1, y1, 0xFF000000u | rgb);
+        return;
+    }
     // Closed-form steps (t = 0 .. n-1), so that only the visible part is walked.
     if (adx >= ady) {
         std::int64_t tLo = 0, tHi = adx - 1;
@@ -227,6 +240,55 @@ void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
                 r -= den;
                 ++q;
             }
+        }
+    }
+}
+
+void PlotSurface::solidLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                            std::uint32_t v)
+{
+    // The steps of pixelLine for the thin solid pen, walked over the rows or columns inside
+    // the image only, writing the scan lines directly.
+    const std::int64_t dx = x1 - x0, dy = y1 - y0;
+    const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const bool xMajor = adx >= ady;
+    // Major axis: position m0 + sm * t, n steps; minor: n0 + sn * q(t).
+    const std::int64_t n = xMajor ? adx : ady, d = xMajor ? ady : adx;
+    const std::int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+    const std::int64_t sm = xMajor ? sx : sy, sn = xMajor ? sy : sx;
+    const std::int64_t mSize = xMajor ? mW : mH, nSize = xMajor ? mH : mW;
+    std::int64_t tLo = 0, tHi = n - 1;
+    if (sm > 0) {
+        tLo = std::max(tLo, -m0);
+        tHi = std::min(tHi, mSize - 1 - m0);
+    } else {
+        tLo = std::max(tLo, m0 - (mSize - 1));
+        tHi = std::min(tHi, m0);
+    }
+    if (tLo > tHi)
+        return;
+    const std::int64_t den = 2 * n;
+    std::int64_t q = 0, r = n;
+    if (tLo > 0) {
+        const std::int64_t num = 2 * tLo * d + n;
+        q = num / den;
+        r = num % den;
+    }
+    // Index steps along the major and the minor axis.
+    const std::int64_t stepM = xMajor ? sm : sm * mStride, stepN = xMajor ? sn * mStride : sn;
+    const std::int64_t m = m0 + sm * tLo;
+    std::int64_t nPos = n0 + sn * q;
+    std::int64_t at = xMajor ? nPos * mStride + m : m * mStride + nPos;
+    for (std::int64_t t = tLo; t <= tHi; ++t) {
+        if (static_cast<std::uint64_t>(nPos) < static_cast<std::uint64_t>(nSize))
+            mBits[at] = v;
+        at += stepM;
+        r += 2 * d;
+        if (r >= den) {
+            r -= den;
+            nPos += sn;
+            at += stepN;
         }
     }
 }

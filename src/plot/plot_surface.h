@@ -137,6 +137,12 @@ public:
     // A vertical run of pixels y0..y1 inclusive (either order) in the pen of a line.
     void pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, Colour c);
 
+    // Keeps the pixels taken between the pixel-level calls that follow, up to release(), so
+    // that a batch of many small drawings checks the image's sharing once. Nothing else may
+    // touch the image meanwhile.
+    void hold();
+    void release() { mHeld = false; }
+
     // Colour of one pixel (black outside the image), for tests and tools.
     Colour pixel(int x, int y) const;
 
@@ -165,6 +171,8 @@ private:
     }
     void stampWide(std::int64_t x, std::int64_t y, std::uint32_t rgb);
     void span(std::int64_t x0, std::int64_t x1, std::int64_t y, std::uint32_t rgb);
+    void solidLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                   std::uint32_t v);
     QFont font() const;
 
     QImage mImage;
@@ -173,6 +181,7 @@ private:
     std::uint64_t mScaleVersion = 0;
     std::uint32_t* mBits = nullptr;
     std::int64_t mStride = 0, mW = 0, mH = 0;
+    bool mHeld = false;
     Colour mBack = rgbColour(255, 255, 255);
     Colour mFore = 0;
     Colour mFill = 0;

@@ -193,16 +193,24 @@ void putPlain(std::vector<std::uint8_t>& img, std::size_t a, std::uint32_t v)
     img[a + 3] = byteOf(v);
 }
 
+const std::unordered_map<std::int32_t, const Instrument::Behaviour*>& behavioursByNumber()
+{
+    static const auto table = [] {
+        std::unordered_map<std::int32_t, const Instrument::Behaviour*> byNumber;
+        for (const auto& b : Instrument::behaviours())
+            if (auto n = commandNumber(b.name))
+                byNumber[*n] = &b;
+        return byNumber;
+    }();
+    return table;
+}
+
 } // namespace
 
 Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
     : mConfig(config), mCell(cell ? std::move(cell) : std::make_unique<ResistorCell>(10000.0)),
-      mRng(config.seed), mRam(65537, 0), mMemory(65536, 32768)
+      mByNumber(behavioursByNumber()), mRng(config.seed), mRam(65537, 0)
 {
-    for (const auto& b : behaviours()) {
-        if (auto n = commandNumber(b.name))
-            mByNumber[*n] = &b;
-    }
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
     writeImages();
 }
@@ -655,6 +663,7 @@ void Instrument::sampleFour(const CommandFrame&, Bytes&)
 void Instrument::sampleMemory(const CommandFrame&, Bytes&)
 {
     const Reading r = measure(0.0);
+    mMemory.resize(kMemoryWords);
     for (auto& w : mMemory)
         w = channelWord(r);
     mPtWr = 0;
@@ -666,11 +675,12 @@ void Instrument::readMemory(const CommandFrame& f, Bytes& out)
     const unsigned groups = f.at(7) == 0 ? 256 : f.at(7);
     out.resize(groups * 8);
     for (unsigned k = 0; k < groups * 4; ++k) {
-        const std::uint16_t w = static_cast<std::uint16_t>(mMemory[(mPtRd + k) % mMemory.size()] - 32768);
+        const std::uint16_t stored = mMemory.empty() ? 32768 : mMemory[(mPtRd + k) % kMemoryWords];
+        const auto w = static_cast<std::uint16_t>(stored - 32768);
         out[2 * k] = byteOf(w >> 8);
         out[2 * k + 1] = byteOf(w);
     }
-    mPtRd = (mPtRd + groups * 4) % mMemory.size();
+    mPtRd = (mPtRd + groups * 4) % kMemoryWords;
 }
 
 void Instrument::viewPointers(const CommandFrame&, Bytes& out)

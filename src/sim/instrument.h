@@ -238,7 +238,8 @@ private:
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
-    std::unordered_map<std::int32_t, const Behaviour*> mByNumber;
+    // The command table by command number: the same for every instrument, made once.
+    const std::unordered_map<std::int32_t, const Behaviour*>& mByNumber;
     std::map<std::string, Bytes, std::less<>> mLast;
     std::mt19937 mRng;
     std::normal_distribution<double> mNoise{0.0, 1.0};
@@ -262,7 +263,9 @@ private:
     int mPre = 16;
     int mOver = 1;
     unsigned mPtWr = 0, mPtRd = 0;
-    std::vector<std::uint16_t> mMemory; // L sample memory
+    // The L sample memory, made at its first gather: before it every word reads mid-scale.
+    static constexpr unsigned kMemoryWords = 65536;
+    std::vector<std::uint16_t> mMemory;
     std::array<std::uint16_t, 4> mFour{};
     std::array<std::uint8_t, 4> mCmr{};
     std::uint8_t mGainChannel = 0;

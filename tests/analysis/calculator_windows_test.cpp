@@ -104,5 +104,55 @@ TEST_F(Windows, StandardCurveUnlocksForEditingAndRefitsWhenShown)
     EXPECT_EQ(box(w, "Text_Xu(0)")->text(), QStringLiteral("   h"));
 }
 
+// A question in a window of its own, as the real message boxes are.
+class WindowedMessages : public UserMessages {
+public:
+    MsgAnswer ask(const QString&, const QString&, MsgIcon, MsgButtons, MsgAnswer) override
+    {
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QApplication::processEvents();
+        box.hide();
+        return MsgAnswer::Yes;
+    }
+};
+
+// Red pixels on the conversion's dotted line down to the axis.
+int redBelowTheConversion(StdCurve& m)
+{
+    const PlotSurface& s = m.PStd;
+    const float c = (5.6789e-5f - m.StdB) / m.StdK;
+    int n = 0;
+    for (auto y = s.pixelY(5.6789e-5) + 3; y < s.pixelY(0) - 2; ++y)
+        n += s.pixel(static_cast<int>(s.pixelX(c)), static_cast<int>(y)) == PaletteColor(palette::Red);
+    return n;
+}
+
+TEST_F(Windows, StandardCurveRefitsWhenComingBackFromAnotherWindowOnly)
+{
+    WindowedMessages windowed;
+    UserMessages::setCurrent(&windowed);
+    StdCurveWindow w(nullptr, QString());
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.isActiveWindow());
+
+    click(w, "Cmd_Example"); // asks in a window of its own, then draws the example's conversion
+    w.activateWindow();
+    QApplication::processEvents();
+    EXPECT_GT(redBelowTheConversion(w.model()), 3) << "the question's return kept the drawing";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    w.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(redBelowTheConversion(w.model()), 0) << "coming back from another window refits";
+    EXPECT_TRUE(w.model().plotted());
+}
+
 } // namespace
 } // namespace kvn::analysis

@@ -51,6 +51,28 @@ TEST(Gbk, AsciiConvertsAsInsideMixedText)
     EXPECT_EQ(toGbk(kWriting), kWritingGbk);
 }
 
+TEST(Gbk, FieldDropsOnlyItsOuterBlanks)
+{
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("  PtWork    "), QStringLiteral("PtWork")},
+        {QByteArray(" ") + kWritingGbk + QByteArray(" a b  "), kWriting + QStringLiteral(" a b")},
+        // A lead byte before the blanks is a character cut short, not the blank's partner.
+        {QByteArray("x\xD5   "), QString::fromUtf8("x\xEF\xBF\xBD")},
+        {QByteArray(" \xD5 \xFD "), QString::fromUtf8("\xEF\xBF\xBD \xEF\xBF\xBD")},
+        {QByteArray("\0 a\0 ", 5), QString::fromUtf8("\0 a\0", 4)},
+        {QByteArray("\t 1 \t"), QStringLiteral("\t 1 \t")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fromGbkField(c.bytes), c.text) << c.bytes.toHex().constData();
+    // A blank field is an empty text; no bytes at all are none.
+    EXPECT_FALSE(fromGbkField(QByteArray("    ")).isNull());
+    EXPECT_TRUE(fromGbkField(QByteArray("    ")).isEmpty());
+    EXPECT_TRUE(fromGbkField(QByteArray()).isNull());
+}
+
 TEST(Gbk, CharacterOutsideTheCodePageBecomesQuestionMark)
 {
     EXPECT_EQ(toGbk(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));

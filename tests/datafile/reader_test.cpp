@@ -439,6 +439,18 @@ TEST_F(Reader, KeySearchFollowsTheTableSizeAndCase)
              EXPECT_EQ(got.EvBias, 0.0f);
              EXPECT_EQ(got.piEvInit, saved.piEvInit);
          }},
+        {"a key given twice: its first entry is taken",
+         [](QByteArray& f) {
+             const int evBias = keyEntry("EvBias"), numLength = keyEntry("NumLength");
+             ASSERT_LT(evBias, numLength);
+             putAt(f, 512 + 32 * evBias, fixedAscii("NumLength", 16) + fixedAscii(" 7", 16));
+             putAt(f, 512 + 32 * numLength, fixedAscii("EvInit", 16) + fixedAscii(" 9", 16));
+         },
+         [](const TechnicPara& got, const TechnicPara& saved) {
+             EXPECT_EQ(got.NumLength, 7);
+             EXPECT_EQ(got.EvBias, 0.0f);
+             EXPECT_EQ(got.piEvInit, saved.piEvInit);
+         }},
         {"directions and sign put back to legal values",
          [](QByteArray& f) {
              keyValueTo(f, "NumXDirection", " 0");

@@ -69,6 +69,32 @@ TEST(PlotSurface, LinesPaintTheirStartButNotTheirEnd)
     EXPECT_EQ(w.pixel(5, 12), kWhite);
 }
 
+TEST(PlotSurface, ThinSolidLinesPaintThePixelsOfTheGeneralSteps)
+{
+    // XOR drawing takes the general path pixel by pixel: white XOR white is the black that
+    // the thin solid pen paints directly. Every octant, lines leaving the picture on each
+    // side, and lines from far outside (their first visible step found by division).
+    struct L { std::int64_t x0, y0, x1, y1; };
+    const L lines[] = {
+        {5, 5, 30, 12},    {30, 12, 5, 5},    {5, 5, 12, 30},   {12, 30, 5, 5},
+        {5, 30, 30, 22},   {30, 22, 5, 30},   {22, 5, 14, 33},  {14, 33, 22, 5},
+        {3, 3, 33, 33},    {20, 1, 21, 38},   {1, 20, 38, 19},  {-10, 17, 50, 23},
+        {17, -10, 23, 50}, {-7, -3, 45, 41},  {45, -5, -6, 44}, {-100000, -3, 100000, 37},
+        {-3, 268435456, 30, -268435456},      {36, 20, 39, 22}, {0, 39, 39, 0},
+        {2, 2, 10, 6},     {10, 6, 2, 2},     {2, 2, 6, 10},    {-38, 1, 38, 39}, // half-pixel ties
+    };
+    for (const L& l : lines) {
+        SCOPED_TRACE(std::to_string(l.x0) + "," + std::to_string(l.y0) + " to " +
+                     std::to_string(l.x1) + "," + std::to_string(l.y1));
+        PlotSurface solid(40, 40), general(40, 40);
+        solid.pixelLine(l.x0, l.y0, l.x1, l.y1, 0);
+        general.setDrawMode(DrawMode::Xor);
+        general.pixelLine(l.x0, l.y0, l.x1, l.y1, kWhite);
+        EXPECT_GT(count(solid, 0), 0);
+        EXPECT_EQ(solid.image(), general.image());
+    }
+}
+
 TEST(PlotSurface, XorDrawingTwiceRemovesTheFigure)
 {
     PlotSurface s(60, 40);

@@ -201,6 +201,30 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
 }
 
+TEST(Instrument, SampleMemoryReadsMidScaleUntilAGatherFillsIt)
+{
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
+    ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+    ins.handle(setA(49));
+    // After the reply's head, each group of four signed words with its check and end byte,
+    // from the read pointer on.
+    const auto readGroups = [&ins](std::uint8_t groups) {
+        const Bytes reply = *ins.handle(frame("lReadRamN8", {0, 0, 0, 0, 0, 0, 0, groups}));
+        std::vector<int> w;
+        for (std::size_t at = 8; at + 10 <= reply.size(); at += 10)
+            for (std::size_t k = 0; k < 8; k += 2)
+                w.push_back(static_cast<std::int16_t>(reply[at + k] << 8 | reply[at + k + 1]));
+        return w;
+    };
+    ins.handle(frame("lSetPtRd", words({0, 65534})));
+    EXPECT_EQ(readGroups(2), std::vector<int>(8, 0));
+    ins.handle(frame("lSampleMtoFFFF"));
+    const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    const int word = p.data[0] * 256 + p.data[1] - 32768;
+    ASSERT_NE(word, 0);
+    EXPECT_EQ(readGroups(3), std::vector<int>(12, word));
+}
+
 // The potential step table of the chronoamperometry phases: memory words 0 and 1 and
 // their durations in points.
 void loadSteps(Instrument& ins, unsigned code0, unsigned t0, unsigned code1, unsigned t1)
