@@ -103,6 +103,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     registerSettingsWindows(p.f1, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
+    p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
