@@ -3,8 +3,8 @@
 #include "../datafile/valid_files.h"
 #include "../../tests/sim/sim_frames.h"
 
+#include "accessories/hv_supply_sim.h"
 #include "analysis/std_curve_file.h"
-#include "app/accessories/hv_supply_sim.h"
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
 #include "platform/usb/simulated_usb_detector.h"
@@ -162,7 +162,7 @@ std::vector<Seed> configSeeds()
 
 std::vector<Seed> hvSeeds()
 {
-    app::SimulatedHvSupply hv;
+    accessories::SimulatedHvSupply hv;
     hv.open();
     QByteArray replies;
     for (const char* command : {"U11000\r", "S1\r", "I", "U12500\r", "I", "S0\r", "I"}) {

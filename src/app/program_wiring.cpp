@@ -62,9 +62,9 @@ struct ProgramWiring::Parts {
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
         link.InitCommandTable();
     }
-    HvSupplyHost hvHost()
+    accessories::HvSupplyHost hvHost()
     {
-        HvSupplyHost h;
+        accessories::HvSupplyHost h;
         h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
         h.closeInstrumentPort = [this] { port.close(); };
         h.slotColor = [this](int i) { return plot.curveSlots().gSlotColor[static_cast<std::size_t>(i)]; };
@@ -89,9 +89,9 @@ struct ProgramWiring::Parts {
     MouseWiring mouse;
     ProcessWiring process;
     ViewWiring view;
-    AnalogOutput analogOutput;
-    SerialTransport hvPort{kHvSerialSettings};
-    HvSupply hvSupply;
+    accessories::AnalogOutput analogOutput;
+    SerialTransport hvPort{accessories::kHvSerialSettings};
+    accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
 };
@@ -103,6 +103,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     registerSettingsWindows(p.f1, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
+    p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };

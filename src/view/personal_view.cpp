@@ -1,17 +1,8 @@
 #include "view/personal_view.h"
 
+#include "view/host_call.h"
+
 namespace kvn {
-
-namespace {
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
-
-} // namespace
 
 PersonalView::PersonalView(ViewWindow& view, DisplayState& store, PersonalViewHost h)
     : host(std::move(h)), mView(view), mStore(store)

@@ -1,5 +1,7 @@
 #include "view/scan_demo.h"
 
+#include "view/host_call.h"
+
 namespace kvn {
 
 namespace {
@@ -9,13 +11,6 @@ const DemoSpeed kSpeeds[] = {
     {u"menu_Play3", 10, 2, DemoEffect::EchoReceived},
     {u"menu_Play10", 50, 1, DemoEffect::ShowCalibration},
 };
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
 
 } // namespace
 

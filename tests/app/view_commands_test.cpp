@@ -317,6 +317,34 @@ TEST(ProgramDemo, RunEndsAReplayOfTheVoltammogram)
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
 }
 
+// The voltammogram of a run replayed from the menu, paused by space and ended by Esc.
+TEST(ProgramDemo, TheRunsVoltammogramReplaysWithItsKeys)
+{
+    DemoRig p;
+    p.runCyclicVoltammogram();
+    const int n = gTechnicPara.plptwork;
+    bool paused = false, ended = false;
+    p.atWait = [&](int k) {
+        if (k != 4)
+            return;
+        p.key(p.p1(), Qt::Key_Space, QStringLiteral(" "));
+        p.after(200, [&] {
+            paused = p.plot.state().mf_DemoPaused && p.pauseMarked();
+            p.key(p.p1(), Qt::Key_Escape);
+            ended = !p.plot.state().mf_DemoPlaying;
+        });
+    };
+    p.play("menu_Play1");
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(p.waits.size(), 4u);
+    EXPECT_FALSE(p.plot.state().mf_DemoPlaying);
+    EXPECT_FALSE(p.pauseMarked());
+    EXPECT_TRUE(p.w.statusPanel(2).isEmpty());
+    EXPECT_EQ(p.plot.state().mPtPlotted, n);
+    EXPECT_EQ(p.view().mf_AutoFit, -1) << "the replay fitted the view";
+}
+
 TEST(ProgramDemo, PauseMarkWhileIdleNestedSpeedsAndEmptyOrUnpacedCurves)
 {
     DemoRig p;
