@@ -15,7 +15,7 @@ read -r -d '' LAYERS <<'EOF' || true
 core:
 platform:           core
 technique:          core
-experiment:         core technique
+experiment:         core
 link:               core
 link/setup:         core technique
 link/lumi:          core platform
