@@ -1,6 +1,8 @@
 #include "app/experiment_wiring.h"
 
 #include "acquire/auto_backup.h"
+#include "acquire/sample_frame.h"
+#include "app/clean_window.h"
 #include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
@@ -8,8 +10,11 @@
 #include "app/settings/settings_windows.h"
 #include "dialogs/param_dialog_model.h"
 #include "link/setup/setup.h"
+#include "plot/plot_results.h"
 #include "run/phases/experiment.h"
+#include "view/display_options.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
 
@@ -25,11 +30,21 @@ void call(const std::function<void()>& f)
         f();
 }
 
+// A box of the main window set from the run, with its click run exactly when the tick
+// changes, as the window's own handlers expect.
+void tick(MainWindow& f1, const QString& box, bool on)
+{
+    auto* b = qobject_cast<QAbstractButton*>(f1.control(box));
+    if (b && b->isChecked() != on)
+        b->click();
+}
+
 // The sequencer's view of the main window.
 class F1RunUi : public run::RunUi {
 public:
     F1RunUi(MainWindow& f1, Link& link) : f1(f1), link(link) {}
     const WorkCurves* work = nullptr; // the experiment's
+    SampleContext* samples = nullptr;  // the experiment's sample handlers
     void displayLogLine(const QString& t) override { f1.DisplayLogLine(t); }
     void setPanel(run::Panel p, const QString& t) override { f1.setStatusPanel(static_cast<int>(p), t); }
     void refreshMenu() override { f1.RefreshMenu(); }
@@ -51,11 +66,19 @@ public:
     void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
     void showLastCycles() override {}
     void runExe() override { call(f1.hooks.RunExe); }
-    void applyTechView() override {}
+    void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
     std::function<void()> flush; // the automatic backup
-    void unrollRingBuffer() override {}
-    void packWorkYY() override {}
+    void unrollRingBuffer() override
+    {
+        if (samples)
+            UnrollRingBuffer(*samples);
+    }
+    void packWorkYY() override
+    {
+        if (samples)
+            PackWorkYY(*samples);
+    }
     void findCycleStarts() override {}
     void findChargeStarts() override {}
     void analogOutputZero() override {}
@@ -69,9 +92,19 @@ public:
     }
     void showMacroWindow() override {}
     void macroCountdownTick() override {}
-    void showCleanWindow() override {}
-    void stopClean() override {}
-    void setCleanRemainText(const QString&) override {}
+    void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
+    void stopClean() override
+    {
+        if (clean)
+            clean->StopClean();
+    }
+    void setCleanRemainText(const QString& text) override
+    {
+        if (clean)
+            clean->setRemainText(text);
+    }
+    run::ElectrodeCleaning* clean = nullptr; // the experiment's
+    inline static const QString kCleanWindow = QStringLiteral("FClean");
     // The open-circuit read-out goes to the parameter dialog that asked for it.
     void setOpenECaption(const QString& caption) override
     {
@@ -146,8 +179,12 @@ public:
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool demoRunning() const override { return false; }
-    void stopDemo() override {}
+    bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
+    void stopDemo() override
+    {
+        if (f1.hooks.endDemonstration)
+            f1.hooks.endDemonstration();
+    }
     void hideAnodicLimit() override {}
     bool readCurveDataOn() const override
     {
@@ -167,11 +204,21 @@ public:
         call(f1.hooks.clearIntegralText);
         f1.pub.mf_X坐标为时间 = false;
     }
-    void clearMemoFlags() override {}
+    void clearMemoFlags() override { call(clearMemos); }
+    std::function<void()> clearMemos; // gf_Memo1, gf_Memo2
     void clearSingleCurveMode() override { f1.globals().gSingleCurveMode.clear(); }
-    void setShowLines(bool) override {}
-    void setShowPoints(bool) override {}
-    void prepareCycleDisplay() override {}
+    void setShowLines(bool on) override { tick(f1, display::kLines, on); }
+    void setShowPoints(bool on) override { tick(f1, display::kPoints, on); }
+    void prepareCycleDisplay() override
+    {
+        tick(f1, display::kPoints, false);
+        const QString current = QStringLiteral("Check_显示电流");
+        tick(f1, current, false);
+        auto* b = qobject_cast<QAbstractButton*>(f1.control(current));
+        if (currentOverlay)
+            currentOverlay(b && b->isChecked());
+    }
+    std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override {}
 
 private:
@@ -189,6 +236,8 @@ struct ExperimentWiring::Parts {
           progress(f1.control(QStringLiteral("PicCourse")))
     {
         ui.work = &exp.work;
+        ui.samples = &exp.samples;
+        ui.clean = &exp.clean;
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
             progress.scale(last, 100);
@@ -198,6 +247,10 @@ struct ExperimentWiring::Parts {
     AutoBackupHost backupHost()
     {
         AutoBackupHost h;
+        h.prepareHeader = [this](DataFileInputs& in) {
+            in.gModelText = exp.identity.state.gModelText;
+            in.gSerialNumber = exp.identity.state.gSerialNumber;
+        };
         h.AfterFileOpen = [this](DataFileExperiment&) {
             if (afterRestore)
                 afterRestore();
@@ -235,7 +288,12 @@ struct ExperimentWiring::Parts {
         setup.host.templateProgress = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
-        for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
+        f1.hooks.RunClean = nullptr;
+        f1.hooks.StopClean = nullptr;
+        f1.hooks.输出标定电位 = nullptr;
+        f1.hooks.只改变电位 = nullptr;
+        f1.windows.add(F1RunUi::kCleanWindow, nullptr);
+        for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause", "menu_CleanElectrode"})
             f1.hooks.menuCommands.erase(QString::fromLatin1(m));
         f1.hooks.menuCommands.erase(QStringLiteral("menu_恢复自动备份数据"));
     }
@@ -262,6 +320,18 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Pause")] = [&p] { p.exp.seq.menu_Pause(); };
+
+    f1.hooks.RunClean = [&p] { p.exp.clean.RunClean(); };
+    f1.hooks.StopClean = [&p] { p.exp.clean.StopClean(); };
+    f1.hooks.输出标定电位 = [&p] { p.exp.calibrationOutput.输出标定电位(); };
+    f1.hooks.只改变电位 = [&p] { p.exp.calibrationOutput.只改变电位(); };
+    f1.windows.add(F1RunUi::kCleanWindow, [&p] {
+        return new CleanWindow(p.exp.clean, [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); });
+    });
+    f1.hooks.menuCommands[QStringLiteral("menu_CleanElectrode")] = [&p] {
+        p.exp.clean.menu_CleanElectrode();
+        p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
+    };
 
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)
@@ -295,6 +365,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
     d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };
+    d->startUi.currentOverlay = [&s](bool on) { s.FG.options.Check_叠加电流曲线 = on; };
 }
 
 void ExperimentWiring::afterFormLoad()
@@ -305,6 +376,14 @@ void ExperimentWiring::afterFormLoad()
                      p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
+}
+
+void ExperimentWiring::useMemos(MemoState& memos)
+{
+    d->startUi.clearMemos = [&memos] {
+        memos.gf_Memo1 = false;
+        memos.gf_Memo2 = false;
+    };
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }

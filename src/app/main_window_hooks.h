@@ -21,6 +21,11 @@ struct MainWindowHooks {
     std::function<void()> MakeTxtPara;       // parameter panel text
     std::function<void()> Initiate;          // no technique chosen
     std::function<void()> RunExe;            // run sequencer
+    // Electrode cleaning and the potentials of the potential calibration (run sequencer).
+    std::function<void()> RunClean;
+    std::function<void()> StopClean;
+    std::function<void()> 输出标定电位;
+    std::function<void()> 只改变电位;
     std::function<void()> AfterFileOpen;     // data files
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
@@ -36,6 +41,7 @@ struct MainWindowHooks {
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
     std::function<void()> endDemonstration;  // clears the demonstration's running and paused flags
+    std::function<bool()> demoRunning;       // a scan demonstration plays
     std::function<void()> resetYTitle;       // the last drawn Y title becomes "****"
     // A plot loop inside its drawing starts again from its first sample.
     std::function<void()> restartRunningPlot;

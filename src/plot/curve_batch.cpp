@@ -1,6 +1,7 @@
 #include "plot/curve_batch.h"
 
 #include "plot/markers.h"
+#include "plot/pixel_block.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,9 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace kvn {
 
@@ -111,106 +109,14 @@ void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int 
 
 namespace {
 
-constexpr std::int32_t kSkipped = INT32_MIN; // a point that is not finite (never a clamped pixel)
 constexpr std::size_t kBlock = 512;
-
-// The pixels of a block of coordinates, PlotSurface::clampPixel(v * a + b) for each, or
-// kSkipped where v is not finite. The vector forms keep the same double arithmetic: max
-// and min clamp (a NaN position gives the lower limit, then 0 as clampPixel has it), and
-// truncating the shifted, never negative value is the floor.
-constexpr double kLimit = 268435456.0; // PlotSurface::clampPixel's
-
-bool blockPixelsScalar(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-    bool all = true;
-    for (std::size_t k = 0; k < n; ++k) {
-        const bool finite = std::isfinite(v[k]);
-        out[k] = finite ? static_cast<std::int32_t>(PlotSurface::clampPixel(v[k] * a + b))
-                        : kSkipped;
-        all = all && finite;
-    }
-    return all;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-bool blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-    __m128i all = _mm_set1_epi32(-1);
-    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), half = _mm_set1_pd(0.5);
-    const __m128d lo = _mm_set1_pd(-kLimit), hi = _mm_set1_pd(kLimit);
-    const __m128i shift = _mm_set1_epi32(static_cast<std::int32_t>(kLimit));
-    const __m128i skipped = _mm_set1_epi32(kSkipped);
-    auto pixels = [&](__m128d u) {
-        const __m128d p = _mm_add_pd(_mm_add_pd(_mm_mul_pd(u, va), vb), half);
-        __m128d q = _mm_min_pd(_mm_max_pd(p, lo), hi);
-        q = _mm_andnot_pd(_mm_cmpunord_pd(p, p), q);
-        return _mm_cvttpd_epi32(_mm_add_pd(q, hi));
-    };
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128 f = _mm_loadu_ps(v + k);
-        const __m128i px = _mm_sub_epi32(
-            _mm_unpacklo_epi64(pixels(_mm_cvtps_pd(f)), pixels(_mm_cvtps_pd(_mm_movehl_ps(f, f)))),
-            shift);
-        const __m128i finite = _mm_castps_si128(_mm_cmpeq_ps(_mm_sub_ps(f, f), _mm_setzero_ps()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_or_si128(_mm_and_si128(finite, px), _mm_andnot_si128(finite, skipped)));
-        all = _mm_and_si128(all, finite);
-    }
-    const bool rest = blockPixelsScalar(v + k, n - k, a, b, out + k);
-    return _mm_movemask_epi8(all) == 0xFFFF && rest;
-}
-
-__attribute__((target("avx2"))) inline __m128i pixelsAvx2(__m256d u, __m256d a, __m256d b)
-{
-    const __m256d lo = _mm256_set1_pd(-kLimit), hi = _mm256_set1_pd(kLimit);
-    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(u, a), b), _mm256_set1_pd(0.5));
-    __m256d q = _mm256_min_pd(_mm256_max_pd(p, lo), hi);
-    q = _mm256_andnot_pd(_mm256_cmp_pd(p, p, _CMP_UNORD_Q), q);
-    return _mm256_cvttpd_epi32(_mm256_add_pd(q, hi));
-}
-
-__attribute__((target("avx2"))) bool blockPixelsAvx2(const float* v, std::size_t n, double a,
-                                                     double b, std::int32_t* out)
-{
-    __m256i all = _mm256_set1_epi32(-1);
-    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
-    const __m256i shift = _mm256_set1_epi32(static_cast<std::int32_t>(kLimit));
-    const __m256i skipped = _mm256_set1_epi32(kSkipped);
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 f = _mm256_loadu_ps(v + k);
-        const __m128i p0 = pixelsAvx2(_mm256_cvtps_pd(_mm256_castps256_ps128(f)), va, vb);
-        const __m128i p1 = pixelsAvx2(_mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)), va, vb);
-        const __m256i px = _mm256_sub_epi32(_mm256_set_m128i(p1, p0), shift);
-        const __m256i finite = _mm256_castps_si256(
-            _mm256_cmp_ps(_mm256_sub_ps(f, f), _mm256_setzero_ps(), _CMP_EQ_OQ));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_blendv_epi8(skipped, px, finite));
-        all = _mm256_and_si256(all, finite);
-    }
-    const bool rest = blockPixelsSse2(v + k, n - k, a, b, out + k);
-    return _mm256_movemask_epi8(all) == -1 && rest;
-}
-#endif
-
-// True when every coordinate was finite.
-bool blockPixels(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? blockPixelsAvx2(v, n, a, b, out) : blockPixelsSse2(v, n, a, b, out);
-#else
-    return blockPixelsScalar(v, n, a, b, out);
-#endif
-}
 
 // Drops the points of a block that are not finite; the count left.
 std::size_t dropSkipped(std::int32_t* pxs, std::int32_t* pys, std::size_t n)
 {
     std::size_t m = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (pxs[k] == kSkipped || pys[k] == kSkipped)
+        if (pxs[k] == kNotFinite || pys[k] == kNotFinite)
             continue;
         pxs[m] = pxs[k];
         pys[m] = pys[k];
@@ -324,6 +230,30 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
     }
     double ax, bx, ay, by;
     mSurface->mapping(ax, bx, ay, by);
+    // Rows of one column painted by the steps so far and not handed over yet: the rows
+    // that touch them join them, so that each column is drawn as one vertical run (the
+    // steps of a polyline all have its colour and pen, so their order does not matter).
+    bool spanOn = false;
+    std::int64_t spanX = 0, spanLo = 0, spanHi = 0;
+    auto flushSpan = [&] {
+        if (spanOn)
+            push(Op{Kind::Column, w, c, spanX, spanLo, spanX, spanHi});
+        spanOn = false;
+    };
+    auto rows = [&](std::int64_t x, std::int64_t a, std::int64_t b) {
+        if (a > b)
+            std::swap(a, b);
+        if (spanOn && spanX == x && a <= spanHi + 1 && b >= spanLo - 1) {
+            spanLo = std::min(spanLo, a);
+            spanHi = std::max(spanHi, b);
+            return;
+        }
+        flushSpan();
+        spanOn = true;
+        spanX = x;
+        spanLo = a;
+        spanHi = b;
+    };
     // pxs[-1], pys[-1]: the vertex before the block, the tail.
     std::int32_t pxsBuf[kBlock + 1], pysBuf[kBlock + 1], lows[kBlock], highs[kBlock];
     std::uint8_t starts[kBlock];
@@ -351,10 +281,31 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
             extremes(lows + k, highs + k, e - k, lo, hi);
             if (e == m)
                 break;
-            const std::int32_t y = pys[e - 1];
-            if (lo <= hi)
-                pushColumn(tx, y, lo, hi, c, w);
-            push(Op{Kind::Segment, w, c, tx, y, pxs[e], pys[e]});
+            const std::int64_t tail = pys[e - 1], nx = pxs[e], ny = pys[e];
+            if (lo <= hi) {
+                // The run's vertical segments (see pushColumn).
+                std::int64_t a = std::min<std::int64_t>(lo, tail), b = std::max<std::int64_t>(hi, tail);
+                if (tail > hi)
+                    b = tail - 1;
+                else if (tail < lo)
+                    a = tail + 1;
+                rows(tx, a, b);
+            }
+            const std::int64_t dy = ny - tail, ady = dy < 0 ? -dy : dy, sy = dy < 0 ? -1 : 1;
+            if (nx - tx == 1 || nx - tx == -1) {
+                // A step to the next column paints the first half of its rows in this
+                // column and the rest in the next (pixelLine's steps for one column).
+                if (ady <= 1) {
+                    rows(tx, tail, tail);
+                } else {
+                    const std::int64_t h = (ady + 1) / 2;
+                    rows(tx, tail, tail + sy * (h - 1));
+                    rows(nx, tail + sy * h, ny - sy);
+                }
+            } else {
+                flushSpan();
+                push(Op{Kind::Segment, w, c, tx, static_cast<std::int32_t>(tail), nx, ny});
+            }
             tx = pxs[e];
             lo = INT32_MAX;
             hi = INT32_MIN;
@@ -362,6 +313,7 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
         }
         ty = pys[m - 1];
     }
+    flushSpan();
     mTailX = tx;
     mTailY = ty;
     mRunHasExcl = lo <= hi;

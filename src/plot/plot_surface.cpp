@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 namespace kvn {
@@ -138,7 +139,17 @@ void PlotSurface::setFontSize(double points)
 
 void PlotSurface::cls()
 {
-    mImage.fill(toQRgb(mBack));
+    prepare();
+    if (mBits) {
+        // Every repaint clears the surfaces: the C library's wide fill of the pixels (as
+        // fast as its byte fill) rather than the image's general one.
+        const std::uint32_t v = 0xFF000000u | toQRgb(mBack);
+        const std::size_t n = static_cast<std::size_t>(mStride * mH);
+        if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
+            std::wmemset(reinterpret_cast<wchar_t*>(mBits), static_cast<wchar_t>(v), n);
+        else
+            std::fill_n(mBits, n, v);
+    }
     mCurX = mLeft;
     mCurY = mTop;
     notifyChanged();
