@@ -11,6 +11,13 @@ namespace {
 // do nothing for them, not even close.
 bool notImpedanceOrCycling(const TechnicPara& p) { return p.plnumtechnic != 131 && p.plnumtechnic != 161; }
 
+// The curves of these techniques are never shortened.
+bool samplesMayGo(const TechnicPara& p)
+{
+    return p.plnumtechnic != 143 && p.plnumtechnic != 153 && p.plnumtechnic != 161;
+}
+bool cyclicSweep(const TechnicPara& p) { return p.plnumtechnic == 13 || p.plnumtechnic == 23 || p.plnumtechnic == 33; }
+
 using E = Ending;
 constexpr Endings kNone{};
 
@@ -24,6 +31,11 @@ const ProcessRule kRules[] = {
      At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
     {ProcessOp::IntegralPanel, notImpedanceOrCycling, nullptr, UndoKind::Y, At::Open, At::Execute, 1, At::Close,
      At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
+    // The shortenings keep their own copy (X and the count go back too).
+    {ProcessOp::PointDeletion, samplesMayGo, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Never,
+     At::Never, {E::Redraw}, kNone, kNone},
+    {ProcessOp::CutSegments, cyclicSweep, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Execute,
+     At::Execute, {E::Redraw}, kNone, kNone},
 };
 
 void runEndings(const Endings& ends, MainWindowFacade& f1)

@@ -58,7 +58,7 @@ struct ProcessContext {
     MainWindowFacade& f1;
 };
 
-enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel };
+enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel, PointDeletion, CutSegments };
 
 // The moments of an operation. A one-shot operation has only Execute; a side panel has all
 // of them (Finish follows the Close of its button "完成" with the row's finishing steps).

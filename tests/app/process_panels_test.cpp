@@ -2,6 +2,7 @@
 // simulated cyclic voltammogram, opened from their tool-bar buttons and menu items, saved and
 // read back.
 
+#include "app/cut_form_window.h"
 #include "app/process_wiring.h"
 #include "plot/plot_engine.h"
 #include "process/calculus.h"
@@ -11,7 +12,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -274,3 +277,138 @@ TEST(ProcessPanels, OpeningOnePanelClosesTheOtherAndTheOverlayPanel)
 }
 
 } // namespace
+
+namespace {
+
+// The cyclic voltammogram of six segments, with or without the second electrode.
+struct CutRig : ProcessRig {
+    void runSixSegments(bool dual)
+    {
+        chooseTechnique(13);
+        withModal(QStringLiteral("menu_SetPara"), [dual](QWidget& dialog) {
+            typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "6"}});
+            if (dual)
+                click(dialog, "Option_E2模式(2)");
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(runToEnd()) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, 6 * gTechnicPara.NumSaPerSegment + 1);
+    }
+    std::vector<float> x() { return curve(exp().work.gWorkX); }
+    QWidget* form() const { return w.findChild<QWidget*>(QStringLiteral("frm_裁选循环伏安曲线")); }
+    QString label(const char* name) const
+    {
+        return form()->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    void press(const char* name)
+    {
+        auto* b = form()->findChild<QAbstractButton*>(QString::fromUtf8(name));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    void type(const char* box, const char* text)
+    {
+        form()->findChild<QLineEdit*>(QString::fromUtf8(box))->setText(QString::fromUtf8(text));
+    }
+    static std::vector<float> slice(const std::vector<float>& a, std::size_t from, std::size_t count)
+    {
+        return {a.begin() + from, a.begin() + from + count};
+    }
+};
+
+} // namespace
+
+TEST(CutSegments, SegmentsAreCutRestoredAndSavedWithTheSecondElectrodeInLine)
+{
+    for (bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual" : "single");
+        CutRig p;
+        p.runSixSegments(dual);
+        const std::size_t n = static_cast<std::size_t>(gTechnicPara.NumSaPerSegment);
+        const std::vector<float> x = p.x(), y = p.y(), y2 = p.y2();
+
+        p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+        ASSERT_NE(p.form(), nullptr);
+        EXPECT_TRUE(p.form()->isVisible());
+        EXPECT_TRUE(p.form()->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(p.w.pub.mDealling, 1);
+        EXPECT_EQ(p.label("Label_段数"), QStringLiteral("段数(Seg) = 6"));
+        EXPECT_EQ(p.label("Label_圈数"), QStringLiteral("圈数(Cyc) = 3"));
+
+        const QImage before = p.picture();
+        p.press("Cmd_删除最前段");
+        EXPECT_EQ(p.x(), CutRig::slice(x, n, 5 * n + 1));
+        EXPECT_EQ(p.y2(), CutRig::slice(y2, n, 5 * n + 1));
+        EXPECT_NE(p.picture(), before);
+        EXPECT_EQ(p.label("Label_段数"), QStringLiteral("段数(Seg) = 5"));
+
+        // Segments 2 and 3 of the five left: the old segments 3 and 4.
+        p.type("Text_起始段", "2");
+        p.type("Text_终止段", "3");
+        EXPECT_EQ(p.label("Label_保留段数"), QStringLiteral("保留段数 = 2"));
+        p.press("Cmd_删除未选段");
+        EXPECT_EQ(p.y(), CutRig::slice(y, 2 * n, 2 * n + 1));
+
+        p.press("Cmd_恢复原始曲线");
+        EXPECT_EQ(p.x(), x);
+        EXPECT_EQ(p.y(), y);
+        EXPECT_EQ(p.y2(), y2);
+
+        p.press("Cmd_删除最后段");
+        p.press("Cmd_返回");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.form(), nullptr);
+        EXPECT_EQ(p.w.pub.mDealling, 0);
+
+        p.saveAndReopen("cut.kv8");
+        EXPECT_EQ(p.x(), CutRig::slice(x, 0, 5 * n + 1));
+        EXPECT_EQ(p.y(), CutRig::slice(y, 0, 5 * n + 1));
+        EXPECT_EQ(p.y2(), CutRig::slice(y2, 0, 5 * n + 1));
+    }
+}
+
+TEST(CutSegments, ATimeAxisClosesTheForm)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    p.w.pub.mf_X坐标为时间 = true;
+    p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.form(), nullptr);
+    EXPECT_EQ(p.lastMessage(), process::CutForm::kTimeAxisText.toStdString());
+    EXPECT_EQ(p.w.pub.mDealling, 0);
+}
+
+TEST(PointDeletionPanel, DeletesHeadAndTailUndoesAndSavesTheShortenedCurve)
+{
+    CutRig p;
+    p.runSixSegments(true);
+    const std::vector<float> x = p.x(), y2 = p.y2();
+    const std::size_t total = x.size();
+
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    p.w.runMenuCommand(QStringLiteral("menu_阻抗谱删除首尾样点"));
+    ASSERT_TRUE(p.shown("Frame_阻抗谱删除样点"));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(p.w.control(QStringLiteral("Frame_阻抗谱删除样点")))->title(),
+              QStringLiteral("删除样点"));
+    auto* count = qobject_cast<QLineEdit*>(p.w.control(QStringLiteral("Text_每次删除点数")));
+    EXPECT_EQ(count->text(), QStringLiteral("1"));
+    count->setText(QStringLiteral("5"));
+    p.ProcessRig::press("Cmd_阻抗谱删点_首点");
+    p.ProcessRig::press("Cmd_阻抗谱删点_尾点");
+    EXPECT_EQ(p.x(), CutRig::slice(x, 5, total - 10));
+    EXPECT_EQ(p.y2(), CutRig::slice(y2, 5, total - 10));
+
+    p.ProcessRig::press("Cmd_阻抗谱删点_恢复");
+    EXPECT_EQ(p.x(), x);
+    p.ProcessRig::press("Cmd_阻抗谱删点_首点");
+    p.ProcessRig::press("Cmd_阻抗谱删点_完成");
+    EXPECT_FALSE(p.shown("Frame_阻抗谱删除样点"));
+
+    p.saveAndReopen("shortened.kv8");
+    EXPECT_EQ(p.x(), CutRig::slice(x, 5, total - 5));
+    EXPECT_EQ(p.y2(), CutRig::slice(y2, 5, total - 5));
+}
