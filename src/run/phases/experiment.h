@@ -4,6 +4,8 @@
 #include "acquire/sample_context.h"
 #include "link/boards/identity.h"
 #include "run/link_instrument.h"
+#include "run/phases/ac_voltammetry_phases.h"
+#include "run/phases/ac_waveform.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/sweep_phases.h"
 #include "run/run_start.h"
@@ -62,6 +64,8 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+    AcWaveform acWave{boards};
+    AcVoltammetryPhases acVoltammetry{phases, acWave};
 };
 
 } // namespace kvn::run
