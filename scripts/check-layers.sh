@@ -15,7 +15,7 @@ read -r -d '' LAYERS <<'EOF' || true
 core:
 platform:           core
 technique:          core
-experiment:         core technique
+experiment:         core
 link:               core
 link/setup:         core technique
 link/lumi:          core platform
@@ -26,6 +26,7 @@ plot:               core technique experiment view
 view:               core technique experiment plot datafile
 datafile:           core technique experiment plot view
 acquire:            core technique experiment link view datafile
+accessories:        core technique experiment link plot view
 dialogs:            core technique
 process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile

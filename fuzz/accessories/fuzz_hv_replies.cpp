@@ -1,6 +1,6 @@
 // The replies of the high-voltage supply: any bytes waiting at a tick.
-#include "app/accessories/hv_supply.h"
-#include "app/accessories/hv_supply_sim.h"
+#include "accessories/hv_supply.h"
+#include "accessories/hv_supply_sim.h"
 #include "core/virtual_clock.h"
 
 #include <cstddef>
@@ -12,15 +12,15 @@ namespace {
 // starts over from an empty trace, which every input here does.
 struct Rig {
     kvn::VirtualClock clock;
-    kvn::app::SimulatedHvSupply sim;
+    kvn::accessories::SimulatedHvSupply sim;
     std::int16_t port = 1;
-    std::unique_ptr<kvn::app::HvSupply> supply;
+    std::unique_ptr<kvn::accessories::HvSupply> supply;
     Rig()
     {
         kvn::Clock::setCurrent(&clock);
         sim.answering = false;
         sim.open();
-        supply = std::make_unique<kvn::app::HvSupply>(sim, port);
+        supply = std::make_unique<kvn::accessories::HvSupply>(sim, port);
     }
 };
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     supply.RedrawHvPlot(); // the empty trace, the pen at its start
     // The first byte chooses where the store begins, so its end is reached too.
     if (size > 0 && (data[0] & 1))
-        supply.count = kvn::app::HvSupply::kReadingCapacity - 3;
+        supply.count = kvn::accessories::HvSupply::kReadingCapacity - 3;
     std::size_t i = size > 0 ? 1 : 0;
     while (i < size) {
         const std::size_t n = std::min<std::size_t>(size - i, 1 + data[i] % 40);

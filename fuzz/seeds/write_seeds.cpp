@@ -1,249 +1,11 @@
-// Writes the seed corpora of the fuzz targets: for each target a few valid inputs in the
-// target's own input layout, made by the program's writers or recorded from the simulated
-// instrument and devices. Usage: kvn_fuzz_seeds <folder> (normally fuzz/corpus); each
-// target's seeds go to <folder>/<target>/, replacing what was there.
-#include "../datafile/valid_files.h"
-#include "../../tests/sim/sim_frames.h"
-
-#include "analysis/std_curve_file.h"
-#include "app/accessories/hv_supply_sim.h"
-#include "app/runtime_config.h"
-#include "link/stream_decoder.h"
-#include "platform/usb/simulated_usb_detector.h"
-#include "sim/instrument.h"
+// Writes the seed corpora of the fuzz targets. Usage: kvn_fuzz_seeds <folder> (normally
+// fuzz/corpus); each target's seeds go to <folder>/<target>/, replacing what was there.
+#include "seeds.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
-#include <functional>
-#include <limits>
-#include <string_view>
-#include <vector>
-
-using namespace kvn;
-using sim::test::frame;
-
-namespace {
-
-struct Seed {
-    const char* name;
-    QByteArray bytes;
-};
-
-QByteArray bytesOf(const Bytes& b)
-{
-    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
-}
-
-QByteArray withHead(std::initializer_list<std::uint8_t> head, const QByteArray& body)
-{
-    QByteArray out;
-    for (std::uint8_t b : head)
-        out.append(static_cast<char>(b));
-    return out + body;
-}
-
-Bytes words(std::initializer_list<unsigned> ws)
-{
-    Bytes b;
-    for (unsigned w : ws) {
-        b.push_back(static_cast<std::uint8_t>(w >> 8));
-        b.push_back(static_cast<std::uint8_t>(w & 0xFF));
-    }
-    return b;
-}
-
-// What the host sends to arm and run a short real-time gather on the boards.
-const std::vector<sim::CommandFrame>& gatherCommands()
-{
-    static const std::vector<sim::CommandFrame> frames = {
-        frame("aHellow", {0, 5}),
-        frame("aGetIn51Type"),
-        frame("aSetA", {19, 33, 49, 129, 145, 166, 177, 212}),
-        frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}),
-        frame("wFillRam", words({26214, 200, 14})),
-        frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}),
-        frame("wSetFreqWord", words({65190})),
-        frame("lSetPreOverSample", {0, 15, 0, 0, 1}),
-        frame("lRtGather", {0, 0, 0, 0, 40}),
-        frame("wLinearSweep", {0, 0, 0, 0, 40}),
-    };
-    return frames;
-}
-
-Bytes hostBytes(const sim::CommandFrame& f)
-{
-    return sim::test::hostFrame(f.number, f.data, f.type);
-}
-
-// The replies and the record stream of the simulated boards to the gather commands.
-struct Recording {
-    QByteArray replies;
-    QByteArray stream;
-};
-
-Recording recordGather()
-{
-    sim::Instrument ins;
-    Recording r;
-    for (const auto& f : gatherCommands())
-        if (auto reply = ins.handle(f))
-            r.replies += bytesOf(*reply);
-    Bytes out;
-    for (int t = 0; t < 20 && ins.acquiring(); ++t)
-        ins.produce(0.05, out, 1 << 20);
-    r.stream = bytesOf(out);
-    return r;
-}
-
-std::vector<Seed> dataFileSeeds()
-{
-    const QByteArray cv = fuzz::validDataFile(13, 500, QStringLiteral("循环伏安 Fe(CN)6 0.5 V/s"));
-    return {{"template-pulse", QByteArray(1, '\0')},
-            {"template-slices", QByteArray(1, '\1')},
-            {"template-cycle", QByteArray(1, '\2')},
-            {"cv-file", withHead({0x80}, cv)},
-            {"pulse-file", withHead({0x80}, fuzz::validDataFile(71))},
-            {"header-only", withHead({0x80}, cv.left(8192))}};
-}
-
-std::vector<Seed> oldFileSeeds()
-{
-    const auto files = fuzz::validOldFiles();
-    return {{"template-small", QByteArray(1, '\0')},
-            {"template-long-heads", QByteArray(1, '\1')},
-            {"small-file", withHead({0x80}, files[0])},
-            {"long-heads-file", withHead({0x80}, files[1])}};
-}
-
-std::vector<Seed> replySeeds()
-{
-    sim::Instrument ins;
-    QByteArray identity;
-    for (const auto& f : {frame("aGetIn51Type"), frame("yReadEEPROM4", {0, 8}), frame("aGetYmdVer"),
-                          frame("aHellow", {0, 5}), frame("wHellow")})
-        identity += bytesOf(*ins.handle(f));
-    QByteArray reads;
-    ins.handle(frame("aSetA", {19, 33, 49, 129, 145, 166, 177, 212}));
-    for (const auto& f : {frame("fRead80mS4Byte"), frame("lRead80mS4Byte")})
-        if (auto reply = ins.handle(f))
-            reads += bytesOf(*reply);
-    return {{"identity-whole", withHead({0}, identity)},
-            {"identity-cut-7", withHead({6}, identity)},
-            {"converter-reads-cut-1", withHead({30}, reads)},
-            {"gather-replies", withHead({3}, recordGather().replies)}};
-}
-
-std::vector<Seed> streamSeeds()
-{
-    const QByteArray stream = recordGather().stream;
-    // Mode index, cut, flags, fast count and pre-samples, then the records.
-    return {{"gather-mode14", withHead({1, 63, 0, 0x0F}, stream)},
-            {"gather-mode14-cut-5", withHead({1, 4, 8, 0x0F}, stream)},
-            {"gather-mode4", withHead({0, 31, 0, 0x0F}, stream)},
-            {"gather-mode24", withHead({2, 63, 2, 0x0F}, stream)},
-            {"gather-fast", withHead({1, 17, 1, 0x4F}, stream)}};
-}
-
-std::vector<Seed> simFrameSeeds()
-{
-    QByteArray all;
-    for (const auto& f : gatherCommands())
-        all += bytesOf(hostBytes(f));
-    const QByteArray stop = bytesOf(hostBytes({kFrameRunState, 0x010F, Bytes(8, 0)}));
-    return {{"gather-whole", withHead({0}, all + stop)},
-            {"gather-cut-3", withHead({2}, all)},
-            {"identity", withHead({9}, bytesOf(hostBytes(gatherCommands()[1])))}};
-}
-
-std::vector<Seed> configSeeds()
-{
-    const QDateTime at(QDate(2026, 1, 1), QTime(12, 0));
-    RuntimeConfig defaults;
-    app::normaliseRuntimeConfig(defaults);
-    RuntimeConfig set = defaults;
-    set.gDataPath = QStringLiteral("D:\\数据\\2026");
-    set.commPortText = QStringLiteral("COM12");
-    set.gAutoBakInterval = 300;
-    set.gRunDisplayMode = QStringLiteral("1");
-    app::normaliseRuntimeConfig(set);
-    return {{"defaults", app::formatRuntimeConfig(defaults, QStringLiteral("V1.0.0"), at)},
-            {"set", app::formatRuntimeConfig(set, QStringLiteral("V1.0.0"), at)}};
-}
-
-std::vector<Seed> hvSeeds()
-{
-    app::SimulatedHvSupply hv;
-    hv.open();
-    QByteArray replies;
-    for (const char* command : {"U11000\r", "S1\r", "I", "U12500\r", "I", "S0\r", "I"}) {
-        const QByteArray c(command);
-        hv.write(std::span(reinterpret_cast<const std::uint8_t*>(c.constData()), static_cast<size_t>(c.size())));
-        replies += bytesOf(hv.read());
-    }
-    return {{"readings", withHead({0}, replies)}, {"readings-at-end", withHead({1}, replies)}};
-}
-
-std::vector<Seed> lumiSeeds()
-{
-    platform::SimulatedUsbDetector detector;
-    detector.openDevice();
-    const std::uint8_t start[] = {0xAA, 0x02, 0x55};
-    detector.writeData(start);
-    // Each read is a length byte that is also the packet's first byte, then one byte apart.
-    QByteArray reads;
-    for (int p = 0; p < 4; ++p) {
-        std::array<std::uint8_t, 64> packet{};
-        std::size_t n = 0;
-        detector.readData(packet, n);
-        packet[0] = static_cast<std::uint8_t>(n);
-        reads += QByteArray(reinterpret_cast<const char*>(packet.data()), static_cast<qsizetype>(n)) + '\0';
-    }
-    return {{"packets", withHead({8 + 4, 31}, reads)}, {"packets-oversampled", withHead({8 + 16, 3}, reads)}};
-}
-
-// Standard curve files: the calculator's example, one standard, and rows that are no numbers.
-std::vector<Seed> stdCurveSeeds()
-{
-    using analysis::kUnusedConcentration;
-    analysis::StdCurveFile example{0.0110372f, 4.008e-7f, 0.999943f,
-                                   {0, 1e-3f, 2e-3f, 3e-3f, 5e-3f, 8e-3f, kUnusedConcentration, kUnusedConcentration},
-                                   {1e-6f, 1.111111e-5f, 2.222222e-5f, 3.333333e-5f, 5.555555e-5f, 8.888888e-5f, 0, 0}};
-    analysis::StdCurveFile one{2, 3, 0.5f, {}, {}};
-    one.c.fill(kUnusedConcentration);
-    one.c[0] = 1e-3f;
-    one.p[0] = 4e-5f;
-    analysis::StdCurveFile odd = example;
-    odd.k = std::numeric_limits<float>::quiet_NaN();
-    odd.c[1] = std::numeric_limits<float>::quiet_NaN();
-    odd.c[3] = std::numeric_limits<float>::infinity();
-    odd.p[4] = -std::numeric_limits<float>::infinity();
-    odd.c[5] = -3e-3f;
-    const QByteArray file = analysis::writeStdCurveFile(example);
-    return {{"example", file},
-            {"one-standard", analysis::writeStdCurveFile(one)},
-            {"no-number-rows", analysis::writeStdCurveFile(odd)},
-            {"short", file.left(200)}};
-}
-
-// One row per target: its name as built and how its seeds are made.
-const struct {
-    const char* target;
-    std::function<std::vector<Seed>()> seeds;
-} kTargets[] = {
-    {"fuzz_datafile_reader", dataFileSeeds},
-    {"fuzz_old_reader", oldFileSeeds},
-    {"fuzz_reply_parser", replySeeds},
-    {"fuzz_stream_decoder", streamSeeds},
-    {"fuzz_sim_frames", simFrameSeeds},
-    {"fuzz_runtime_config", configSeeds},
-    {"fuzz_hv_replies", hvSeeds},
-    {"fuzz_lumi_packets", lumiSeeds},
-    {"fuzz_std_curve_file", stdCurveSeeds},
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -252,14 +14,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    for (const auto& t : kTargets) {
+    for (const auto& t : kvn::fuzz::seedTable()) {
         QDir dir(root + QLatin1Char('/') + QLatin1String(t.target));
         dir.removeRecursively();
         if (!QDir().mkpath(dir.path())) {
             std::fprintf(stderr, "cannot make %s\n", qPrintable(dir.path()));
             return 1;
         }
-        for (const Seed& s : t.seeds()) {
+        for (const kvn::fuzz::Seed& s : t.seeds()) {
             QFile f(dir.filePath(QLatin1String(s.name)));
             if (!f.open(QIODevice::WriteOnly) || f.write(s.bytes) != s.bytes.size()) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));

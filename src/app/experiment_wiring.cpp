@@ -1,6 +1,7 @@
 #include "app/experiment_wiring.h"
 
 #include "acquire/auto_backup.h"
+#include "acquire/sample_frame.h"
 #include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
@@ -8,8 +9,11 @@
 #include "app/settings/settings_windows.h"
 #include "dialogs/param_dialog_model.h"
 #include "link/setup/setup.h"
+#include "plot/plot_results.h"
 #include "run/phases/experiment.h"
+#include "view/display_options.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
 
@@ -25,11 +29,21 @@ void call(const std::function<void()>& f)
         f();
 }
 
+// A box of the main window set from the run, with its click run exactly when the tick
+// changes, as the window's own handlers expect.
+void tick(MainWindow& f1, const QString& box, bool on)
+{
+    auto* b = qobject_cast<QAbstractButton*>(f1.control(box));
+    if (b && b->isChecked() != on)
+        b->click();
+}
+
 // The sequencer's view of the main window.
 class F1RunUi : public run::RunUi {
 public:
     F1RunUi(MainWindow& f1, Link& link) : f1(f1), link(link) {}
     const WorkCurves* work = nullptr; // the experiment's
+    SampleContext* samples = nullptr;  // the experiment's sample handlers
     void displayLogLine(const QString& t) override { f1.DisplayLogLine(t); }
     void setPanel(run::Panel p, const QString& t) override { f1.setStatusPanel(static_cast<int>(p), t); }
     void refreshMenu() override { f1.RefreshMenu(); }
@@ -51,11 +65,19 @@ public:
     void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
     void showLastCycles() override {}
     void runExe() override { call(f1.hooks.RunExe); }
-    void applyTechView() override {}
+    void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
     std::function<void()> flush; // the automatic backup
-    void unrollRingBuffer() override {}
-    void packWorkYY() override {}
+    void unrollRingBuffer() override
+    {
+        if (samples)
+            UnrollRingBuffer(*samples);
+    }
+    void packWorkYY() override
+    {
+        if (samples)
+            PackWorkYY(*samples);
+    }
     void findCycleStarts() override {}
     void findChargeStarts() override {}
     void analogOutputZero() override {}
@@ -146,8 +168,12 @@ public:
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool demoRunning() const override { return false; }
-    void stopDemo() override {}
+    bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
+    void stopDemo() override
+    {
+        if (f1.hooks.endDemonstration)
+            f1.hooks.endDemonstration();
+    }
     void hideAnodicLimit() override {}
     bool readCurveDataOn() const override
     {
@@ -167,11 +193,21 @@ public:
         call(f1.hooks.clearIntegralText);
         f1.pub.mf_X坐标为时间 = false;
     }
-    void clearMemoFlags() override {}
+    void clearMemoFlags() override { call(clearMemos); }
+    std::function<void()> clearMemos; // gf_Memo1, gf_Memo2
     void clearSingleCurveMode() override { f1.globals().gSingleCurveMode.clear(); }
-    void setShowLines(bool) override {}
-    void setShowPoints(bool) override {}
-    void prepareCycleDisplay() override {}
+    void setShowLines(bool on) override { tick(f1, display::kLines, on); }
+    void setShowPoints(bool on) override { tick(f1, display::kPoints, on); }
+    void prepareCycleDisplay() override
+    {
+        tick(f1, display::kPoints, false);
+        const QString current = QStringLiteral("Check_显示电流");
+        tick(f1, current, false);
+        auto* b = qobject_cast<QAbstractButton*>(f1.control(current));
+        if (currentOverlay)
+            currentOverlay(b && b->isChecked());
+    }
+    std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override {}
 
 private:
@@ -185,10 +221,11 @@ struct ExperimentWiring::Parts {
     Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1, su),
-          exp(link, b, id, su, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
+          exp(link, b, id, su, f1.globals().work, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
           progress(f1.control(QStringLiteral("PicCourse")))
     {
         ui.work = &exp.work;
+        ui.samples = &exp.samples;
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
             progress.scale(last, 100);
@@ -198,6 +235,10 @@ struct ExperimentWiring::Parts {
     AutoBackupHost backupHost()
     {
         AutoBackupHost h;
+        h.prepareHeader = [this](DataFileInputs& in) {
+            in.gModelText = exp.identity.state.gModelText;
+            in.gSerialNumber = exp.identity.state.gSerialNumber;
+        };
         h.AfterFileOpen = [this](DataFileExperiment&) {
             if (afterRestore)
                 afterRestore();
@@ -295,6 +336,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
     d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };
+    d->startUi.currentOverlay = [&s](bool on) { s.FG.options.Check_叠加电流曲线 = on; };
 }
 
 void ExperimentWiring::afterFormLoad()
@@ -305,6 +347,14 @@ void ExperimentWiring::afterFormLoad()
                      p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
+}
+
+void ExperimentWiring::useMemos(MemoState& memos)
+{
+    d->startUi.clearMemos = [&memos] {
+        memos.gf_Memo1 = false;
+        memos.gf_Memo2 = false;
+    };
 }
 
 run::Experiment& ExperimentWiring::experiment() { return d->exp; }

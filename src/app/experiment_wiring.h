@@ -5,6 +5,7 @@
 
 namespace kvn {
 class Clock;
+struct MemoState;
 class Link;
 namespace run {
 class Experiment;
@@ -36,6 +37,9 @@ public:
     // The runs read the iR compensation, the graph settings and the configuration from
     // these windows' stores from now on.
     void useSettings(SettingsWindows& settings);
+
+    // A new run drops the memos of the graph it replaces.
+    void useMemos(MemoState& memos);
 
     // Once the window has claimed its instance slot: gives the first window its backup.
     void afterFormLoad();

@@ -173,19 +173,7 @@ struct FileWiring::Parts {
     void placeWindowCentred(float width, float height)
     {
         f1.priv.mf_StoredView = true;
-        if (f1.isMaximized() || f1.isMinimized())
-            f1.showNormal();
-        const QRect screen = f1.screen() ? f1.screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
-        // A size beyond the screen (a damaged file) is held to the screen.
-        const auto pixels = [](float twips, double dpi, int most) {
-            const double px = std::isfinite(twips) ? twips * dpi / 1440.0 : most;
-            return static_cast<int>(std::clamp(px, 1.0, static_cast<double>(most)));
-        };
-        const int w = pixels(width, f1.logicalDpiX(), screen.width());
-        const int h = pixels(height, f1.logicalDpiY(), screen.height());
-        const QRect frame = f1.frameGeometry(), inner = f1.geometry();
-        f1.resize(std::max(1, w - (frame.width() - inner.width())), std::max(1, h - (frame.height() - inner.height())));
-        f1.move(screen.x() + (screen.width() - w) / 2, screen.y() + (screen.height() - h) / 2);
+        f1.placeCentred(width, height);
         f1.priv.mf_StoredView = false;
     }
 

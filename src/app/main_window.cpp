@@ -18,6 +18,8 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QApplication>
+#include <QScreen>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -35,6 +37,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace kvn::app {
@@ -622,15 +626,62 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (hooks.Form_KeyPress && event->key() != Qt::Key_F1) {
+    // With key preview on, the filter has seen the key already.
+    if (!mKeyPreview && hooks.Form_KeyPress && event->key() != Qt::Key_F1)
         hooks.Form_KeyPress(event->key());
-        return;
-    }
     QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::setKeyPreview(bool on)
+{
+    if (on == mKeyPreview)
+        return;
+    mKeyPreview = on;
+    mPreviewedKey = nullptr;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void MainWindow::placeCentred(float widthTwips, float heightTwips)
+{
+    if (isMaximized() || isMinimized())
+        showNormal();
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    // A size beyond the screen (a damaged file) is held to the screen.
+    const auto pixels = [](float twips, double dpi, int most) {
+        const double px = std::isfinite(twips) ? twips * dpi / 1440.0 : most;
+        return static_cast<int>(std::clamp(px, 1.0, static_cast<double>(most)));
+    };
+    const int w = pixels(widthTwips, logicalDpiX(), screenArea.width());
+    const int h = pixels(heightTwips, logicalDpiY(), screenArea.height());
+    const QRect frame = frameGeometry(), inner = geometry();
+    resize(std::max(1, w - (frame.width() - inner.width())), std::max(1, h - (frame.height() - inner.height())));
+    move(screenArea.x() + (screenArea.width() - w) / 2, screenArea.y() + (screenArea.height() - h) / 2);
+}
+
+QSizeF MainWindow::outerSizeTwips() const
+{
+    const QRect r = frameGeometry();
+    return {static_cast<qreal>(pixelsToTwips(r.width(), logicalDpiX())),
+            static_cast<qreal>(pixelsToTwips(r.height(), logicalDpiY()))};
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (mKeyPreview && event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target->window() == this) {
+            const bool propagated = event == mPreviewedKey && mPreviewedBy && target->isAncestorOf(mPreviewedBy);
+            mPreviewedKey = event;
+            mPreviewedBy = target;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (!propagated && hooks.Form_KeyPress && key != Qt::Key_F1)
+                hooks.Form_KeyPress(key);
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyRelease && watched == control(QStringLiteral("pnpproce"))) {
         if (hooks.pnpproce_KeyUp)
             hooks.pnpproce_KeyUp(static_cast<QKeyEvent*>(event)->key());

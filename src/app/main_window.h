@@ -8,6 +8,8 @@
 #include "core/clock.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QSizeF>
 #include <QStringList>
 
 #include <array>
@@ -70,6 +72,14 @@ public:
     WindowRegistry windows;
     // The layout pass: places the controls for the window's size, then redraws.
     void Form_Resize();
+    // Normal state, this outer size in twips, centred on the screen (the resize runs the
+    // layout pass).
+    void placeCentred(float widthTwips, float heightTwips);
+    // The outer size in twips.
+    QSizeF outerSizeTwips() const;
+    // Key preview: the window's KeyPress (hooks.Form_KeyPress) sees every key pressed in the
+    // window before its controls, which still receive it.
+    void setKeyPreview(bool on);
     // Gives the keyboard focus to the plot picture P1.
     void FocusPlot();
     // Runs a menu item's Click handler, as the item and the tool bar do.
@@ -123,6 +133,10 @@ private:
     QStatusBar* mStatusBar = nullptr;
     std::array<QLabel*, 4> mPanels{};
     bool mUnloaded = false;
+    bool mKeyPreview = false;
+    // The key last previewed and where: a key a control leaves goes on to its parents.
+    const QEvent* mPreviewedKey = nullptr;
+    QPointer<QWidget> mPreviewedBy;
     platform::DesktopIntegration* mDesktop = nullptr;
     platform::HelpViewer* mHelpViewer = nullptr;
     // What a window too small for them keeps (twips); the design's sizes at first.

@@ -36,6 +36,7 @@ struct MainWindowHooks {
     // What the layout pass reads and touches of the plot and the view.
     std::function<bool()> gf_XIsTime;        // technique 251: the second plot is shown
     std::function<void()> endDemonstration;  // clears the demonstration's running and paused flags
+    std::function<bool()> demoRunning;       // a scan demonstration plays
     std::function<void()> resetYTitle;       // the last drawn Y title becomes "****"
     // A plot loop inside its drawing starts again from its first sample.
     std::function<void()> restartRunningPlot;

@@ -257,10 +257,6 @@ void PlotWiring::Parts::wireWindow()
         if (state.mf_Plotting)
             state.mf_PlotRestart = true;
     };
-    h.endDemonstration = [this] {
-        state.mf_DemoPlaying = false;
-        state.mf_DemoPaused = false;
-    };
     // The main curve's box starts ticked, as the plot state has it.
     showLegendTicks();
 }
@@ -286,7 +282,6 @@ PlotWiring::~PlotWiring()
     h.gf_XIsTime = nullptr;
     h.resetYTitle = nullptr;
     h.restartRunningPlot = nullptr;
-    h.endDemonstration = nullptr;
     for (const ZoomRow& row : kZoomItems)
         h.menuCommands.erase(QString::fromLatin1(row.item));
     p.exp.host.DrawAxes = nullptr;
@@ -310,5 +305,6 @@ PlotState& PlotWiring::state() { return d->state; }
 CurveSlots& PlotWiring::curveSlots() { return d->curves; }
 DisplayOptions& PlotWiring::display() { return d->display; }
 PlotInputs& PlotWiring::inputs() { return d->inputs; }
+PlotHost& PlotWiring::host() { return d->plotHost; }
 
 } // namespace kvn::app

@@ -11,6 +11,7 @@ class PlotEngine;
 class ViewControl;
 struct CurveSlots;
 struct DisplayOptions;
+struct PlotHost;
 struct PlotInputs;
 struct PlotState;
 struct PlotSurfaces;
@@ -54,6 +55,8 @@ public:
     CurveSlots& curveSlots();
     DisplayOptions& display();
     PlotInputs& inputs();
+    // The plot's side of the main window (the demonstration's pause among it).
+    PlotHost& host();
 
 private:
     struct Parts;

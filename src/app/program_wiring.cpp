@@ -15,6 +15,7 @@
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
+#include "app/view_wiring.h"
 #include "core/paths.h"
 #include "experiment/file_paths.h"
 #include "link/boards/boards.h"
@@ -48,6 +49,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique),
+          view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -60,9 +62,9 @@ struct ProgramWiring::Parts {
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
         link.InitCommandTable();
     }
-    HvSupplyHost hvHost()
+    accessories::HvSupplyHost hvHost()
     {
-        HvSupplyHost h;
+        accessories::HvSupplyHost h;
         h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
         h.closeInstrumentPort = [this] { port.close(); };
         h.slotColor = [this](int i) { return plot.curveSlots().gSlotColor[static_cast<std::size_t>(i)]; };
@@ -86,9 +88,10 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
-    AnalogOutput analogOutput;
-    SerialTransport hvPort{kHvSerialSettings};
-    HvSupply hvSupply;
+    ViewWiring view;
+    accessories::AnalogOutput analogOutput;
+    SerialTransport hvPort{accessories::kHvSerialSettings};
+    accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
 };
@@ -100,6 +103,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     registerSettingsWindows(p.f1, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
+    p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
@@ -159,5 +163,6 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app

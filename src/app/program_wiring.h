@@ -24,6 +24,7 @@ class PlotWiring;
 class ProcessWiring;
 class SettingsWindows;
 class TechniqueWiring;
+class ViewWiring;
 struct ShellGlobals;
 
 // The program's objects on one instrument port and one clock: the main window with every
@@ -49,6 +50,7 @@ public:
     FileWiring& files();
     OverlayWiring& overlays();
     ProcessWiring& process();
+    ViewWiring& view();
 
 private:
     struct Parts;

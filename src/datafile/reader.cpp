@@ -143,6 +143,9 @@ void readHead(const FileBytes& f, HeadImage& h)
     // 128 this program holds; the count of tag 9 applies to a table of 128.
     if (h.traits.keySlotsFromTag8 && (h.keyTableSize < 0 || h.keyTableSize > kv8::kKeyTableSlots))
         refuse(QStringLiteral("参数表长度 %1 超出 %2").arg(h.keyTableSize).arg(kv8::kKeyTableSlots));
+    // A shorter table gives its count in entry 0, which an empty table does not have.
+    if (h.traits.keySlotsFromTag8 && h.keyTableSize == 0)
+        refuse(QStringLiteral("参数表长度为 0"));
     if (h.keyTableSize == kv8::kKeyTableSlots && (h.keyCount < 0 || h.keyCount > kv8::kKeyTableSlots - 1))
         refuse(QStringLiteral("参数个数 %1 超出 %2").arg(h.keyCount).arg(kv8::kKeyTableSlots - 1));
     const int entries = h.traits.keySlotsFromTag8 ? h.keyTableSize : kv8::kVersion1KeySlots;
@@ -415,6 +418,9 @@ void readSectionDir(const FileBytes& f, Image& im)
     const std::int32_t n = im.dirHead[kHeadEntry4Count];
     if (n < 0 || n > kv8::kDirEntries)
         refuse(QStringLiteral("目录项数 %1 超出 %2").arg(n).arg(kv8::kDirEntries));
+    // The entries' data follow the head; an offset into it would read the head as data.
+    if (im.dirHead[kHeadEntry1Start] < kv8::kDirHeadSize)
+        refuse(QStringLiteral("目录数据起点 %1 在目录头之内").arg(im.dirHead[kHeadEntry1Start]));
     std::int64_t at = d + im.dirHead[kHeadEntry1Start];
     std::int64_t pulseRows = -1; // rows of gPulseYY once a type 81 entry sized it
     for (int i = 0; i < n; ++i) {

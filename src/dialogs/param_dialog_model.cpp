@@ -236,6 +236,14 @@ void ParamDialogModel::changed()
 
 void ParamDialogModel::requestFocus(const QString& name)
 {
+    // A box the user cannot reach (hidden, disabled, in a hidden frame) keeps its colour and
+    // its message; the focus stays where it was, so that no loop of focus events can start.
+    const ControlState& c = control(name);
+    if (!c.visible || !c.enabled)
+        return;
+    const bool deposition = name == fieldName(100) || name == fieldName(101);
+    if (deposition && hasFrame(FrameEnrich) && !visible(kFrameEnrich))
+        return;
     if (onFocus)
         onFocus(name);
 }
@@ -388,6 +396,8 @@ void ParamDialogModel::activate()
     }
     for (const FieldSpec& f : mSpec.fields)
         setColor(fieldName(f.index), kFieldBlue);
+    if (mSpec.activated)
+        mSpec.activated(*this);
     fillFields();
 
     const bool engineering = hasFrame(FramePresets) && mHost.engineeringMode();
@@ -550,9 +560,11 @@ bool ParamDialogModel::applyFields()
     if (mSpec.e2OnOk == E2OnOk::ByMode) {
         const std::int32_t mode = gTechnicPara.NumE2Mode;
         gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
-    } else if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter) {
+    } else if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter || mSpec.e2OnOk == E2OnOk::Box) {
         gEvE2 = number(kE2Text);
     }
+    if (mSpec.afterChecks)
+        mSpec.afterChecks(*this);
     fillFields();
     if (mSpec.derive && !mSpec.derive(*this))
         return false;

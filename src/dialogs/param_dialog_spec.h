@@ -86,6 +86,21 @@ constexpr FieldSpec withE2Bounds(FieldSpec f, float minE2, float maxE2)
     f.maxE2 = maxE2;
     return f;
 }
+constexpr FieldSpec shownOnlyFor(FieldSpec f, bool (*shown)(int code))
+{
+    f.shownFor = shown;
+    return f;
+}
+constexpr FieldSpec captionFor(FieldSpec f, const char* (*caption)(int code))
+{
+    f.labelFor = caption;
+    return f;
+}
+constexpr FieldSpec notChecked(FieldSpec f)
+{
+    f.checked = false;
+    return f;
+}
 
 // When the fields are checked. Dialogs that read all their boxes at once (the AC dialogs) or
 // store into tables of their own (pulsed amperometric detection) take ApplyAndOk and put
@@ -102,6 +117,8 @@ enum class E2OnOk {
     // 应用 takes Text_E2电位 whatever the mode, before the fill; 确定 then applies the mode
     // rule after the derive step.
     ByModeOnEnter,
+    // 应用 and 确定 take Text_E2电位 whatever the mode (modes 0 and 2 have set it to "0").
+    Box,
 };
 
 // The optional frames and boxes the framework builds and runs.
@@ -165,6 +182,11 @@ struct DialogSpec {
     // Check_QuietE) and after (run-time lines, special boxes).
     void (*beforeFill)(ParamDialogModel&) = nullptr;
     void (*afterFill)(ParamDialogModel&) = nullptr;
+    // Every activation, before the fields are filled (boxes each opening resets).
+    void (*activated)(ParamDialogModel&) = nullptr;
+    // 确定 and 应用 once every field passed, before the fill: the rules whose results the
+    // filled boxes show (a capped width).
+    void (*afterChecks)(ParamDialogModel&) = nullptr;
     // Replaces the check of the fields in the description's order; false stops the confirmation.
     bool (*checkAll)(ParamDialogModel&) = nullptr;
     // Change of a field's text, after the framework's own handling.

@@ -324,6 +324,30 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
     }
     double ax, bx, ay, by;
     mSurface->mapping(ax, bx, ay, by);
+    // Rows of one column painted by the steps so far and not handed over yet: the rows
+    // that touch them join them, so that each column is drawn as one vertical run (the
+    // steps of a polyline all have its colour and pen, so their order does not matter).
+    bool spanOn = false;
+    std::int64_t spanX = 0, spanLo = 0, spanHi = 0;
+    auto flushSpan = [&] {
+        if (spanOn)
+            push(Op{Kind::Column, w, c, spanX, spanLo, spanX, spanHi});
+        spanOn = false;
+    };
+    auto rows = [&](std::int64_t x, std::int64_t a, std::int64_t b) {
+        if (a > b)
+            std::swap(a, b);
+        if (spanOn && spanX == x && a <= spanHi + 1 && b >= spanLo - 1) {
+            spanLo = std::min(spanLo, a);
+            spanHi = std::max(spanHi, b);
+            return;
+        }
+        flushSpan();
+        spanOn = true;
+        spanX = x;
+        spanLo = a;
+        spanHi = b;
+    };
     // pxs[-1], pys[-1]: the vertex before the block, the tail.
     std::int32_t pxsBuf[kBlock + 1], pysBuf[kBlock + 1], lows[kBlock], highs[kBlock];
     std::uint8_t starts[kBlock];
@@ -351,10 +375,31 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
             extremes(lows + k, highs + k, e - k, lo, hi);
             if (e == m)
                 break;
-            const std::int32_t y = pys[e - 1];
-            if (lo <= hi)
-                pushColumn(tx, y, lo, hi, c, w);
-            push(Op{Kind::Segment, w, c, tx, y, pxs[e], pys[e]});
+            const std::int64_t tail = pys[e - 1], nx = pxs[e], ny = pys[e];
+            if (lo <= hi) {
+                // The run's vertical segments (see pushColumn).
+                std::int64_t a = std::min<std::int64_t>(lo, tail), b = std::max<std::int64_t>(hi, tail);
+                if (tail > hi)
+                    b = tail - 1;
+                else if (tail < lo)
+                    a = tail + 1;
+                rows(tx, a, b);
+            }
+            const std::int64_t dy = ny - tail, ady = dy < 0 ? -dy : dy, sy = dy < 0 ? -1 : 1;
+            if (nx - tx == 1 || nx - tx == -1) {
+                // A step to the next column paints the first half of its rows in this
+                // column and the rest in the next (pixelLine's steps for one column).
+                if (ady <= 1) {
+                    rows(tx, tail, tail);
+                } else {
+                    const std::int64_t h = (ady + 1) / 2;
+                    rows(tx, tail, tail + sy * (h - 1));
+                    rows(nx, tail + sy * h, ny - sy);
+                }
+            } else {
+                flushSpan();
+                push(Op{Kind::Segment, w, c, tx, static_cast<std::int32_t>(tail), nx, ny});
+            }
             tx = pxs[e];
             lo = INT32_MAX;
             hi = INT32_MIN;
@@ -362,6 +407,7 @@ void CurveBatch::reduceRun(const float* xs, const float* ys, std::size_t n, Colo
         }
         ty = pys[m - 1];
     }
+    flushSpan();
     mTailX = tx;
     mTailY = ty;
     mRunHasExcl = lo <= hi;

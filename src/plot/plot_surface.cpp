@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kvn {
@@ -138,7 +139,17 @@ void PlotSurface::setFontSize(double points)
 
 void PlotSurface::cls()
 {
-    mImage.fill(toQRgb(mBack));
+    prepare();
+    if (mBits) {
+        // Every repaint clears the surfaces: a plain fill of the pixels (a byte fill for the
+        // usual white) rather than the image's general one.
+        const std::uint32_t v = 0xFF000000u | toQRgb(mBack);
+        const std::size_t n = static_cast<std::size_t>(mStride * mH);
+        if ((v & 0xFF) * 0x01010101u == v)
+            std::memset(mBits, static_cast<int>(v & 0xFF), n * sizeof(std::uint32_t));
+        else
+            std::fill_n(mBits, n, v);
+    }
     mCurX = mLeft;
     mCurY = mTop;
     notifyChanged();

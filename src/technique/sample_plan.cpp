@@ -148,12 +148,22 @@ bool calcSamplePulse(TechnicPara& p)
             p.*width = float(conversions / viaText(rate));
         }
     }
+    pulseSampleCounts(p);
+    return true;
+}
+
+void pulseSampleCounts(TechnicPara& p)
+{
     p.NumPreSample = p.piRatioConvert > kBufferedAbove ? 1 : 16;
     p.NumOverSample = 1;
     p.NumSaPerSegment = samplesPerSegment(p);
     p.NumSaInCurve = samplesInCurve(p);
     p.TimeAll = float(viaText(p.piperiodP) * p.NumSaInCurve);
-    return true;
+}
+
+std::int64_t wideSamplesInCurve(const TechnicPara& p)
+{
+    return std::int64_t(p.plnumsegment) * p.NumSaPerSegment + 1;
 }
 
 bool checkPulseBuffer(TechnicPara& p, UserMessages& messages)

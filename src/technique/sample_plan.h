@@ -12,6 +12,8 @@
 
 #include "technique/technic_para.h"
 
+#include <cstdint>
+
 namespace kvn {
 
 class UserMessages;
@@ -26,6 +28,12 @@ bool calcSampleSweep(TechnicPara& p, float rate, float increment, UserMessages& 
 // Staircase and pulse techniques (27 keeps its conversion rate and widths). Refuses only a
 // zero or negative increment or sampling width, silently, having written nothing.
 bool calcSamplePulse(TechnicPara& p);
+// The counts of a pulse plan at the conversion rate it has: NumPreSample (1 when buffered,
+// else 16), NumOverSample 1, NumSaPerSegment, NumSaInCurve (held to the int32 range), TimeAll.
+void pulseSampleCounts(TechnicPara& p);
+// plnumsegment x NumSaPerSegment + 1 without the hold: a plan beyond the int32 range shows
+// as such.
+std::int64_t wideSamplesInCurve(const TechnicPara& p);
 // The buffer bound of a buffered pulse run; may raise NumPreSample.
 bool checkPulseBuffer(TechnicPara& p, UserMessages& messages);
 

@@ -1,5 +1,7 @@
 #include "view/display_options.h"
 
+#include "view/host_call.h"
+
 #include <utility>
 
 namespace kvn {
@@ -8,13 +10,6 @@ namespace {
 
 constexpr std::int32_t kTimeAxisTechnic = 251;
 constexpr int kWidthBoxes = 3; // Check_显示细中粗 1 "细", 2 "中", 3 "粗"
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "view/overlay_panel.h"
 
+#include "view/host_call.h"
+
 #include "core/user_messages.h"
 #include "datafile/reader.h"
 #include "view/shape_picker.h"
@@ -33,13 +35,6 @@ constexpr int kRightButton = 2;
 qsizetype lastSeparator(const QString& path)
 {
     return std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-}
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
 }
 
 bool isOverlay(int k) { return k >= 1 && k <= kv8::kOverlays; }

@@ -1,5 +1,7 @@
 #include "view/shape_picker.h"
 
+#include "view/host_call.h"
+
 #include "plot/markers.h"
 
 namespace kvn {
@@ -16,13 +18,6 @@ const Colour kWhite = PaletteColor(15);
 constexpr double kScaleX = 10000.11, kScaleY = 10000.16;
 
 bool isSlot(std::int32_t k) { return k >= 0 && k < 9; }
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
 
 } // namespace
 

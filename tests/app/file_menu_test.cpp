@@ -2,6 +2,7 @@
 // cleared, the file opened again; the exit and the bitmap export.
 
 #include "app/file_wiring.h"
+#include "link/boards/identity.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
@@ -203,6 +204,12 @@ TEST(ProgramFiles, RestoringTheBackupBringsTheRunBackAsAFileReadDoes)
     EXPECT_EQ(gParaState, ParaConfirmed);
     EXPECT_EQ(p.textList(), panel);
     EXPECT_GT(p.view().mDispYScale, 0.0f);
+    // The backup's head names the instrument as a saved file does.
+    const auto& identity = p.program.identity().state;
+    ASSERT_FALSE(identity.gModelText.isEmpty());
+    ASSERT_FALSE(identity.gSerialNumber.isEmpty());
+    EXPECT_EQ(gTechnicPara.InstrumentType, identity.gModelText);
+    EXPECT_EQ(gTechnicPara.InstrumentSerial, identity.gSerialNumber);
 }
 
 } // namespace

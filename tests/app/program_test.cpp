@@ -51,6 +51,20 @@ TEST(Program, EachTimerRunsInTheObjectItServes)
     }
 }
 
+// One set of work curves: the arrays the window's start-up allocates are those the runs,
+// the graph and the files use.
+TEST(Program, TheWindowsStartUpArraysAreTheExperimentsWorkCurves)
+{
+    ProgramRig p;
+    EXPECT_EQ(p.exp().work.gWorkX.size(), 10001u);
+    EXPECT_EQ(p.exp().work.gWorkY2.size(), 10001u);
+    p.runCyclicVoltammogram();
+    const auto n = static_cast<std::size_t>(gTechnicPara.plptwork);
+    ASSERT_GE(p.w.globals().work.gWorkY.size(), n);
+    EXPECT_EQ(p.w.globals().work.gWorkY, p.exp().work.gWorkY);
+    EXPECT_NE(p.w.globals().work.gWorkY[n / 2], 0.0f);
+}
+
 TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessage)
 {
     sim::FaultSwitches silent;

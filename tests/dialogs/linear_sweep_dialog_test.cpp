@@ -126,7 +126,8 @@ TEST_F(LinearSweep, EveryFieldPassesAtItsBoundsAndFailsBeyondThemWithOneMessage)
         EXPECT_EQ(world.messages.shown[0].text, QString::fromUtf8(b.message));
         EXPECT_EQ(world.messages.shown[0].title, QStringLiteral("参数范围检测"));
         EXPECT_EQ(model->control(box).color, kFieldRed);
-        EXPECT_EQ(focus, box);
+        // The deposition boxes sit in the frame 11 hides: the focus stays where it was.
+        EXPECT_EQ(focus, b.index >= 100 ? QString() : box);
         // The typed value is written even though it failed.
         EXPECT_FLOAT_EQ(gTechnicPara.*b.member, b.beyondValue);
     }

@@ -95,6 +95,20 @@ TEST(PlotSurface, ThinSolidLinesPaintThePixelsOfTheGeneralSteps)
     }
 }
 
+TEST(PlotSurface, ClearingFillsWithTheBackColourAndLeavesACopyAlone)
+{
+    for (const Colour back : {kWhite, rgbColour(0, 0, 0), rgbColour(200, 100, 50)}) {
+        PlotSurface s(37, 23);
+        s.line(0, 5, 30, 5, rgbColour(1, 2, 3));
+        const QImage shown = s.image(); // a widget's copy of the picture
+        const QImage before = shown.copy();
+        s.setBackColor(back);
+        s.cls();
+        EXPECT_EQ(count(s, back), 37 * 23);
+        EXPECT_EQ(shown, before);
+    }
+}
+
 TEST(PlotSurface, XorDrawingTwiceRemovesTheFigure)
 {
     PlotSurface s(60, 40);

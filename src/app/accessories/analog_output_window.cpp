@@ -22,7 +22,7 @@ QLineEdit* addField(QWidget* parent, QFormLayout* form, const QString& name, con
 
 } // namespace
 
-AnalogOutputWindow::AnalogOutputWindow(AnalogOutput& output, QWidget* parent)
+AnalogOutputWindow::AnalogOutputWindow(accessories::AnalogOutput& output, QWidget* parent)
     : QDialog(parent), mOutput(output)
 {
     setObjectName(QStringLiteral("frm_输出模拟电压"));

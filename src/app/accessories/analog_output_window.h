@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/accessories/analog_output.h"
+#include "accessories/analog_output.h"
 
 #include <QDialog>
 
@@ -13,13 +13,13 @@ namespace kvn::app {
 // uses its AnalogOutput without showing it, and the fields show what it last wrote.
 class AnalogOutputWindow : public QDialog {
 public:
-    AnalogOutputWindow(AnalogOutput& output, QWidget* parent = nullptr);
+    AnalogOutputWindow(accessories::AnalogOutput& output, QWidget* parent = nullptr);
 
 private:
     void refresh();
     void takeFields();
 
-    AnalogOutput& mOutput;
+    accessories::AnalogOutput& mOutput;
     QLineEdit* mVctl = nullptr;
     QLineEdit* mStart = nullptr;
     QLineEdit* mHigh = nullptr;

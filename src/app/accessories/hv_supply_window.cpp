@@ -20,24 +20,24 @@ namespace kvn::app {
 namespace {
 
 struct FieldSpec {
-    HvField field;
+    accessories::HvField field;
     const char16_t* name;
     const char16_t* label;
     const char16_t* frame;
 };
 
 constexpr FieldSpec kFields[] = {
-    {HvField::InjectionVoltage, u"Text_加样电压", u"加样电压", u"加样参数"},
-    {HvField::InjectionTime, u"Text_加样时间", u"加样时间", u"加样参数"},
-    {HvField::SeparationVoltage, u"Text_分离电压", u"分离电压", u"分离参数"},
-    {HvField::SeparationTime, u"Text_分离时间", u"分离时间", u"分离参数"},
+    {accessories::HvField::InjectionVoltage, u"Text_加样电压", u"加样电压", u"加样参数"},
+    {accessories::HvField::InjectionTime, u"Text_加样时间", u"加样时间", u"加样参数"},
+    {accessories::HvField::SeparationVoltage, u"Text_分离电压", u"分离电压", u"分离参数"},
+    {accessories::HvField::SeparationTime, u"Text_分离时间", u"分离时间", u"分离参数"},
 };
 
 QString q(const char16_t* s) { return QString::fromUtf16(s); }
 
 } // namespace
 
-HvSupplyWindow::HvSupplyWindow(HvSupply& supply, QWidget* parent)
+HvSupplyWindow::HvSupplyWindow(accessories::HvSupply& supply, QWidget* parent)
     : QWidget(parent, Qt::Window), mSupply(supply)
 {
     setObjectName(QStringLiteral("Frm高压电源"));
@@ -80,7 +80,7 @@ HvSupplyWindow::HvSupplyWindow(HvSupply& supply, QWidget* parent)
             side->addWidget(box);
         }
         QGridLayout* grid = frames[frame];
-        auto* edit = new QLineEdit(HvSupply::defaultText(f.field), this);
+        auto* edit = new QLineEdit(accessories::HvSupply::defaultText(f.field), this);
         edit->setObjectName(q(f.name));
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(q(f.label), this), row, 0);
@@ -114,7 +114,7 @@ HvSupplyWindow::HvSupplyWindow(HvSupply& supply, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [click] { click(); });
         side->addWidget(button);
     };
-    HvSupply* s = &mSupply;
+    accessories::HvSupply* s = &mSupply;
     addButton(QStringLiteral("Cmd_开始"), QStringLiteral("开始"), [s] { s->Cmd_开始_Click(); });
     addButton(QStringLiteral("Cmd_停止"), QStringLiteral("停止"), [s] { s->Cmd_停止_Click(); });
     addButton(QStringLiteral("Cmd_加样"), QStringLiteral("加样"), [s] { s->Cmd_加样_Click(); });

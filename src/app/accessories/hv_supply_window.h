@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/accessories/hv_supply.h"
+#include "accessories/hv_supply.h"
 
 #include <QWidget>
 
@@ -12,13 +12,13 @@ class QRadioButton;
 
 namespace kvn::app {
 
-// The window of the high-voltage supply: shows the HvSupply it is given, not modally, so
+// The window of the high-voltage supply: shows the accessories::HvSupply it is given, not modally, so
 // the main window stays usable during a run.
 class HvSupplyWindow : public QWidget {
 public:
-    HvSupplyWindow(HvSupply& supply, QWidget* parent = nullptr);
+    HvSupplyWindow(accessories::HvSupply& supply, QWidget* parent = nullptr);
 
-    QLineEdit* field(HvField f) const { return mFields[static_cast<std::size_t>(f)]; }
+    QLineEdit* field(accessories::HvField f) const { return mFields[static_cast<std::size_t>(f)]; }
 
 protected:
     bool event(QEvent* e) override;
@@ -26,7 +26,7 @@ protected:
 private:
     void refresh();
 
-    HvSupply& mSupply;
+    accessories::HvSupply& mSupply;
     std::array<QLineEdit*, 4> mFields{};
     std::array<QRadioButton*, 17> mPorts{};
     QLabel* mPic = nullptr;

@@ -2,6 +2,7 @@
 
 #include "dialogs/voltammetry/cyclic_voltammetry_dialog.h"
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
+#include "dialogs/voltammetry/pulse_voltammetry_dialogs.h"
 
 #include "core/user_messages.h"
 #include "dialogs/param_dialog_model.h"
@@ -110,6 +111,11 @@ void addVoltammetryDialogs(ParamDialogRegistry& registry)
     registry.addSpec(linearSweepDialog());
     registry.addSpec(cyclicVoltammetryDialog());
     registry.addSpec(lumiCyclicVoltammetryDialog());
+    registry.addSpec(staircaseDialog());
+    registry.addSpec(squareWaveDialog());
+    registry.addSpec(differentialPulseDialog());
+    registry.addSpec(normalPulseDialog());
+    registry.addSpec(differentialNormalPulseDialog());
 }
 
 } // namespace kvn::dialogs

@@ -8,7 +8,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
                        Clock& clock)
     : mOwned(std::make_unique<Owned>(l, p)), link(l), state(s), para(p), boards(mOwned->boards),
       identity(mOwned->identity), setup(mOwned->setup), seq(s, p, ui, inst),
-      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst), work(mOwned->work),
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
@@ -17,10 +17,10 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
     wire(ui);
 }
 
-Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::Setup& su, RunState& s,
-                       TechnicPara& p, RunUi& ui, RunStartUi& startUi, Clock& clock)
+Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::Setup& su, WorkCurves& w,
+                       RunState& s, TechnicPara& p, RunUi& ui, RunStartUi& startUi, Clock& clock)
     : link(l), state(s), para(p), boards(b), identity(id), setup(su), seq(s, p, ui, inst),
-      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst), work(w),
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},

@@ -21,12 +21,14 @@ namespace kvn::run {
 // whole-run tests build one over the simulated instrument.
 class Experiment {
 public:
-    // On its own board builders, identity and set-up layer.
+    // On its own board builders, identity, set-up layer and work curves.
     Experiment(Link& link, RunState& state, TechnicPara& para, RunUi& ui, RunStartUi& startUi,
                Clock& clock);
-    // On the window's: the settings windows and the runs share one register image.
+    // On the window's: the settings windows and the runs share one register image, and
+    // the window's work curves are the ones the runs fill.
     Experiment(Link& link, boards::Boards& boards, boards::Identity& identity, setup::Setup& setup,
-               RunState& state, TechnicPara& para, RunUi& ui, RunStartUi& startUi, Clock& clock);
+               WorkCurves& work, RunState& state, TechnicPara& para, RunUi& ui, RunStartUi& startUi,
+               Clock& clock);
     Experiment(const Experiment&) = delete;
     Experiment& operator=(const Experiment&) = delete;
 
@@ -36,6 +38,7 @@ private:
         boards::Boards boards;
         boards::Identity identity;
         setup::Setup setup;
+        WorkCurves work;
     };
     std::unique_ptr<Owned> mOwned;
     void wire(RunUi& ui);
@@ -54,7 +57,7 @@ public:
     RunStart runStart;
 
     AcquireState acq;
-    WorkCurves work;
+    WorkCurves& work;
     ViewWindow view;
     AcquireHost acquireHost;
     SampleContext samples;

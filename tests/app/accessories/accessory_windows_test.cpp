@@ -1,5 +1,5 @@
 #include "app/accessories/analog_output_window.h"
-#include "app/accessories/hv_supply_sim.h"
+#include "accessories/hv_supply_sim.h"
 #include "app/accessories/hv_supply_window.h"
 
 #include "link/boards/sim_rig.h"
@@ -18,9 +18,9 @@ TEST(HvSupplyWindow, EntryFieldsAreRewrittenByTheirCheck)
     VirtualClock clock;
     Clock::setCurrent(&clock);
     {
-        SimulatedHvSupply sim;
+        accessories::SimulatedHvSupply sim;
         std::int16_t port = 1;
-        HvSupply supply(sim, port);
+        accessories::HvSupply supply(sim, port);
         HvSupplyWindow window(supply);
         EXPECT_EQ(window.objectName(), QStringLiteral("Frm高压电源"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("高压电源"));
@@ -43,7 +43,7 @@ TEST(HvSupplyWindow, EntryFieldsAreRewrittenByTheirCheck)
 TEST(AnalogOutputWindow, ShowsWhatTheRotatingDiskWrote)
 {
     test::SimRig rig;
-    AnalogOutput output(*rig.boards);
+    accessories::AnalogOutput output(*rig.boards);
     AnalogOutputWindow window(output);
     EXPECT_EQ(window.objectName(), QStringLiteral("frm_输出模拟电压"));
     float centre = 1000, amplitude = 100, frequency = 1;

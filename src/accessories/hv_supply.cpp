@@ -1,4 +1,4 @@
-#include "app/accessories/hv_supply.h"
+#include "accessories/hv_supply.h"
 
 #include "core/gbk.h"
 #include "core/number_text.h"
@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 namespace {
 
@@ -302,4 +302,4 @@ void HvSupply::changed()
         onChanged();
 }
 
-} // namespace kvn::app
+} // namespace kvn::accessories

@@ -1,4 +1,4 @@
-#include "app/accessories/analog_output.h"
+#include "accessories/analog_output.h"
 
 #include "core/number_text.h"
 #include "core/user_messages.h"
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 namespace {
 
@@ -114,4 +114,4 @@ void AnalogOutput::启动旋转圆盘(float& centre, float& amplitude, float& fr
     Cmd_运行_Click();
 }
 
-} // namespace kvn::app
+} // namespace kvn::accessories

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 // A high-voltage supply on a serial port, in process: it takes the voltage commands
 // "U1dddd" CR and the output commands "S0".."S2" CR, and answers each current query "I"
@@ -57,4 +57,4 @@ private:
     QByteArray mInput;   // bytes for the host
 };
 
-} // namespace kvn::app
+} // namespace kvn::accessories

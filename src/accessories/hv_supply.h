@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 // What the supply's window needs of the main window.
 struct HvSupplyHost {
@@ -121,4 +121,4 @@ QByteArray hvVoltageCommand(std::int32_t volts);
 // The output command "S" + digit + CR: 0 off, 1 injection, 2 separation.
 QByteArray hvSwitchCommand(char output);
 
-} // namespace kvn::app
+} // namespace kvn::accessories

@@ -1,10 +1,10 @@
-#include "app/accessories/hv_supply_sim.h"
+#include "accessories/hv_supply_sim.h"
 
 #include "core/number_text.h"
 
 #include <algorithm>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 SimulatedHvSupply::SimulatedHvSupply() = default;
 
@@ -88,4 +88,4 @@ void SimulatedHvSupply::take(char c)
     mCommand.clear();
 }
 
-} // namespace kvn::app
+} // namespace kvn::accessories

@@ -1,4 +1,4 @@
-#include "app/accessories/analog_output.h"
+#include "accessories/analog_output.h"
 
 #include "link/boards/eeprom_record.h"
 #include "link/boards/sim_rig.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kvn::app {
+namespace kvn::accessories {
 namespace {
 
 using test::SimRig;
@@ -201,4 +201,4 @@ TEST_F(AnalogOutputWithZero, CodesCarryTheStoredZero)
 }
 
 } // namespace
-} // namespace kvn::app
+} // namespace kvn::accessories

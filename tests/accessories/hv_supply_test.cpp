@@ -1,5 +1,5 @@
-#include "app/accessories/hv_supply.h"
-#include "app/accessories/hv_supply_sim.h"
+#include "accessories/hv_supply.h"
+#include "accessories/hv_supply_sim.h"
 
 #include "core/virtual_clock.h"
 #include "link/link_fixture.h"
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvn::app {
+namespace kvn::accessories {
 namespace {
 
 TEST(HvCommands, VoltageAndSwitchTexts)
@@ -317,4 +317,4 @@ TEST_F(HvSupplyTest, StopKeepsTheReadings)
 }
 
 } // namespace
-} // namespace kvn::app
+} // namespace kvn::accessories

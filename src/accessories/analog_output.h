@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace kvn::app {
+namespace kvn::accessories {
 
 // The settings of the Y board's triangle-wave generator for one span and period: the
 // clock divider, the voltage step per clock in converter codes, and that step rounded as
@@ -62,4 +62,4 @@ private:
     boards::Boards& mBoards;
 };
 
-} // namespace kvn::app
+} // namespace kvn::accessories

@@ -1,0 +1,43 @@
+#include "dialogs/voltammetry/pulse_dialog_rules.h"
+
+#include "core/number_text.h"
+#include "core/user_messages.h"
+#include "technique/sample_plan.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace kvn::dialogs {
+
+bool scanRangeWideEnough(const TechnicPara& p)
+{
+    if (std::fabs(p.piEvFinal - p.piEvInit) >= 0.01f)
+        return true;
+    UserMessages::current().inform(QStringLiteral("扫描范围过小，请重新设置。"), QStringLiteral("扫描范围检查"),
+                                   MsgIcon::None);
+    return false;
+}
+
+bool samplesWithinRange(const TechnicPara& p)
+{
+    const std::int64_t n = wideSamplesInCurve(p);
+    if (n <= INT32_MAX)
+        return true;
+    UserMessages::current().inform(QStringLiteral("总采样点数 =") + signedNumberText(n) +
+                                       QStringLiteral("，超出了可记录的范围(2147483647)。请减少<扫描段数>、或增大<电位增量>。"),
+                                   QStringLiteral("参数范围检测"), MsgIcon::None);
+    return false;
+}
+
+bool derivePulsePlan(ParamDialogModel&)
+{
+    TechnicPara& p = gTechnicPara;
+    if (!scanRangeWideEnough(p))
+        return false;
+    CalcSamplePulse();
+    if (!samplesWithinRange(p))
+        return false;
+    return CheckPulseBuffer();
+}
+
+} // namespace kvn::dialogs

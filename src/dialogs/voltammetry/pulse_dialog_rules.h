@@ -1,0 +1,32 @@
+#pragma once
+
+// What the staircase, square wave and pulse dialogs share once their fields passed.
+
+#include "technique/technic_para.h"
+
+namespace kvn::dialogs {
+
+class ParamDialogModel;
+
+// A value "at most b" becomes b when b, in single precision, is smaller; "at least b"
+// becomes b when b is greater. A value equal to the bound stays.
+inline void atMost(float& v, float b)
+{
+    if (b < v)
+        v = b;
+}
+inline void atLeast(float& v, float b)
+{
+    if (b > v)
+        v = b;
+}
+
+// The scan range of at least 0.01 V; false after "扫描范围过小，请重新设置。".
+bool scanRangeWideEnough(const TechnicPara& p);
+// The sample count of the counts just derived within the int32 range; false after a message.
+bool samplesWithinRange(const TechnicPara& p);
+// The derive step of the dialogs that leave the sampling plan to CalcSamplePulse: the scan
+// range, the plan, its sample count and the buffer bound.
+bool derivePulsePlan(ParamDialogModel& m);
+
+} // namespace kvn::dialogs
