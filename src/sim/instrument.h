@@ -104,6 +104,8 @@ public:
     // The current the DAC code asks for while the board forces a current (A).
     double appliedCurrent() const;
     bool electrodeConnected() const { return mConnected; }
+    // The stirrer output of the F board's auxiliary control (bit 1).
+    bool stirrerOn() const { return (mAux & 0x02) != 0; }
     std::size_t unknownFrames() const { return mUnknown; }
     // Words the next converter reads answer with instead of the board state's.
     ConverterScript& converterScript() { return mConverterScript; }
@@ -234,6 +236,7 @@ private:
     void startSteps(const CommandFrame& f, Bytes& out);
     void setTimers(const CommandFrame& f, Bytes& out);
     void bRegisters(const CommandFrame& f, Bytes& out);
+    void auxControl(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
 
     InstrumentConfig mConfig;
@@ -251,6 +254,7 @@ private:
     std::uint8_t mSetC = 0;
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;
+    std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
     std::uint16_t mDac1 = 32768;
     std::vector<std::uint16_t> mRam;
     unsigned mRamWrite = 0;

@@ -3,6 +3,8 @@
 #include "acquire/acquire_host.h"
 #include "acquire/sample_context.h"
 #include "link/boards/identity.h"
+#include "run/calibration_output.h"
+#include "run/electrode_cleaning.h"
 #include "run/link_instrument.h"
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
@@ -69,6 +71,10 @@ public:
     PulsePhases pulse;
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
+
+    // Between runs: the electrode cleaning and the calibration potentials.
+    ElectrodeCleaning clean;
+    CalibrationOutput calibrationOutput;
 };
 
 } // namespace kvn::run
