@@ -69,9 +69,6 @@ TEST(ProgramCleaning, CleaningHoldsTheCellCountsDownAndStops)
     type(f, "Text_CleanE", "0.5");
     type(f, "Text_CleanTime", "3");
     f.findChild<QCheckBox*>(QStringLiteral("Check_StirOn"))->setChecked(true);
-    QStringList remain;
-    auto* remainBox = f.findChild<QLineEdit*>(QStringLiteral("Text_RemainTime"));
-    QObject::connect(remainBox, &QLineEdit::textChanged, [&](const QString& t) { remain << t; });
     p.w.setStatusPanel(3, QStringLiteral("old"));
     click(f, "Cmd_RunClean");
 
@@ -99,8 +96,17 @@ TEST(ProgramCleaning, CleaningHoldsTheCellCountsDownAndStops)
     click(f, "Cmd_CleanExit");
     EXPECT_FALSE(f.isVisible());
 
-    ASSERT_TRUE(p.clock.advanceUntil([&] { return !p.w.pub.run.f_Cleanning; }, 10000));
-    EXPECT_EQ(remain, (QStringList{" 2", " 1", " 0", "已停止"}));
+    // What the box shows as the virtual time passes.
+    QStringList remain{boxText(f, "Text_RemainTime")};
+    ASSERT_TRUE(p.clock.advanceUntil(
+        [&] {
+            if (remain.back() != boxText(f, "Text_RemainTime"))
+                remain << boxText(f, "Text_RemainTime");
+            return !p.w.pub.run.f_Cleanning;
+        },
+        10000));
+    // The start leaves the box as it was; the first second shows what is left.
+    EXPECT_EQ(remain, (QStringList{" 180", " 2", " 1", " 0", "已停止"}));
     EXPECT_TRUE(f.isVisible()); // the end shows the window again
     EXPECT_FALSE(p.cell().electrodeConnected());
     EXPECT_FALSE(p.cell().stirrerOn());
