@@ -325,6 +325,8 @@ std::optional<Bytes> Instrument::handle(const CommandFrame& f)
     // Boards that are not fitted do not hear their commands.
     if ((eGroup && !mConfig.extenderFitted) || (board == 7 && !(mConfig.optionByte & 0x20)))
         return std::nullopt;
+    if (mConfig.extenderTypeSilent && b.act == &Instrument::extenderType)
+        return std::nullopt;
     mLast[std::string(b.name)] = f.data;
     Bytes data;
     (this->*b.act)(f, data);

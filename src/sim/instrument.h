@@ -29,6 +29,7 @@ struct InstrumentConfig {
     std::uint32_t serialLow = 7;         // the two check digits
     std::uint8_t cellVoltage = 0;        // Y record 24: 0 without the high cell voltage option
     bool extenderFitted = false;         // E board; without it the E commands go unanswered
+    bool extenderTypeSilent = false;     // a fitted E board that leaves eGetIn51Type unanswered
     // The oldest host software (major, minor, revision) the A board and the extender
     // accept, as their version queries report it.
     std::array<std::uint8_t, 3> oldestHost{3, 0, 0};
