@@ -1,5 +1,7 @@
 #include "app/clean_window.h"
 
+#include "app/settings/window_util.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -7,7 +9,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace kvn::app {
@@ -16,24 +17,16 @@ namespace {
 
 QLineEdit* addBox(QWidget* parent, QFormLayout* form, const char* name, const QString& label)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    auto* edit = ui::named<QLineEdit>(QString::fromLatin1(name), parent);
     form->addRow(label, edit);
     return edit;
 }
 
 QPushButton* addButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = ui::named<QPushButton>(QString::fromLatin1(name), caption, parent);
     row->addWidget(b);
     return b;
-}
-
-void setTextKeepingCursor(QLineEdit* box, const QString& text)
-{
-    if (box->text() != text)
-        box->setText(text);
 }
 
 } // namespace
@@ -49,8 +42,7 @@ CleanWindow::CleanWindow(run::ElectrodeCleaning& cleaning, std::function<void(st
     mPotential = addBox(this, form, "Text_CleanE", QStringLiteral("清洗电位(V):"));
     mTime = addBox(this, form, "Text_CleanTime", QStringLiteral("清洗时间(S):"));
     mRemain = addBox(this, form, "Text_RemainTime", QStringLiteral("剩余时间(S):"));
-    mStir = new QCheckBox(QStringLiteral("清洗时搅拌"), this);
-    mStir->setObjectName(QStringLiteral("Check_StirOn"));
+    mStir = ui::named<QCheckBox>(QStringLiteral("Check_StirOn"), QStringLiteral("清洗时搅拌"), this);
     form->addRow(mStir);
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;
@@ -86,13 +78,10 @@ CleanWindow::CleanWindow(run::ElectrodeCleaning& cleaning, std::function<void(st
 void CleanWindow::refresh()
 {
     const auto& c = mCleaning.controls;
-    setTextKeepingCursor(mPotential, c.Text_CleanE);
-    setTextKeepingCursor(mTime, c.Text_CleanTime);
-    setTextKeepingCursor(mRemain, c.Text_RemainTime);
-    {
-        const QSignalBlocker block(mStir);
-        mStir->setChecked(c.Check_StirOn);
-    }
+    ui::show(mPotential, c.Text_CleanE);
+    ui::show(mTime, c.Text_CleanTime);
+    ui::show(mRemain, c.Text_RemainTime);
+    ui::show(mStir, c.Check_StirOn);
     for (QWidget* w : {static_cast<QWidget*>(mRun), static_cast<QWidget*>(mPotential),
                        static_cast<QWidget*>(mTime), static_cast<QWidget*>(mStir)})
         w->setEnabled(c.settingsEnabled);

@@ -69,9 +69,6 @@ TEST(ProgramCleaning, CleaningHoldsTheCellCountsDownAndStops)
     type(f, "Text_CleanE", "0.5");
     type(f, "Text_CleanTime", "3");
     f.findChild<QCheckBox*>(QStringLiteral("Check_StirOn"))->setChecked(true);
-    QStringList remain;
-    auto* remainBox = f.findChild<QLineEdit*>(QStringLiteral("Text_RemainTime"));
-    QObject::connect(remainBox, &QLineEdit::textChanged, [&](const QString& t) { remain << t; });
     p.w.setStatusPanel(3, QStringLiteral("old"));
     click(f, "Cmd_RunClean");
 
@@ -94,13 +91,32 @@ TEST(ProgramCleaning, CleaningHoldsTheCellCountsDownAndStops)
     EXPECT_EQ(p.messages.shown.back().title, QStringLiteral("操作冲突"));
     EXPECT_FALSE(p.w.pub.run.f_Running);
     EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(p.cell().electrodeConnected());
+    EXPECT_TRUE(p.cell().stirrerOn());
+    // Stop is refused the same way and leaves the cell as the cleaning holds it.
+    f.hide();
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    EXPECT_EQ(p.messages.shown.back().text, QStringLiteral("正在运行<清洗电极>，请先将其关闭。"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(p.w.pub.run.f_Cleanning);
+    EXPECT_TRUE(p.cell().electrodeConnected());
+    EXPECT_TRUE(p.cell().stirrerOn());
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     click(f, "Cmd_CleanExit");
     EXPECT_FALSE(f.isVisible());
 
-    ASSERT_TRUE(p.clock.advanceUntil([&] { return !p.w.pub.run.f_Cleanning; }, 10000));
-    EXPECT_EQ(remain, (QStringList{" 2", " 1", " 0", "已停止"}));
+    // What the box shows as the virtual time passes.
+    QStringList remain{boxText(f, "Text_RemainTime")};
+    ASSERT_TRUE(p.clock.advanceUntil(
+        [&] {
+            if (remain.back() != boxText(f, "Text_RemainTime"))
+                remain << boxText(f, "Text_RemainTime");
+            return !p.w.pub.run.f_Cleanning;
+        },
+        10000));
+    // The start leaves the box as it was; the first second shows what is left.
+    EXPECT_EQ(remain, (QStringList{" 180", " 2", " 1", " 0", "已停止"}));
     EXPECT_TRUE(f.isVisible()); // the end shows the window again
     EXPECT_FALSE(p.cell().electrodeConnected());
     EXPECT_FALSE(p.cell().stirrerOn());
