@@ -3,6 +3,7 @@
 #include "app/cut_form_window.h"
 #include "app/file_wiring.h"
 #include "app/main_window.h"
+#include "app/math_forms_window.h"
 #include "app/plot_wiring.h"
 #include "app/technique_wiring.h"
 #include "datafile/file_menu.h"
@@ -44,7 +45,7 @@ const QString kDeletionCount = QStringLiteral("Text_每次删除点数");
 
 struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, process::PointDeletionUi {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
-        : f1(f1), plot(plot), files(files), work(exp.work),
+        : f1(f1), plot(plot), files(files), exp(exp), work(exp.work),
           ctx{{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork},
               gTechnicPara, f1.pub.run.mNeedSave, f1.pub.mDealling, technique.panel().mChargeText, *this},
           panels(ctx, *this), deletion(ctx, exp.work, *this)
@@ -84,6 +85,28 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, p
                 grid->addWidget(b, 1 + i / 2, i % 2);
                 ++i;
             }
+    }
+
+    // The arithmetic and baseline forms, one of each at a time, made anew at each opening.
+    template <typename W, typename... A>
+    void openForm(QPointer<QWidget>& form, A&&... args)
+    {
+        if (form)
+            form->close();
+        form = new W(&f1, std::forward<A>(args)...);
+        form->show();
+    }
+    void openArithmetic()
+    {
+        openForm<ArithmeticWindow>(arithmetic, ctx);
+        menu_ZoomFull_Click();
+    }
+    void openBaseline()
+    {
+        openForm<BaselineWindow>(baseline,
+                                 process::BaselineContext{ctx, plot.inputs().results, plot.curveSlots(),
+                                                          plot.state().m绘测图曲线模式, exp.view,
+                                                          gTechnicPara.plNumXdirection, gTechnicPara.plNumydirection});
     }
 
     void openCutForm()
@@ -226,6 +249,8 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, p
                                                        [this, h = handler] { (deletion.*h)(); }));
         f1.hooks.withdrawPointDeletion = [this] { deletion.withdraw(); };
         f1.hooks.menuCommands[QStringLiteral("menu_CutSeg")] = [this] { openCutForm(); };
+        f1.hooks.menuCommands[QStringLiteral("menu_数学运算")] = [this] { openArithmetic(); };
+        f1.hooks.menuCommands[QStringLiteral("menu_基线校正")] = [this] { openBaseline(); };
         f1.hooks.CloseProcessPanels = [this] { panels.CloseProcessPanels(); };
         f1.hooks.clearIntegralText = [this] { panels.context().mIntegralText.clear(); };
         files.menu().host.clearIntegralText = f1.hooks.clearIntegralText;
@@ -237,11 +262,13 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, p
     MainWindow& f1;
     PlotWiring& plot;
     FileWiring& files;
+    run::Experiment& exp;
     WorkCurves& work;
     process::ProcessContext ctx;
     process::SidePanels panels;
     process::PointDeletion deletion;
     QPointer<CutFormWindow> cutForm;
+    QPointer<QWidget> arithmetic, baseline;
     std::vector<QMetaObject::Connection> connections;
 };
 
@@ -259,6 +286,10 @@ ProcessWiring::~ProcessWiring()
         h.menuCommands.erase(p.item());
     h.menuCommands.erase(QStringLiteral("menu_阻抗谱删除首尾样点"));
     h.menuCommands.erase(QStringLiteral("menu_CutSeg"));
+    h.menuCommands.erase(QStringLiteral("menu_数学运算"));
+    h.menuCommands.erase(QStringLiteral("menu_基线校正"));
+    delete d->arithmetic;
+    delete d->baseline;
     h.withdrawPointDeletion = nullptr;
     delete d->cutForm;
     h.CloseProcessPanels = nullptr;

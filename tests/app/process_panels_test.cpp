@@ -4,7 +4,9 @@
 
 #include "app/cut_form_window.h"
 #include "app/process_wiring.h"
+#include "app/plot_wiring.h"
 #include "plot/plot_engine.h"
+#include "plot/plot_state.h"
 #include "process/calculus.h"
 #include "process/side_panels.h"
 #include "process/smooth.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <cmath>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -411,4 +415,91 @@ TEST(PointDeletionPanel, DeletesHeadAndTailUndoesAndSavesTheShortenedCurve)
     p.saveAndReopen("shortened.kv8");
     EXPECT_EQ(p.x(), CutRig::slice(x, 5, total - 5));
     EXPECT_EQ(p.y2(), CutRig::slice(y2, 5, total - 5));
+}
+
+TEST(MathForms, MultiplyOnYRefitsRestoresAndSaves)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.pub.run.mNeedSave = false;
+    p.w.runMenuCommand(QStringLiteral("menu_数学运算"));
+    QWidget* form = p.w.findChild<QWidget*>(QStringLiteral("frm_显示数学运算"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    auto widget = [form](const char* name) { return form->findChild<QWidget*>(QString::fromUtf8(name)); };
+    qobject_cast<QRadioButton*>(widget("Option1(3)"))->click();
+    EXPECT_TRUE(widget("Text_乘")->isEnabled());
+    EXPECT_FALSE(widget("Text_加")->isEnabled());
+    qobject_cast<QLineEdit*>(widget("Text_乘"))->setText(QStringLiteral("1000"));
+    qobject_cast<QRadioButton*>(widget("Option_样点XYZ值(1)"))->click();
+    const float yMaxBefore = p.exp().view.mDataYMax;
+    qobject_cast<QAbstractButton*>(widget("Cmd_执行"))->click();
+    std::vector<float> times1000 = y;
+    for (float& v : times1000)
+        v *= 1000;
+    EXPECT_EQ(p.y(), times1000);
+    EXPECT_EQ(p.x(), x);
+    EXPECT_NEAR(p.exp().view.mDataYMax, 1000 * yMaxBefore, std::fabs(yMaxBefore));
+
+    qobject_cast<QAbstractButton*>(widget("Cmd_恢复"))->click();
+    EXPECT_EQ(p.y(), y);
+    qobject_cast<QAbstractButton*>(widget("Cmd_执行"))->click();
+    qobject_cast<QAbstractButton*>(widget("cmd_退出"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.w.findChild<QWidget*>(QStringLiteral("frm_显示数学运算")), nullptr);
+
+    p.saveAndReopen("times1000.kv8");
+    ASSERT_EQ(p.y().size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], times1000[i], std::fabs(times1000[i]) * 1e-5f) << i;
+}
+
+TEST(MathForms, BaselineMovesByItsButtonsShowsByTheBoxesAndIsSubtracted)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.runMenuCommand(QStringLiteral("menu_基线校正"));
+    QWidget* form = p.w.findChild<QWidget*>(QStringLiteral("frm_显示调整基线"));
+    ASSERT_NE(form, nullptr);
+    auto click = [form](const char* name) {
+        auto* b = form->findChild<QAbstractButton*>(QString::fromUtf8(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    };
+    MeasureResults& r = p.plot.inputs().results;
+    EXPECT_TRUE(r.gf_ShowBaseline);
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 7);
+    const QImage flat = p.picture();
+    const float step = (p.exp().view.mDataYMax - p.exp().view.mDataYMin) / 10;
+    click("Cmd_调(26)"); // the whole line down by one coarse step, as the Y direction says
+    EXPECT_NEAR(r.gBaseY1, gTechnicPara.plNumydirection * step, 1e-6f);
+    EXPECT_NEAR(r.gBaseY2, gTechnicPara.plNumydirection * step, 1e-6f);
+    EXPECT_NE(p.picture(), flat);
+    click("Check_原始曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 6);
+    click("Check_校正后曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 4);
+    click("Check_原始曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 5);
+
+    click("Cmd_确定");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.w.findChild<QWidget*>(QStringLiteral("frm_显示调整基线")), nullptr);
+    EXPECT_FALSE(r.gf_ShowBaseline);
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 0);
+    EXPECT_EQ(p.plot.curveSlots().gSlotCount[kSlotBlank], 0);
+    std::vector<float> corrected = y;
+    for (float& v : corrected)
+        v -= r.gBaseY1;
+    ASSERT_EQ(p.y().size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], corrected[i], 1e-6f + std::fabs(corrected[i]) * 1e-6f) << i;
+
+    p.saveAndReopen("baseline.kv8");
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], corrected[i], 1e-6f + std::fabs(corrected[i]) * 1e-5f) << i;
 }
