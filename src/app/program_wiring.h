@@ -19,6 +19,7 @@ class DataFileLoader;
 class ExperimentWiring;
 class FileWiring;
 class MainWindow;
+class MeasureWiring;
 class OverlayWiring;
 class PlotWiring;
 class ProcessWiring;
@@ -50,6 +51,7 @@ public:
     FileWiring& files();
     OverlayWiring& overlays();
     ProcessWiring& process();
+    MeasureWiring& measure();
     ViewWiring& view();
 
 private:
