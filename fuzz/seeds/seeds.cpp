@@ -215,6 +215,26 @@ std::vector<Seed> stdCurveSeeds()
             {"short", file.left(200)}};
 }
 
+// Pulse streams: the head of the target (handler, part lengths, window, lead offsets,
+// capacity, array size, tick, E2 mode), then the readings of whole periods.
+std::vector<Seed> pulseHandlerSeeds()
+{
+    auto stream = [](std::initializer_list<std::uint8_t> head, int periods, int len1, int len2) {
+        QByteArray out = withHead(head, {});
+        for (int k = 0; k < periods; ++k)
+            for (int j = 0; j < len1 + len2; ++j) {
+                const int word = (j < len1 ? 1000 : 3000) + 16 * k + 2 * j;
+                out.append(static_cast<char>(word >> 8));
+                out.append(static_cast<char>(word & 0xFE));
+            }
+        return out;
+    };
+    return {{"staircase-33", stream({0, 0, 10, 4, 0, 0, 5, 20, 7, 0}, 7, 0, 10)},
+            {"difference-34", stream({2, 5, 5, 2, 0, 0, 4, 20, 3, 0}, 6, 5, 5)},
+            {"second-electrode-8226", stream({3, 4, 6, 3, 0, 0, 4, 20, 64, 2}, 6, 4, 6)},
+            {"triple-35", stream({4, 3, 3, 1, 0, 0, 3, 10, 5, 0}, 6, 3, 3)}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -225,6 +245,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_hv_replies", hvSeeds},
     {"fuzz_lumi_packets", lumiSeeds},
     {"fuzz_std_curve_file", stdCurveSeeds},
+    {"fuzz_pulse_handlers", pulseHandlerSeeds},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "acquire/auto_backup.h"
 #include "acquire/sample_frame.h"
+#include "app/clean_window.h"
 #include "app/legend_boxes.h"
 #include "app/main_window.h"
 #include "app/progress_box.h"
@@ -91,9 +92,19 @@ public:
     }
     void showMacroWindow() override {}
     void macroCountdownTick() override {}
-    void showCleanWindow() override {}
-    void stopClean() override {}
-    void setCleanRemainText(const QString&) override {}
+    void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
+    void stopClean() override
+    {
+        if (clean)
+            clean->StopClean();
+    }
+    void setCleanRemainText(const QString& text) override
+    {
+        if (clean)
+            clean->setRemainText(text);
+    }
+    run::ElectrodeCleaning* clean = nullptr; // the experiment's
+    inline static const QString kCleanWindow = QStringLiteral("FClean");
     // The open-circuit read-out goes to the parameter dialog that asked for it.
     void setOpenECaption(const QString& caption) override
     {
@@ -226,6 +237,7 @@ struct ExperimentWiring::Parts {
     {
         ui.work = &exp.work;
         ui.samples = &exp.samples;
+        ui.clean = &exp.clean;
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
             progress.scale(last, 100);
@@ -276,7 +288,12 @@ struct ExperimentWiring::Parts {
         setup.host.templateProgress = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
-        for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause"})
+        f1.hooks.RunClean = nullptr;
+        f1.hooks.StopClean = nullptr;
+        f1.hooks.输出标定电位 = nullptr;
+        f1.hooks.只改变电位 = nullptr;
+        f1.windows.add(F1RunUi::kCleanWindow, nullptr);
+        for (const char* m : {"menu_Run", "menu_Stop", "menu_Pause", "menu_CleanElectrode"})
             f1.hooks.menuCommands.erase(QString::fromLatin1(m));
         f1.hooks.menuCommands.erase(QStringLiteral("menu_恢复自动备份数据"));
     }
@@ -303,6 +320,18 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
     f1.hooks.menuCommands[QStringLiteral("menu_Pause")] = [&p] { p.exp.seq.menu_Pause(); };
+
+    f1.hooks.RunClean = [&p] { p.exp.clean.RunClean(); };
+    f1.hooks.StopClean = [&p] { p.exp.clean.StopClean(); };
+    f1.hooks.输出标定电位 = [&p] { p.exp.calibrationOutput.输出标定电位(); };
+    f1.hooks.只改变电位 = [&p] { p.exp.calibrationOutput.只改变电位(); };
+    f1.windows.add(F1RunUi::kCleanWindow, [&p] {
+        return new CleanWindow(p.exp.clean, [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); });
+    });
+    f1.hooks.menuCommands[QStringLiteral("menu_CleanElectrode")] = [&p] {
+        p.exp.clean.menu_CleanElectrode();
+        p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
+    };
 
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)

@@ -47,6 +47,12 @@ namespace {
 
 const QString kProductName = QStringLiteral("KVN7720电化学工作站");
 
+void callHook(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
 QColor fromBgr(std::int32_t c)
 {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -730,6 +736,11 @@ void MainWindow::FocusPlot()
     if (QWidget* p1 = control(QStringLiteral("P1")))
         p1->setFocus();
 }
+
+void MainWindow::RunClean() { callHook(hooks.RunClean); }
+void MainWindow::StopClean() { callHook(hooks.StopClean); }
+void MainWindow::输出标定电位() { callHook(hooks.输出标定电位); }
+void MainWindow::只改变电位() { callHook(hooks.只改变电位); }
 
 void MainWindow::runMenuCommand(const QString& name)
 {

@@ -53,6 +53,12 @@ public:
     // The save prompt: "Yes", "No", "Cancel" or "" when there is nothing to save.
     QString AskSaveData();
     void ShowHelpTopic(std::int32_t contextId);
+    // The run sequencer's public methods of the window: electrode cleaning, and the fixed
+    // potentials that the potential calibration asks for.
+    void RunClean();
+    void StopClean();
+    void 输出标定电位();
+    void 只改变电位();
     // The desktop: the shortcut, the data-file association and the help viewer. None
     // installed: nothing is made and no help opens.
     void setDesktop(platform::DesktopIntegration* desktop) { mDesktop = desktop; }

@@ -21,6 +21,11 @@ struct MainWindowHooks {
     std::function<void()> MakeTxtPara;       // parameter panel text
     std::function<void()> Initiate;          // no technique chosen
     std::function<void()> RunExe;            // run sequencer
+    // Electrode cleaning and the potentials of the potential calibration (run sequencer).
+    std::function<void()> RunClean;
+    std::function<void()> StopClean;
+    std::function<void()> 输出标定电位;
+    std::function<void()> 只改变电位;
     std::function<void()> AfterFileOpen;     // data files
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;

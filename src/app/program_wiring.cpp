@@ -7,6 +7,8 @@
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
+#include "dialogs/steps/cell_dialog_window.h"
+#include "run/phases/experiment.h"
 #include "app/main_window.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
@@ -132,6 +134,11 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
+    // The cell values, and the current densities of the curve that follow the area.
+    p.f1.windows.add(dialogs::kCellDialog, [&p] {
+        return new dialogs::CellDialogWindow(gTechnicPara, p.experiment.experiment().work.gWorkY,
+                                             p.plot.inputs().results.peaks.gPeakOn);
+    });
     // The two calculators: the help viewer, and the data file's folder as the curve file's.
     auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });

@@ -12,9 +12,6 @@ void setStartDefaults(ShellGlobals& g)
     g.gProgUnit.Electro = -4;
     g.gProgUnit.Speed = -4;
     g.gProgUnit.Time = 0;
-    g.gCleanPotential = 0.8f;
-    g.gCleanTime = 180;
-    g.gCleanRemain = 180;
 }
 
 } // namespace kvn::app

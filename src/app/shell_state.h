@@ -26,9 +26,6 @@ struct ShellGlobals {
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
-    float gCleanPotential = 0;     // V
-    std::int32_t gCleanTime = 0;   // s
-    std::int32_t gCleanRemain = 0; // s
 
     bool gf_ViewOnly = false;
     bool gf_OpenAtStart = false;

@@ -105,19 +105,25 @@ QString fromGbk(const QByteArray& bytes)
     return QString::fromUtf8(convert(fromGbkConverter, bytes, QByteArray("\xEF\xBF\xBD"), 1));
 }
 
-QString fromGbkField(QByteArrayView bytes)
+QByteArrayView withoutOuterBlanks(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return {};
     qsizetype a = 0;
     qsizetype b = bytes.size();
     while (a < b && bytes[a] == ' ')
         ++a;
     while (b > a && bytes[b - 1] == ' ')
         --b;
-    if (a == b)
+    return bytes.sliced(a, b - a);
+}
+
+QString fromGbkField(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const QByteArrayView text = withoutOuterBlanks(bytes);
+    if (text.isEmpty())
         return QString::fromLatin1("", 0); // empty, as a blank field always gave, not null
-    return fromGbk(QByteArray::fromRawData(bytes.data() + a, b - a));
+    return fromGbk(QByteArray::fromRawData(text.data(), text.size()));
 }
 
 QByteArray cutGbk(const QByteArray& bytes, int n)

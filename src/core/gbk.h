@@ -15,6 +15,8 @@ QString fromGbk(const QByteArray& bytes);
 // The text of a blank-padded field: fromGbk of the bytes without their leading and trailing
 // blanks (a blank byte is always a character of its own: no GBK trail byte is below 0x40).
 QString fromGbkField(QByteArrayView bytes);
+// The bytes of a blank-padded field without its leading and trailing blanks.
+QByteArrayView withoutOuterBlanks(QByteArrayView bytes);
 // The longest prefix of at most n bytes that does not split a double-byte character.
 QByteArray cutGbk(const QByteArray& bytes, int n);
 

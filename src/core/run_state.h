@@ -60,7 +60,10 @@ struct RunState {
     std::int32_t gOpenEWaitCount = 0;
     std::int32_t gPendingTechnic = 0; // 0, 101 or 131: a start requested by a dialog
 
-    // Electrode cleaning: seconds left.
+    // Electrode cleaning: the potential (V, -3.2..3.2), the time and the seconds left
+    // (s, 0..100000), as the program starts them.
+    float gCleanPotential = 0.8f;
+    float gCleanTime = 180;
     float gCleanRemain = 180;
 
     // −1 while a macro step executes; the end of every run clears it, which lets the

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <string_view>
 
 namespace kvn {
 
@@ -46,6 +47,17 @@ float toSingle(double v)
 
 std::int32_t numberOf(const QString& text) { return roundToInt32(readValueText(text)); }
 
+// What a refusal calls a part of the file: a name, or a pattern and the part's number. The
+// text is made only when a refusal needs it, not for every part read.
+struct Part {
+    Part(const QString& name, int number = -1) : mName(name), mNumber(number) {}
+    QString text() const { return mNumber < 0 ? mName : mName.arg(mNumber); }
+
+private:
+    QString mName;
+    int mNumber;
+};
+
 // The whole file with every access checked against its length.
 class FileBytes {
 public:
@@ -57,10 +69,10 @@ public:
         return offset >= 0 && length >= 0 && offset <= mSize && length <= mSize - offset;
     }
     // Refuses the file unless [offset, offset + length) lies inside it.
-    void need(std::int64_t offset, std::int64_t length, const QString& what) const
+    void need(std::int64_t offset, std::int64_t length, const Part& what) const
     {
         if (!has(offset, length))
-            refuse(QStringLiteral("%1超出文件范围").arg(what));
+            refuse(QStringLiteral("%1超出文件范围").arg(what.text()));
     }
     std::int32_t i32(std::int64_t at) const { return getI32(mData + at); }
     std::int16_t i16(std::int64_t at) const
@@ -99,13 +111,84 @@ private:
 };
 
 // A length-prefixed text in a slot of n bytes.
-QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const QString& what)
+QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const Part& what)
 {
     f.need(at, n, what);
     const int length = f.i16(at);
     if (length < 0 || length > n - 2)
-        refuse(QStringLiteral("%1的文本长度 %2 无效").arg(what).arg(length));
+        refuse(QStringLiteral("%1的文本长度 %2 无效").arg(what.text()).arg(length));
     return fromGbk(f.rawBytes(at + 2, length));
+}
+
+// The texts of a key table's fields. Fields repeat (most values are "0", the unused slots
+// are alike), so a field equal to one of the last few shares its text instead of making its
+// own; every text is what fromGbkField gives.
+class FieldTexts {
+public:
+    QString text(QByteArrayView field)
+    {
+        for (std::size_t i = 0; i < mCount; ++i)
+            if (sameBytes(mSeen[i].bytes, field))
+                return mSeen[i].text;
+        QString t = fromGbkField(field);
+        mSeen[mNext] = {field, t};
+        mNext = (mNext + 1) % mSeen.size();
+        mCount = std::min(mCount + 1, mSeen.size());
+        return t;
+    }
+
+private:
+    struct Seen {
+        QByteArrayView bytes;
+        QString text;
+    };
+    // Word by word: a fuzzing build takes every memcmp as a hint, and these are none.
+    static bool sameBytes(QByteArrayView a, QByteArrayView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        qsizetype i = 0;
+        for (; i + 8 <= a.size(); i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    std::array<Seen, 8> mSeen;
+    std::size_t mCount = 0;
+    std::size_t mNext = 0;
+};
+
+constexpr bool distinctParaKeys()
+{
+    for (std::size_t i = 0; i < kParaKeys.size(); ++i)
+        for (std::size_t j = i + 1; j < kParaKeys.size(); ++j)
+            if (std::string_view(kParaKeys[i].key) == std::string_view(kParaKeys[j].key))
+                return false;
+    return true;
+}
+static_assert(distinctParaKeys(), "every key of the table names one member");
+
+// The key of entry e. The program's own files keep kParaKeys[e - 1] there, so that name is
+// made once and shared rather than made again by every read; any other text is converted.
+QString keyAt(QByteArrayView field, int e, FieldTexts& others)
+{
+    static const auto names = [] {
+        std::array<QString, kParaKeys.size()> n;
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = fromGbkField(QByteArrayView(kParaKeys[i].key));
+        return n;
+    }();
+    if (e >= 1 && e <= static_cast<int>(names.size())
+        && withoutOuterBlanks(field) == QByteArrayView(kParaKeys[static_cast<size_t>(e - 1)].key))
+        return names[static_cast<size_t>(e - 1)];
+    return others.text(field);
 }
 
 // What the head of the file says: version, tags, section table and key table.
@@ -143,6 +226,9 @@ void readHead(const FileBytes& f, HeadImage& h)
     // 128 this program holds; the count of tag 9 applies to a table of 128.
     if (h.traits.keySlotsFromTag8 && (h.keyTableSize < 0 || h.keyTableSize > kv8::kKeyTableSlots))
         refuse(QStringLiteral("参数表长度 %1 超出 %2").arg(h.keyTableSize).arg(kv8::kKeyTableSlots));
+    // A shorter table gives its count in entry 0, which an empty table does not have.
+    if (h.traits.keySlotsFromTag8 && h.keyTableSize == 0)
+        refuse(QStringLiteral("参数表长度为 0"));
     if (h.keyTableSize == kv8::kKeyTableSlots && (h.keyCount < 0 || h.keyCount > kv8::kKeyTableSlots - 1))
         refuse(QStringLiteral("参数个数 %1 超出 %2").arg(h.keyCount).arg(kv8::kKeyTableSlots - 1));
     const int entries = h.traits.keySlotsFromTag8 ? h.keyTableSize : kv8::kVersion1KeySlots;
@@ -151,11 +237,12 @@ void readHead(const FileBytes& f, HeadImage& h)
 
     // A fresh table each time: a short table never shows keys of the file read before.
     h.keys = ReadParaKeyTable{};
+    FieldTexts keys, values;
     for (int e = 0; e < entries; ++e) {
         const std::int64_t ea = at + static_cast<std::int64_t>(kv8::kKeyEntrySize) * e;
         // Blanks only: a value text may end in other characters that belong to it.
-        h.keys.key[static_cast<size_t>(e)] = fromGbkField(f.view(ea, kv8::kKeyFieldSize));
-        h.keys.value[static_cast<size_t>(e)] = fromGbkField(f.view(ea + kv8::kKeyFieldSize, kv8::kKeyFieldSize));
+        h.keys.key[static_cast<size_t>(e)] = keyAt(f.view(ea, kv8::kKeyFieldSize), e, keys);
+        h.keys.value[static_cast<size_t>(e)] = values.text(f.view(ea + kv8::kKeyFieldSize, kv8::kKeyFieldSize));
     }
     h.keys.entriesRead = entries;
     const int wanted = h.keyTableSize == kv8::kKeyTableSlots ? h.keyCount : numberOf(h.keys.value[0]);
@@ -174,10 +261,10 @@ void checkChannel(const FileBytes& f, const HeadImage& h, int k, std::int64_t pt
     const int entry = kv8::kEntryChannels + k;
     const std::int64_t off = h.section[static_cast<size_t>(entry)];
     const std::int64_t bytes = 4 * ptWork;
-    const QString what = QStringLiteral("第 %1 通道").arg(k);
+    const Part what(QStringLiteral("第 %1 通道"), k);
     f.need(off, bytes, what);
     if (roomOf(h.section, entry, h.section[static_cast<size_t>(entry + 1)]) < bytes)
-        refuse(QStringLiteral("%1容不下 %2 个样点").arg(what).arg(ptWork));
+        refuse(QStringLiteral("%1容不下 %2 个样点").arg(what.text()).arg(ptWork));
 }
 
 // Everything a full read takes from the file, held until every check has passed.
@@ -360,7 +447,7 @@ void readRemarksAndOverlays(const FileBytes& f, Image& im)
     f.need(remarks, kv8::kRemark1Size, QStringLiteral("备注块"));
     for (int n = 0; n < kv8::kRemarkSlots; ++n)
         im.remarks[static_cast<size_t>(n)] = prefixedTextAt(f, remarks + kv8::kRemarkSlotSize * n,
-                                                            kv8::kRemarkSlotSize, QStringLiteral("备注 %1").arg(n));
+                                                            kv8::kRemarkSlotSize, Part(QStringLiteral("备注 %1"), n));
 
     const std::int64_t display = s[kv8::kEntryRemark2];
     f.need(display, kv8::kRemark2Size, QStringLiteral("显示状态表"));
@@ -385,10 +472,10 @@ void readRemarksAndOverlays(const FileBytes& f, Image& im)
             ? static_cast<std::int64_t>(s[static_cast<size_t>(entry + 1)])
             : f.size();
         const std::int64_t bytes = static_cast<std::int64_t>(kv8::kOverlayPointSize) * c;
-        const QString what = QStringLiteral("叠加曲线 %1").arg(k);
+        const Part what(QStringLiteral("叠加曲线 %1"), k);
         f.need(off, bytes, what);
         if (roomOf(s, entry, end) < bytes)
-            refuse(QStringLiteral("%1的点数 %2 超出其数据块").arg(what).arg(c));
+            refuse(QStringLiteral("%1的点数 %2 超出其数据块").arg(what.text()).arg(c));
         CurveSlotArrays& a = im.overlays[static_cast<size_t>(k)];
         const auto n = static_cast<size_t>(c);
         a.x.assign(n + 1, 0.0f);
@@ -415,6 +502,9 @@ void readSectionDir(const FileBytes& f, Image& im)
     const std::int32_t n = im.dirHead[kHeadEntry4Count];
     if (n < 0 || n > kv8::kDirEntries)
         refuse(QStringLiteral("目录项数 %1 超出 %2").arg(n).arg(kv8::kDirEntries));
+    // The entries' data follow the head; an offset into it would read the head as data.
+    if (im.dirHead[kHeadEntry1Start] < kv8::kDirHeadSize)
+        refuse(QStringLiteral("目录数据起点 %1 在目录头之内").arg(im.dirHead[kHeadEntry1Start]));
     std::int64_t at = d + im.dirHead[kHeadEntry1Start];
     std::int64_t pulseRows = -1; // rows of gPulseYY once a type 81 entry sized it
     for (int i = 0; i < n; ++i) {
@@ -422,18 +512,18 @@ void readSectionDir(const FileBytes& f, Image& im)
         const std::int64_t size = im.dirHead[e];
         const std::int64_t count = im.dirHead[e + 1];
         const std::int32_t type = im.dirHead[e + 3];
-        const QString what = QStringLiteral("目录项 %1").arg(i);
+        const Part what(QStringLiteral("目录项 %1"), i);
         if (size < 0)
-            refuse(QStringLiteral("%1的大小 %2 无效").arg(what).arg(size));
+            refuse(QStringLiteral("%1的大小 %2 无效").arg(what.text()).arg(size));
         const bool read = type == 5 || type == 64 || (type >= 81 && type <= 84);
         if (count > 0 && read) {
             const std::int64_t bytes = count * kv8::dirElementSize(type);
             f.need(at, bytes, what);
             if (bytes > size)
-                refuse(QStringLiteral("%1的 %2 个元素超出其大小").arg(what).arg(count));
+                refuse(QStringLiteral("%1的 %2 个元素超出其大小").arg(what.text()).arg(count));
             if (type == 5) {
                 if (count > kv8::kDirTexts)
-                    refuse(QStringLiteral("%1的文本数 %2 超出 %3").arg(what).arg(count).arg(kv8::kDirTexts));
+                    refuse(QStringLiteral("%1的文本数 %2 超出 %3").arg(what.text()).arg(count).arg(kv8::kDirTexts));
                 for (std::int64_t t = 0; t < count; ++t)
                     im.dirTexts[static_cast<size_t>(t)] = f.bytes(at + kv8::kDirTextSize * t, kv8::kDirTextSize);
             } else if (type == 64) {
@@ -449,9 +539,9 @@ void readSectionDir(const FileBytes& f, Image& im)
                 im.pulseRead = true;
             } else {
                 if (pulseRows < 0)
-                    refuse(QStringLiteral("%1（类型 %2）之前没有类型 81 的项").arg(what).arg(type));
+                    refuse(QStringLiteral("%1（类型 %2）之前没有类型 81 的项").arg(what.text()).arg(type));
                 if (count > pulseRows)
-                    refuse(QStringLiteral("%1的 %2 个元素超出类型 81 的项").arg(what).arg(count));
+                    refuse(QStringLiteral("%1的 %2 个元素超出类型 81 的项").arg(what.text()).arg(count));
                 f.floats(at, im.pulse[static_cast<size_t>(type - 80)].data(), count);
             }
         }
@@ -507,7 +597,7 @@ Image parse(const FileBytes& f, const DataFileExperiment& exp, const DataFileSta
     const auto& s = im.head.section;
     for (int k = 0; k < kv8::kTextBlocks; ++k)
         im.texts[static_cast<size_t>(k)] = prefixedTextAt(f, s[static_cast<size_t>(kv8::kEntryTextBlocks + k)],
-                                                          kv8::kTextBlockSize, QStringLiteral("文本块 %1").arg(k));
+                                                          kv8::kTextBlockSize, Part(QStringLiteral("文本块 %1"), k));
     if (im.head.traits.displayAndOverlays)
         readRemarksAndOverlays(f, im);
     if (im.head.traits.directory) {
@@ -647,22 +737,39 @@ QString ReadParaKey(const ReadParaKeyTable& table, QStringView key)
 
 void ReadParaKeys(const ReadParaKeyTable& table, TechnicPara& para)
 {
-    // The entries searched, ordered by key; the stable order keeps the first entry of each
-    // key first, so it wins as in ReadParaKey. No text is copied.
     const int last = std::min(table.searchCount, table.entriesRead - 1);
+    // The entries searched, ordered by key and then by entry, so the first entry of each
+    // key comes first and wins as in ReadParaKey. Made only when a key is not where the
+    // program's own files keep it; no text is copied.
     std::array<int, kv8::kKeyTableSlots> order{};
     const auto end = order.begin() + std::max(last, 0);
-    std::iota(order.begin(), end, 1);
+    bool sorted = false;
     const auto keyOf = [&table](int e) { return QStringView(table.key[static_cast<size_t>(e)]); };
-    std::stable_sort(order.begin(), end, [&](int a, int b) { return keyOf(a) < keyOf(b); });
-    for (const ParaKey& k : kParaKeys) {
-        if (k.text == &TechnicPara::StrTechnicName)
-            continue; // always written empty; the program's own name stays
-        const QLatin1String key(k.key);
+    const auto search = [&](QLatin1String key) -> const QString* {
+        if (!sorted) {
+            std::iota(order.begin(), end, 1);
+            std::sort(order.begin(), end, [&](int a, int b) {
+                const int c = keyOf(a).compare(keyOf(b));
+                return c < 0 || (c == 0 && a < b);
+            });
+            sorted = true;
+        }
         const auto found =
             std::lower_bound(order.begin(), end, key, [&](int e, QLatin1String w) { return keyOf(e).compare(w) < 0; });
-        const QString value =
-            found == end || keyOf(*found) != key ? QString() : table.value[static_cast<size_t>(*found)];
+        return found == end || keyOf(*found) != key ? nullptr : &table.value[static_cast<size_t>(*found)];
+    };
+    // While entries 1..i + 1 hold keys 0..i in order, entry i + 1 is the first of key i:
+    // the keys are distinct, so no entry before it has that key.
+    bool inPlace = true;
+    for (std::size_t i = 0; i < kParaKeys.size(); ++i) {
+        const ParaKey& k = kParaKeys[i];
+        const int e = static_cast<int>(i) + 1;
+        const QLatin1String key(k.key);
+        inPlace = inPlace && e <= last && table.key[static_cast<size_t>(e)] == key;
+        if (k.text == &TechnicPara::StrTechnicName)
+            continue; // always written empty; the program's own name stays
+        const QString* found = inPlace ? &table.value[static_cast<size_t>(e)] : search(key);
+        const QString value = found ? *found : QString();
         switch (k.type) {
         case ParaType::Single: para.*k.single = toSingle(readValueText(value)); break;
         case ParaType::Long: para.*k.integer = numberOf(value); break;

@@ -1,6 +1,7 @@
 #include "plot/curve_batch.h"
 
 #include "plot/markers.h"
+#include "plot/pixel_block.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,9 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace kvn {
 
@@ -111,106 +109,14 @@ void CurveBatch::line(double x0, double y0, double x1, double y1, Colour c, int 
 
 namespace {
 
-constexpr std::int32_t kSkipped = INT32_MIN; // a point that is not finite (never a clamped pixel)
 constexpr std::size_t kBlock = 512;
-
-// The pixels of a block of coordinates, PlotSurface::clampPixel(v * a + b) for each, or
-// kSkipped where v is not finite. The vector forms keep the same double arithmetic: max
-// and min clamp (a NaN position gives the lower limit, then 0 as clampPixel has it), and
-// truncating the shifted, never negative value is the floor.
-constexpr double kLimit = 268435456.0; // PlotSurface::clampPixel's
-
-bool blockPixelsScalar(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-    bool all = true;
-    for (std::size_t k = 0; k < n; ++k) {
-        const bool finite = std::isfinite(v[k]);
-        out[k] = finite ? static_cast<std::int32_t>(PlotSurface::clampPixel(v[k] * a + b))
-                        : kSkipped;
-        all = all && finite;
-    }
-    return all;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-bool blockPixelsSse2(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-    __m128i all = _mm_set1_epi32(-1);
-    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), half = _mm_set1_pd(0.5);
-    const __m128d lo = _mm_set1_pd(-kLimit), hi = _mm_set1_pd(kLimit);
-    const __m128i shift = _mm_set1_epi32(static_cast<std::int32_t>(kLimit));
-    const __m128i skipped = _mm_set1_epi32(kSkipped);
-    auto pixels = [&](__m128d u) {
-        const __m128d p = _mm_add_pd(_mm_add_pd(_mm_mul_pd(u, va), vb), half);
-        __m128d q = _mm_min_pd(_mm_max_pd(p, lo), hi);
-        q = _mm_andnot_pd(_mm_cmpunord_pd(p, p), q);
-        return _mm_cvttpd_epi32(_mm_add_pd(q, hi));
-    };
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const __m128 f = _mm_loadu_ps(v + k);
-        const __m128i px = _mm_sub_epi32(
-            _mm_unpacklo_epi64(pixels(_mm_cvtps_pd(f)), pixels(_mm_cvtps_pd(_mm_movehl_ps(f, f)))),
-            shift);
-        const __m128i finite = _mm_castps_si128(_mm_cmpeq_ps(_mm_sub_ps(f, f), _mm_setzero_ps()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_or_si128(_mm_and_si128(finite, px), _mm_andnot_si128(finite, skipped)));
-        all = _mm_and_si128(all, finite);
-    }
-    const bool rest = blockPixelsScalar(v + k, n - k, a, b, out + k);
-    return _mm_movemask_epi8(all) == 0xFFFF && rest;
-}
-
-__attribute__((target("avx2"))) inline __m128i pixelsAvx2(__m256d u, __m256d a, __m256d b)
-{
-    const __m256d lo = _mm256_set1_pd(-kLimit), hi = _mm256_set1_pd(kLimit);
-    const __m256d p = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(u, a), b), _mm256_set1_pd(0.5));
-    __m256d q = _mm256_min_pd(_mm256_max_pd(p, lo), hi);
-    q = _mm256_andnot_pd(_mm256_cmp_pd(p, p, _CMP_UNORD_Q), q);
-    return _mm256_cvttpd_epi32(_mm256_add_pd(q, hi));
-}
-
-__attribute__((target("avx2"))) bool blockPixelsAvx2(const float* v, std::size_t n, double a,
-                                                     double b, std::int32_t* out)
-{
-    __m256i all = _mm256_set1_epi32(-1);
-    const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
-    const __m256i shift = _mm256_set1_epi32(static_cast<std::int32_t>(kLimit));
-    const __m256i skipped = _mm256_set1_epi32(kSkipped);
-    std::size_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 f = _mm256_loadu_ps(v + k);
-        const __m128i p0 = pixelsAvx2(_mm256_cvtps_pd(_mm256_castps256_ps128(f)), va, vb);
-        const __m128i p1 = pixelsAvx2(_mm256_cvtps_pd(_mm256_extractf128_ps(f, 1)), va, vb);
-        const __m256i px = _mm256_sub_epi32(_mm256_set_m128i(p1, p0), shift);
-        const __m256i finite = _mm256_castps_si256(
-            _mm256_cmp_ps(_mm256_sub_ps(f, f), _mm256_setzero_ps(), _CMP_EQ_OQ));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                            _mm256_blendv_epi8(skipped, px, finite));
-        all = _mm256_and_si256(all, finite);
-    }
-    const bool rest = blockPixelsSse2(v + k, n - k, a, b, out + k);
-    return _mm256_movemask_epi8(all) == -1 && rest;
-}
-#endif
-
-// True when every coordinate was finite.
-bool blockPixels(const float* v, std::size_t n, double a, double b, std::int32_t* out)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? blockPixelsAvx2(v, n, a, b, out) : blockPixelsSse2(v, n, a, b, out);
-#else
-    return blockPixelsScalar(v, n, a, b, out);
-#endif
-}
 
 // Drops the points of a block that are not finite; the count left.
 std::size_t dropSkipped(std::int32_t* pxs, std::int32_t* pys, std::size_t n)
 {
     std::size_t m = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (pxs[k] == kSkipped || pys[k] == kSkipped)
+        if (pxs[k] == kNotFinite || pys[k] == kNotFinite)
             continue;
         pxs[m] = pxs[k];
         pys[m] = pys[k];

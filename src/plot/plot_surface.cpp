@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace kvn {
@@ -141,12 +141,12 @@ void PlotSurface::cls()
 {
     prepare();
     if (mBits) {
-        // Every repaint clears the surfaces: a plain fill of the pixels (a byte fill for the
-        // usual white) rather than the image's general one.
+        // Every repaint clears the surfaces: the C library's wide fill of the pixels (as
+        // fast as its byte fill) rather than the image's general one.
         const std::uint32_t v = 0xFF000000u | toQRgb(mBack);
         const std::size_t n = static_cast<std::size_t>(mStride * mH);
-        if ((v & 0xFF) * 0x01010101u == v)
-            std::memset(mBits, static_cast<int>(v & 0xFF), n * sizeof(std::uint32_t));
+        if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
+            std::wmemset(reinterpret_cast<wchar_t*>(mBits), static_cast<wchar_t>(v), n);
         else
             std::fill_n(mBits, n, v);
     }

@@ -109,6 +109,12 @@ ScanDacRange chooseScanDacRange(const TechnicPara& p, std::span<const float> ste
     };
     take(p.piEvInit);
     take(p.piEvFinal + p.piEvAmplitude); // the sum in single precision
+    // The square-wave and pulse tables reach an amplitude beyond either end of the scan,
+    // whichever way it runs: a code beyond the DAC's range would wrap to the other end.
+    if (p.plnumtechnic >= 31 && p.plnumtechnic <= 44) {
+        take(std::fabs(p.piEvInit) + std::fabs(p.piEvAmplitude));
+        take(std::fabs(p.piEvFinal) + std::fabs(p.piEvAmplitude));
+    }
     take(p.piEvQuiet);
     take(p.piEvEnrich);
     for (std::size_t k = 0; k <= 16 && k < stepValues.size(); ++k)

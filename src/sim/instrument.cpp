@@ -71,7 +71,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"fGetYmdVer", kReply, &I::dateVersion}, {"fGetP0P1P2P3", kReply, &I::boardPorts},
     {"fCalibrate850", kSilent, &I::nothing}, {"fSetPreOverSample", kSilent, &I::nothing},
     {"fRead80mS4Byte", kReply, &I::readConverter}, {"fGather", kSilent, &I::gatherF},
-    {"fAuxControl", kSilent, &I::nothing},
+    {"fAuxControl", kSilent, &I::auxControl},
     // A board
     {"aHellow", kReply, &I::hello}, {"aGetCpldVer", kReply, &I::cpldVersion},
     {"aGetYmdVer", kReply, &I::dateVersion}, {"aGetIn51Type", kReply, &I::instrumentType},
@@ -324,6 +324,8 @@ std::optional<Bytes> Instrument::handle(const CommandFrame& f)
     const bool eGroup = board == 6 && ((f.number >> 8) & 0xF) != 0xE;
     // Boards that are not fitted do not hear their commands.
     if ((eGroup && !mConfig.extenderFitted) || (board == 7 && !(mConfig.optionByte & 0x20)))
+        return std::nullopt;
+    if (mConfig.extenderTypeSilent && b.act == &Instrument::extenderType)
         return std::nullopt;
     mLast[std::string(b.name)] = f.data;
     Bytes data;
@@ -849,6 +851,11 @@ void Instrument::bRegisters(const CommandFrame& f, Bytes& out)
     case 0x306: out.assign(mZeroFull.begin(), mZeroFull.end()); break;
     default: break;
     }
+}
+
+void Instrument::auxControl(const CommandFrame& f, Bytes&)
+{
+    mAux = f.at(0);
 }
 
 void Instrument::nothing(const CommandFrame&, Bytes&) {}

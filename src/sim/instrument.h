@@ -29,6 +29,7 @@ struct InstrumentConfig {
     std::uint32_t serialLow = 7;         // the two check digits
     std::uint8_t cellVoltage = 0;        // Y record 24: 0 without the high cell voltage option
     bool extenderFitted = false;         // E board; without it the E commands go unanswered
+    bool extenderTypeSilent = false;     // a fitted E board that leaves eGetIn51Type unanswered
     // The oldest host software (major, minor, revision) the A board and the extender
     // accept, as their version queries report it.
     std::array<std::uint8_t, 3> oldestHost{3, 0, 0};
@@ -104,6 +105,8 @@ public:
     // The current the DAC code asks for while the board forces a current (A).
     double appliedCurrent() const;
     bool electrodeConnected() const { return mConnected; }
+    // The stirrer output of the F board's auxiliary control (bit 1).
+    bool stirrerOn() const { return (mAux & 0x02) != 0; }
     std::size_t unknownFrames() const { return mUnknown; }
     // Words the next converter reads answer with instead of the board state's.
     ConverterScript& converterScript() { return mConverterScript; }
@@ -234,6 +237,7 @@ private:
     void startSteps(const CommandFrame& f, Bytes& out);
     void setTimers(const CommandFrame& f, Bytes& out);
     void bRegisters(const CommandFrame& f, Bytes& out);
+    void auxControl(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
 
     InstrumentConfig mConfig;
@@ -251,6 +255,7 @@ private:
     std::uint8_t mSetC = 0;
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;
+    std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
     std::uint16_t mDac1 = 32768;
     std::vector<std::uint16_t> mRam;
     unsigned mRamWrite = 0;

@@ -44,10 +44,7 @@ int main(int argc, char** argv)
     }
     kvn::QtClock clock;
     kvn::Clock::setCurrent(&clock);
-    kvn::sim::InstrumentConfig config;
-    config.modelCode = options.modelCode;
-    config.version = options.version;
-    config.noiseCounts = options.noiseCounts;
+    const kvn::sim::InstrumentConfig config = kvn::sim::instrumentConfig(options);
     kvn::sim::SimDevice device(pty, clock, config,
                                kvn::sim::makeCell(options.cell.toStdString(), options.ohms));
     device.setFaults(options.faults);

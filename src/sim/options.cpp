@@ -31,6 +31,8 @@ QString usageText()
         "  --noise COUNTS        rms converter noise (default 0.5)\n"
         "  --model CODE          model code (default 7720)\n"
         "  --version N           version number 1-10 (default 4, letter D)\n"
+        "  --extender            fit the E board (current extender)\n"
+        "  --extender-no-type    fit an E board that leaves its model query unanswered\n"
         "  --drop-rate P         lose each sent byte with probability P\n"
         "  --corrupt-rate P      damage each sent byte with probability P\n"
         "  --reply-delay MS      hold every reply back MS milliseconds\n"
@@ -66,7 +68,8 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
         {"--seed", number(seed, 0, 4294967295.0)},
     };
     const std::map<QString, bool*> flags = {
-        {"--no-reply", &o.faults.noReply}, {"--wrong-echo", &o.faults.wrongEcho}, {"--verbose", &o.verbose}};
+        {"--no-reply", &o.faults.noReply}, {"--wrong-echo", &o.faults.wrongEcho}, {"--verbose", &o.verbose},
+        {"--extender", &o.extender},        {"--extender-no-type", &o.extenderNoType}};
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (auto f = flags.find(a); f != flags.end()) {
@@ -91,6 +94,17 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
     o.faults.pullCableAfterRecords = static_cast<std::int64_t>(pull);
     o.faults.seed = static_cast<std::uint32_t>(seed);
     return true;
+}
+
+InstrumentConfig instrumentConfig(const SimOptions& o)
+{
+    InstrumentConfig c;
+    c.modelCode = o.modelCode;
+    c.version = o.version;
+    c.noiseCounts = o.noiseCounts;
+    c.extenderFitted = o.extender || o.extenderNoType;
+    c.extenderTypeSilent = o.extenderNoType;
+    return c;
 }
 
 } // namespace kvn::sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/faults.h"
+#include "sim/instrument.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct SimOptions {
     int modelCode = 7720;
     int version = 4;
     bool verbose = false;     // log every frame
+    bool extender = false;    // the E board (current extender) is fitted
+    bool extenderNoType = false; // fitted, but its model query goes unanswered
     FaultSwitches faults;
 };
 
@@ -23,5 +26,8 @@ struct SimOptions {
 bool parseOptions(const QStringList& args, SimOptions& options, QString& error);
 
 QString usageText();
+
+// The boards the options describe: model, version, noise and the extender.
+InstrumentConfig instrumentConfig(const SimOptions& options);
 
 } // namespace kvn::sim

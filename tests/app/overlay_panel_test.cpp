@@ -49,6 +49,20 @@ struct OverlayRig : ProgramRig {
     ScriptedFileChooser chooser;
 };
 
+// The legend at start shows the curve slots' colours: the one table the graph draws with.
+TEST(ProgramOverlays, TheLegendAtStartShowsTheCurveSlots)
+{
+    OverlayRig p;
+    const CurveSlots& curves = p.plot.curveSlots();
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        const Colour c = curves.gSlotColor[static_cast<std::size_t>(k)];
+        EXPECT_EQ(c, gCurveColor()[static_cast<std::size_t>(k)]);
+        ASSERT_NE(p.legend(k), nullptr);
+        EXPECT_EQ(p.legend(k)->palette().color(QPalette::WindowText), QColor::fromRgb(toQRgb(c)));
+    }
+}
+
 TEST(ProgramOverlays, ASavedRunLoadsAsOverlayOneAndIsDrawn)
 {
     OverlayRig p;

@@ -287,4 +287,35 @@ TEST(ProgramRuns, EveryOfferedTechnique)
         std::printf("technique %d: %s\n", code, line.empty() ? "FAILED" : line.c_str());
 }
 
+// The start asks a configured extender for its version: a fitted one lets the run go, a
+// missing one is withdrawn before the run.
+TEST(ProgramRuns, TheStartChecksTheConfiguredExtender)
+{
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "fitted" : "missing");
+        sim::InstrumentConfig c;
+        c.extenderFitted = fitted;
+        ProgramRig p(c);
+        p.w.globals().config.gf_Expander = true;
+        p.chooseTechnique(13);
+        p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+            ProgramRig::typeInto(dialog, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
+            click(dialog, "Cmd_Enter");
+        });
+        const std::size_t shown = p.messages.shown.size();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        if (fitted) {
+            EXPECT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+            EXPECT_TRUE(p.runToEnd());
+            EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+            EXPECT_TRUE(p.w.globals().config.gf_Expander);
+        } else {
+            EXPECT_FALSE(p.w.pub.run.f_Running);
+            ASSERT_EQ(p.messages.shown.size(), shown + 1);
+            EXPECT_TRUE(p.messages.shown.back().text.startsWith(QStringLiteral("您启用的扩展器不存在")));
+            EXPECT_FALSE(p.w.globals().config.gf_Expander);
+        }
+    }
+}
+
 } // namespace

@@ -2,10 +2,12 @@
 // picked in the chooser, its parameters confirmed in their dialog, then Run.
 
 #include "app/progress_box.h"
+#include "app/view_wiring.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
+#include "view/scan_demo.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -28,7 +30,8 @@ TEST(Program, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
 
 // The window's timers run in the objects whose handlers they are: Timer1 is the link's
 // receive timer, Timer2 and Timer3 the experiment's run timers, all running from the
-// start; Timer5, the start-up open, is the window's own and waits for its one tick.
+// start; Timer4 is the scan demonstration's, off until one plays; Timer5, the start-up
+// open, is the window's own and waits for its one tick.
 TEST(Program, EachTimerRunsInTheObjectItServes)
 {
     ProgramRig p;
@@ -42,6 +45,7 @@ TEST(Program, EachTimerRunsInTheObjectItServes)
         {"Timer1", p.link.receiveTimer(), 50, true},
         {"Timer2", p.exp().timers.timer2(), 100, true},
         {"Timer3", p.exp().timers.timer3(), 100, true},
+        {"Timer4", p.program.view().demo().Timer4(), 10, false},
         {"Timer5", *p.w.Timer5, 100, true},
     };
     for (const Case& c : cases) {

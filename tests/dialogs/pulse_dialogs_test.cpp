@@ -419,6 +419,32 @@ TEST(PulseDialogs, FactoryExampleSwitchesTheSecondElectrodeOff)
     EXPECT_EQ(gTechnicPara.NumE2Mode, 0);
 }
 
+TEST(PulseDialogs, TheSecondElectrodePotentialOnOkByDialogAndMode)
+{
+    struct Case {
+        const DialogSpec& (*spec)();
+        std::int32_t code;
+        int mode;
+        float stored; // with 0.3 left in the box
+    };
+    const Case cases[] = {
+        {staircaseDialog, 21, 1, 0.3f},       {staircaseDialog, 21, 2, 0},
+        {squareWaveDialog, 31, 2, 0.3f},      {differentialPulseDialog, 41, 2, 0.3f},
+        {normalPulseDialog, 43, 3, 0.3f},     {normalPulseDialog, 43, 2, 0},
+        {differentialNormalPulseDialog, 44, 0, 0.3f},
+    };
+    for (const auto& c : cases) {
+        Opened d(c.spec(), c.code, true);
+        d.model->selectOption("Option_E2模式", c.mode);
+        d.model->setText(kE2Text, QStringLiteral("0.3"));
+        // 应用 takes the box as it stands in every dialog.
+        d.model->click(kApply);
+        EXPECT_EQ(gEvE2, 0.3f) << c.code << " mode " << c.mode;
+        ASSERT_TRUE(d.ok()) << c.code << d.lastMessage().toStdString();
+        EXPECT_EQ(gEvE2, c.stored) << c.code << " mode " << c.mode;
+    }
+}
+
 TEST(PulseDialogs, EveryPulseCodeFindsItsForm)
 {
     FakeDialogHost host;

@@ -182,8 +182,18 @@ public:
     void showMacroWindow() override { mLog.add(QStringLiteral("MacroWindow")); }
     void macroCountdownTick() override { mLog.add(QStringLiteral("MacroCountdown")); }
     void showCleanWindow() override { mLog.add(QStringLiteral("CleanWindow")); }
-    void stopClean() override { mLog.add(QStringLiteral("StopClean")); }
-    void setCleanRemainText(const QString& t) override { mLog.add(QStringLiteral("cleanRemain:") + t); }
+    void stopClean() override
+    {
+        mLog.add(QStringLiteral("StopClean"));
+        if (onStopClean)
+            onStopClean();
+    }
+    void setCleanRemainText(const QString& t) override
+    {
+        mLog.add(QStringLiteral("cleanRemain:") + t);
+        if (onCleanRemain)
+            onCleanRemain(t);
+    }
     void setOpenECaption(const QString& c) override
     {
         openECaption = c;
@@ -210,6 +220,9 @@ public:
     QString openECaption;
     std::map<int, QString> panels;
     std::function<void()> onRunExe;
+    // What the cleaning window does with the countdown's calls.
+    std::function<void()> onStopClean;
+    std::function<void(const QString&)> onCleanRemain;
 
 private:
     EventLog& mLog;

@@ -470,6 +470,31 @@ TEST(RunStartTest, ScanDacRangeFollowsTheLargestPotentialInSinglePrecision)
              p.piEvAmplitude = -0.3f;
          },
          false, 400, 80000},
+        // A falling square wave starts an amplitude above its initial potential.
+        {"square wave from 0.4 down",
+         [](auto& p, auto&) {
+             p.plnumtechnic = 31;
+             p.piEvInit = 0.4f;
+             p.piEvFinal = -0.1f;
+             p.piEvAmplitude = 0.05f;
+         },
+         false, 800, 40000},
+        {"pulses from -0.38 up",
+         [](auto& p, auto&) {
+             p.plnumtechnic = 44;
+             p.piEvInit = -0.38f;
+             p.piEvFinal = 0.2f;
+             p.piEvAmplitude = 0.05f;
+         },
+         false, 800, 40000},
+        {"a staircase has no pulses",
+         [](auto& p, auto&) {
+             p.plnumtechnic = 21;
+             p.piEvInit = 0.4f;
+             p.piEvFinal = -0.1f;
+             p.piEvAmplitude = 0.05f;
+         },
+         false, 400, 80000},
         {"step 16", [](auto&, auto& s) { s[16] = -2.5f; }, false, 3200, 10000},
         {"step 17 not looked at", [](auto&, auto& s) { s[17] = 9.0f; }, false, 400, 80000},
     };

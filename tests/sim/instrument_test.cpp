@@ -170,6 +170,22 @@ TEST(Instrument, RegisterRelayTimerStartAndRunStateFramesStaySilent)
     EXPECT_EQ(ins.unknownFrames(), 1u);
 }
 
+TEST(Instrument, AuxiliaryControlKeepsTheStirrerBitAlone)
+{
+    // Byte 0 of fAuxControl: bit 0 the amplifier supply, bit 1 the stirrer.
+    struct Case {
+        std::uint8_t bits;
+        bool stirrer;
+    };
+    const Case cases[] = {{0x02, true}, {0x03, true}, {0x01, false}, {0x00, false}, {0xFD, false}};
+    Instrument ins;
+    EXPECT_FALSE(ins.stirrerOn());
+    for (const auto& c : cases) {
+        ins.handle(frame("fAuxControl", {c.bits, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(ins.stirrerOn(), c.stirrer) << int(c.bits);
+    }
+}
+
 TEST(Instrument, BoardsThatAreNotFittedDoNotAnswer)
 {
     InstrumentConfig cfg;

@@ -26,6 +26,26 @@ TEST(Options, EveryFaultSwitchHasAFlag)
     EXPECT_DOUBLE_EQ(o.noiseCounts, 0.0);
 }
 
+TEST(Options, TheExtenderSwitchesFitTheEBoard)
+{
+    const struct {
+        QStringList args;
+        bool fitted, silentType;
+    } cases[] = {
+        {{}, false, false},
+        {{"--extender"}, true, false},
+        {{"--extender-no-type"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SimOptions o;
+        QString error;
+        ASSERT_TRUE(parseOptions(c.args, o, error)) << error.toStdString();
+        const InstrumentConfig config = instrumentConfig(o);
+        EXPECT_EQ(config.extenderFitted, c.fitted) << c.args.join(' ').toStdString();
+        EXPECT_EQ(config.extenderTypeSilent, c.silentType) << c.args.join(' ').toStdString();
+    }
+}
+
 TEST(Options, BadValuesAreRefused)
 {
     const QStringList bad[] = {{"--as-com", "17"}, {"--as-com"}, {"--drop-rate", "2"}, {"--cell", "impedance"},

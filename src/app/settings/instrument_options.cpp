@@ -32,8 +32,13 @@ void ExtenderSettings::Form_Activate()
 
 void ExtenderSettings::setExpander(bool ticked)
 {
-    if (ticked == Check_启用扩展器)
+    if (ticked == Check_启用扩展器) {
+        // The box shows the configuration only once the window was shown; the run start's
+        // withdrawal must clear an extender the configuration enabled all the same.
+        if (!ticked)
+            disable();
         return;
+    }
     Check_启用扩展器 = ticked;
     Check_启用扩展器_Click();
 }

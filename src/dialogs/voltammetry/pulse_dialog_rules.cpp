@@ -9,6 +9,22 @@
 
 namespace kvn::dialogs {
 
+DialogSpec pulseDialogBase(const char* formName, std::span<const std::int16_t> codes,
+                           std::span<const FieldSpec> fields, std::int32_t baseHeight,
+                           std::span<const HelpTopic> help)
+{
+    DialogSpec s{};
+    s.formName = formName;
+    s.codes = codes;
+    s.fields = fields;
+    s.baseHeight = baseHeight;
+    s.help = help;
+    s.trigger = CheckTrigger::ApplyAndOk;
+    s.frames = FrameEnrich | FrameE2 | FrameOpenE | FrameApply | FrameQuietE | FrameStir;
+    s.quietFollows = &TechnicPara::piEvInit;
+    return s;
+}
+
 bool scanRangeWideEnough(const TechnicPara& p)
 {
     if (std::fabs(p.piEvFinal - p.piEvInit) >= 0.01f)

@@ -160,16 +160,8 @@ constexpr std::array<HelpTopic, 1> kHelp044{{{44, 2020404}}};
 DialogSpec pulseSpec(const char* form, std::span<const std::int16_t> codes, std::span<const FieldSpec> fields,
                      std::int32_t height, std::span<const HelpTopic> help, E2OnOk e2, void (*timing)(ParamDialogModel&))
 {
-    DialogSpec s{};
-    s.formName = form;
-    s.codes = codes;
-    s.fields = fields;
-    s.baseHeight = height;
-    s.help = help;
-    s.trigger = CheckTrigger::ApplyAndOk;
+    DialogSpec s = pulseDialogBase(form, codes, fields, height, help);
     s.e2OnOk = e2;
-    s.frames = FrameEnrich | FrameE2 | FrameOpenE | FrameApply | FrameQuietE | FrameStir;
-    s.quietFollows = &TechnicPara::piEvInit;
     s.afterChecks = timing;
     s.derive = derivePulsePlan;
     return s;

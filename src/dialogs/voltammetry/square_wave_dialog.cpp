@@ -123,16 +123,8 @@ bool derive(ParamDialogModel& m)
 
 DialogSpec makeSpec()
 {
-    DialogSpec s{};
-    s.formName = "frmSetPara031方波Iv";
-    s.codes = kCodes;
-    s.fields = kFields;
-    s.baseHeight = 7215;
-    s.help = kHelp;
-    s.trigger = CheckTrigger::ApplyAndOk;
+    DialogSpec s = pulseDialogBase("frmSetPara031方波Iv", kCodes, kFields, 7215, kHelp);
     s.e2OnOk = E2OnOk::Box;
-    s.frames = FrameEnrich | FrameE2 | FrameOpenE | FrameApply | FrameQuietE | FrameStir;
-    s.quietFollows = &TechnicPara::piEvInit;
     s.extraControls = kControls;
     s.activated = activated;
     s.install = install;

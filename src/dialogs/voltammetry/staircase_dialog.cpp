@@ -51,16 +51,8 @@ void splitStepPeriod(ParamDialogModel&)
 
 DialogSpec makeSpec()
 {
-    DialogSpec s{};
-    s.formName = "frmSetPara021阶梯Iv";
-    s.codes = kCodes;
-    s.fields = kFields;
-    s.baseHeight = 6855;
-    s.help = kHelp;
-    s.trigger = CheckTrigger::ApplyAndOk;
+    DialogSpec s = pulseDialogBase("frmSetPara021阶梯Iv", kCodes, kFields, 6855, kHelp);
     s.e2OnOk = E2OnOk::ByModeOnEnter;
-    s.frames = FrameEnrich | FrameE2 | FrameOpenE | FrameApply | FrameQuietE | FrameStir;
-    s.quietFollows = &TechnicPara::piEvInit;
     s.afterChecks = splitStepPeriod;
     s.derive = derivePulsePlan;
     return s;

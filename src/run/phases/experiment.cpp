@@ -12,7 +12,9 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases), pulse(phases, sweep.secondElectrode())
+      sweep(phases), pulse(phases, sweep.secondElectrode()),
+      clean(s, p, setup, runStart.calibration, runStart.start, ui),
+      calibrationOutput(s, p, setup, runStart.calibration, runStart.start)
 {
     wire(ui);
 }
@@ -24,7 +26,9 @@ Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
-      sweep(phases), pulse(phases, sweep.secondElectrode())
+      sweep(phases), pulse(phases, sweep.secondElectrode()),
+      clean(s, p, setup, runStart.calibration, runStart.start, ui),
+      calibrationOutput(s, p, setup, runStart.calibration, runStart.start)
 {
     wire(ui);
 }

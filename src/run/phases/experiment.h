@@ -3,6 +3,8 @@
 #include "acquire/acquire_host.h"
 #include "acquire/sample_context.h"
 #include "link/boards/identity.h"
+#include "run/calibration_output.h"
+#include "run/electrode_cleaning.h"
 #include "run/link_instrument.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/sweep_phases.h"
@@ -65,6 +67,10 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+
+    // Between runs: the electrode cleaning and the calibration potentials.
+    ElectrodeCleaning clean;
+    CalibrationOutput calibrationOutput;
 };
 
 } // namespace kvn::run

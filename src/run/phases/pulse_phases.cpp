@@ -269,7 +269,7 @@ void PulsePhases::RunPhasePulse2()
     mC.boards.SetupPtAndBarrel(p.piRatioConvert, t);
 
     // 7. The data mode and the gather, with the second electrode on channel 2.
-    const std::int32_t mode = row ? row->dataMode : DataMode33;
+    const std::int32_t mode = row ? row->dataMode : DataMode34;
     if (p.NumE2Mode == E2Off) {
         s.mTMode = kFrameMode14;
         s.mMonit = mode;
@@ -282,8 +282,14 @@ void PulsePhases::RunPhasePulse2()
         mC.boards.SendLRtGather(0, 1, gathered, acq.mRangeIndex);
     }
 
-    // 8. The waveform.
-    const StartSpec start = row ? (acq.mPulseRest != 0 ? row->startWithRest : row->start) : kThree11;
+    // 9. A period may last longer than the watchdog's 10 s.
+    s.mWatchdogReload = std::max(clng(static_cast<double>(p.piperiodP) * 10 * 1.5), kMinWatchdog);
+    s.mTimer10S = s.mWatchdogReload;
+
+    // 8. The waveform; a code between 21 and 44 that names no technique starts none.
+    if (!row)
+        return;
+    const StartSpec start = acq.mPulseRest != 0 ? row->startWithRest : row->start;
     const std::int32_t points = p.NumSaInCurve + 3;
     switch (start.command) {
     case StartCommand::ThreePhase:
@@ -296,10 +302,6 @@ void PulsePhases::RunPhasePulse2()
         mC.boards.SendWFivePhase(points, start.kind, start.last);
         break;
     }
-
-    // 9. A period may last longer than the watchdog's 10 s.
-    s.mWatchdogReload = std::max(clng(static_cast<double>(p.piperiodP) * 10 * 1.5), kMinWatchdog);
-    s.mTimer10S = s.mWatchdogReload;
 }
 
 } // namespace kvn::run

@@ -1,17 +1,24 @@
 #include "settings_rig.h"
 
 #include "app/settings/instrument_options.h"
+#include "sim/options.h"
 
 namespace kvn::test {
 namespace {
 
 const QString kNoExtender = QStringLiteral("没有找到扩展器！");
 
+// The simulator as its command line sets it up.
+sim::InstrumentConfig simulatorWith(const QStringList& args)
+{
+    sim::SimOptions o;
+    QString error;
+    EXPECT_TRUE(sim::parseOptions(args, o, error)) << error.toStdString();
+    return sim::instrumentConfig(o);
+}
 sim::InstrumentConfig withExtender(bool fitted)
 {
-    sim::InstrumentConfig c;
-    c.extenderFitted = fitted;
-    return c;
+    return simulatorWith(fitted ? QStringList{"--extender"} : QStringList{});
 }
 
 TEST(ExtenderDialog, PresentExtenderIsEnabledWithItsModel)
@@ -50,6 +57,21 @@ TEST(ExtenderDialog, AbsentExtenderIsReportedAndLeftOff)
     ASSERT_EQ(rig.messages.shown.size(), 1u) << "the hello wait shows no time-out of its own";
     EXPECT_TRUE(rig.messages.shown[0].text.startsWith(kNoExtender));
     EXPECT_EQ(fex.Label_型号, QStringLiteral("扩展器型号：未知"));
+}
+
+// An extender that says hello but not its model is enabled; the model stays unknown.
+TEST(ExtenderDialog, ExtenderWithoutAModelReplyIsEnabledWithTheModelUnknown)
+{
+    SettingsRig rig(simulatorWith({"--extender-no-type"}));
+    app::ExtenderSettings fex(rig.globals, *rig.boards);
+    fex.Form_Activate();
+    fex.setExpander(true);
+    EXPECT_TRUE(fex.Check_启用扩展器);
+    EXPECT_TRUE(rig.globals.config.gf_Expander);
+    EXPECT_TRUE(rig.boards->state.gf_Expander);
+    EXPECT_TRUE(fex.Label_提示_Visible);
+    EXPECT_EQ(fex.Label_型号, QStringLiteral("扩展器型号：未知"));
+    EXPECT_FALSE(rig.shown(kNoExtender));
 }
 
 TEST(ExtenderDialog, ModelTextOfTheReplyBytes)

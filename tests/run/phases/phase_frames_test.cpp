@@ -7,21 +7,13 @@ namespace {
 
 using testing::SweepRig;
 
-// The run start on the simulated instrument, then the phases by hand: the timers are
-// stopped so that only the test walks the plan.
+// The sweep phases walked by hand after the run start.
 struct PhaseRig : SweepRig {
     PhaseRig()
     {
         para.NumE2Mode = 0;
     }
-    bool start()
-    {
-        exp.runStart.RunExe();
-        exp.timers.setEnabled(false);
-        names.clear();
-        data.clear();
-        return state.f_Running;
-    }
+    bool start() { return startByHand(); }
     void phases012()
     {
         exp.sweep.RunPhaseSweep0();

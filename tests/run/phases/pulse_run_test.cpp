@@ -33,14 +33,7 @@ void pulseScan(SweepRig& r, std::int32_t technique, float init, float final, flo
 }
 
 struct PulseRig : SweepRig {
-    bool start()
-    {
-        exp.runStart.RunExe();
-        exp.timers.setEnabled(false);
-        names.clear();
-        data.clear();
-        return state.f_Running;
-    }
+    bool start() { return startByHand(); }
     void phases012()
     {
         exp.pulse.RunPhasePulse0();

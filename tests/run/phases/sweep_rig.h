@@ -97,6 +97,17 @@ struct SweepRig {
         return d[at] * 65536 + d[at + 1] * 256 + d[at + 2];
     }
 
+    // The run start on the simulated instrument, then the phases by hand: the timers are
+    // stopped so that only the test walks the plan, and the frames are recorded afresh.
+    bool startByHand()
+    {
+        exp.runStart.RunExe();
+        exp.timers.setEnabled(false);
+        names.clear();
+        data.clear();
+        return state.f_Running;
+    }
+
     // Starts the run from the menu and lets virtual time pass until it has ended.
     bool runToEnd(std::int64_t limitMs = 120000)
     {
