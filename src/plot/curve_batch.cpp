@@ -9,7 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-
 namespace kvn {
 
 namespace {
