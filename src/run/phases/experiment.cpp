@@ -50,6 +50,7 @@ void Experiment::wire(RunUi& ui)
 
     acquireHost.SendScanDirection = [this](std::uint8_t d) { link.SendScanDirection(d); };
     acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };
+    acquireHost.setPanel2 = [&ui](const QString& text) { ui.setPanel(Panel::Log, text); };
     acquireHost.setPanel3 = [&ui](const QString& text) { ui.setPanel(Panel::Samples, text); };
     acquireHost.progressFill = [&ui](double x, double y, int qbColor) {
         ui.progressFill(0, 0, x, y, qbColorRgb(qbColor));
@@ -64,6 +65,7 @@ void Experiment::wire(RunUi& ui)
     host.menu_Stop = [this] { seq.menu_Stop(); };
     sweep.registerOn(seq.phases());
     pulse.registerOn(seq.phases());
+    acVoltammetry.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 
