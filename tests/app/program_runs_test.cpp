@@ -108,7 +108,7 @@ const TechniqueRow kRows[] = {
     {212, Outcome::Refused},
     {220, Outcome::Refused},
     {221, Outcome::Refused},
-    {251, Outcome::DetectorOffline},
+    {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
     {271, Outcome::Refused},
     {272, Outcome::Refused},
@@ -160,7 +160,8 @@ std::vector<float> head(const std::vector<float>& v, std::int32_t n)
 }
 
 struct RunsRig : ProgramRig {
-    explicit RunsRig(const sim::InstrumentConfig& c) : ProgramRig(c)
+    // The luminescence detector is there: the rows run as far as the program can.
+    explicit RunsRig(const sim::InstrumentConfig& c) : ProgramRig(c, {}, true)
     {
         FileChooser::setCurrent(&chooser);
         sim.onFrame = [this](const sim::CommandFrame&) { ++frames; };
@@ -240,7 +241,8 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const TechnicPara ran = gTechnicPara;
     const auto& work = p.exp().work;
-    const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork);
+    const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
+                             y2 = head(work.gWorkY2, ran.plptwork);
 
     const QString path = p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code));
     p.chooser.answers.push_back(path);
@@ -252,8 +254,11 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
     EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
     EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork) << p.lastMessage();
-    EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
+    // The luminescence run shows its derived time axis, which the file does not store.
+    if (row.code != 251)
+        EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
     EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+    EXPECT_EQ(head(work.gWorkY2, ran.plptwork), y2);
     return "runs, " + std::to_string(ran.plptwork) + " samples, file reopened";
 }
 
