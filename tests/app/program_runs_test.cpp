@@ -27,7 +27,6 @@ enum class Outcome {
     // Its parameter dialog is not there either; the start asks for it only after resetting
     // the instrument, as for any unconfirmed set.
     NoDialogAfterReset,
-    DetectorOffline // luminescence without the detector
 };
 
 struct TechniqueRow {
@@ -211,9 +210,7 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset
                   ? QStringLiteral("本版本尚未提供该方法的参数窗口：") + (info ? technicDialog(*info) : QString())
-              : row.outcome == Outcome::DetectorOffline
-                  ? QStringLiteral("发光检测仪未联机，不可运行。")
-                  : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
+              : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
         EXPECT_EQ(p.messages.shown.size(), shownBefore + 1) << p.lastMessage();
         EXPECT_EQ(p.lastMessage(), text.toStdString());
         if (row.outcome != Outcome::NoDialogAfterReset)
