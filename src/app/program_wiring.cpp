@@ -11,6 +11,7 @@
 #include "dialogs/steps/cell_dialog_window.h"
 #include "run/phases/experiment.h"
 #include "app/main_window.h"
+#include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
@@ -26,6 +27,8 @@
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "link/setup/setup.h"
+#include "macro/macro_steps.h"
+#include "macro/macro_window.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
@@ -34,6 +37,7 @@
 #include "technique/technic_para.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace kvn::app {
 
@@ -52,6 +56,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique),
+          measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
@@ -91,6 +96,7 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    MeasureWiring measure;
     ViewWiring view;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
@@ -98,6 +104,8 @@ struct ProgramWiring::Parts {
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
+    // The macro's steps belong to the program: the window edits them, the runner reads them.
+    macro::MacroSteps macroSteps;
 };
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -119,6 +127,11 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
+        in.gSolutionResistance = gSolutionResistance;
+        in.gPolarizationResistance = gPolarizationResistance;
+        in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
+        in.gTinAmount = gTinAmount;
+        in.gAlloyAmount = gAlloyAmount;
     };
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());
@@ -141,6 +154,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
+    });
+    p.f1.windows.add(QStringLiteral("frm宏方法"), [&p] {
+        return new macro::MacroWindow(p.macroSteps, p.globals.config.gMacroScriptPath,
+                                      {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }});
     });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
@@ -176,6 +193,7 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+MeasureWiring& ProgramWiring::measure() { return d->measure; }
 DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }
 
