@@ -64,7 +64,7 @@ public:
     }
     void zoomFull() override { call(f1.hooks.menu_ZoomFull_Click); }
     void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
-    void showLastCycles() override {}
+    void showLastCycles() override { call(f1.hooks.showLastCycles); }
     void runExe() override { call(f1.hooks.RunExe); }
     void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
@@ -79,13 +79,13 @@ public:
         if (samples)
             PackWorkYY(*samples);
     }
-    void findCycleStarts() override {}
-    void findChargeStarts() override {}
+    void findCycleStarts() override { call(f1.hooks.FindCycleStarts); }
+    void findChargeStarts() override { call(f1.hooks.FindChargeStarts); }
     void analogOutputZero() override {}
     void restoreUnsmoothedImpedance() override {}
     bool highFrequencyFilterChecked() const override { return false; }
     void impedanceSpectrumFilter() override {}
-    void restoreCycleControls() override {}
+    void restoreCycleControls() override { call(f1.hooks.restoreCycleControls); }
     std::span<const float> workY() const override
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
@@ -217,6 +217,7 @@ public:
         auto* b = qobject_cast<QAbstractButton*>(f1.control(current));
         if (currentOverlay)
             currentOverlay(b && b->isChecked());
+        call(f1.hooks.prepareCycleDisplay);
     }
     std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override {}
