@@ -8,7 +8,9 @@
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
+#include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
+#include "sim/detector_service.h"
 #include "sim/instrument.h"
 
 #include <limits>
@@ -193,6 +195,43 @@ std::vector<Seed> lumiSeeds()
     return {{"packets", withHead({8 + 4, 31}, reads)}, {"packets-oversampled", withHead({8 + 16, 3}, reads)}};
 }
 
+// The frames of a detector over a terminal, after a step byte: the calls of a short run as
+// the program sends them, and the simulator's answers and events to them.
+std::vector<Seed> detectorFrameSeeds()
+{
+    using platform::DetectorCall;
+    auto frame = [](DetectorCall c, Bytes payload = {}) {
+        return platform::encodeDetectorFrame(static_cast<std::uint8_t>(c), payload);
+    };
+    const std::vector<Bytes> calls = {
+        frame(DetectorCall::Open),
+        frame(DetectorCall::BufUpload, {1}),
+        frame(DetectorCall::Timeout, {0xF4, 0x01, 0, 0, 0, 0, 0, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x01, 3, 2, 1, 0x01, 0xF4, 0x55}),
+        frame(DetectorCall::Read, {64, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x02, 0x55}),
+        frame(DetectorCall::Read, {64, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x03, 0x55}),
+        frame(DetectorCall::Close),
+    };
+    auto [host, device] = makeLoopbackPair();
+    host->open();
+    device->open();
+    platform::SimulatedUsbDetector detector;
+    sim::DetectorService service(*device, detector);
+    QByteArray sent, answered;
+    for (const Bytes& c : calls) {
+        sent += bytesOf(c);
+        host->write(c);
+        service.pollInput();
+        answered += bytesOf(host->read());
+    }
+    detector.unplug();
+    detector.plugIn();
+    answered += bytesOf(host->read());
+    return {{"calls", withHead({7}, sent)}, {"answers", withHead({64}, answered)}};
+}
+
 // Standard curve files: the calculator's example, one standard, and rows that are no numbers.
 std::vector<Seed> stdCurveSeeds()
 {
@@ -268,6 +307,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_runtime_config", configSeeds},
     {"fuzz_hv_replies", hvSeeds},
     {"fuzz_lumi_packets", lumiSeeds},
+    {"fuzz_detector_frames", detectorFrameSeeds},
     {"fuzz_std_curve_file", stdCurveSeeds},
     {"fuzz_pulse_handlers", pulseHandlerSeeds},
     {"fuzz_macro_script", macroScriptSeeds},
