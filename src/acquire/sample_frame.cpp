@@ -78,18 +78,7 @@ float PushRunningAverage2(AcquireState& acq, float v)
 void FixLeadSamples(SampleContext& c) { fixLead(c.work.gWorkY, c.acq); }
 void FixLeadSamples2(SampleContext& c) { fixLead(c.work.gWorkY2, c.acq); }
 
-void PackWorkYY(SampleContext& c)
-{
-    const std::int32_t n = std::max<std::int32_t>(c.para.plptwork, 0);
-    auto& yy = c.work.gWorkYY;
-    yy.assign(static_cast<std::size_t>(n) + 6, std::array<float, 5>{});
-    const auto& y = c.work.gWorkY;
-    const auto& y2 = c.work.gWorkY2;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        yy[i][3] = i < y.size() ? y[i] : 0.0f;
-        yy[i][4] = i < y2.size() ? y2[i] : 0.0f;
-    }
-}
+void PackWorkYY(SampleContext& c) { PackWorkYY(c.work, c.para.plptwork); }
 
 void UnrollRingBuffer(SampleContext& c)
 {

@@ -196,7 +196,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     }
     void menu_SetTech() override { menu_SetTech_Click(*this); }
     void setOcpDisplayForm(dialogs::ParamDialogModel* dialog) override { f1.globals().gOcpDisplayForm = dialog; }
-    void prepareImpedanceDialog() override { f1.priv.mParaDialogRun = true; }
+    void prepareImpedanceDialog() override
+    {
+        call(f1.hooks.withdrawPointDeletion);
+        f1.priv.mParaDialogRun = true;
+    }
     void setParaDialogRun() override { f1.priv.mParaDialogRun = true; }
     void resetABoard() override { exp.setup.ResetABoard(); }
     void waitTicks(std::int32_t n) override { exp.link.WaitTicks(static_cast<std::int16_t>(n)); }
