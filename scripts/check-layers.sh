@@ -34,7 +34,7 @@ dialogs:            core technique
 process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile process
 analysis/impedance_fit: core experiment
-macro:              core experiment
+macro:              core technique experiment
 app:                *
 EOF
 

@@ -13,6 +13,7 @@
 #include "sim/detector_service.h"
 #include "sim/instrument.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -298,6 +299,24 @@ std::vector<Seed> pulseHandlerSeeds()
             {"triple-35", stream({4, 3, 3, 1, 0, 0, 3, 10, 5, 0}, 6, 3, 3)}};
 }
 
+// AC streams: the head of the target (period length, periods a point, group, points, curve
+// and mean-period sizes, tick, harmonic and skip flags), then sines of whole periods.
+std::vector<Seed> acHandlerSeeds()
+{
+    auto stream = [](std::initializer_list<std::uint8_t> head, int n, int periods, int harmonic) {
+        QByteArray out = withHead(head, {});
+        for (int k = 0; k < n * periods; ++k) {
+            const int word = static_cast<int>(std::lround(8000 * std::sin(6.28318530717958 * harmonic * k / n)));
+            out.append(static_cast<char>((word >> 8) & 0xFF));
+            out.append(static_cast<char>(word & 0xFF));
+        }
+        return out;
+    };
+    return {{"fundamental", stream({0, 22, 2, 1, 6, 10, 8, 50, 0x0D}, 20, 14, 1)},
+            {"second-harmonic", stream({0, 16, 1, 1, 4, 8, 6, 7, 0x0F}, 14, 6, 2)},
+            {"cut-groups", stream({0, 12, 3, 2, 45, 20, 2, 3, 0x05}, 10, 9, 1)}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -310,6 +329,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_detector_frames", detectorFrameSeeds},
     {"fuzz_std_curve_file", stdCurveSeeds},
     {"fuzz_pulse_handlers", pulseHandlerSeeds},
+    {"fuzz_ac_handler", acHandlerSeeds},
     {"fuzz_macro_script", macroScriptSeeds},
 };
 
