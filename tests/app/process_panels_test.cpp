@@ -374,6 +374,23 @@ TEST(CutSegments, SegmentsAreCutRestoredAndSavedWithTheSecondElectrodeInLine)
     }
 }
 
+TEST(CutSegments, ARestoredCurveSavesItsOwnPotentials)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+    ASSERT_NE(p.form(), nullptr);
+    p.press("Cmd_删除最前段");
+    p.press("Cmd_恢复原始曲线");
+    p.press("Cmd_返回");
+    QCoreApplication::processEvents();
+    // The file takes a sweep's X from the potential column, which the restore has to bring back too.
+    p.saveAndReopen("restored.kv8");
+    EXPECT_EQ(p.x(), x);
+    EXPECT_EQ(p.y(), y);
+}
+
 TEST(CutSegments, ATimeAxisClosesTheForm)
 {
     CutRig p;
