@@ -101,10 +101,15 @@ void UnrollRingBuffer(SampleContext& c)
 
     auto& x = c.work.gWorkX;
     auto& y = c.work.gWorkY;
+    auto& y2 = c.work.gWorkY2;
     const std::vector<float> scratchX = x;
     const std::vector<float> scratchY = y;
+    // The second electrode's current goes with the same indexes, or a run with E2 would be
+    // saved with E2 out of step with E1.
+    const std::vector<float> scratchY2 = y2;
     // Only indices both copies hold are moved; a layout beyond the arrays moves no more.
     const std::int64_t size = static_cast<std::int64_t>(std::min(x.size(), y.size()));
+    const std::int64_t size2 = static_cast<std::int64_t>(y2.size());
     std::int64_t n = 0;
     auto copy = [&](std::int64_t from, std::int64_t to) { // scratch[from .. to] to the end
         for (std::int64_t i = from; i <= to; ++i, ++n) {
@@ -112,6 +117,8 @@ void UnrollRingBuffer(SampleContext& c)
                 continue;
             x[static_cast<std::size_t>(n)] = scratchX[static_cast<std::size_t>(i)];
             y[static_cast<std::size_t>(n)] = scratchY[static_cast<std::size_t>(i)];
+            if (i < size2 && n < size2)
+                y2[static_cast<std::size_t>(n)] = scratchY2[static_cast<std::size_t>(i)];
         }
     };
     if (seg != segs - 1)

@@ -233,12 +233,16 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     f1.hooks.menuCommands[QStringLiteral("menu_SetTech")] = [&p] { menu_SetTech_Click(p); };
     f1.hooks.menuCommands[QStringLiteral("menu_SetPara")] = [&p] { dialogs::menu_SetPara_Click(p, p.registry); };
 
-    // The sweep runs read the automatic range of the hidden dialog of the run's technique.
+    // The sweep runs read the automatic range of the hidden dialog of the run's technique,
+    // and the endless box of the cyclic voltammetry dialog (the sweep phase keeps its ring
+    // to technique 13, however the box was left).
     auto& options = exp.host.readOptions;
     options = [&p, before = options](run::PhaseOptions& o) {
         if (before)
             before(o);
-        o.autoRange = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic).autoRange;
+        const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
+        o.autoRange = read.autoRange;
+        o.endlessCycle = read.endlessCycling;
     };
 }
 
