@@ -56,7 +56,7 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
-          process(f1, experiment.experiment(), plot, files, technique),
+          process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
@@ -69,6 +69,8 @@ struct ProgramWiring::Parts {
     {
         link.host.DisplayLogLine = [this](const QString& text) { f1.DisplayLogLine(text); };
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
+        // The over-range marks of the run (and the battery's charge line) in panel 4.
+        link.host.showStatusText = [this](const QString& text) { f1.setStatusPanel(4, text); };
         link.InitCommandTable();
     }
     accessories::HvSupplyHost hvHost()
