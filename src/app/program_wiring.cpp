@@ -56,7 +56,7 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
-          process(f1, experiment.experiment(), plot, files, technique),
+          process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
