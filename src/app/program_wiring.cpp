@@ -140,6 +140,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.files.useProgress(p.experiment.progress());
     p.experiment.useFileMenu([&p] { p.files.menu().AfterFileOpen(); }, [&p] { p.files.showPointsOnly(); });
     p.technique.SelectTimeAxis = [&p] { p.overlays.SelectTimeAxis(); };
+    // Confirming the iR compensation with no technique chosen leaves an empty graph.
+    p.settings.FIR.host.clearPlot = [&p] { p.plot.surfaces().P1.cls(); };
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();
