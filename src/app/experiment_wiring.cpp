@@ -81,7 +81,13 @@ public:
     }
     void findCycleStarts() override {}
     void findChargeStarts() override {}
-    void analogOutputZero() override {}
+    // The rotating disk's control output back to a constant 0 V.
+    void analogOutputZero() override
+    {
+        if (rotatingDisk)
+            rotatingDisk(0, 0, 1);
+    }
+    std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override {}
     bool highFrequencyFilterChecked() const override { return false; }
     void impedanceSpectrumFilter() override {}
@@ -297,6 +303,7 @@ struct ExperimentWiring::Parts {
     ~Parts()
     {
         setup.host.templateProgress = nullptr;
+        setup.host.zoomToRange = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         f1.hooks.RunClean = nullptr;
@@ -344,6 +351,19 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
     };
 
+    // A range change of the automatic ranging: the view's Y follows the new range, X the
+    // sweep's full range, and the zoom redraws.
+    setup.host.zoomToRange = [&p](float upper, float lower) {
+        p.exp.acq.mFullYCenter = (upper + lower) / 2;
+        p.exp.acq.mFullYScale = upper - lower;
+        ViewWindow& v = p.exp.view;
+        v.mDispYCenter = p.exp.acq.mFullYCenter;
+        v.mDispYScale = p.exp.acq.mFullYScale;
+        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        call(p.f1.hooks.menu_ZoomScale_Click);
+    };
+
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)
             p.backup->StartAutoBackup();
@@ -370,7 +390,12 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
     d->settings = &s;
-    d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
+    // Added to what the technique dialogs already read (the automatic range, the endless
+    // ring), which must not be lost.
+    auto& options = d->exp.host.readOptions;
+    options = [&s, &f1, before = std::move(options)](run::PhaseOptions& o) {
+        if (before)
+            before(o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
@@ -392,6 +417,12 @@ void ExperimentWiring::afterFormLoad()
                      p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
+}
+
+void ExperimentWiring::useAnalogOutput(std::function<void(float, float, float)> rotatingDisk)
+{
+    d->ui.rotatingDisk = rotatingDisk;
+    d->exp.host.startRotatingDisk = std::move(rotatingDisk);
 }
 
 void ExperimentWiring::useDetector(std::function<bool()> online) { d->startUi.detectorOnline = std::move(online); }
