@@ -233,7 +233,9 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     options = [&p, before = options](run::PhaseOptions& o) {
         if (before)
             before(o);
-        o.autoRange = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic).autoRange;
+        const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
+        o.autoRange = read.autoRange;
+        o.coulometryQuiet = read.coulometryQuiet;
     };
 }
 

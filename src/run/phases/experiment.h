@@ -7,6 +7,7 @@
 #include "run/electrode_cleaning.h"
 #include "run/link_instrument.h"
 #include "run/phases/pulse_phases.h"
+#include "run/phases/step_phases.h"
 #include "run/phases/sweep_phases.h"
 #include "run/run_start.h"
 #include "run/sequencer.h"
@@ -67,6 +68,7 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+    StepPhases step;
 
     // Between runs: the electrode cleaning and the calibration potentials.
     ElectrodeCleaning clean;
