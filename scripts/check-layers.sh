@@ -22,7 +22,7 @@ experiment:         core
 link:               core
 link/setup:         core technique
 link/lumi:          core platform
-sim:                core link
+sim:                core link platform
 run:                core technique link
 run/phases:         core technique link experiment acquire view datafile
 plot:               core technique experiment view

@@ -210,13 +210,14 @@ double msSince(CpuClock::time_point t0)
 }
 
 // QCustomPlot with its default settings (antialiased plottables, axes with tick labels and
-// a grid), drawing into an image of the graph's size through QCustomPlot::toPainter.
+// a grid), or without antialiasing, drawing into an image of the graph's size through
+// QCustomPlot::toPainter.
 struct Custom {
     enum Kind { Graph, Curve };
     QCustomPlot plot;
     QImage image{kWidth, kHeight, QImage::Format_RGB32};
 
-    explicit Custom(Kind kind)
+    explicit Custom(Kind kind, bool antialiased = true)
     {
         plot.resize(kWidth, kHeight);
         const Cv& d = cv();
@@ -243,6 +244,8 @@ struct Custom {
             plot.xAxis->setRange(-1.1, 1.1);
         }
         plot.yAxis->setRange(-1.3e-5, 1.3e-5);
+        if (!antialiased)
+            plot.setNotAntialiasedElements(QCP::aeAll); // plain pixels, as our graph draws
     }
     double replotMs()
     {
@@ -323,13 +326,14 @@ void BM_SideBySide(benchmark::State& state)
     ensureApp();
     Graph cvGraph, ctGraph(Graph::CurrentTime);
     LiveGraph live;
-    Custom graph(Custom::Graph), curve(Custom::Curve);
-    std::vector<double> cvMs, ctMs, graphMs, curveMs, tick72Ms, tick8000Ms;
+    Custom graph(Custom::Graph), aliased(Custom::Graph, false), curve(Custom::Curve);
+    std::vector<double> cvMs, ctMs, graphMs, aliasedMs, curveMs, tick72Ms, tick8000Ms;
     for (auto _ : state) {
         for (int round = 0; round < 31; ++round) {
             cvMs.push_back(repaintMs(cvGraph));
             ctMs.push_back(repaintMs(ctGraph));
             graphMs.push_back(graph.replotMs());
+            aliasedMs.push_back(aliased.replotMs());
             tick72Ms.push_back(live.batchMs(72));
             tick8000Ms.push_back(live.batchMs(8000));
             if (round % 6 == 0)
@@ -340,11 +344,14 @@ void BM_SideBySide(benchmark::State& state)
     state.counters["cv_ms"] = cvm;
     state.counters["ct_ms"] = ctm;
     state.counters["qcpgraph_ms"] = gm;
+    state.counters["qcpgraph_aliased_ms"] = median(aliasedMs);
     state.counters["qcpcurve_ms"] = median(curveMs);
     state.counters["tick72_us"] = median(tick72Ms) * 1000;
     state.counters["tick8000_us"] = median(tick8000Ms) * 1000;
     state.counters["cv_over_qcpgraph"] = cvm / gm;                 // goal <= 0.75
     state.counters["ct_over_qcpgraph"] = ctm / gm;                 // goal <= 0.5
+    state.counters["cv_over_qcpgraph_aliased"] = cvm / median(aliasedMs);
+    state.counters["ct_over_qcpgraph_aliased"] = ctm / median(aliasedMs);
     state.counters["qcpcurve_over_cv"] = median(curveMs) / cvm;
     state.counters["tick8000_over_cv"] = median(tick8000Ms) / cvm; // goal <= 0.02
 }

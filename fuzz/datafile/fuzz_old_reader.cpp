@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 using namespace kvn;
 
@@ -41,7 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TechnicPara para;
     para.EvBias = 7.0f;
     para.plnumtechnic = -1;
-    WorkCurves work;
+    // The work arrays keep their room from one input to the next, emptied: a file may ask
+    // for the largest run, and making and freeing arrays of that size for each input would
+    // cost far more than reading it.
+    static WorkCurves work;
+    for (std::vector<float>* a : {&work.gWorkXCurrent, &work.gWorkTime, &work.gWorkPotential, &work.gWorkTemp,
+                                  &work.gWorkX, &work.gWorkY, &work.gWorkY2, &work.gWorkY3, &work.gWorkY4})
+        a->clear();
+    work.gWorkYY.clear();
     QString headline = QStringLiteral("before");
     UnitExponents disk, prog;
     prog.Speed = -4;

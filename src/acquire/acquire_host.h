@@ -19,7 +19,8 @@ struct AcquireHost {
     std::function<void(std::uint8_t direction)> SendScanDirection;
     std::function<void(std::int32_t rangeIndex)> SetCurrentRange;
 
-    // Status-bar panel 3 of F1.
+    // Status-bar panels 2 and 3 of F1.
+    std::function<void(const QString&)> setPanel2;
     std::function<void(const QString&)> setPanel3;
     // Progress picture PicCourse: a filled box from (0, 0) to (x, y) in a QBColor
     // colour, in the user scale the starting phase set.

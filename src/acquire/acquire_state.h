@@ -112,6 +112,20 @@ struct AcquireState {
     std::int32_t mModGroup = 10; // readings per group
     std::int32_t mModLen = 1;    // groups per modulation period
     bool mModEnd = false;        // kept between calls until plptwork is back at mStartIndex
+
+    // AC voltammetry (data mode 177): the sums of the point's periods sample by sample,
+    // the two references of the evaluated harmonic (MakeDftTables), and where the handler
+    // stands in the period, the point and gSliceData.
+    std::vector<float> gAcvWave;
+    std::vector<float> mDftA, mDftB;
+    float gLockInScale = 0;
+    std::int32_t mSliceIndex = 0; // k, 0 .. gSlice - 1
+    std::int32_t mWaveIndex = 0;  // w, 0 .. gWavesPerPoint - 1
+    std::int32_t mSliceWrite = 0; // next element of gSliceData
+    bool mSkipFirstGroup = false, mSkipFirstPoint = false;
+    std::int32_t mAcTracePos = 0; // x of the raw trace, 0 .. 1099
+    std::int32_t mAcRing = 0;     // 0 .. 9: with 1000 samples a period the trace takes every tenth
+    bool mAcDone = false;
 };
 
 } // namespace kvn

@@ -1,5 +1,6 @@
 #include "acquire/handler_registry.h"
 
+#include "acquire/ac_handlers.h"
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
 #include "acquire/sweep_handlers.h"
@@ -20,6 +21,7 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples34, &TakeSamples34},
     {SampleHandler::TakeSamples35, &TakeSamples35},
     {SampleHandler::TakeSamples51, &TakeSamples51},
+    {SampleHandler::TakeSamples177, &TakeSamples177},
     {SampleHandler::TakeSamples8209, &TakeSamples8209},
     {SampleHandler::TakeSamples8225, &TakeSamples8225},
     {SampleHandler::TakeSamples8226, &TakeSamples8226},

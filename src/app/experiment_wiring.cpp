@@ -163,8 +163,8 @@ public:
             f1.globals().gMicroAmpGain = 1.0f;
     }
     std::function<void()> microAmpOff; // FG Check_开启微电流放大器 unticked
-    // The detector's USB link is not part of this program's build for Linux.
-    bool lumiOnline() const override { return false; }
+    bool lumiOnline() const override { return detectorOnline && detectorOnline(); }
+    std::function<bool()> detectorOnline; // mLumiOnline: the detector is plugged in and open
     bool expanderOn() const override { return f1.globals().config.gf_Expander; }
     void withdrawExpander() override
     {
@@ -384,6 +384,8 @@ void ExperimentWiring::afterFormLoad()
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
 }
+
+void ExperimentWiring::useDetector(std::function<bool()> online) { d->startUi.detectorOnline = std::move(online); }
 
 void ExperimentWiring::useMemos(MemoState& memos)
 {

@@ -38,6 +38,9 @@ public:
     // these windows' stores from now on.
     void useSettings(SettingsWindows& settings);
 
+    // The run start asks this whether the luminescence detector is on line.
+    void useDetector(std::function<bool()> online);
+
     // A new run drops the memos of the graph it replaces.
     void useMemos(MemoState& memos);
 

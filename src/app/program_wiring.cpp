@@ -4,6 +4,7 @@
 #include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
 #include "app/accessories/hv_supply_window.h"
+#include "app/detector_wiring.h"
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
@@ -96,12 +97,16 @@ struct ProgramWiring::Parts {
     accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
+    std::unique_ptr<DetectorWiring> detector;
 };
 
-ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock)
+ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
+                             platform::UsbDetectorLink* detector)
     : d(std::make_unique<Parts>(globals, loader, port, clock))
 {
     Parts& p = *d;
+    if (detector)
+        p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
@@ -148,6 +153,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
 ProgramWiring::~ProgramWiring()
 {
+    d->detector.reset();
     // The windows go before the objects they show.
     d->f1.windows.clear();
 }
@@ -170,6 +176,7 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }
 
 } // namespace kvn::app

@@ -11,11 +11,15 @@ class Transport;
 namespace boards {
 class Identity;
 } // namespace boards
+namespace platform {
+class UsbDetectorLink;
+} // namespace platform
 } // namespace kvn
 
 namespace kvn::app {
 
 class DataFileLoader;
+class DetectorWiring;
 class ExperimentWiring;
 class FileWiring;
 class MainWindow;
@@ -32,7 +36,9 @@ struct ShellGlobals;
 // program makes one over the serial port; tests make one over the simulated instrument.
 class ProgramWiring {
 public:
-    ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock);
+    // With a luminescence detector on `detector`, when there is one.
+    ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
+                  platform::UsbDetectorLink* detector = nullptr);
     ~ProgramWiring();
     ProgramWiring(const ProgramWiring&) = delete;
     ProgramWiring& operator=(const ProgramWiring&) = delete;
@@ -50,6 +56,7 @@ public:
     FileWiring& files();
     OverlayWiring& overlays();
     ProcessWiring& process();
+    DetectorWiring* detector(); // none without a detector
     ViewWiring& view();
 
 private:

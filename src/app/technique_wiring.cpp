@@ -129,8 +129,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         if (owner.setXIsTime)
             owner.setXIsTime(xIsTime);
     }
-    // The detector's USB link is not part of this program's build for Linux.
-    void OpenUsbDevice() override {}
+    void OpenUsbDevice() override { call(owner.OpenUsbDevice); }
     void SelectTimeAxis() override { call(owner.SelectTimeAxis); }
     void Form_Resize() override { f1.Form_Resize(); }
     void ClearPeak() override { call(f1.hooks.ClearPeak); }

@@ -44,6 +44,8 @@ public:
     std::function<void()> clearAxisPictures;
     // Technique 251 copies its time or potential column into X before the view is fitted.
     std::function<void()> SelectTimeAxis;
+    // The view of 251 opens the luminescence detector; empty without one.
+    std::function<void()> OpenUsbDevice;
 
 private:
     struct Parts;

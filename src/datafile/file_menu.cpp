@@ -280,7 +280,7 @@ bool FileMenu::执行文件存盘(bool autoBackup)
                std::span<const float>(w.gWorkY2), std::span<const float>(w.gWorkY3),
                std::span<const float>(w.gWorkY4)};
     in.gSlice = gSlice;
-    in.gSliceData = gSliceData;
+    in.gSliceData = d.work.gSliceData;
     if (!w.gWorkYY.empty())
         for (std::size_t c = 0; c < in.gPulseYY.size(); ++c)
             in.gPulseYY[c] = FloatColumn{&w.gWorkYY[0][c], w.gWorkYY.size(), 5};
@@ -359,7 +359,7 @@ bool FileMenu::readDataFile(const QString& path)
             for (std::size_t i = 0; i < exp.gPulseYY[c].size(); ++i)
                 w.gWorkYY[i][c] = exp.gPulseYY[c][i];
     }
-    gSliceData = std::move(exp.gSliceData);
+    d.work.gSliceData = std::move(exp.gSliceData);
 
     d.gHeadLine = exp.gHeadLine;
     d.gSingleCurveMode = exp.gSingleCurveMode;

@@ -184,7 +184,6 @@ public:
     DataFileState fileState;
     DisplayState displayState;
     std::array<float, kResultElements> gResultTable{};
-    std::vector<float> gSliceData;
     std::int32_t mSliceCount = 0;
     std::int32_t gDataVersion = 0;
     std::int32_t gPeakMethodAux = 0; // second word of the peak method, carried from file to file

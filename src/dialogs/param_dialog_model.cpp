@@ -371,7 +371,7 @@ void ParamDialogModel::activate()
         if (!mSpec.factoryKeepsParaState)
             gParaState = ParaEditing;
     }
-    if (p.plnumtechnic > 0)
+    if (p.plnumtechnic > 0 && !mSpec.keepsCaption)
         if (const TechnicInfo* t = findTechnic(p.plnumtechnic))
             mCaption = QStringLiteral("设定参数--") + technicCaption(*t);
 
@@ -409,6 +409,8 @@ void ParamDialogModel::activate()
     }
     if (hasFrame(FramePresets))
         setVisible(kFramePresets, engineering);
+    if (mSpec.afterActivation)
+        mSpec.afterActivation(*this);
     changed();
 }
 

@@ -182,8 +182,10 @@ struct DialogSpec {
     // Check_QuietE) and after (run-time lines, special boxes).
     void (*beforeFill)(ParamDialogModel&) = nullptr;
     void (*afterFill)(ParamDialogModel&) = nullptr;
-    // Every activation, before the fields are filled (boxes each opening resets).
+    // Every activation, before the fields are filled (boxes each opening resets), and once
+    // the activation is done (a plan derived from the boxes as they were filled).
     void (*activated)(ParamDialogModel&) = nullptr;
+    void (*afterActivation)(ParamDialogModel&) = nullptr;
     // 确定 and 应用 once every field passed, before the fill: the rules whose results the
     // filled boxes show (a capped width).
     void (*afterChecks)(ParamDialogModel&) = nullptr;
@@ -204,6 +206,8 @@ struct DialogSpec {
     // The activation that loads the factory example leaves gParaState at 0 (251) instead of
     // marking the set as loaded.
     bool factoryKeepsParaState = false;
+    // The form keeps its caption; the technique's name goes to a title label of its own.
+    bool keepsCaption = false;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;

@@ -9,9 +9,15 @@ namespace {
 // A status other than 0 is swallowed up to this position before the hunt restarts.
 constexpr int kSwallowEnd = 145;
 
-QString hexByte(std::uint8_t b, bool leadingZero)
+// A byte of the debug echoes in upper-case hex (below 10h one digit unless leadingZero) and
+// a blank, appended in place: an echo is made for every group and every tick.
+void appendHexByte(QString& text, std::uint8_t b, bool leadingZero)
 {
-    return QString::number(b, 16).toUpper().rightJustified(leadingZero ? 2 : 1, u'0');
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    if (b >= 16 || leadingZero)
+        text += QChar(kDigits[b >> 4]);
+    text += QChar(kDigits[b & 15]);
+    text += u' ';
 }
 
 } // namespace
@@ -28,8 +34,9 @@ void StoreReplyBlock(std::int16_t groupIndex, const ReplyParserState& parser, Li
         state.gReplyNumber = static_cast<std::int16_t>((rx[4] * 256 + rx[5]) % 32767);
     if (host.replyEchoOn && host.replyEchoOn() && host.appendReplyEcho) {
         QString text;
+        text.reserve(3 * 18);
         for (int k = 0; k <= 17; ++k)
-            text += hexByte(rx[k], true) + u' ';
+            appendHexByte(text, rx[k], true);
         host.appendReplyEcho(text);
     }
 }
@@ -39,8 +46,9 @@ void parseReplyBytes(std::span<const std::uint8_t> bytes, ReplyParserState& p, L
 {
     if (state.gf_ShowRxHex && host.appendRxHex) {
         QString text;
+        text.reserve(3 * static_cast<qsizetype>(bytes.size()));
         for (auto b : bytes)
-            text += hexByte(b, false) + u' ';
+            appendHexByte(text, b, false);
         host.appendRxHex(text);
     }
     for (auto b : bytes) {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <unordered_map>
 
-
 namespace kvn {
 
 namespace {
@@ -398,23 +397,23 @@ void CurveBatch::marker(double x, double y, std::int32_t id, Colour c)
 void CurveBatch::execute(const Op& op)
 {
     PlotSurface& s = *mSurface;
+    // (the pen rarely changes between two operations)
+    const int width = op.kind == Kind::Marker ? 1 : op.id;
+    if (s.drawWidth() != width)
+        s.setDrawWidth(width);
     switch (op.kind) {
     case Kind::Segment:
-        s.setDrawWidth(op.id);
         s.pixelLine(op.x0, op.y0, op.x1, op.y1, op.c);
         ++segmentsDrawn;
         break;
     case Kind::Column:
-        s.setDrawWidth(op.id);
         s.pixelColumn(op.x0, op.y0, op.y1, op.c);
         ++segmentsDrawn;
         break;
     case Kind::Pixel:
-        s.setDrawWidth(op.id);
         s.pixelSet(op.x0, op.y0, op.c);
         break;
     case Kind::Marker:
-        s.setDrawWidth(1);
         drawShapeAtPixel(s, op.x0, op.y0, op.id, op.c);
         ++markersDrawn;
         break;

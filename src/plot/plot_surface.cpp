@@ -51,6 +51,10 @@ void PlotSurface::resize(int pixelWidth, int pixelHeight)
     updateMapping();
     mBits = nullptr; // a new image may reuse the old address with other dimensions
     prepare();
+    mCleared = true;
+    mClearedTo = 0xFF000000u | toQRgb(mBack);
+    mDirtyLo = INT64_MAX;
+    mDirtyHi = -1;
     notifyChanged();
 }
 
@@ -141,14 +145,27 @@ void PlotSurface::cls()
 {
     prepare();
     if (mBits) {
-        // Every repaint clears the surfaces: the C library's wide fill of the pixels (as
-        // fast as its byte fill) rather than the image's general one.
+        // Every repaint clears the surfaces: only the rows drawn on since the last clearing
+        // to the same colour, with the C library's wide fill (as fast for the grey container
+        // as its byte fill for white).
         const std::uint32_t v = 0xFF000000u | toQRgb(mBack);
-        const std::size_t n = static_cast<std::size_t>(mStride * mH);
-        if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
-            std::wmemset(reinterpret_cast<wchar_t*>(mBits), static_cast<wchar_t>(v), n);
-        else
-            std::fill_n(mBits, n, v);
+        std::int64_t lo = 0, hi = mH - 1;
+        if (mCleared && mClearedTo == v) {
+            lo = mDirtyLo;
+            hi = mDirtyHi;
+        }
+        if (lo <= hi) {
+            std::uint32_t* from = mBits + lo * mStride;
+            const std::size_t n = static_cast<std::size_t>((hi - lo + 1) * mStride);
+            if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t))
+                std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(v), n);
+            else
+                std::fill_n(from, n, v);
+        }
+        mCleared = true;
+        mClearedTo = v;
+        mDirtyLo = INT64_MAX;
+        mDirtyHi = -1;
     }
     mCurX = mLeft;
     mCurY = mTop;
@@ -186,6 +203,7 @@ void PlotSurface::pixelLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, s
                             Colour c)
 {
     prepare();
+    touchRows(std::min(y0, y1) - mDrawWidth, std::max(y0, y1) + mDrawWidth);
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     const std::int64_t dx = x1 - x0, dy = y1 - y0;
     const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -310,6 +328,7 @@ void PlotSurface::pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, 
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     if (y0 > y1)
         std::swap(y0, y1);
+    touchRows(y0 - mDrawWidth, y1 + mDrawWidth);
     const std::int64_t pad = mDrawWidth;
     if (mDrawWidth <= 1 && mMode == DrawMode::Copy) {
         if (x < 0 || x >= mW)
@@ -332,6 +351,7 @@ void PlotSurface::pixelColumn(std::int64_t x, std::int64_t y0, std::int64_t y1, 
 void PlotSurface::pixelSet(std::int64_t x, std::int64_t y, Colour c)
 {
     prepare();
+    touchRows(y - mDrawWidth, y + mDrawWidth);
     stamp(x, y, toQRgb(c) & 0xFFFFFFu);
 }
 
@@ -343,6 +363,7 @@ void PlotSurface::pixelBox(std::int64_t x0, std::int64_t y0, std::int64_t x1, st
         std::swap(x0, x1);
     if (y0 > y1)
         std::swap(y0, y1);
+    touchRows(y0, y1);
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     // Keep the loops to the visible rows.
     const std::int64_t rowLo = std::max<std::int64_t>(y0 + 1, 0);
@@ -367,6 +388,7 @@ void PlotSurface::pixelCircle(std::int64_t cx, std::int64_t cy, std::int64_t r, 
                               bool filled, Colour fill)
 {
     prepare();
+    touchRows(cy - std::abs(r), cy + std::abs(r));
     const std::uint32_t rgb = toQRgb(c) & 0xFFFFFFu;
     if (r < 0)
         r = -r;
@@ -499,6 +521,11 @@ void PlotSurface::print(const QString& text)
     if (std::isfinite(mCurX) && std::isfinite(mCurY) && !text.isEmpty()) {
         const double px = toPixelX(mCurX), py = toPixelY(mCurY);
         if (std::abs(px) < 1e6 && std::abs(py) < 1e6 && !mImage.isNull()) {
+            prepare(); // the pixels may be shared: a clearing after this must see the same ones
+            const QFontMetricsF fm0(font(), &mImage);
+            const std::int64_t h = static_cast<std::int64_t>(std::ceil(fm0.height())) + 1;
+            const std::int64_t top = static_cast<std::int64_t>(std::floor(py));
+            touchRows(top - 2 * h, top + 3 * h);
             QPainter p(&mImage);
             p.setFont(font());
             p.setPen(QColor(toQRgb(mFore)));
@@ -518,6 +545,8 @@ void PlotSurface::printRotatedPixel(int x, int y, const QString& text, int pixel
 {
     if (text.isEmpty() || mImage.isNull())
         return;
+    prepare();
+    touchRows(0, mH - 1);
     QPainter p(&mImage);
     QFont f(mFontFamily);
     f.setPixelSize(std::max(1, pixelHeight));

@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -171,6 +173,12 @@ private:
     }
     void stampWide(std::int64_t x, std::int64_t y, std::uint32_t rgb);
     void span(std::int64_t x0, std::int64_t x1, std::int64_t y, std::uint32_t rgb);
+    // Rows lo..hi may now differ from the colour of the last clearing.
+    void touchRows(std::int64_t lo, std::int64_t hi)
+    {
+        mDirtyLo = std::min(mDirtyLo, std::max<std::int64_t>(lo, 0));
+        mDirtyHi = std::max(mDirtyHi, std::min<std::int64_t>(hi, mH - 1));
+    }
     void solidLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                    std::uint32_t v);
     QFont font() const;
@@ -182,6 +190,11 @@ private:
     std::uint32_t* mBits = nullptr;
     std::int64_t mStride = 0, mW = 0, mH = 0;
     bool mHeld = false;
+    // Outside rows mDirtyLo..mDirtyHi the image holds the colour it was last cleared to, so
+    // that clearing again fills only what was drawn on.
+    std::int64_t mDirtyLo = INT64_MAX, mDirtyHi = -1;
+    bool mCleared = false;
+    std::uint32_t mClearedTo = 0;
     Colour mBack = rgbColour(255, 255, 255);
     Colour mFore = 0;
     Colour mFill = 0;

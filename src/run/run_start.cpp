@@ -341,6 +341,14 @@ void RunStart::RunExe()
         return;
     }
 
+    // Before the reset below: it would open the cell and stop the stirrer under a cleaning
+    // that goes on counting down.
+    if (s.f_Cleanning) {
+        refuse(QStringLiteral("正在运行<清洗电极>，请先将其关闭。"), QStringLiteral("操作冲突"));
+        mUi.showCleanWindow();
+        return;
+    }
+
     mInst.sendRunState(0);
     mInst.waitTicks(2);
     mInst.sendSampleRun(0, 0);
@@ -368,12 +376,6 @@ void RunStart::RunExe()
         if (!versionAccepted(QStringLiteral("您所连接的扩展器需要版本高于："),
                              QStringLiteral("扩展器对主机软件的版本要求")))
             return;
-    }
-
-    if (s.f_Cleanning) {
-        refuse(QStringLiteral("正在运行<清洗电极>，请先将其关闭。"), QStringLiteral("操作冲突"));
-        mUi.showCleanWindow();
-        return;
     }
 
     if (mStartUi.readCurveDataOn())

@@ -90,6 +90,8 @@ public:
     void setCell(std::unique_ptr<Cell> cell);
     Cell& cell() { return *mCell; }
     const InstrumentConfig& config() const { return mConfig; }
+    // The cell current of the last measurement, A.
+    double lastCurrent() const { return mLastReading.current; }
 
     // Inspection for tests and the program's log.
     enum class Board { Y, YSecond, A, Z };

@@ -41,14 +41,6 @@ struct StepRig : AcquireRig {
     }
 };
 
-std::vector<float> ramp(std::size_t n, float first, float step)
-{
-    std::vector<float> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = first + step * static_cast<float>(i);
-    return v;
-}
-
 // One sample per group of NumOverSample readings, the group mean times the scale; the
 // capacity ends the data, packs it and drops the rest of the batch.
 TEST(StepHandlerTest, GroupsReadingsAndEndsAtTheCapacity)
@@ -91,8 +83,9 @@ TEST(StepHandlerTest, ChargeTechniquesIntegrateInPlaceOnBothChannels)
                                                          : std::vector<float>{2, 4, 6, 8};
             for (std::size_t i = 0; i < 4; ++i) {
                 EXPECT_FLOAT_EQ(r.work.gWorkY[i], want[i]) << c.technique << " " << e2 << " " << i;
-                if (e2)
+                if (e2) {
                     EXPECT_FLOAT_EQ(r.work.gWorkY2[i], -2 * want[i]) << c.technique << " " << i;
+                }
             }
             EXPECT_EQ(r.run.mRTScanStatus, ScanDataComplete);
         }

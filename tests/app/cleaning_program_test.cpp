@@ -91,6 +91,16 @@ TEST(ProgramCleaning, CleaningHoldsTheCellCountsDownAndStops)
     EXPECT_EQ(p.messages.shown.back().title, QStringLiteral("操作冲突"));
     EXPECT_FALSE(p.w.pub.run.f_Running);
     EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(p.cell().electrodeConnected());
+    EXPECT_TRUE(p.cell().stirrerOn());
+    // Stop is refused the same way and leaves the cell as the cleaning holds it.
+    f.hide();
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    EXPECT_EQ(p.messages.shown.back().text, QStringLiteral("正在运行<清洗电极>，请先将其关闭。"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(p.w.pub.run.f_Cleanning);
+    EXPECT_TRUE(p.cell().electrodeConnected());
+    EXPECT_TRUE(p.cell().stirrerOn());
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     click(f, "Cmd_CleanExit");

@@ -12,6 +12,8 @@
 #include "core/virtual_clock.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
+#include "platform/usb/simulated_usb_detector.h"
+#include "sim/detector_light.h"
 #include "sim/sim_device.h"
 #include "technique/technic_chooser_window.h"
 #include "technique/technic_para.h"
@@ -75,9 +77,11 @@ struct Services {
 
 struct ProgramRig : Services {
     explicit ProgramRig(sim::FaultSwitches faults = {}) : ProgramRig(sim::InstrumentConfig{}, faults) {}
-    // The simulator as another model, version or fitting.
-    explicit ProgramRig(const sim::InstrumentConfig& config, sim::FaultSwitches faults = {})
-        : simConfig(config)
+    // The simulator as another model, version or fitting; with the luminescence detector
+    // beside it, lit by the cell, when `detector` is set.
+    explicit ProgramRig(const sim::InstrumentConfig& config, sim::FaultSwitches faults = {},
+                        bool detector = false)
+        : simConfig(config), usb(detector ? std::make_unique<platform::SimulatedUsbDetector>() : nullptr)
     {
         sim.setFaults(faults);
         ends.first->open();
@@ -155,7 +159,9 @@ struct ProgramRig : Services {
     sim::InstrumentConfig simConfig;
     std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
     sim::SimDevice sim{ends.second, clock, simConfig, std::make_unique<sim::RedoxCell>()};
-    ProgramWiring program{globals, loader, *ends.first, clock};
+    std::unique_ptr<platform::SimulatedUsbDetector> usb;
+    bool detectorLit = usb ? (sim::lightDetectorByCell(*usb, sim.instrument()), true) : false;
+    ProgramWiring program{globals, loader, *ends.first, clock, usb.get()};
     MainWindow& w = program.f1();
     Link& link = program.link();
     PlotWiring& plot = program.plot();

@@ -80,11 +80,12 @@ const TechniqueRow kRows[] = {
     {92, Outcome::NoDialogAfterReset},
     {101, Outcome::NoDialog},
     {106, Outcome::NoDialog},
-    {111, Outcome::Refused},
-    {112, Outcome::Refused},
-    {113, Outcome::Refused},
-    {114, Outcome::Refused},
-    {115, Outcome::Refused},
+    // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
+    {111, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
+    {112, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
+    {113, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {8, "2"}}},
+    {114, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
+    {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
     {131, Outcome::Refused},
     {132, Outcome::Refused},
     {133, Outcome::Refused},
@@ -107,7 +108,7 @@ const TechniqueRow kRows[] = {
     {212, Outcome::Refused},
     {220, Outcome::NoDialogAfterReset},
     {221, Outcome::NoDialogAfterReset},
-    {251, Outcome::DetectorOffline},
+    {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
     {271, Outcome::Refused},
     {272, Outcome::Refused},
@@ -159,7 +160,8 @@ std::vector<float> head(const std::vector<float>& v, std::int32_t n)
 }
 
 struct RunsRig : ProgramRig {
-    explicit RunsRig(const sim::InstrumentConfig& c) : ProgramRig(c)
+    // The luminescence detector is there: the rows run as far as the program can.
+    explicit RunsRig(const sim::InstrumentConfig& c) : ProgramRig(c, {}, true)
     {
         FileChooser::setCurrent(&chooser);
         sim.onFrame = [this](const sim::CommandFrame&) { ++frames; };
@@ -239,7 +241,8 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const TechnicPara ran = gTechnicPara;
     const auto& work = p.exp().work;
-    const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork);
+    const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
+                             y2 = head(work.gWorkY2, ran.plptwork);
 
     const QString path = p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code));
     p.chooser.answers.push_back(path);
@@ -251,8 +254,11 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
     EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
     EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork) << p.lastMessage();
-    EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
+    // The luminescence run shows its derived time axis, which the file does not store.
+    if (row.code != 251)
+        EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
     EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+    EXPECT_EQ(head(work.gWorkY2, ran.plptwork), y2);
     return "runs, " + std::to_string(ran.plptwork) + " samples, file reopened";
 }
 

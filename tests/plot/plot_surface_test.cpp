@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 using namespace kvn;
 
@@ -95,17 +97,41 @@ TEST(PlotSurface, ThinSolidLinesPaintThePixelsOfTheGeneralSteps)
     }
 }
 
-TEST(PlotSurface, ClearingFillsWithTheBackColourAndLeavesACopyAlone)
+TEST(PlotSurface, ClearingRemovesEveryDrawingAndLeavesACopyAlone)
 {
-    for (const Colour back : {kWhite, rgbColour(0, 0, 0), rgbColour(200, 100, 50)}) {
-        PlotSurface s(37, 23);
-        s.line(0, 5, 30, 5, rgbColour(1, 2, 3));
-        const QImage shown = s.image(); // a widget's copy of the picture
-        const QImage before = shown.copy();
-        s.setBackColor(back);
-        s.cls();
-        EXPECT_EQ(count(s, back), 37 * 23);
-        EXPECT_EQ(shown, before);
+    // Each way of drawing, at the edges and beyond them, then a clearing: nothing of it may
+    // stay, whether the back colour changed or not, while a copy taken before keeps it.
+    using Draw = std::function<void(PlotSurface&)>;
+    const Draw draws[] = {
+        [](PlotSurface& s) { s.line(0, 5, 30, 5, rgbColour(1, 2, 3)); },
+        [](PlotSurface& s) { s.pixelLine(-5, -40, 20, 60, rgbColour(1, 2, 3)); },
+        [](PlotSurface& s) { s.setDrawWidth(5); s.pset(3, 22, rgbColour(1, 2, 3)); s.setDrawWidth(1); },
+        [](PlotSurface& s) { s.pixelColumn(36, -3, 0, rgbColour(1, 2, 3)); },
+        [](PlotSurface& s) { s.setFillSolid(true); s.box(2, 15, 30, 22, rgbColour(1, 2, 3)); },
+        [](PlotSurface& s) { s.circle(18, 22, 5, rgbColour(1, 2, 3)); },
+        [](PlotSurface& s) { s.setCurrentX(1); s.setCurrentY(14); s.setFontSize(12); s.print("Wg"); },
+        [](PlotSurface& s) { s.printRotatedPixel(5, 22, "Wg", 12, 6); },
+    };
+    for (const Colour back : {kWhite, rgbColour(240, 240, 240)}) {
+        for (std::size_t k = 0; k < std::size(draws); ++k) {
+            SCOPED_TRACE("drawing " + std::to_string(k));
+            PlotSurface s(37, 23);
+            s.setBackColor(back);
+            s.cls();
+            s.line(0, 1, 36, 1, rgbColour(9, 9, 9)); // cleared already once, to the same colour
+            s.cls();
+            draws[k](s);
+            EXPECT_LT(count(s, back), 37 * 23);
+            const QImage shown = s.image(); // a widget's copy of the picture
+            const QImage before = shown.copy();
+            s.cls();
+            EXPECT_EQ(count(s, back), 37 * 23);
+            EXPECT_EQ(shown, before);
+            draws[k](s);
+            s.setBackColor(rgbColour(200, 100, 50));
+            s.cls();
+            EXPECT_EQ(count(s, rgbColour(200, 100, 50)), 37 * 23);
+        }
     }
 }
 

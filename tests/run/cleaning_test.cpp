@@ -258,6 +258,7 @@ TEST(CalibrationOutput, ChangeOnlyRewritesTheDacCode)
             EXPECT_EQ(sent, zero + c.code);
         EXPECT_EQ(rig.para.NumVScanRange, 1600);
         EXPECT_EQ(rig.para.piIaScale, 0.002f);
+        EXPECT_EQ(rig.state.mRangeGain, 1.0f);
     }
     // The range, filter and current range stay as the full output set them.
     rig.para.piEvEnrich = -0.3f;

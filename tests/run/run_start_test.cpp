@@ -115,9 +115,9 @@ const RefusalCase kRefusals[] = {
      },
      kVersionHead + QStringLiteral("您所连接的扩展器需要版本高于：V3.11.0 的主机软件，请升级本软件！"),
      QStringLiteral("扩展器对主机软件的版本要求"), kReset + "aGetCpldVer" + "eGetCpldVer", true},
+    // Nothing is sent: the cell stays as the cleaning holds it.
     {"CleaningRuns", [](StartRig& r) { r.state.f_Cleanning = true; },
-     QStringLiteral("正在运行<清洗电极>，请先将其关闭。"), QStringLiteral("操作冲突"),
-     kReset + "aGetCpldVer", true},
+     QStringLiteral("正在运行<清洗电极>，请先将其关闭。"), QStringLiteral("操作冲突"), {}, true},
     {"SaveCancelled", [](StartRig& r) { r.startUi.saveAnswer = QStringLiteral("Cancel"); },
      QString(), QString(), kReset + "aGetCpldVer", true},
     {"ParametersNotConfirmed",

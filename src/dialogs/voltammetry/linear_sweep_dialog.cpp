@@ -1,5 +1,6 @@
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
 
+#include "dialogs/voltammetry/ac_voltammetry_dialog.h"
 #include "dialogs/voltammetry/cyclic_voltammetry_dialog.h"
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
 #include "dialogs/voltammetry/pulse_voltammetry_dialogs.h"
@@ -116,6 +117,7 @@ void addVoltammetryDialogs(ParamDialogRegistry& registry)
     registry.addSpec(differentialPulseDialog());
     registry.addSpec(normalPulseDialog());
     registry.addSpec(differentialNormalPulseDialog());
+    registry.addSpec(acVoltammetryDialog());
 }
 
 } // namespace kvn::dialogs

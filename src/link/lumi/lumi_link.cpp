@@ -238,6 +238,12 @@ void LumiLink::averagePacket()
     }
 }
 
+bool LumiLink::ReadPacket64()
+{
+    std::size_t length = 0;
+    return readPacket(length) && length == kPacket;
+}
+
 void LumiLink::ReadLumiPacket()
 {
     // Two conversions of the sweep make one point of the curve; a count of 1 would give

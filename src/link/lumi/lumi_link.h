@@ -92,6 +92,8 @@ public:
     bool SendLumiFrame(std::int32_t length);
     void DrainUsb();
     void ReadLumiPacket();
+    // One read of the detector; true when it gave a whole 64-byte packet.
+    bool ReadPacket64();
     bool SetTimeout(int writeMs, int readMs) { return mUsb.setTimeout(writeMs, readMs); }
     bool SetBufUpload(bool on) { return mUsb.setBufUpload(on); }
 

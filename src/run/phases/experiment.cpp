@@ -52,6 +52,7 @@ void Experiment::wire(RunUi& ui)
 
     acquireHost.SendScanDirection = [this](std::uint8_t d) { link.SendScanDirection(d); };
     acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };
+    acquireHost.setPanel2 = [&ui](const QString& text) { ui.setPanel(Panel::Log, text); };
     acquireHost.setPanel3 = [&ui](const QString& text) { ui.setPanel(Panel::Samples, text); };
     acquireHost.menu_ZoomScale = [&ui] { ui.zoomScale(); };
     acquireHost.progressFill = [&ui](double x, double y, int qbColor) {
@@ -68,6 +69,7 @@ void Experiment::wire(RunUi& ui)
     sweep.registerOn(seq.phases());
     pulse.registerOn(seq.phases());
     step.registerOn(seq.phases());
+    acVoltammetry.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 

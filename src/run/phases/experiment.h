@@ -6,6 +6,8 @@
 #include "run/calibration_output.h"
 #include "run/electrode_cleaning.h"
 #include "run/link_instrument.h"
+#include "run/phases/ac_voltammetry_phases.h"
+#include "run/phases/ac_waveform.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/step_phases.h"
 #include "run/phases/sweep_phases.h"
@@ -69,6 +71,8 @@ public:
     SweepPhases sweep;
     PulsePhases pulse;
     StepPhases step;
+    AcWaveform acWave{boards};
+    AcVoltammetryPhases acVoltammetry{phases, acWave};
 
     // Between runs: the electrode cleaning and the calibration potentials.
     ElectrodeCleaning clean;

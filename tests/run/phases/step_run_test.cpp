@@ -226,8 +226,9 @@ TEST(StepPhaseFramesTest, LogLinesAndOpenCircuitTimers)
         else
             rig.chronoAmp();
         const QStringList lines = rig.log.only({QStringLiteral("log:")});
-        if (open)
+        if (open) {
             EXPECT_TRUE(lines.contains(QStringLiteral("log:") + QString::fromUtf16(c.phase1))) << c.technique;
+        }
         EXPECT_TRUE(lines.contains(QStringLiteral("log:") + QString::fromUtf16(c.phase2))) << c.technique;
         if (!open)
             continue;

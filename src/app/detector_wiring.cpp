@@ -1,0 +1,114 @@
+#include "app/detector_wiring.h"
+
+#include "app/experiment_wiring.h"
+#include "app/main_window.h"
+#include "app/technique_wiring.h"
+#include "dialogs/voltammetry/lumi_cv_dialog.h"
+#include "link/lumi/lumi_link.h"
+#include "run/phases/experiment.h"
+#include "run/run_host.h"
+#include "technique/technic_para.h"
+
+#include <QWidget>
+
+namespace kvn::app {
+
+struct DetectorWiring::Parts {
+    Parts(MainWindow& f1, ExperimentWiring& experiment, TechniqueWiring& technique, platform::UsbDetectorLink& usb)
+        : f1(f1), experiment(experiment), technique(technique), exp(experiment.experiment()),
+          lumi(usb, exp.boards, host())
+    {
+    }
+    lumi::LumiHost host()
+    {
+        lumi::LumiHost h;
+        h.DisplayLogLine = [this](const QString& t) { f1.DisplayLogLine(t); };
+        h.setStatusColour = [this](int colour) {
+            if (QWidget* w = f1.control(QStringLiteral("Picture_CH372状态"))) {
+                QPalette p = w->palette();
+                p.setColor(QPalette::Window, QColor::fromRgb(run::qbColorRgb(colour)));
+                w->setAutoFillBackground(true);
+                w->setPalette(p);
+            }
+        };
+        h.gWorkY2 = [this] { return std::span<float>(exp.work.gWorkY2); };
+        h.gWorkY = [this] { return std::span<float>(exp.work.gWorkY); };
+        return h;
+    }
+    // The run's detector settings, as its parameter dialog left them.
+    void takeSettings()
+    {
+        lumi.settings = {gLumiGain, gLumiFilter, gLumiSetting3, gLumiBias};
+        lumi.NumOverSample = gTechnicPara.NumOverSample;
+    }
+
+    MainWindow& f1;
+    ExperimentWiring& experiment;
+    TechniqueWiring& technique;
+    run::Experiment& exp;
+    lumi::LumiLink lumi;
+};
+
+DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, TechniqueWiring& technique,
+                               platform::UsbDetectorLink& usb)
+    : d(std::make_unique<Parts>(f1, experiment, technique, usb))
+{
+    Parts& p = *d;
+    lumi::LumiLink& l = p.lumi;
+    technique.OpenUsbDevice = [&l] { l.OpenUsbDevice(); };
+    experiment.useDetector([&l] { return l.state.mf_UsbOpen; });
+
+    run::PhaseHost& h = p.exp.host;
+    // Both time-outs go on in the order the run gives them, as the device library takes them.
+    h.usbSetTimeout = [&l](int first, int second) { l.SetTimeout(first, second); };
+    h.usbDrain = [&l] { l.DrainUsb(); };
+    h.SendLumiPara = [&p] {
+        p.takeSettings();
+        return p.lumi.SendLumiPara();
+    };
+    h.lumiStart = [&l] { l.发光检测开始(); };
+    h.readLumiPacket64 = [&l] { return l.ReadPacket64(); };
+    h.usbSetBufUpload = [&l](bool on) { l.SetBufUpload(on); };
+    h.setLumiPacketCounter = [&l](std::int32_t n) { l.state.mLumiIndex = n; };
+
+    auto& board = p.exp.inst.board;
+    board.CH375SetTimeout = [&l](int first, int second) { l.SetTimeout(first, second); };
+    board.发光检测停止 = [&l] { l.发光检测停止(); };
+    board.CH375SetBufUpload = [&l](bool on) { l.SetBufUpload(on); };
+    p.exp.link.host.ReadLumiPacket = [&p] {
+        p.lumi.NumOverSample = gTechnicPara.NumOverSample;
+        p.lumi.ReadLumiPacket();
+    };
+
+    // Unloading ends the plug notification and the interrupt routine and closes the device.
+    f1.hooks.Form_Unload = [&l, before = f1.hooks.Form_Unload] {
+        if (before)
+            before();
+        l.CloseUsbDevice();
+    };
+}
+
+DetectorWiring::~DetectorWiring()
+{
+    Parts& p = *d;
+    p.technique.OpenUsbDevice = nullptr;
+    p.experiment.useDetector(nullptr);
+    run::PhaseHost& h = p.exp.host;
+    h.usbSetTimeout = nullptr;
+    h.usbDrain = nullptr;
+    h.SendLumiPara = nullptr;
+    h.lumiStart = nullptr;
+    h.readLumiPacket64 = nullptr;
+    h.usbSetBufUpload = nullptr;
+    h.setLumiPacketCounter = nullptr;
+    auto& board = p.exp.inst.board;
+    board.CH375SetTimeout = nullptr;
+    board.发光检测停止 = nullptr;
+    board.CH375SetBufUpload = nullptr;
+    p.exp.link.host.ReadLumiPacket = nullptr;
+    p.f1.hooks.Form_Unload = nullptr;
+}
+
+lumi::LumiLink& DetectorWiring::link() { return d->lumi; }
+
+} // namespace kvn::app
