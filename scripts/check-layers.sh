@@ -33,6 +33,7 @@ accessories:        core technique experiment link plot view
 dialogs:            core technique
 process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile
+macro:              core experiment
 app:                *
 EOF
 

@@ -7,10 +7,12 @@
 #include "analysis/std_curve_file.h"
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
+#include "macro/macro_script.h"
 #include "platform/usb/simulated_usb_detector.h"
 #include "sim/instrument.h"
 
 #include <limits>
+#include <memory>
 #include <string_view>
 
 namespace kvn::fuzz {
@@ -215,6 +217,28 @@ std::vector<Seed> stdCurveSeeds()
             {"short", file.left(200)}};
 }
 
+// Macro scripts as the window writes them: three steps, a full table of 101, no step, and
+// a file cut in its middle.
+std::vector<Seed> macroScriptSeeds()
+{
+    using namespace macro;
+    const QDateTime when(QDate(2026, 12, 26), QTime(1, 21, 38));
+    const QString path = QStringLiteral("/data/宏方法_未命名.kvnscr");
+    auto steps = std::make_unique<MacroSteps>();
+    for (std::int32_t code : {200, 11, 161})
+        steps->appendFromLibrary(macroLibrary(), code);
+    steps->gMacroStepValue[7][1] = 5e-9f;
+    const QByteArray three = writeMacroScript(*steps, path, when);
+    auto full = std::make_unique<MacroSteps>();
+    for (int i = 0; i < kMacroSteps; ++i)
+        full->appendFromLibrary(macroLibrary(), i % 2 ? 101 : 131);
+    const auto none = std::make_unique<MacroSteps>();
+    return {{"three-steps", three},
+            {"full", writeMacroScript(*full, path, when)},
+            {"no-step", writeMacroScript(*none, path, when)},
+            {"cut", three.left(three.size() / 2)}};
+}
+
 // Pulse streams: the head of the target (handler, part lengths, window, lead offsets,
 // capacity, array size, tick, E2 mode), then the readings of whole periods.
 std::vector<Seed> pulseHandlerSeeds()
@@ -246,6 +270,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_lumi_packets", lumiSeeds},
     {"fuzz_std_curve_file", stdCurveSeeds},
     {"fuzz_pulse_handlers", pulseHandlerSeeds},
+    {"fuzz_macro_script", macroScriptSeeds},
 };
 
 } // namespace

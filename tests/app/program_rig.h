@@ -20,6 +20,7 @@
 #include "qt_application.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -137,16 +138,35 @@ struct ProgramRig : Services {
                 box->insert(QString::fromLatin1(text));
             }
     }
+    // The open parameter dialog typed into and confirmed.
+    void confirmParameters(std::initializer_list<std::pair<int, const char*>> entries)
+    {
+        withModal(QStringLiteral("menu_SetPara"), [entries](QWidget& dialog) {
+            typeInto(dialog, entries);
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+    }
+    // The curve saved with Save As under `path` (the file chooser answers it), the
+    // experiment emptied with New and the file opened again.
+    void saveNewAndReopen(ScriptedFileChooser& chooser, const QString& path)
+    {
+        chooser.answers.push_back(path);
+        w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+        ASSERT_TRUE(QFile::exists(path)) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        ASSERT_EQ(gTechnicPara.plptwork, 0);
+        chooser.answers.push_back(path);
+        w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    }
     // A short cyclic voltammogram of the simulated couple, chosen, set and run from the
     // menus: 1 s quiet, 0.5 V/s, 4 mV steps, 2 segments.
     void runCyclicVoltammogram()
     {
         chooseTechnique(13);
-        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-            typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}});
-            click(dialog, "Cmd_Enter");
-        });
-        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        confirmParameters({{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}});
+        if (::testing::Test::HasFatalFailure())
+            return;
         w.runMenuCommand(QStringLiteral("menu_Run"));
         ASSERT_TRUE(runToEnd()) << lastMessage();
         ASSERT_GT(gTechnicPara.plptwork, 100);

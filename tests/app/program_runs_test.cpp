@@ -27,7 +27,6 @@ enum class Outcome {
     // Its parameter dialog is not there either; the start asks for it only after resetting
     // the instrument, as for any unconfirmed set.
     NoDialogAfterReset,
-    DetectorOffline // luminescence without the detector
 };
 
 struct TechniqueRow {
@@ -188,11 +187,7 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
-            withModal(QStringLiteral("menu_SetPara"), [&](QWidget& dialog) {
-                typeInto(dialog, row.entries);
-                click(dialog, "Cmd_Enter");
-            });
-            ASSERT_EQ(gParaState, ParaConfirmed) << row.code << ' ' << lastMessage();
+            confirmParameters(row.entries);
         }
     }
 
@@ -215,9 +210,7 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset
                   ? QStringLiteral("本版本尚未提供该方法的参数窗口：") + (info ? technicDialog(*info) : QString())
-              : row.outcome == Outcome::DetectorOffline
-                  ? QStringLiteral("发光检测仪未联机，不可运行。")
-                  : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
+              : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
         EXPECT_EQ(p.messages.shown.size(), shownBefore + 1) << p.lastMessage();
         EXPECT_EQ(p.lastMessage(), text.toStdString());
         if (row.outcome != Outcome::NoDialogAfterReset)
@@ -244,14 +237,9 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
                              y2 = head(work.gWorkY2, ran.plptwork);
 
-    const QString path = p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code));
-    p.chooser.answers.push_back(path);
-    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
-    EXPECT_TRUE(QFile::exists(path)) << p.lastMessage();
-    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
-    EXPECT_EQ(gTechnicPara.plptwork, 0);
-    p.chooser.answers.push_back(path);
-    p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    p.saveNewAndReopen(p.chooser, p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code)));
+    if (::testing::Test::HasFatalFailure())
+        return {};
     EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
     EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork) << p.lastMessage();
     // The luminescence run shows its derived time axis, which the file does not store.
@@ -304,10 +292,7 @@ TEST(ProgramRuns, TheStartChecksTheConfiguredExtender)
         ProgramRig p(c);
         p.w.globals().config.gf_Expander = true;
         p.chooseTechnique(13);
-        p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-            ProgramRig::typeInto(dialog, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
-            click(dialog, "Cmd_Enter");
-        });
+        p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
         const std::size_t shown = p.messages.shown.size();
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
         if (fitted) {

@@ -25,11 +25,7 @@ struct HookRig : ProgramRig {
     void chooseShortVoltammogram()
     {
         chooseTechnique(13);
-        withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-            typeInto(dialog, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
-            click(dialog, "Cmd_Enter");
-        });
-        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
     }
     QAbstractButton* box(const QString& name) const { return qobject_cast<QAbstractButton*>(w.control(name)); }
 };
@@ -164,10 +160,7 @@ TEST(RunHooks, LuminescenceVoltammetryRecordsTheLightOfTheCell)
         chooser->option(251)->click();
         click(ft, "Com_Enter");
     });
-    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-        ProgramRig::typeInto(dialog, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
-        click(dialog, "Cmd_Enter");
-    });
+    p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
     ASSERT_TRUE(p.w.pub.run.mLumiMode);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();

@@ -1,0 +1,63 @@
+// A macro script is outside bytes: whatever it holds, the reader either refuses it or gives
+// a step table that keeps its invariants, and a table it accepted is written and read back
+// to the same bytes when no name holds a quote.
+#include "macro/macro_script.h"
+
+#include <cstdlib>
+#include <memory>
+
+using namespace kvn;
+using namespace kvn::macro;
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+void checkInvariants(const MacroSteps& s)
+{
+    const int n = s.count();
+    check(n >= 0 && n <= kMacroSteps);
+    for (int i = 0; i < kMacroSteps; ++i) {
+        bool ended = i >= n;
+        for (int k = 0; k < kMacroParams; ++k) {
+            if (s.name(k, i).isEmpty())
+                ended = true;
+            if (ended)
+                check(s.name(k, i).isEmpty() && s.value(k, i) == 0.0f);
+        }
+    }
+}
+
+// The file cannot hold a quote inside an item (quotes are not escaped), so a name that
+// came from an unquoted item with a quote in it reads back cut at the quote.
+bool hasQuote(const MacroSteps& s)
+{
+    for (int i = 0; i < s.count(); ++i)
+        for (int k = 0; k < kMacroParams; ++k)
+            if (s.name(k, i).contains(QLatin1Char('"')))
+                return true;
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    auto read = std::make_unique<MacroSteps>();
+    if (!parseMacroScript(bytes, macroLibrary(), *read))
+        return 0;
+    checkInvariants(*read);
+    const QDateTime when(QDate(2026, 12, 26), QTime(1, 21, 38));
+    const QByteArray written = writeMacroScript(*read, QStringLiteral("/f/s.kvnscr"), when);
+    auto again = std::make_unique<MacroSteps>();
+    check(parseMacroScript(written, macroLibrary(), *again));
+    check(again->count() == read->count());
+    if (!hasQuote(*read))
+        check(writeMacroScript(*again, QStringLiteral("/f/s.kvnscr"), when) == written);
+    return 0;
+}

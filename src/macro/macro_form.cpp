@@ -1,0 +1,153 @@
+#include "macro/macro_form.h"
+
+#include "core/number_text.h"
+#include "core/paths.h"
+#include "core/user_messages.h"
+#include "experiment/file_paths.h"
+#include "macro/macro_script.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace kvn::macro {
+
+namespace {
+
+constexpr int kNameWidth = 18;
+constexpr QChar kIdeographicSpace = QChar(0x3000);
+
+} // namespace
+
+QString macroParamLine(const QString& name, float value)
+{
+    return (name + QString(13, kIdeographicSpace)).left(kNameWidth) + formatPicture(value, QStringLiteral("0.#########"));
+}
+
+MacroForm::MacroForm(MacroSteps& steps, QString& scriptPath, Services services)
+    : mSteps(steps), mScriptPath(scriptPath), mServices(std::move(services))
+{
+}
+
+void MacroForm::Form_Load()
+{
+    List_方法库.clear();
+    for (const QString& name : macroMethodListNames())
+        List_方法库.items << name;
+    List_方法库.ListIndex = 0;
+    mSteps.clear();
+    List_工作步骤.clear();
+    List_参数.clear();
+    mScriptPath = defaultMacroScriptPath(mScriptPath, dataFolder());
+    Text_文件夹 = GetFileDir(mScriptPath);
+    Text_文件名 = GetFileBaseName(mScriptPath);
+    addSelectedMethod();
+    Text_状态 = kEditingStatus;
+}
+
+void MacroForm::addSelectedMethod()
+{
+    mUnsaved = true;
+    const QString text = List_方法库.selectedText();
+    if (text.isEmpty())
+        return;
+    if (mSteps.appendFromLibrary(macroLibrary(), MacroMethodCode(text)) < 0)
+        return;
+    List_工作步骤.items << text;
+    List_工作步骤_Click(static_cast<int>(List_工作步骤.items.size()) - 1);
+}
+
+void MacroForm::List_工作步骤_Click(int index)
+{
+    List_工作步骤.ListIndex = index >= 0 && index < List_工作步骤.items.size() ? index : -1;
+    ShowMacroStep();
+}
+
+void MacroForm::ShowMacroStep()
+{
+    const int n = List_工作步骤.ListIndex;
+    if (n < 0 || n >= kMacroSteps) {
+        List_参数.clear();
+        return;
+    }
+    const int remembered = List_参数.ListIndex;
+    Label_工作步骤 = kStepLabel + signedNumberText(n);
+    List_参数.clear();
+    List_参数.items << kMethodLine + mSteps.name(0, n).trimmed();
+    for (int k = 1; k < kMacroParams && !mSteps.name(k, n).isEmpty(); ++k)
+        List_参数.items << macroParamLine(mSteps.name(k, n), mSteps.value(k, n));
+    const int want = remembered < 0 ? 1 : remembered;
+    List_参数.ListIndex = std::min(want, static_cast<int>(List_参数.items.size()) - 1);
+}
+
+void MacroForm::showFileBoxes()
+{
+    Text_文件夹 = GetFileDir(mScriptPath);
+    Text_文件名 = GetFileBaseName(mScriptPath) + kScriptExtension;
+}
+
+void MacroForm::Cmd_存储宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages)
+{
+    const std::optional<QString> chosen =
+        chooser.saveFile(kSaveTitle, kSaveFilter, GetFileDir(mScriptPath), GetFileBaseName(mScriptPath));
+    if (!chosen || chosen->isEmpty())
+        return;
+    const QDateTime when = mServices.now ? mServices.now() : QDateTime::currentDateTime();
+    QString error;
+    // The path becomes the script's only once it is written: a failed save leaves the
+    // window, the configuration and the previous file as they were.
+    if (!writeScriptFile(*chosen, writeMacroScript(mSteps, *chosen, when), &error)) {
+        messages.inform(kSaveFailed + *chosen + QStringLiteral("\n") + error, kSaveTitle, MsgIcon::Warning);
+        return;
+    }
+    mScriptPath = *chosen;
+    if (mServices.SaveConfigFile)
+        mServices.SaveConfigFile();
+    showFileBoxes();
+    mUnsaved = false;
+}
+
+void MacroForm::Cmd_打开宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages)
+{
+    const std::optional<QString> chosen = chooser.openFile(kOpenTitle, kOpenFilter, GetFileDir(mScriptPath));
+    if (!chosen || chosen->isEmpty())
+        return;
+    mScriptPath = *chosen;
+    if (!isMacroScriptPath(mScriptPath)) {
+        messages.inform(kNotAScript, kNotAScriptTitle);
+        return;
+    }
+    const ReadResult read = ReadMacroScript(mScriptPath, messages);
+    if (mServices.SaveConfigFile)
+        mServices.SaveConfigFile();
+    if (read != ReadResult::Read)
+        return;
+    showFileBoxes();
+    Cmd_运行_Enabled = true;
+}
+
+MacroForm::ReadResult MacroForm::ReadMacroScript(const QString& path, UserMessages& messages)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return ReadResult::Missing;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // Read into a table of its own: a refused file leaves the script shown and the one that
+    // would run the same.
+    auto read = std::make_unique<MacroSteps>();
+    if (!parseMacroScript(bytes, macroLibrary(), *read)) {
+        messages.inform(kScriptCorrupt);
+        return ReadResult::Refused;
+    }
+    mSteps = *read;
+    List_工作步骤.clear();
+    List_工作步骤.items = mSteps.methodNames();
+    List_工作步骤_Click(List_工作步骤.items.isEmpty() ? -1 : 0);
+    mUnsaved = false;
+    return ReadResult::Read;
+}
+
+} // namespace kvn::macro

@@ -1,0 +1,102 @@
+#pragma once
+
+// The macro window frm宏方法 without its widgets: the lists, boxes and labels it shows as
+// plain values, its Load, the step display and the two file buttons. The window binds
+// them; tests drive them headless.
+
+#include "macro/macro_steps.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kvn {
+class FileChooser;
+class UserMessages;
+} // namespace kvn
+
+namespace kvn::macro {
+
+inline const QString kEditingStatus = QStringLiteral("编辑宏方法脚本");
+inline const QString kNotAScript = QStringLiteral("非宏方法脚本文件，返回。");
+inline const QString kNotAScriptTitle = QStringLiteral("文件格式错误");
+inline const QString kScriptCorrupt = QStringLiteral("脚本文件数据错误，版本不兼容或文件损坏！");
+inline const QString kSaveTitle = QStringLiteral("另存为");
+inline const QString kSaveFilter = QStringLiteral(" (*.kvnscr)");
+inline const QString kOpenTitle = QStringLiteral("打开脚本文件");
+inline const QString kOpenFilter = QStringLiteral("(*.kvnscr)");
+inline const QString kSaveFailed = QStringLiteral("宏方法脚本文件未能存储，原有文件未改变：\n");
+inline const QString kStepLabel = QStringLiteral("工作步骤 =");
+inline const QString kMethodLine = QStringLiteral("电化学方法：");
+
+// A list box: its items and the selected index (-1 none).
+struct ListBox {
+    QStringList items;
+    int ListIndex = -1;
+
+    QString selectedText() const { return ListIndex >= 0 && ListIndex < items.size() ? items[ListIndex] : QString(); }
+    void clear()
+    {
+        items.clear();
+        ListIndex = -1;
+    }
+};
+
+// One parameter line of the step display: the name padded with ideographic spaces and cut
+// to 18 characters, then the value by the picture "0.#########".
+QString macroParamLine(const QString& name, float value);
+
+class MacroForm {
+public:
+    struct Services {
+        std::function<void()> SaveConfigFile;
+        // The date and time written into a script.
+        std::function<QDateTime()> now;
+    };
+
+    // steps: the program's step table; scriptPath: gMacroScriptPath of the runtime
+    // configuration. Both outlive the form.
+    MacroForm(MacroSteps& steps, QString& scriptPath, Services services);
+
+    // Opening the window starts a new script.
+    void Form_Load();
+    // The Click of List_工作步骤: the selected step's method and parameters in List_参数.
+    void ShowMacroStep();
+    void List_工作步骤_Click(int index);
+    // Appends the method selected in List_方法库 as the next step; refused (nothing changes
+    // but the unsaved flag) when the table is full.
+    void addSelectedMethod();
+
+    void Cmd_存储宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages);
+    void Cmd_打开宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages);
+
+    enum class ReadResult { Read, Missing, Refused };
+    // Reads a script into the step table and the step list. A refused file is reported and
+    // changes neither; a missing one changes nothing and says nothing.
+    ReadResult ReadMacroScript(const QString& path, UserMessages& messages);
+
+    MacroSteps& steps() { return mSteps; }
+    const QString& scriptPath() const { return mScriptPath; }
+    bool unsaved() const { return mUnsaved; }
+
+    QString Text_状态;
+    QString Text_文件夹;
+    QString Text_文件名;
+    QString Label_工作步骤 = QStringLiteral("工作步骤");
+    ListBox List_方法库;
+    ListBox List_工作步骤;
+    ListBox List_参数;
+    bool Cmd_运行_Enabled = true;
+
+private:
+    void showFileBoxes();
+
+    MacroSteps& mSteps;
+    QString& mScriptPath;
+    Services mServices;
+    bool mUnsaved = false;
+};
+
+} // namespace kvn::macro

@@ -1,0 +1,164 @@
+#include "macro/macro_window.h"
+
+#include "core/user_messages.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kvn::macro {
+
+namespace {
+
+template <typename W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromUtf8(name));
+    return w;
+}
+
+void fill(QListWidget* box, const ListBox& model)
+{
+    const QSignalBlocker block(box);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown << box->item(i)->text();
+    if (shown != model.items) {
+        box->clear();
+        box->addItems(model.items);
+    }
+    box->setCurrentRow(model.ListIndex);
+}
+
+} // namespace
+
+MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window), mForm(steps, scriptPath, std::move(services))
+{
+    setObjectName(QStringLiteral("frm宏方法"));
+    setWindowTitle(QStringLiteral("宏方法"));
+    auto* top = new QVBoxLayout(this);
+
+    mStatus = named(new QLineEdit(QStringLiteral("状态"), this), "Text_状态");
+    mStatus->setReadOnly(true);
+    top->addWidget(mStatus);
+
+    auto* files = named(new QGroupBox(QStringLiteral("文件操作"), this), "Frame_文件操作");
+    auto* fileGrid = new QGridLayout(files);
+    fileGrid->addWidget(named(new QLabel(QStringLiteral("文件夹"), files), "Label_文件夹"), 0, 0);
+    mFolder = named(new QLineEdit(QStringLiteral("文件夹"), files), "Text_文件夹");
+    mFolder->setReadOnly(true);
+    fileGrid->addWidget(mFolder, 0, 1);
+    fileGrid->addWidget(named(new QLabel(QStringLiteral("文件名"), files), "Label_文件名"), 1, 0);
+    mFileName = named(new QLineEdit(QStringLiteral("文件名"), files), "Text_文件名");
+    mFileName->setReadOnly(true);
+    fileGrid->addWidget(mFileName, 1, 1);
+    auto button = [](QWidget* parent, const char* name, const QString& caption) {
+        return named(new QPushButton(caption, parent), name);
+    };
+    QPushButton* open = button(files, "Cmd_打开宏方法脚本文件", QStringLiteral("打开宏方法脚本文件"));
+    QPushButton* save = button(files, "Cmd_存储宏方法脚本文件", QStringLiteral("存储宏方法脚本文件"));
+    fileGrid->addWidget(open, 0, 2);
+    fileGrid->addWidget(save, 1, 2);
+    top->addWidget(files);
+
+    auto* edit = named(new QGroupBox(QStringLiteral("编辑脚本"), this), "Frame1");
+    auto* editRow = new QHBoxLayout(edit);
+    auto column = [editRow] {
+        auto* c = new QVBoxLayout;
+        editRow->addLayout(c);
+        return c;
+    };
+    QVBoxLayout* libraryColumn = column();
+    libraryColumn->addWidget(named(new QLabel(QStringLiteral("方法库"), edit), "Label_方法库"));
+    mLibrary = named(new QListWidget(edit), "List_方法库");
+    libraryColumn->addWidget(mLibrary);
+    libraryColumn->addWidget(button(edit, "Cmd_添加方法", QStringLiteral("添加方法 ->")));
+
+    QVBoxLayout* stepColumn = column();
+    mStepLabel = named(new QLabel(QStringLiteral("工作步骤"), edit), "Label_工作步骤");
+    stepColumn->addWidget(mStepLabel);
+    mStepList = named(new QListWidget(edit), "List_工作步骤");
+    stepColumn->addWidget(mStepList);
+    auto* stepButtons = new QHBoxLayout;
+    stepButtons->addWidget(button(edit, "Cmd_删除工作步骤", QStringLiteral("删除")));
+    stepButtons->addWidget(button(edit, "Cmd_上移", QStringLiteral("上移")));
+    stepButtons->addWidget(button(edit, "Cmd_下移", QStringLiteral("下移")));
+    stepColumn->addLayout(stepButtons);
+
+    QVBoxLayout* paramColumn = column();
+    paramColumn->addWidget(named(new QLabel(QStringLiteral("参数"), edit), "Label3"));
+    mParams = named(new QListWidget(edit), "List_参数");
+    mParams->setMinimumWidth(mParams->fontMetrics().horizontalAdvance(QString(26, QChar(0x3000))));
+    paramColumn->addWidget(mParams);
+    paramColumn->addWidget(button(edit, "Cmd_修改参数", QStringLiteral("修改参数")));
+    top->addWidget(edit);
+
+    auto* actions = new QHBoxLayout;
+    mRun = button(this, "Cmd_运行", QStringLiteral("运行"));
+    QPushButton* stop = button(this, "Cmd_停止", QStringLiteral("停止"));
+    QPushButton* back = button(this, "Cmd_返回", QStringLiteral("返回"));
+    actions->addWidget(mRun);
+    actions->addWidget(stop);
+    actions->addWidget(back);
+    top->addLayout(actions);
+
+    connect(open, &QPushButton::clicked, this, [this] {
+        mForm.Cmd_打开宏方法脚本文件_Click(FileChooser::current(), UserMessages::current());
+        refresh();
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        mForm.Cmd_存储宏方法脚本文件_Click(FileChooser::current(), UserMessages::current());
+        refresh();
+    });
+    connect(back, &QPushButton::clicked, this, [this] { Cmd_返回_Click(); });
+    connect(mStepList, &QListWidget::currentRowChanged, this, [this](int row) {
+        mForm.List_工作步骤_Click(row);
+        refresh();
+    });
+    connect(mLibrary, &QListWidget::currentRowChanged, this, [this](int row) { mForm.List_方法库.ListIndex = row; });
+    connect(mParams, &QListWidget::currentRowChanged, this, [this](int row) { mForm.List_参数.ListIndex = row; });
+}
+
+void MacroWindow::showEvent(QShowEvent* event)
+{
+    if (!mLoaded) {
+        mLoaded = true;
+        mForm.Form_Load();
+        refresh();
+    }
+    QWidget::showEvent(event);
+}
+
+void MacroWindow::closeEvent(QCloseEvent* event)
+{
+    mLoaded = false;
+    QWidget::closeEvent(event);
+}
+
+void MacroWindow::Cmd_返回_Click()
+{
+    mLoaded = false;
+    hide();
+}
+
+void MacroWindow::refresh()
+{
+    mStatus->setText(mForm.Text_状态);
+    mFolder->setText(mForm.Text_文件夹);
+    mFileName->setText(mForm.Text_文件名);
+    mStepLabel->setText(mForm.Label_工作步骤);
+    fill(mLibrary, mForm.List_方法库);
+    fill(mStepList, mForm.List_工作步骤);
+    fill(mParams, mForm.List_参数);
+    mRun->setEnabled(mForm.Cmd_运行_Enabled);
+}
+
+} // namespace kvn::macro

@@ -1,0 +1,144 @@
+// The macro window offscreen: its controls by name and caption, and what a fresh window shows.
+#include "core/user_messages.h"
+#include "macro/macro_window.h"
+#include "qt_application.h"
+#include "script_fixture.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kvn::macro {
+namespace {
+
+QStringList items(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; list && i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+struct Window : ::testing::Test {
+    Window()
+    {
+        qputenv("KVN7720_HOME", home.path().toUtf8());
+        FileChooser::setCurrent(&chooser);
+        UserMessages::setCurrent(&messages);
+    }
+    ~Window() override
+    {
+        UserMessages::setCurrent(nullptr);
+        FileChooser::setCurrent(nullptr);
+        qunsetenv("KVN7720_HOME");
+    }
+    template <typename W>
+    W* child(const char* name)
+    {
+        W* w = window.findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir home;
+    ScriptedFileChooser chooser;
+    ScriptedMessages messages;
+    std::unique_ptr<MacroSteps> steps = std::make_unique<MacroSteps>();
+    QString scriptPath;
+    MacroWindow window{*steps, scriptPath, {}};
+};
+
+TEST_F(Window, EveryControlCarriesItsNameAndCaption)
+{
+    EXPECT_EQ(window.objectName(), QStringLiteral("frm宏方法"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("宏方法"));
+    const struct {
+        const char* name;
+        const char* caption;
+    } buttons[] = {
+        {"Cmd_打开宏方法脚本文件", "打开宏方法脚本文件"}, {"Cmd_存储宏方法脚本文件", "存储宏方法脚本文件"},
+        {"Cmd_添加方法", "添加方法 ->"}, {"Cmd_删除工作步骤", "删除"}, {"Cmd_上移", "上移"}, {"Cmd_下移", "下移"},
+        {"Cmd_修改参数", "修改参数"}, {"Cmd_运行", "运行"}, {"Cmd_停止", "停止"}, {"Cmd_返回", "返回"},
+    };
+    for (const auto& b : buttons)
+        if (auto* w = child<QAbstractButton>(b.name)) {
+            EXPECT_EQ(w->text(), QString::fromUtf8(b.caption)) << b.name;
+        }
+    const struct {
+        const char* name;
+        const char* caption;
+    } labels[] = {{"Label_文件夹", "文件夹"}, {"Label_文件名", "文件名"}, {"Label_方法库", "方法库"},
+                  {"Label_工作步骤", "工作步骤"}, {"Label3", "参数"}};
+    for (const auto& l : labels)
+        if (auto* w = child<QLabel>(l.name)) {
+            EXPECT_EQ(w->text(), QString::fromUtf8(l.caption)) << l.name;
+        }
+    for (auto [name, caption] : {std::pair{"Frame_文件操作", "文件操作"}, std::pair{"Frame1", "编辑脚本"}})
+        if (auto* w = child<QGroupBox>(name)) {
+            EXPECT_EQ(w->title(), QString::fromUtf8(caption)) << name;
+        }
+    for (const char* name : {"Text_状态", "Text_文件夹", "Text_文件名"})
+        child<QLineEdit>(name);
+    for (const char* name : {"List_方法库", "List_工作步骤", "List_参数"})
+        child<QListWidget>(name);
+    // Before it is shown the window has not loaded.
+    EXPECT_EQ(child<QLineEdit>("Text_状态")->text(), QStringLiteral("状态"));
+}
+
+TEST_F(Window, AFreshWindowShowsTheLibraryAndOneStep)
+{
+    window.show();
+    auto* library = child<QListWidget>("List_方法库");
+    EXPECT_EQ(library->count(), 11);
+    EXPECT_EQ(library->currentRow(), 0);
+    EXPECT_EQ(library->item(0)->text(), QStringLiteral("断开电极等待"));
+    EXPECT_EQ(items(child<QListWidget>("List_工作步骤")), QStringList{QStringLiteral("断开电极等待")});
+    EXPECT_EQ(child<QLabel>("Label_工作步骤")->text(), QStringLiteral("工作步骤 = 0"));
+    EXPECT_EQ(child<QListWidget>("List_参数")->count(), 2);
+    EXPECT_EQ(child<QListWidget>("List_参数")->currentRow(), 1);
+    EXPECT_EQ(child<QLineEdit>("Text_状态")->text(), QStringLiteral("编辑宏方法脚本"));
+    EXPECT_EQ(child<QLineEdit>("Text_文件夹")->text(), home.path());
+    EXPECT_EQ(child<QLineEdit>("Text_文件名")->text(), QStringLiteral("宏方法_未命名"));
+    EXPECT_EQ(steps->count(), 1);
+}
+
+TEST_F(Window, OpeningThroughTheButtonAndClickingAStep)
+{
+    window.show();
+    const QString path = home.path() + QStringLiteral("/三步.kvnscr");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::threeStepScript());
+    }
+    chooser.answers = {path};
+    child<QAbstractButton>("Cmd_打开宏方法脚本文件")->click();
+    auto* stepList = child<QListWidget>("List_工作步骤");
+    EXPECT_EQ(items(stepList).size(), 3);
+    EXPECT_EQ(stepList->currentRow(), 0);
+    EXPECT_EQ(child<QLineEdit>("Text_文件名")->text(), QStringLiteral("三步.kvnscr"));
+    stepList->setCurrentRow(2);
+    auto* params = child<QListWidget>("List_参数");
+    EXPECT_EQ(child<QLabel>("Label_工作步骤")->text(), QStringLiteral("工作步骤 = 2"));
+    ASSERT_EQ(params->count(), 8);
+    EXPECT_EQ(params->item(0)->text(), QStringLiteral("电化学方法：恒流限压快速循环充放电"));
+
+    // 返回 unloads it: the next show starts a new script; the table is the program's.
+    child<QAbstractButton>("Cmd_返回")->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(steps->count(), 3);
+    window.show();
+    EXPECT_EQ(items(stepList), QStringList{QStringLiteral("断开电极等待")});
+    EXPECT_EQ(steps->count(), 1);
+}
+
+} // namespace
+} // namespace kvn::macro
