@@ -209,7 +209,7 @@ const std::unordered_map<std::int32_t, const Instrument::Behaviour*>& behaviours
 
 Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
     : mConfig(config), mCell(cell ? std::move(cell) : std::make_unique<ResistorCell>(10000.0)),
-      mByNumber(behavioursByNumber()), mRng(config.seed), mRam(65537, 0)
+      mByNumber(behavioursByNumber()), mRng(config.seed)
 {
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
     writeImages();
@@ -666,8 +666,13 @@ void Instrument::sampleMemory(const CommandFrame&, Bytes&)
 {
     const Reading r = measure(0.0);
     mMemory.resize(kMemoryWords);
-    for (auto& w : mMemory)
-        w = channelWord(r);
+    if (mConfig.noiseCounts > 0) {
+        for (auto& w : mMemory)
+            w = channelWord(r);
+    } else {
+        // Without noise every word of the gather is the same reading.
+        std::fill(mMemory.begin(), mMemory.end(), channelWord(r));
+    }
     mPtWr = 0;
 }
 

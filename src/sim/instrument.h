@@ -259,7 +259,9 @@ private:
     bool mConnected = false;
     std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
     std::uint16_t mDac1 = 32768;
-    std::vector<std::uint16_t> mRam;
+    // The W board's waveform memory, held in place: made with every instrument, it should
+    // not cost an allocation of its size each time.
+    std::array<std::uint16_t, 65537> mRam{};
     unsigned mRamWrite = 0;
     unsigned mPtFirst = 0, mPtSecond = 0, mPtThird = 0;
     std::uint8_t mUpDown = 1;
