@@ -26,6 +26,8 @@
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "link/setup/setup.h"
+#include "macro/macro_steps.h"
+#include "macro/macro_window.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
@@ -34,6 +36,7 @@
 #include "technique/technic_para.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace kvn::app {
 
@@ -98,6 +101,8 @@ struct ProgramWiring::Parts {
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
+    // The macro's steps belong to the program: the window edits them, the runner reads them.
+    macro::MacroSteps macroSteps;
 };
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -141,6 +146,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
+    });
+    p.f1.windows.add(QStringLiteral("frm宏方法"), [&p] {
+        return new macro::MacroWindow(p.macroSteps, p.globals.config.gMacroScriptPath,
+                                      {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }});
     });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {

@@ -52,9 +52,12 @@ inline void click(QWidget& window, const char* name)
 
 // The process-wide services a window needs, installed first and removed last.
 struct Services {
-    Services()
+    Services() : Services(QString()) {}
+    // homeFolder: where an earlier start left its files (a new start of the program);
+    // empty: a fresh temporary folder.
+    explicit Services(const QString& homeFolder)
     {
-        qputenv("KVN7720_HOME", home.path().toUtf8());
+        qputenv("KVN7720_HOME", (homeFolder.isEmpty() ? home.path() : homeFolder).toUtf8());
         // The desktop shortcut and the file association stay out of the user's folders.
         QStandardPaths::setTestModeEnabled(true);
         Clock::setCurrent(&clock);
@@ -84,13 +87,13 @@ struct ProgramRig : Services {
                         bool detector = false)
         : simConfig(config), usb(detector ? std::make_unique<platform::SimulatedUsbDetector>() : nullptr)
     {
-        sim.setFaults(faults);
-        ends.first->open();
-        ends.second->open();
-        ends.second->onBytesArrived = [this] { sim.pollInput(); };
-        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
-        program.start(false, {});
+        begin(faults);
     }
+    // A start in a folder that an earlier rig used and left.
+    struct InHome {
+        QString folder;
+    };
+    explicit ProgramRig(const InHome& home) : Services(home.folder) { begin({}); }
 
     // Runs a menu command that opens a modal window; `act` plays the user once it is up.
     void withModal(const QString& command, std::function<void(QWidget&)> act)
@@ -174,6 +177,16 @@ struct ProgramRig : Services {
     bool runToEnd(std::int64_t limitMs = 600000)
     {
         return clock.advanceUntil([this] { return !w.pub.run.f_Running && w.pub.run.mMonit == 0; }, limitMs);
+    }
+
+    void begin(sim::FaultSwitches faults)
+    {
+        sim.setFaults(faults);
+        ends.first->open();
+        ends.second->open();
+        ends.second->onBytesArrived = [this] { sim.pollInput(); };
+        link.timeOfDay = [this] { return 36000 + clock.nowMs() / 1000.0; };
+        program.start(false, {});
     }
 
     sim::InstrumentConfig simConfig;
