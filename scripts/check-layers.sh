@@ -32,7 +32,7 @@ acquire:            core technique experiment link view datafile
 accessories:        core technique experiment link plot view
 dialogs:            core technique
 process:            core technique experiment plot view
-analysis:           core technique experiment plot view datafile
+analysis:           core technique experiment plot view datafile process
 macro:              core experiment
 app:                *
 EOF

@@ -30,6 +30,10 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // The measurements that other windows carry: the automatic Tafel analysis with its
+    // frame, the impedance fit (fitted curve shown, its window open).
+    std::function<void()> AutoTafel;
+    std::function<void()> OpenImpedanceFit;
     // Closes the open side panel of the left column (processing, overlay, measurement).
     std::function<void()> CloseProcessPanels; // curve processing
     // Empties the last integral's charge line of the parameter panel (mIntegralText).

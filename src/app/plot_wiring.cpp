@@ -6,6 +6,7 @@
 #include "link/link.h"
 #include "plot/plot_engine.h"
 #include "run/phases/experiment.h"
+#include "technique/technic_para.h"
 #include "view/plot_picture.h"
 #include "view/view_control.h"
 
@@ -108,6 +109,14 @@ struct PlotWiring::Parts {
         display.menu_MultiColor = marked("menu_MultiColor");
         display.gLineWidth = g.gLineWidth;
         state.menu_BackAdd = marked("menu_BackAdd");
+        // The measurement results as their owners hold them now.
+        MeasureResults& r = inputs.results;
+        r.menu_PeakDisp = marked("menu_PeakDisp");
+        r.tool.mStatus = f1.pub.mStatus;
+        r.tool.mPj = f1.pub.mPj;
+        r.gStepResultValid = gStepResultValid;
+        r.gTinT1 = gTinT1;
+        r.gTinT2 = gTinT2;
         for (int k = 0; k < kLegendBoxes; ++k)
             if (const QCheckBox* box = legendBox(k))
                 state.CkFb[static_cast<std::size_t>(k)] = box->isChecked() ? 1 : 0;

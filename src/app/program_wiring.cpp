@@ -11,6 +11,7 @@
 #include "dialogs/steps/cell_dialog_window.h"
 #include "run/phases/experiment.h"
 #include "app/main_window.h"
+#include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
@@ -55,6 +56,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique),
+          measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
@@ -94,6 +96,7 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    MeasureWiring measure;
     ViewWiring view;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
@@ -124,6 +127,11 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
+        in.gSolutionResistance = gSolutionResistance;
+        in.gPolarizationResistance = gPolarizationResistance;
+        in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
+        in.gTinAmount = gTinAmount;
+        in.gAlloyAmount = gAlloyAmount;
     };
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());
@@ -185,6 +193,7 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+MeasureWiring& ProgramWiring::measure() { return d->measure; }
 DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }
 

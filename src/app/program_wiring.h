@@ -23,6 +23,7 @@ class DetectorWiring;
 class ExperimentWiring;
 class FileWiring;
 class MainWindow;
+class MeasureWiring;
 class OverlayWiring;
 class PlotWiring;
 class ProcessWiring;
@@ -56,6 +57,7 @@ public:
     FileWiring& files();
     OverlayWiring& overlays();
     ProcessWiring& process();
+    MeasureWiring& measure();
     DetectorWiring* detector(); // none without a detector
     ViewWiring& view();
 

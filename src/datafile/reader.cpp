@@ -811,6 +811,13 @@ void applyTechniqueState(const DataFileExperiment& exp)
     gSlice = exp.gSlice;
     const ResultValues& r = exp.results;
     gStepResultValid = r.gStepResultValid;
+    gSolutionResistance = r.gSolutionResistance;
+    gPolarizationResistance = r.gPolarizationResistance;
+    gDoubleLayerCapacitance = r.gDoubleLayerCapacitance;
+    gTinT1 = r.gTinT1;
+    gTinT2 = r.gTinT2;
+    gTinAmount = r.gTinAmount;
+    gAlloyAmount = r.gAlloyAmount;
     gDeviceResistance = r.gDeviceResistance;
     gSheetResistance = r.gSheetResistance;
     gResistivity = r.gResistivity;

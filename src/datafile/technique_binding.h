@@ -19,6 +19,13 @@ void bindTechniqueGlobals(FileSide& s)
     s.gSlice = gSlice;
     auto& r = s.results;
     r.gStepResultValid = gStepResultValid;
+    r.gSolutionResistance = gSolutionResistance;
+    r.gPolarizationResistance = gPolarizationResistance;
+    r.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
+    r.gTinT1 = gTinT1;
+    r.gTinT2 = gTinT2;
+    r.gTinAmount = gTinAmount;
+    r.gAlloyAmount = gAlloyAmount;
     r.gDeviceResistance = gDeviceResistance;
     r.gSheetResistance = gSheetResistance;
     r.gResistivity = gResistivity;

@@ -291,6 +291,11 @@ extern float gMaterialArea, gMaterialLength, gMaterialWidth, gMaterialThickness;
 extern float gDiameterFactor, gThicknessFactor, gSpacingFactor;
 extern float gDeviceResistance, gSheetResistance, gResistivity;
 extern float gStepResultValid;  // 1 when the step results of 81/86/271-276 are valid
+// The measured current step of 81: solution and polarisation resistance (Ω), double-layer
+// capacitance (µF).
+extern float gSolutionResistance, gPolarizationResistance, gDoubleLayerCapacitance;
+// The tin stripping of 86: the two transition samples, free tin and alloy tin (g/m²).
+extern float gTinT1, gTinT2, gTinAmount, gAlloyAmount;
 
 // Impedance frequency bands (decades 0-14, entries 0-11 used): points measured per band
 // and excitation periods per point.

@@ -1,0 +1,104 @@
+#include "app/measure_wiring.h"
+
+#include "analysis/measure_dispatch.h"
+#include "app/main_layout.h"
+#include "app/main_window.h"
+#include "app/plot_wiring.h"
+#include "run/phases/experiment.h"
+#include "technique/technic_para.h"
+#include "view/host_call.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace kvn::app {
+
+namespace {
+
+const QString kMeasure = QStringLiteral("menu_MeasureData");
+const QString kTinMenu = QStringLiteral("menu_测量镀锡量");
+const QString kPeakDisp = QStringLiteral("menu_PeakDisp");
+const QString kTinView = QStringLiteral("frm_显示086调整镀锡量测定时间点");
+constexpr int kMeasureButton = 35;
+
+} // namespace
+
+struct MeasureWiring::Parts {
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot)
+        : f1(f1), plot(plot),
+          dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host())
+    {
+        f1.hooks.menuCommands[kMeasure] = [this] { dispatcher.menu_MeasureData_Click(); };
+        f1.hooks.menuCommands[kTinMenu] = [this] { dispatcher.menu_测量镀锡量_Click(); };
+        f1.hooks.menuCommands[kPeakDisp] = [this] { dispatcher.menu_PeakDisp_Click(); };
+    }
+    ~Parts()
+    {
+        for (const QString& item : {kMeasure, kTinMenu, kPeakDisp})
+            f1.hooks.menuCommands.erase(item);
+    }
+
+    bool marked(const QString& item) const
+    {
+        const QAction* a = f1.menuAction(item);
+        return a && a->isChecked();
+    }
+
+    analysis::MeasureHost host()
+    {
+        analysis::MeasureHost h;
+        MainWindow& w = f1;
+        h.measuring = [this] { return marked(kMeasure); };
+        h.setMeasuring = [&w](bool on) { w.setMenuChecked(kMeasure, on); };
+        h.setButton35 = [&w](bool on) {
+            if (QAction* b = w.toolButton(kMeasureButton))
+                b->setChecked(on);
+        };
+        h.setTafelFrameVisible = [&w](bool on) {
+            if (QWidget* frame = w.control(QStringLiteral("Frame_TafelMeasure")))
+                frame->setVisible(on);
+        };
+        h.peakDisp = [this] { return marked(kPeakDisp); };
+        h.setPeakDisp = [&w](bool on) { w.setMenuChecked(kPeakDisp, on); };
+        h.CloseProcessPanels = [&w] { call(w.hooks.CloseProcessPanels); };
+        h.RefreshMenu = [&w] { w.RefreshMenu(); };
+        h.ReDrawCurve = [&w] { call(w.hooks.ReDrawCurve); };
+        h.MakeTxtPara = [&w] { call(w.hooks.MakeTxtPara); };
+        h.menu_ZoomFull_Click = [&w] { call(w.hooks.menu_ZoomFull_Click); };
+        h.ClearPeak = [&w] { call(w.hooks.ClearPeak); };
+        h.AutoTafel = [&w] { call(w.hooks.AutoTafel); };
+        h.OpenImpedanceFit = [&w] { call(w.hooks.OpenImpedanceFit); };
+        h.showCyclingView = [&w] { w.windows.show(QStringLiteral("frm_显示161恒流循环"), ShowMode::Modeless); };
+        h.showPeakWindow = [&w] { w.windows.show(QStringLiteral("frm_测量峰数据"), ShowMode::Modeless); };
+        h.showTinView = [&w] {
+            QWidget* view = w.windows.window(kTinView);
+            if (!view)
+                return;
+            const double dpi = w.logicalDpiX();
+            view->move(std::max(0, w.x() + twipsToPixels(100, dpi)), std::max(0, w.y() - twipsToPixels(660, dpi)));
+            w.windows.show(kTinView, ShowMode::Modal);
+        };
+        h.derivativeTrimText = [&w] {
+            const auto* box = qobject_cast<const QLineEdit*>(w.control(QStringLiteral("Text_DerivativeDelSampleNum")));
+            return box ? box->text() : QStringLiteral("10");
+        };
+        return h;
+    }
+
+    MainWindow& f1;
+    PlotWiring& plot;
+    analysis::MeasureDispatcher dispatcher;
+};
+
+MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot)
+    : d(std::make_unique<Parts>(f1, experiment, plot))
+{
+}
+
+MeasureWiring::~MeasureWiring() = default;
+
+analysis::MeasureDispatcher& MeasureWiring::dispatcher() { return d->dispatcher; }
+
+} // namespace kvn::app

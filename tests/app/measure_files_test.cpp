@@ -1,0 +1,158 @@
+// The immediate measurements on curves read from data files: the file is opened with
+// File > Open, "测量图形数据" (and "测量镀锡量") measures, the result is shown, and a
+// Save As, New, Open brings the same panel back.
+
+#include "app/plot_wiring.h"
+#include "plot/plot_engine.h"
+#include "plot/plot_state.h"
+#include "program_rig.h"
+#include "technique/factory_examples.h"
+
+#include <QAction>
+
+#include <cmath>
+
+namespace kvn::app::test {
+namespace {
+
+struct FilesRig : ProgramRig {
+    FilesRig()
+    {
+        FileChooser::setCurrent(&chooser);
+        plot.engine().repaintTrace = [this](const QString& step) { steps << step; };
+    }
+    ~FilesRig()
+    {
+        plot.engine().repaintTrace = nullptr;
+        FileChooser::setCurrent(nullptr);
+    }
+    QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
+
+    // A curve of technique `code` with the factory example's parameters, written to `name`
+    // by the program's writer and read back into an emptied experiment.
+    void writeAndOpen(std::int16_t code, const std::vector<float>& x, const std::vector<float>& y, const char* name,
+                      const std::function<void()>& adjust = {})
+    {
+        gTechnicPara.plnumtechnic = code;
+        SetDefaultPara(code);
+        if (adjust)
+            adjust();
+        gTechnicPara.plptwork = static_cast<std::int32_t>(y.size());
+        ReDimCurveArrays(exp().work, gTechnicPara.plptwork);
+        std::copy(x.begin(), x.end(), exp().work.gWorkX.begin());
+        std::copy(y.begin(), y.end(), exp().work.gWorkY.begin());
+        gStepResultValid = 0;
+        w.pub.run.mNeedSave = true;
+        saveNewAndReopen(chooser, path(name));
+        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(y.size()));
+    }
+    // Saved under another name, emptied and opened again: the panel that comes back.
+    QString panelAfterReopening(const char* name)
+    {
+        w.pub.run.mNeedSave = true;
+        saveNewAndReopen(chooser, path(name));
+        return textList();
+    }
+
+    ScriptedFileChooser chooser;
+    QStringList steps;
+};
+
+TEST(MeasureFiles, ThePittingPotentialOfAnOpenedSweep)
+{
+    FilesRig rig;
+    std::vector<float> x, y;
+    for (int i = 0; i < 3000; ++i) {
+        x.push_back(-0.1f + 0.0001f * static_cast<float>(i));
+        y.push_back(x.back() < 0.12f ? 2e-7f : 2e-3f); // breakdown at 0.12 V
+    }
+    rig.writeAndOpen(106, x, y, "pit.kv8");
+    rig.messages.shown.clear();
+    rig.w.toolButton(35)->trigger();
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    const QString text = rig.messages.shown[0].text;
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("显示测量结果"));
+    ASSERT_TRUE(text.startsWith(QStringLiteral("点蚀电位(V) = "))) << text.toStdString();
+    EXPECT_NEAR(text.mid(10).toDouble(), 0.12, 0.01) << text.toStdString();
+    EXPECT_FALSE(rig.w.toolButton(35)->isChecked());
+
+    rig.panelAfterReopening("pit2.kv8");
+    rig.messages.shown.clear();
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, text);
+}
+
+TEST(MeasureFiles, TheStepResultsGoOnThePanelAndComeBackWithTheFile)
+{
+    FilesRig rig;
+    std::vector<float> x, y(100, 0.1f);
+    for (int i = 0; i < 900; ++i) // 10 Ω, 100 Ω, 50 ms at 1 mA
+        y.push_back(0.1f + 0.01f + 0.1f * (1 - std::exp(-0.001f * static_cast<float>(i) / 0.05f)));
+    for (std::size_t i = 0; i < y.size(); ++i)
+        x.push_back(0.001f * static_cast<float>(i));
+    rig.writeAndOpen(81, x, y, "step.kv8", [] {
+        gTechnicPara.piperiodP = 0.001f;
+        gTechnicPara.RhScale = 1000;
+        gStepTime[0] = 100;
+        gStepValue[0] = 0;
+        gStepValue[1] = 1;
+    });
+    EXPECT_FALSE(rig.textList().contains(QStringLiteral("溶液电阻")));
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    EXPECT_TRUE(rig.messages.shown.empty()) << rig.lastMessage();
+    const QString panel = rig.textList();
+    for (const char* line : {"溶液电阻(Ω) = ", "极化电阻(Ω) = ", "双层电容(μF) = "})
+        EXPECT_TRUE(panel.contains(QString::fromUtf8(line))) << line << "\n" << panel.toStdString();
+    EXPECT_NEAR(gSolutionResistance, 10.41f, 0.01f);
+    EXPECT_EQ(rig.panelAfterReopening("step2.kv8"), panel);
+}
+
+TEST(MeasureFiles, TheDeviceResistanceGoesOnThePanel)
+{
+    FilesRig rig;
+    rig.writeAndOpen(271, {0, 1, 2, 3}, {99, 101, 100, 100}, "r.kv8");
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    EXPECT_FLOAT_EQ(gDeviceResistance, 100);
+    EXPECT_EQ(gStepResultValid, 1.0f);
+    const QString panel = rig.textList();
+    EXPECT_EQ(rig.panelAfterReopening("r2.kv8"), panel);
+    EXPECT_FLOAT_EQ(gDeviceResistance, 100);
+}
+
+TEST(MeasureFiles, TheTinCoatingIsMarkedAndKept)
+{
+    FilesRig rig;
+    std::vector<float> x, y;
+    for (int i = 0; i < 800; ++i) {
+        x.push_back(static_cast<float>(i));
+        y.push_back(-0.5f + 0.1f * (std::tanh((i - 250) / 2.0f) + std::tanh((i - 550) / 2.0f) + 2));
+    }
+    rig.writeAndOpen(86, x, y, "tin.kv8", [] {
+        gTechnicPara.piperiodP = 1000;
+        gTechnicPara.RhScale = 1;
+        gTechnicPara.piMultiArer = 1;
+        gStepValue[1] = 0.01f;
+    });
+    const std::vector<float> measured = rig.exp().work.gWorkY;
+    rig.steps.clear();
+    rig.w.runMenuCommand(QStringLiteral("menu_测量镀锡量"));
+    EXPECT_EQ(gStepResultValid, 1.0f);
+    EXPECT_NEAR(gTinT1, 250, 6);
+    EXPECT_NEAR(gTinT2, 550, 6);
+    EXPECT_EQ(rig.exp().work.gWorkY, measured);
+    EXPECT_TRUE(rig.steps.contains(QStringLiteral("TinMarks")));
+    const QString panel = rig.textList();
+    for (const char* line : {"纯锡层(g/m^2)", "合金锡层(g/m^2)", "总镀锡量(g/m^2)"})
+        EXPECT_TRUE(panel.contains(QString::fromUtf8(line))) << line << "\n" << panel.toStdString();
+
+    // Valid results are shown again without measuring: the marks come back with the file.
+    rig.steps.clear();
+    EXPECT_EQ(rig.panelAfterReopening("tin2.kv8"), panel);
+    EXPECT_EQ(gTinT1 + gTinT2 > 0, true);
+    EXPECT_TRUE(rig.steps.contains(QStringLiteral("TinMarks")));
+}
+
+} // namespace
+} // namespace kvn::app::test
