@@ -36,6 +36,7 @@ struct TechniqueRow {
     // confirmed; else Run meets the chooser's example unconfirmed, as a user does.
     bool viaDialog = false;
     std::initializer_list<std::pair<int, const char*>> entries = {};
+    std::initializer_list<std::pair<const char*, const char*>> named = {};
 };
 
 // One row per offered code. A technique whose run the program gains moves to Runs.
@@ -56,8 +57,9 @@ const TechniqueRow kRows[] = {
     {42, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "0.02"}, {6, "0.05"}, {7, "0.02"}, {8, "0.005"}}},
     {43, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {5, "0.05"}, {6, "0.02"}, {7, "0.005"}}},
     {44, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {6, "0.05"}, {7, "0.02"}, {8, "0.02"}, {9, "0.005"}}},
-    {51, Outcome::NoDialogAfterReset},
-    {52, Outcome::NoDialogAfterReset},
+    // Potential steps: no quiet time, 0.5 s before and 1 s after the step at 20 ms.
+    {51, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {52, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
     {53, Outcome::NoDialogAfterReset},
     {54, Outcome::NoDialogAfterReset},
     {61, Outcome::NoDialogAfterReset},
@@ -187,7 +189,7 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
-            confirmParameters(row.entries);
+            confirmParameters(row.entries, row.named);
         }
     }
 
