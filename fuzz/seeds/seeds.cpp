@@ -8,9 +8,12 @@
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
+#include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
+#include "sim/detector_service.h"
 #include "sim/instrument.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -193,6 +196,43 @@ std::vector<Seed> lumiSeeds()
     return {{"packets", withHead({8 + 4, 31}, reads)}, {"packets-oversampled", withHead({8 + 16, 3}, reads)}};
 }
 
+// The frames of a detector over a terminal, after a step byte: the calls of a short run as
+// the program sends them, and the simulator's answers and events to them.
+std::vector<Seed> detectorFrameSeeds()
+{
+    using platform::DetectorCall;
+    auto frame = [](DetectorCall c, Bytes payload = {}) {
+        return platform::encodeDetectorFrame(static_cast<std::uint8_t>(c), payload);
+    };
+    const std::vector<Bytes> calls = {
+        frame(DetectorCall::Open),
+        frame(DetectorCall::BufUpload, {1}),
+        frame(DetectorCall::Timeout, {0xF4, 0x01, 0, 0, 0, 0, 0, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x01, 3, 2, 1, 0x01, 0xF4, 0x55}),
+        frame(DetectorCall::Read, {64, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x02, 0x55}),
+        frame(DetectorCall::Read, {64, 0}),
+        frame(DetectorCall::Write, {0xAA, 0x03, 0x55}),
+        frame(DetectorCall::Close),
+    };
+    auto [host, device] = makeLoopbackPair();
+    host->open();
+    device->open();
+    platform::SimulatedUsbDetector detector;
+    sim::DetectorService service(*device, detector);
+    QByteArray sent, answered;
+    for (const Bytes& c : calls) {
+        sent += bytesOf(c);
+        host->write(c);
+        service.pollInput();
+        answered += bytesOf(host->read());
+    }
+    detector.unplug();
+    detector.plugIn();
+    answered += bytesOf(host->read());
+    return {{"calls", withHead({7}, sent)}, {"answers", withHead({64}, answered)}};
+}
+
 // Standard curve files: the calculator's example, one standard, and rows that are no numbers.
 std::vector<Seed> stdCurveSeeds()
 {
@@ -259,6 +299,24 @@ std::vector<Seed> pulseHandlerSeeds()
             {"triple-35", stream({4, 3, 3, 1, 0, 0, 3, 10, 5, 0}, 6, 3, 3)}};
 }
 
+// AC streams: the head of the target (period length, periods a point, group, points, curve
+// and mean-period sizes, tick, harmonic and skip flags), then sines of whole periods.
+std::vector<Seed> acHandlerSeeds()
+{
+    auto stream = [](std::initializer_list<std::uint8_t> head, int n, int periods, int harmonic) {
+        QByteArray out = withHead(head, {});
+        for (int k = 0; k < n * periods; ++k) {
+            const int word = static_cast<int>(std::lround(8000 * std::sin(6.28318530717958 * harmonic * k / n)));
+            out.append(static_cast<char>((word >> 8) & 0xFF));
+            out.append(static_cast<char>(word & 0xFF));
+        }
+        return out;
+    };
+    return {{"fundamental", stream({0, 22, 2, 1, 6, 10, 8, 50, 0x0D}, 20, 14, 1)},
+            {"second-harmonic", stream({0, 16, 1, 1, 4, 8, 6, 7, 0x0F}, 14, 6, 2)},
+            {"cut-groups", stream({0, 12, 3, 2, 45, 20, 2, 3, 0x05}, 10, 9, 1)}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -268,8 +326,10 @@ const TargetSeeds kTargets[] = {
     {"fuzz_runtime_config", configSeeds},
     {"fuzz_hv_replies", hvSeeds},
     {"fuzz_lumi_packets", lumiSeeds},
+    {"fuzz_detector_frames", detectorFrameSeeds},
     {"fuzz_std_curve_file", stdCurveSeeds},
     {"fuzz_pulse_handlers", pulseHandlerSeeds},
+    {"fuzz_ac_handler", acHandlerSeeds},
     {"fuzz_macro_script", macroScriptSeeds},
 };
 

@@ -3,6 +3,8 @@
 // The main window's acquisition state: what the phase that starts acquisition sets and
 // the sample handlers advance. Plain data; one instance, owned by the main window.
 
+#include "core/ring_state.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -43,7 +45,6 @@ enum DataMode : std::int32_t {
 inline constexpr std::int32_t kSecondChannelBit = 0x2000;
 
 inline constexpr std::int32_t kMaxWindow = 50; // longest running average
-inline constexpr std::int32_t kRingSegSlots = 6; // mRingSegStart(0 .. mRingSegCount), count <= 5
 
 // The current ranges of the automatic ranging of the sweeps (A), by range index; the
 // decoder scales frame mode 4 readings by the entry of the instrument's range code.
@@ -52,7 +53,8 @@ inline constexpr std::array<float, 8> kSweepRangeTable = {0.5f, 0.1f, 0.01f, 0.0
 inline constexpr std::int32_t kMaxRangeIndex = 5; // auto-ranging stays within 0 .. 5
 inline constexpr std::int32_t kRangeHoldReadings = 200;
 
-struct AcquireState {
+// The acquisition owns the endless-cycle ring (its base); the live plot reaches that part.
+struct AcquireState : RingState {
     // Grouping of the readings into group averages.
     std::int32_t mGroupCount = 0; // readings of the group being built, modulo the group size
     float mGroupSum1 = 0, mGroupSum2 = 0;
@@ -67,14 +69,6 @@ struct AcquireState {
     // Running-average rings of channel 1 and 2 (the first mWindow elements are used).
     std::array<float, kMaxWindow> mRing1{}, mRing2{};
     std::int32_t mRing1Pos = 0, mRing2Pos = 0;
-
-    // Endless-cycle ring of technique 13 (RunState::mRingMode switches it on).
-    std::int32_t mRingSegCount = 5;
-    std::array<std::int32_t, kRingSegSlots> mRingSegStart{};
-    std::int32_t mRingLength = 0;
-    std::int32_t mRingSegsDone = 0;
-    bool mRingWrapped = false;
-    std::int32_t mRingSeg = 0;
 
     // Adaptive run view of 11-13.
     bool mAutoView = false, mViewStarted = false;

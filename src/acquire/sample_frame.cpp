@@ -78,18 +78,7 @@ float PushRunningAverage2(AcquireState& acq, float v)
 void FixLeadSamples(SampleContext& c) { fixLead(c.work.gWorkY, c.acq); }
 void FixLeadSamples2(SampleContext& c) { fixLead(c.work.gWorkY2, c.acq); }
 
-void PackWorkYY(SampleContext& c)
-{
-    const std::int32_t n = std::max<std::int32_t>(c.para.plptwork, 0);
-    auto& yy = c.work.gWorkYY;
-    yy.assign(static_cast<std::size_t>(n) + 6, std::array<float, 5>{});
-    const auto& y = c.work.gWorkY;
-    const auto& y2 = c.work.gWorkY2;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        yy[i][3] = i < y.size() ? y[i] : 0.0f;
-        yy[i][4] = i < y2.size() ? y2[i] : 0.0f;
-    }
-}
+void PackWorkYY(SampleContext& c) { PackWorkYY(c.work, c.para.plptwork); }
 
 void UnrollRingBuffer(SampleContext& c)
 {
@@ -112,10 +101,15 @@ void UnrollRingBuffer(SampleContext& c)
 
     auto& x = c.work.gWorkX;
     auto& y = c.work.gWorkY;
+    auto& y2 = c.work.gWorkY2;
     const std::vector<float> scratchX = x;
     const std::vector<float> scratchY = y;
+    // The second electrode's current goes with the same indexes, or a run with E2 would be
+    // saved with E2 out of step with E1.
+    const std::vector<float> scratchY2 = y2;
     // Only indices both copies hold are moved; a layout beyond the arrays moves no more.
     const std::int64_t size = static_cast<std::int64_t>(std::min(x.size(), y.size()));
+    const std::int64_t size2 = static_cast<std::int64_t>(y2.size());
     std::int64_t n = 0;
     auto copy = [&](std::int64_t from, std::int64_t to) { // scratch[from .. to] to the end
         for (std::int64_t i = from; i <= to; ++i, ++n) {
@@ -123,6 +117,8 @@ void UnrollRingBuffer(SampleContext& c)
                 continue;
             x[static_cast<std::size_t>(n)] = scratchX[static_cast<std::size_t>(i)];
             y[static_cast<std::size_t>(n)] = scratchY[static_cast<std::size_t>(i)];
+            if (i < size2 && n < size2)
+                y2[static_cast<std::size_t>(n)] = scratchY2[static_cast<std::size_t>(i)];
         }
     };
     if (seg != segs - 1)

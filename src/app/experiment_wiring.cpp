@@ -81,7 +81,13 @@ public:
     }
     void findCycleStarts() override {}
     void findChargeStarts() override {}
-    void analogOutputZero() override {}
+    // The rotating disk's control output back to a constant 0 V.
+    void analogOutputZero() override
+    {
+        if (rotatingDisk)
+            rotatingDisk(0, 0, 1);
+    }
+    std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override {}
     bool highFrequencyFilterChecked() const override { return false; }
     void impedanceSpectrumFilter() override {}
@@ -90,7 +96,15 @@ public:
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
     }
-    void showMacroWindow() override {}
+    // The macro runner stops its own step: the user is sent to its window's stop button.
+    void showMacroWindow() override
+    {
+        f1.windows.show(kMacroWindow, ShowMode::Modeless);
+        if (QWidget* w = f1.windows.window(kMacroWindow))
+            if (auto* stop = w->findChild<QWidget*>(QStringLiteral("Cmd_停止")))
+                stop->setFocus();
+    }
+    inline static const QString kMacroWindow = QStringLiteral("frm宏方法");
     void macroCountdownTick() override {}
     void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
     void stopClean() override
@@ -383,6 +397,12 @@ void ExperimentWiring::afterFormLoad()
                      p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
+}
+
+void ExperimentWiring::useAnalogOutput(std::function<void(float, float, float)> rotatingDisk)
+{
+    d->ui.rotatingDisk = rotatingDisk;
+    d->exp.host.startRotatingDisk = std::move(rotatingDisk);
 }
 
 void ExperimentWiring::useDetector(std::function<bool()> online) { d->startUi.detectorOnline = std::move(online); }

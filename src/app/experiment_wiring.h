@@ -38,6 +38,10 @@ public:
     // these windows' stores from now on.
     void useSettings(SettingsWindows& settings);
 
+    // The analog control output's 启动旋转圆盘 (centre, amplitude, frequency): started by
+    // the hydrodynamic runs, back to 0 V at their end.
+    void useAnalogOutput(std::function<void(float, float, float)> rotatingDisk);
+
     // The run start asks this whether the luminescence detector is on line.
     void useDetector(std::function<bool()> online);
 

@@ -355,6 +355,9 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
     : d(std::make_unique<Parts>(f1, experiment, plot, settings, technique))
 {
     d->wire();
+    // The AC runs keep the main window's copies the save worker writes from.
+    d->exp.host.setSliceCount = [this](std::int32_t n) { d->menu.mSliceCount = n; };
+    d->exp.host.setDataVersion = [this](std::int32_t v) { d->menu.gDataVersion = v; };
     MainWindowHooks& h = f1.hooks;
     h.menuCommands[QStringLiteral("menu_SaveImage")] = [this] {
         const QString path = d->menu.chooseImageFile();
@@ -378,6 +381,8 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
 FileWiring::~FileWiring()
 {
     MainWindowHooks& h = d->f1.hooks;
+    d->exp.host.setSliceCount = nullptr;
+    d->exp.host.setDataVersion = nullptr;
     d->f1.windows.add(QStringLiteral("FList"), nullptr);
     h.SaveAsDialog = nullptr;
     h.AfterFileOpen = nullptr;

@@ -38,6 +38,9 @@ struct MainWindowHooks {
     std::function<void()> CloseProcessPanels; // curve processing
     // Empties the last integral's charge line of the parameter panel (mIntegralText).
     std::function<void()> clearIntegralText;
+    // Before the impedance parameter dialog: a shown point-deletion panel is hidden and its
+    // deletions undone, so the dialog sees the curve as measured.
+    std::function<void()> withdrawPointDeletion;
     // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
     std::function<void()> menu_移动备注1_Click;
     std::function<void()> menu_移动备注2_Click;

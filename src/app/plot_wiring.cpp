@@ -1,5 +1,6 @@
 #include "app/plot_wiring.h"
 
+#include "acquire/sample_frame.h"
 #include "app/main_window.h"
 #include "app/settings/plot_options.h"
 #include "app/settings/settings_windows.h"
@@ -180,6 +181,11 @@ struct PlotWiring::Parts {
         refresh();
         engine.PlotCurve();
     }
+    void plotRingSegments()
+    {
+        refresh();
+        engine.PlotRingSegments();
+    }
 
     void showPictures();
     void wireHosts();
@@ -207,6 +213,15 @@ void PlotWiring::Parts::wireHosts()
     inputs.work.gWorkX = &exp.work.gWorkX;
     inputs.work.gWorkY = &exp.work.gWorkY;
     inputs.work.gWorkY2 = &exp.work.gWorkY2;
+    // The run's switches and the acquisition's ring, which the ring plot advances.
+    inputs.run = &exp.state;
+    inputs.ring = &exp.acq;
+    plotHost.unrollRingBuffer = [this] { UnrollRingBuffer(exp.samples); };
+    plotHost.ringDataComplete = [this] { exp.state.mRTScanStatus = ScanDataComplete; };
+    plotHost.progressFill = [this](double x, double y, int qbColor) {
+        if (exp.acquireHost.progressFill)
+            exp.acquireHost.progressFill(x, y, qbColor);
+    };
 
     MainWindow& w = f1;
     plotHost.setStatusPanel3 = [&w](const QString& t) { w.setStatusPanel(3, t); };
@@ -247,6 +262,7 @@ void PlotWiring::Parts::wireHosts()
     exp.host.DrawAxes = [this] { drawAxes(); };
     exp.acquireHost.ReDrawCurve = [this] { redraw(); };
     link.host.PlotCurve = [this] { plotCurve(); };
+    link.host.PlotRingSegments = [this] { plotRingSegments(); };
 }
 
 void PlotWiring::Parts::wireWindow()
@@ -296,6 +312,7 @@ PlotWiring::~PlotWiring()
     p.exp.host.DrawAxes = nullptr;
     p.exp.acquireHost.ReDrawCurve = nullptr;
     p.link.host.PlotCurve = nullptr;
+    p.link.host.PlotRingSegments = nullptr;
     for (const QPointer<PlotPicture>& picture : p.pictures)
         delete picture.data();
 }

@@ -1,12 +1,15 @@
 #include "app/process_wiring.h"
 
+#include "app/cut_form_window.h"
 #include "app/file_wiring.h"
 #include "app/main_window.h"
+#include "app/math_forms_window.h"
 #include "app/plot_wiring.h"
 #include "app/technique_wiring.h"
 #include "datafile/file_menu.h"
 #include "plot/plot_state.h"
 #include "process/clear_peak.h"
+#include "process/curve_cut.h"
 #include "process/side_panels.h"
 #include "run/phases/experiment.h"
 #include "technique/parameter_panel.h"
@@ -17,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <vector>
@@ -34,16 +38,85 @@ void call(const std::function<void()>& f)
         f();
 }
 
+const QString kDeletionFrame = QStringLiteral("Frame_阻抗谱删除样点");
+const QString kDeletionCount = QStringLiteral("Text_每次删除点数");
+
 } // namespace
 
-struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
+struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, process::PointDeletionUi {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
-        : f1(f1), plot(plot), files(files),
-          panels(process::ProcessContext{{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork},
-                                         gTechnicPara, f1.pub.run.mNeedSave, f1.pub.mDealling,
-                                         technique.panel().mChargeText, *this},
-                 *this)
+        : f1(f1), plot(plot), files(files), exp(exp), work(exp.work),
+          ctx{{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork},
+              gTechnicPara, f1.pub.run.mNeedSave, f1.pub.mDealling, technique.panel().mChargeText, *this},
+          panels(ctx, *this), deletion(ctx, exp.work, *this)
     {
+    }
+
+    // ---- PointDeletionUi ----
+    void setPanelVisible(bool on) override { setFrameVisible(kDeletionFrame, on); }
+    bool panelVisible() const override
+    {
+        const QWidget* w = f1.control(kDeletionFrame);
+        return w && !w->isHidden();
+    }
+    QString countText() const override { return text(kDeletionCount); }
+    void setCountText(const QString& t) override
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(f1.control(kDeletionCount)))
+            box->setText(t);
+    }
+
+    void arrangeDeletion()
+    {
+        auto* frame = qobject_cast<QGroupBox*>(f1.control(kDeletionFrame));
+        if (!frame)
+            return;
+        frame->setTitle(QStringLiteral("删除样点"));
+        delete frame->layout();
+        auto* grid = new QGridLayout(frame);
+        grid->setContentsMargins(4, 0, 4, 2);
+        grid->setSpacing(0);
+        grid->addWidget(f1.control(QStringLiteral("Label_每次删除点数")), 0, 0);
+        grid->addWidget(f1.control(kDeletionCount), 0, 1);
+        int i = 0;
+        for (const char16_t* name : {u"Cmd_阻抗谱删点_首点", u"Cmd_阻抗谱删点_尾点", u"Cmd_阻抗谱删点_恢复",
+                                     u"Cmd_阻抗谱删点_完成"})
+            if (QAbstractButton* b = button(name)) {
+                grid->addWidget(b, 1 + i / 2, i % 2);
+                ++i;
+            }
+    }
+
+    // The arithmetic and baseline forms, one of each at a time, made anew at each opening.
+    template <typename W, typename... A>
+    void openForm(QPointer<QWidget>& form, A&&... args)
+    {
+        if (form)
+            form->close();
+        form = new W(&f1, std::forward<A>(args)...);
+        form->show();
+    }
+    void openArithmetic()
+    {
+        openForm<ArithmeticWindow>(arithmetic, ctx);
+        menu_ZoomFull_Click();
+    }
+    void openBaseline()
+    {
+        openForm<BaselineWindow>(baseline,
+                                 process::BaselineContext{ctx, plot.inputs().results, plot.curveSlots(),
+                                                          plot.state().m绘测图曲线模式, exp.view,
+                                                          gTechnicPara.plNumXdirection, gTechnicPara.plNumydirection});
+    }
+
+    void openCutForm()
+    {
+        if (!process::processRule(process::ProcessOp::CutSegments).admits(gTechnicPara))
+            return;
+        if (cutForm)
+            cutForm->close();
+        cutForm = new CutFormWindow(&f1, ctx, work, f1.pub.mf_X坐标为时间);
+        cutForm->showAndCheck();
     }
 
     // ---- SidePanelUi ----
@@ -162,6 +235,22 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
                     connections.push_back(QObject::connect(b, &QAbstractButton::clicked, b,
                                                            [this, id, h = handler] { (panels.*h)(id); }));
         }
+        arrangeDeletion();
+        f1.hooks.menuCommands[QStringLiteral("menu_阻抗谱删除首尾样点")] = [this] { deletion.menuClick(); };
+        const std::pair<const char16_t*, void (process::PointDeletion::*)()> deletionButtons[] = {
+            {u"Cmd_阻抗谱删点_首点", &process::PointDeletion::deleteHead},
+            {u"Cmd_阻抗谱删点_尾点", &process::PointDeletion::deleteTail},
+            {u"Cmd_阻抗谱删点_恢复", &process::PointDeletion::restore},
+            {u"Cmd_阻抗谱删点_完成", &process::PointDeletion::finish},
+        };
+        for (const auto& [name, handler] : deletionButtons)
+            if (QAbstractButton* b = button(name))
+                connections.push_back(QObject::connect(b, &QAbstractButton::clicked, b,
+                                                       [this, h = handler] { (deletion.*h)(); }));
+        f1.hooks.withdrawPointDeletion = [this] { deletion.withdraw(); };
+        f1.hooks.menuCommands[QStringLiteral("menu_CutSeg")] = [this] { openCutForm(); };
+        f1.hooks.menuCommands[QStringLiteral("menu_数学运算")] = [this] { openArithmetic(); };
+        f1.hooks.menuCommands[QStringLiteral("menu_基线校正")] = [this] { openBaseline(); };
         f1.hooks.CloseProcessPanels = [this] { panels.CloseProcessPanels(); };
         f1.hooks.clearIntegralText = [this] { panels.context().mIntegralText.clear(); };
         files.menu().host.clearIntegralText = f1.hooks.clearIntegralText;
@@ -173,7 +262,13 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade {
     MainWindow& f1;
     PlotWiring& plot;
     FileWiring& files;
+    run::Experiment& exp;
+    WorkCurves& work;
+    process::ProcessContext ctx;
     process::SidePanels panels;
+    process::PointDeletion deletion;
+    QPointer<CutFormWindow> cutForm;
+    QPointer<QWidget> arithmetic, baseline;
     std::vector<QMetaObject::Connection> connections;
 };
 
@@ -189,6 +284,14 @@ ProcessWiring::~ProcessWiring()
     MainWindowHooks& h = d->f1.hooks;
     for (const SidePanelSpec& p : process::sidePanelTable())
         h.menuCommands.erase(p.item());
+    h.menuCommands.erase(QStringLiteral("menu_阻抗谱删除首尾样点"));
+    h.menuCommands.erase(QStringLiteral("menu_CutSeg"));
+    h.menuCommands.erase(QStringLiteral("menu_数学运算"));
+    h.menuCommands.erase(QStringLiteral("menu_基线校正"));
+    delete d->arithmetic;
+    delete d->baseline;
+    h.withdrawPointDeletion = nullptr;
+    delete d->cutForm;
     h.CloseProcessPanels = nullptr;
     h.clearIntegralText = nullptr;
     h.ClearPeak = nullptr;

@@ -9,6 +9,7 @@
 #include "core/qt_clock.h"
 #include "link/link.h"
 #include "link/serial_transport.h"
+#include "platform/usb/pty_usb_detector.h"
 
 #include <QApplication>
 
@@ -31,7 +32,9 @@ int runProgram(const QStringList& arguments)
     int code;
     {
         SerialTransport port(QStringLiteral("57600,n,8,1")); // MSComm1
-        ProgramWiring program(globals, reader, port, clock);
+        // No driver for the real detector exists: the one the simulator registered, if any.
+        const auto detector = platform::registeredDetector();
+        ProgramWiring program(globals, reader, port, clock, detector.get());
         Link::setCurrent(&program.link());
         reader.use(&program.files());
         // The process ends with the main window, whatever other windows are open.

@@ -36,6 +36,7 @@
 #include "technique/parameter_panel.h"
 #include "technique/technic_para.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDateTime>
 
@@ -143,6 +144,25 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     };
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
+    p.experiment.useAnalogOutput([&p](float centre, float amplitude, float frequency) {
+        p.analogOutput.启动旋转圆盘(centre, amplitude, frequency);
+    });
+    // What the sweep phases set of the view: the exchanged axes of the pitting potential
+    // (every other sweep puts them back) and the luminescence run's time axis.
+    run::PhaseHost& phases = p.experiment.experiment().host;
+    phases.setAxesSwapped = [&p](bool on) {
+        p.plot.display().gAxesSwapped = on;
+        p.f1.setMenuChecked(QStringLiteral("menu_坐标系转置"), on);
+    };
+    phases.timeXAxis = [&p] {
+        // Ticking the box runs its click, which takes the time column; ticked already, the
+        // column is taken all the same.
+        auto* box = qobject_cast<QAbstractButton*>(p.f1.control(QStringLiteral("Check_X_时间轴")));
+        if (box && !box->isChecked())
+            box->click();
+        else
+            p.overlays.SelectTimeAxis();
+    };
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
     // The cell values, and the current densities of the curve that follow the area.
     p.f1.windows.add(dialogs::kCellDialog, [&p] {

@@ -197,7 +197,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     }
     void menu_SetTech() override { menu_SetTech_Click(*this); }
     void setOcpDisplayForm(dialogs::ParamDialogModel* dialog) override { f1.globals().gOcpDisplayForm = dialog; }
-    void prepareImpedanceDialog() override { f1.priv.mParaDialogRun = true; }
+    void prepareImpedanceDialog() override
+    {
+        call(f1.hooks.withdrawPointDeletion);
+        f1.priv.mParaDialogRun = true;
+    }
     void setParaDialogRun() override { f1.priv.mParaDialogRun = true; }
     void resetABoard() override { exp.setup.ResetABoard(); }
     void waitTicks(std::int32_t n) override { exp.link.WaitTicks(static_cast<std::int16_t>(n)); }
@@ -229,13 +233,16 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     f1.hooks.menuCommands[QStringLiteral("menu_SetTech")] = [&p] { menu_SetTech_Click(p); };
     f1.hooks.menuCommands[QStringLiteral("menu_SetPara")] = [&p] { dialogs::menu_SetPara_Click(p, p.registry); };
 
-    // The sweep runs read the automatic range of the hidden dialog of the run's technique.
+    // The sweep runs read the automatic range of the hidden dialog of the run's technique,
+    // and the endless box of the cyclic voltammetry dialog (the sweep phase keeps its ring
+    // to technique 13, however the box was left).
     auto& options = exp.host.readOptions;
     options = [&p, before = options](run::PhaseOptions& o) {
         if (before)
             before(o);
         const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
         o.autoRange = read.autoRange;
+        o.endlessCycle = read.endlessCycling;
         o.coulometryQuiet = read.coulometryQuiet;
     };
 }

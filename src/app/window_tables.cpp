@@ -230,6 +230,12 @@ const ControlSpec kControls[] = {
     {u"Frame_恒流循环充放电", K::Frame, nullptr, nullptr, 0, false},
     {u"Check_显示电流", K::CheckBox, u"Frame_恒流循环充放电"},
     {u"Frame_阻抗谱删除样点", K::Frame, nullptr, nullptr, 0, false},
+    {u"Label_每次删除点数", K::Label, u"Frame_阻抗谱删除样点", u"每次删除点数"},
+    {u"Text_每次删除点数", K::TextBox, u"Frame_阻抗谱删除样点", u" 1"},
+    {u"Cmd_阻抗谱删点_首点", K::Button, u"Frame_阻抗谱删除样点", u"删除首点"},
+    {u"Cmd_阻抗谱删点_尾点", K::Button, u"Frame_阻抗谱删除样点", u"删除尾点"},
+    {u"Cmd_阻抗谱删点_恢复", K::Button, u"Frame_阻抗谱删除样点", u"恢复"},
+    {u"Cmd_阻抗谱删点_完成", K::Button, u"Frame_阻抗谱删除样点", u"完成"},
     {u"Frame_Main", K::Frame, nullptr, nullptr, 0, false},
     // Engineering controls: the graph settings' engineering switch shows them.
     {u"Cmd_正扫", K::Button, u"Frame_Main", nullptr, 0, false},

@@ -13,4 +13,14 @@ void ReDimCurveArrays(WorkCurves& c, std::int32_t count)
     c.gWorkYY.assign(n, std::array<float, 5>{});
 }
 
+void PackWorkYY(WorkCurves& c, std::int32_t count)
+{
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+    c.gWorkYY.assign(n + 6, std::array<float, 5>{});
+    for (std::size_t i = 0; i < n; ++i) {
+        c.gWorkYY[i][3] = i < c.gWorkY.size() ? c.gWorkY[i] : 0.0f;
+        c.gWorkYY[i][4] = i < c.gWorkY2.size() ? c.gWorkY2[i] : 0.0f;
+    }
+}
+
 } // namespace kvn

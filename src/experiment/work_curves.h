@@ -20,4 +20,8 @@ struct WorkCurves {
 // gives the arrays of count 0.
 void ReDimCurveArrays(WorkCurves& curves, std::int32_t count);
 
+// gWorkYY := rows 0 .. count + 5, cleared; columns 3 and 4 of the first count rows take
+// gWorkY and gWorkY2: the curve before processing, which a later restore brings back.
+void PackWorkYY(WorkCurves& curves, std::int32_t count);
+
 } // namespace kvn

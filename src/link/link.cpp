@@ -296,7 +296,7 @@ void Link::acquireTick(std::size_t waiting)
     if (readings.mBackupCountdown == 0 && host.FlushAutoBackup)
         host.FlushAutoBackup();
     if (inputs.plnumtechnic != 131) {
-        if (readings.mf_EndlessCycle) {
+        if (run.mRingMode) {
             if (host.PlotRingSegments)
                 host.PlotRingSegments();
         } else if (host.PlotCurve) {

@@ -84,7 +84,6 @@ struct ReadingState {
     float mPotentialScale = 1.0f;
     std::int32_t mVadZero2 = 0;
     bool mf_LumiOn = false;
-    bool mf_EndlessCycle = false;
     std::int32_t mBackupCountdown = -1;
     float mChargeAh = 0.0f;
     float mBatteryReading = 0.0f;

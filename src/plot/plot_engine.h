@@ -44,6 +44,10 @@ public:
     void DrawP1YName(const QString& s);
     void DrawP2YName(const QString& s);
     void PlotCurve();
+    // The live plot of the endless-cycle ring, called instead of PlotCurve after each batch
+    // while the ring mode is on: older cycles light blue, the block being written light red,
+    // and at the planned number of segments the ring unrolled and the data complete.
+    void PlotRingSegments();
     void PlotSecondTrace();
     // The whole graph from the data model, in its fixed order.
     void ReDrawCurve();
@@ -125,6 +129,8 @@ private:
             repaintTrace(step);
     }
     void drawMarks(const Marks& m);
+    // Lines of the ring plot from its previous point through samples from .. to.
+    void ringLine(RingState& r, std::int64_t from, std::int64_t to, Colour c, bool restart);
 
     PlotSurfaces& mSurfaces;
     CurveSlots& mSlots;

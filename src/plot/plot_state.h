@@ -3,6 +3,8 @@
 // The shared data model of the graph: the plot surfaces, the plot state of the main
 // window, and what the plot reads of other subsystems (the curve slots among them).
 
+#include "core/ring_state.h"
+#include "core/run_state.h"
 #include "experiment/curve_slots.h"
 #include "plot/colors.h"
 #include "plot/plot_results.h"
@@ -48,7 +50,6 @@ struct PlotState {
     bool mf_PlotRestart = false;
     bool mf_CycleViewReset = false;
     bool mf_CrossDrawn = false;
-    bool mf_RingMode = false;
     std::int32_t m绘测图曲线模式 = 0; // MainCurveDrawMode
     std::int32_t m绘电容面模式 = 0;   // CapacitanceAreaMode
     bool gf_FitShown = false;
@@ -134,6 +135,11 @@ struct PlotInputs {
     WorkCurve work;
     bool f_Running = false;
     bool minimized = false; // the main window is minimised
+    // The run's switches (mRingMode: the endless-cycle ring owns the main curve) and the
+    // ring itself, which the ring plot reads and advances; null outside a program.
+    const RunState* run = nullptr;
+    RingState* ring = nullptr;
+    bool ringMode() const { return run && run->mRingMode; }
     QString gHeadLine;
     // Filled by curve processing and analysis; read by the repaint and the mappings.
     MeasureResults results;
@@ -156,6 +162,12 @@ struct PlotHost {
     std::function<void(int)> pause;              // Pause (demonstration)
     bool menuZeroFullVisible = false;
     std::function<void(bool)> setTafelFrameVisible; // Frame_TafelMeasure
+    // The end of an endless-cycle run: the ring put in time order (UnrollRingBuffer) and the
+    // data marked complete (mRTScanStatus 2); and the progress box PicCourse, filled from
+    // (0, 0) to (x, y) in QBColor qbColor.
+    std::function<void()> unrollRingBuffer;
+    std::function<void()> ringDataComplete;
+    std::function<void(double x, double y, int qbColor)> progressFill;
 };
 
 } // namespace kvn

@@ -183,7 +183,7 @@ void PlotEngine::ReDrawCurve()
 
     if (!mState.gf_FitShown && mState.CkFb[0] != 0) {
         mState.mPtPlotted = 0;
-        if (!mState.mf_RingMode) {
+        if (!mIn.ringMode()) {
             auto cycle = [this] {
                 trace(QStringLiteral("CurrentCycle"));
                 根据圈号绘制当前圈();

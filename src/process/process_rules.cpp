@@ -11,6 +11,14 @@ namespace {
 // do nothing for them, not even close.
 bool notImpedanceOrCycling(const TechnicPara& p) { return p.plnumtechnic != 131 && p.plnumtechnic != 161; }
 
+// The curves of these techniques are never shortened.
+bool samplesMayGo(const TechnicPara& p)
+{
+    return p.plnumtechnic != 143 && p.plnumtechnic != 153 && p.plnumtechnic != 161;
+}
+bool anyTechnique(const TechnicPara&) { return true; }
+bool cyclicSweep(const TechnicPara& p) { return p.plnumtechnic == 13 || p.plnumtechnic == 23 || p.plnumtechnic == 33; }
+
 using E = Ending;
 constexpr Endings kNone{};
 
@@ -24,6 +32,16 @@ const ProcessRule kRules[] = {
      At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
     {ProcessOp::IntegralPanel, notImpedanceOrCycling, nullptr, UndoKind::Y, At::Open, At::Execute, 1, At::Close,
      At::Execute, {E::RefreshMenu, E::ZoomFull}, {E::ZoomFull}, kNone},
+    // The shortenings keep their own copy (X and the count go back too).
+    {ProcessOp::PointDeletion, samplesMayGo, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Never,
+     At::Never, {E::Redraw}, kNone, kNone},
+    {ProcessOp::CutSegments, cyclicSweep, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Execute,
+     At::Execute, {E::Redraw}, kNone, kNone},
+    // The forms count as a change as soon as they open.
+    {ProcessOp::Arithmetic, anyTechnique, nullptr, UndoKind::XYAndY2, At::Open, At::Never, 0, At::Open, At::Never,
+     {E::ZoomFull}, {E::ZoomFull}, kNone},
+    {ProcessOp::Baseline, anyTechnique, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Open, At::Open, kNone,
+     kNone, kNone},
 };
 
 void runEndings(const Endings& ends, MainWindowFacade& f1)
@@ -70,13 +88,16 @@ const ProcessRule& processRule(ProcessOp op)
 void UndoCopy::take(const MainCurve& curve, UndoKind kind)
 {
     mKind = kind;
+    mX.clear();
     mY.clear();
     mY2.clear();
     if (kind == UndoKind::None)
         return;
     mY = curve.gWorkY;
-    if (kind == UndoKind::YAndY2)
+    if (kind != UndoKind::Y)
         mY2 = curve.gWorkY2;
+    if (kind == UndoKind::XYAndY2)
+        mX = curve.gWorkX;
 }
 
 bool UndoCopy::restore(MainCurve& curve) const
@@ -84,8 +105,10 @@ bool UndoCopy::restore(MainCurve& curve) const
     if (mKind == UndoKind::None)
         return false;
     curve.gWorkY = mY;
-    if (mKind == UndoKind::YAndY2)
+    if (mKind != UndoKind::Y)
         curve.gWorkY2 = mY2;
+    if (mKind == UndoKind::XYAndY2)
+        curve.gWorkX = mX;
     return true;
 }
 

@@ -58,7 +58,7 @@ struct ProcessContext {
     MainWindowFacade& f1;
 };
 
-enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel };
+enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel, PointDeletion, CutSegments, Arithmetic, Baseline };
 
 // The moments of an operation. A one-shot operation has only Execute; a side panel has all
 // of them (Finish follows the Close of its button "完成" with the row's finishing steps).
@@ -68,7 +68,7 @@ enum class ProcessEvent { Open, Execute, Undo, Close, Finish };
 enum class At : std::uint8_t { Never, Open, Execute, Close };
 
 // Which arrays the operation's own undo copy holds.
-enum class UndoKind : std::uint8_t { None, Y, YAndY2 };
+enum class UndoKind : std::uint8_t { None, Y, YAndY2, XYAndY2 };
 
 enum class Ending : std::uint8_t { None, Redraw, ZoomFull, ZoomScale, RefreshMenu, MakeTxtPara };
 using Endings = std::array<Ending, 3>;
@@ -104,7 +104,7 @@ public:
 
 private:
     UndoKind mKind = UndoKind::None;
-    std::vector<float> mY, mY2;
+    std::vector<float> mX, mY, mY2;
 };
 
 // Applies the row of op at event. For Execute, body does the operation's own work and

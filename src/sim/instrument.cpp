@@ -47,7 +47,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wStartWP10Clk", kSilent, &I::nothing},
     // L board
     {"lHellow", kReply, &I::hello}, {"lGetCpldVer", kReply, &I::cpldVersion},
-    {"lGetYmdVer", kReply, &I::dateVersion}, {"lSetBarrelEn", kSilent, &I::nothing},
+    {"lGetYmdVer", kReply, &I::dateVersion}, {"lSetBarrelEn", kSilent, &I::setBarrel},
     {"lSetPtWr", kSilent, &I::setPointer}, {"lSetPtRd", kSilent, &I::setPointer},
     {"lSetLimitHighLow", kSilent, &I::setLimits}, {"lSetAdcValueStatus", kSilent, &I::nothing},
     {"lSetPreOverSample", kSilent, &I::setPreOver}, {"lViewPt", kReply, &I::viewPointers},
@@ -57,11 +57,11 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"lRtGather", kSilent, &I::gatherL}, {"lFZAGather", kSilent, &I::gatherL},
     // Y board
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
-    {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::nothing},
+    {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::setSegments},
     {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::nothing},
     {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
     {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
-    {"yStep", kSilent, &I::nothing}, {"ySetJ", kSilent, &I::setBias},
+    {"yStep", kSilent, &I::setStaircase}, {"ySetJ", kSilent, &I::setBias},
     {"ySaveEEPROM4", kReply, &I::eepromSave}, {"yReadEEPROM4", kReply, &I::eepromRead4},
     {"yReadEEPROM8", kReply, &I::eepromRead8}, {"yReadEEPROMN8", kReply, &I::eepromReadN8},
     {"ySaveQqEEPROM4", kReply, &I::eepromSave}, {"yReadQqEEPROM4", kReply, &I::eepromRead4},
@@ -915,6 +915,47 @@ void Instrument::gatherL(const CommandFrame& f, Bytes&)
     mGatherMode = f.at(0);
     mGatherL = f.triple(2);
     mGatherLDual = commandNumber("lRtGather") == f.number && f.at(1) == 1;
+    if (mBarrelWaveArmed) {
+        // The buffered AC run converts at its own rate and sends at the line's.
+        mBarrelWaveArmed = false;
+        startAcquisition(mGatherL, true);
+    }
+}
+
+void Instrument::setBarrel(const CommandFrame& f, Bytes&) { mBarrel = f.at(0) & 1; }
+
+void Instrument::setStaircase(const CommandFrame& f, Bytes&)
+{
+    mStair.armed = true;
+    mStair.start = static_cast<std::uint16_t>(f.word(0));
+    mStair.step = static_cast<std::uint16_t>(f.word(2) & 0x7FFF);
+    mStair.rising = (f.word(2) & 0x8000) != 0;
+    mStair.perSegment = std::max<std::int64_t>(static_cast<std::int64_t>(f.word(4)) - 1, 1);
+    mStair.waves = std::max<std::int64_t>(f.word(6), 1);
+}
+
+void Instrument::setSegments(const CommandFrame& f, Bytes&)
+{
+    mStair.segments = std::max<std::int64_t>(f.word(0), 1);
+}
+
+void Instrument::stepStaircase()
+{
+    // The first point is a lead-in at the start code, the host's discarded point; the
+    // first record leads the periods in.
+    const std::int64_t period = 2 * (static_cast<std::int64_t>(std::max(mPtSecond, mPtThird)) - mPtThird);
+    if (period <= 0)
+        return;
+    const std::int64_t point = std::max<std::int64_t>((mAcq.sent - 1) / (mStair.waves * period) - 1, 0);
+    std::int64_t pos = point;
+    if (mStair.segments > 1) {
+        const std::int64_t n = mStair.perSegment;
+        const std::int64_t r = point % (2 * n);
+        pos = r <= n ? r : 2 * n - r;
+    }
+    const std::int64_t move = pos * mStair.step;
+    const std::int64_t code = mStair.rising ? mStair.start - move : mStair.start + move;
+    mBiasCode16 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(code, 0, 0xFFFF));
 }
 
 void Instrument::gatherF(const CommandFrame& f, Bytes&) { mGatherF = f.triple(2); }
@@ -941,6 +982,11 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
     a.holdLeft = mOver;
     mSweepIndex = static_cast<int>(mPtFirst);
     mSweepDir = mUpDown ? 1 : -1;
+    // A staircase armed by yStep drives the bias DAC of this acquisition only.
+    a.acStair = mStair.armed && sweep;
+    mStair.armed = false;
+    if (a.acStair)
+        mBiasCode16 = mStair.start;
     mAcq = a;
     mRecordsSent = 0;
     mGatherL = mGatherF = 0;
@@ -1067,6 +1113,12 @@ void Instrument::restPhase()
 
 void Instrument::startHold(const CommandFrame&, Bytes&)
 {
+    // Through the buffer after a staircase: the AC table plays once the gather that
+    // follows gives the count.
+    if (mBarrel && mStair.armed) {
+        mBarrelWaveArmed = true;
+        return;
+    }
     // Step and pulse waveforms are not modelled: the cell stays at the DAC1 potential
     // for the gathered points.
     startAcquisition(std::max(mGatherL, mGatherF), false);
@@ -1121,6 +1173,8 @@ void Instrument::startSteps(const CommandFrame& f, Bytes&)
 void Instrument::stopAcquisition()
 {
     mAcq = Acquisition{};
+    mStair.armed = false;
+    mBarrelWaveArmed = false;
     mGatherL = mGatherF = 0;
     mGatherLDual = false;
 }
@@ -1247,6 +1301,8 @@ void Instrument::emitRecord(Bytes& out)
     }
     ++mAcq.sent;
     ++mRecordsSent;
+    if (mAcq.acStair)
+        stepStaircase();
     if (mAcq.pulses && ++mAcq.pulsePos >= mPulse1 + mPulse2) {
         mAcq.pulsePos = 0;
         nextPulsePoint();

@@ -151,6 +151,18 @@ private:
         std::uint32_t pulsePos = 0; // record within the point's two parts
         int pointDir = 1;           // the pulse point walks back after a turn
         bool limitWords = false; // limits compare words, not sums
+        bool acStair = false;    // the bias DAC steps the AC staircase (yStep)
+    };
+    // The AC staircase of yStep: the bias code starts at `start` and moves by `step` a point
+    // (down for a rising potential), a point lasting `waves` periods of the played table;
+    // with more than one segment it turns back every `perSegment` steps.
+    struct AcStaircase {
+        bool armed = false;
+        std::uint16_t start = 0, step = 0;
+        bool rising = false;
+        std::int64_t perSegment = 0;
+        std::int64_t waves = 1;
+        std::int64_t segments = 1;
     };
 
     void reply(Bytes& data, std::initializer_list<std::uint8_t> bytes);
@@ -227,6 +239,10 @@ private:
     void startSweep(const CommandFrame& f, Bytes& out);
     void startHold(const CommandFrame& f, Bytes& out);
     void startWave(const CommandFrame& f, Bytes& out);
+    void setStaircase(const CommandFrame& f, Bytes& out);
+    void setSegments(const CommandFrame& f, Bytes& out);
+    void setBarrel(const CommandFrame& f, Bytes& out);
+    void stepStaircase();
     void startPulses(const CommandFrame& f, Bytes& out);
     void setPhases(const CommandFrame& f, Bytes& out);
     void restPhase();
@@ -288,6 +304,9 @@ private:
     std::uint32_t mLimitHigh = 0, mLimitLow = 0;
     int mGatherB = 0;
     Acquisition mAcq;
+    AcStaircase mStair;
+    bool mBarrel = false;         // lSetBarrelEn: the records go through the buffer
+    bool mBarrelWaveArmed = false; // wTwoPhase waits for the gather that gives its count
     struct Step {
         std::uint16_t code;
         std::int64_t points;

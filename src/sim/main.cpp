@@ -1,6 +1,10 @@
 // kvn7720-sim: the simulated workstation behind a pseudo-terminal.
 #include "core/qt_clock.h"
 #include "link/serial_transport.h"
+#include "platform/usb/detector_wire.h"
+#include "platform/usb/simulated_usb_detector.h"
+#include "sim/detector_light.h"
+#include "sim/detector_service.h"
 #include "sim/options.h"
 #include "sim/pty_transport.h"
 #include "sim/sim_device.h"
@@ -11,12 +15,17 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
 // Set by SIGINT or SIGTERM; the event loop looks at it, since a handler may do nothing
 // more than that.
 volatile std::sig_atomic_t gQuit = 0;
 void quitOnSignal(int) { gQuit = 1; }
+// The detector's cable: -1 pulled, 1 plugged in, 0 nothing asked.
+volatile std::sig_atomic_t gPlug = 0;
+void unplugOnSignal(int) { gPlug = -1; }
+void plugOnSignal(int) { gPlug = 1; }
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,12 +71,41 @@ int main(int argc, char** argv)
     if (options.asCom > 0)
         kvn::setPortMapEntry(options.asCom, QString::fromStdString(pty->path()));
 
+    // The detector on its own terminal, seeing the light of the instrument's cell.
+    kvn::sim::PtyTransport detectorPty;
+    kvn::platform::SimulatedUsbDetector detector;
+    std::unique_ptr<kvn::sim::DetectorService> detectorService;
+    QTimer detectorPoll;
+    QString detectorPath;
+    if (options.detector) {
+        if (!detectorPty.open()) {
+            err << "kvn7720-sim: cannot open a pseudo-terminal for the detector: "
+                << QString::fromStdString(detectorPty.errorText()) << "\n";
+            return 1;
+        }
+        detectorPath = QString::fromStdString(detectorPty.path());
+        kvn::sim::lightDetectorByCell(detector, device.instrument());
+        detectorService = std::make_unique<kvn::sim::DetectorService>(detectorPty, detector);
+        QObject::connect(&detectorPoll, &QTimer::timeout, [&] { detectorService->pollInput(); });
+        detectorPoll.start(1);
+        kvn::platform::setDetectorEntry(detectorPath);
+        std::signal(SIGUSR1, unplugOnSignal);
+        std::signal(SIGUSR2, plugOnSignal);
+        err << "detector " << detectorPath << "\n";
+        err.flush();
+    }
+
     std::signal(SIGINT, quitOnSignal);
     std::signal(SIGTERM, quitOnSignal);
     QTimer quitCheck;
-    QObject::connect(&quitCheck, &QTimer::timeout, [] {
+    QObject::connect(&quitCheck, &QTimer::timeout, [&detector] {
         if (gQuit)
             QCoreApplication::quit();
+        if (gPlug < 0)
+            detector.unplug();
+        else if (gPlug > 0)
+            detector.plugIn();
+        gPlug = 0;
     });
     quitCheck.start(50);
     std::printf("%s\n", pty->path().c_str());
@@ -77,5 +115,7 @@ int main(int argc, char** argv)
     // whoever gets the same number next; another simulator's entry is left alone.
     if (options.asCom > 0 && kvn::portMapEntry(options.asCom) == QString::fromStdString(pty->path()))
         kvn::removePortMapEntry(options.asCom);
+    if (options.detector && kvn::platform::detectorEntry() == detectorPath)
+        kvn::platform::removeDetectorEntry();
     return code;
 }

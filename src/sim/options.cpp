@@ -33,6 +33,9 @@ QString usageText()
         "  --version N           version number 1-10 (default 4, letter D)\n"
         "  --extender            fit the E board (current extender)\n"
         "  --extender-no-type    fit an E board that leaves its model query unanswered\n"
+        "  --detector            serve a luminescence detector lit by the cell on a second\n"
+        "                        terminal and register it for the host (SIGUSR1 unplugs it,\n"
+        "                        SIGUSR2 plugs it in again)\n"
         "  --drop-rate P         lose each sent byte with probability P\n"
         "  --corrupt-rate P      damage each sent byte with probability P\n"
         "  --reply-delay MS      hold every reply back MS milliseconds\n"
@@ -69,7 +72,8 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
     };
     const std::map<QString, bool*> flags = {
         {"--no-reply", &o.faults.noReply}, {"--wrong-echo", &o.faults.wrongEcho}, {"--verbose", &o.verbose},
-        {"--extender", &o.extender},        {"--extender-no-type", &o.extenderNoType}};
+        {"--extender", &o.extender},        {"--extender-no-type", &o.extenderNoType},
+        {"--detector", &o.detector}};
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (auto f = flags.find(a); f != flags.end()) {

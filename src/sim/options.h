@@ -19,6 +19,7 @@ struct SimOptions {
     bool verbose = false;     // log every frame
     bool extender = false;    // the E board (current extender) is fitted
     bool extenderNoType = false; // fitted, but its model query goes unanswered
+    bool detector = false;    // serve a luminescence detector on a second terminal
     FaultSwitches faults;
 };
 

@@ -307,33 +307,44 @@ std::vector<float> joined(std::vector<float> a, const std::vector<float>& b)
 TEST_P(UnrollTest, PutsTheRingInTimeOrder)
 {
     const auto& tc = GetParam();
-    AcquireRig rig;
-    ReDimCurveArrays(rig.work, 40);
-    for (std::size_t i = 0; i < rig.work.gWorkX.size(); ++i) {
-        rig.work.gWorkX[i] = float(i);
-        rig.work.gWorkY[i] = 100.0f + float(i);
-        rig.work.gWorkY2[i] = -float(i);
-    }
-    // Five segments of 6 samples (NumSaPerSegment 3, up and down), ring of 30.
-    rig.acq.mRingSegCount = 5;
-    for (int k = 0; k <= 5; ++k)
-        rig.acq.mRingSegStart[k] = 6 * k;
-    rig.acq.mRingLength = 30;
-    rig.run.mRingMode = true;
-    rig.acq.mRingWrapped = tc.wrapped;
-    rig.para.plptwork = tc.plptwork;
+    // With the second electrode its channel moves with the first; a curve without that
+    // array unrolls the same.
+    for (const bool secondChannel : {true, false}) {
+        SCOPED_TRACE(secondChannel ? "with gWorkY2" : "without gWorkY2");
+        AcquireRig rig;
+        ReDimCurveArrays(rig.work, 40);
+        if (!secondChannel)
+            rig.work.gWorkY2.clear();
+        for (std::size_t i = 0; i < rig.work.gWorkX.size(); ++i) {
+            rig.work.gWorkX[i] = float(i);
+            rig.work.gWorkY[i] = 100.0f + float(i);
+            if (secondChannel)
+                rig.work.gWorkY2[i] = -float(i);
+        }
+        // Five segments of 6 samples (NumSaPerSegment 3, up and down), ring of 30.
+        rig.acq.mRingSegCount = 5;
+        for (int k = 0; k <= 5; ++k)
+            rig.acq.mRingSegStart[k] = 6 * k;
+        rig.acq.mRingLength = 30;
+        rig.run.mRingMode = true;
+        rig.acq.mRingWrapped = tc.wrapped;
+        rig.para.plptwork = tc.plptwork;
 
-    UnrollRingBuffer(rig.ctx);
+        UnrollRingBuffer(rig.ctx);
 
-    EXPECT_FALSE(rig.run.mRingMode);
-    ASSERT_EQ(rig.para.plptwork, std::int32_t(tc.expectX.size()));
-    for (std::size_t i = 0; i < tc.expectX.size(); ++i) {
-        EXPECT_EQ(rig.work.gWorkX[i], tc.expectX[i]) << i;
-        EXPECT_EQ(rig.work.gWorkY[i], 100.0f + tc.expectX[i]) << i;
-        EXPECT_EQ(rig.work.gWorkY2[i], -float(i)) << "gWorkY2 stays";
+        EXPECT_FALSE(rig.run.mRingMode);
+        ASSERT_EQ(rig.para.plptwork, std::int32_t(tc.expectX.size()));
+        for (std::size_t i = 0; i < tc.expectX.size(); ++i) {
+            EXPECT_EQ(rig.work.gWorkX[i], tc.expectX[i]) << i;
+            EXPECT_EQ(rig.work.gWorkY[i], 100.0f + tc.expectX[i]) << i;
+            if (secondChannel) {
+                EXPECT_EQ(rig.work.gWorkY2[i], -tc.expectX[i]) << i;
+            }
+        }
+        EXPECT_EQ(rig.work.gWorkY2.size(), secondChannel ? rig.work.gWorkX.size() : 0u);
+        UnrollRingBuffer(rig.ctx); // once out of ring mode, nothing moves
+        EXPECT_EQ(rig.para.plptwork, std::int32_t(tc.expectX.size()));
     }
-    UnrollRingBuffer(rig.ctx); // once out of ring mode, nothing moves
-    EXPECT_EQ(rig.para.plptwork, std::int32_t(tc.expectX.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

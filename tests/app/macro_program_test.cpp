@@ -16,17 +16,8 @@
 namespace kvn::app::test {
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using macro::test::readFile;
+using macro::test::writeFile;
 
 QStringList items(QWidget& window, const char* name)
 {
@@ -92,7 +83,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
     const QString fixture = file(QStringLiteral("宏/三步.kvnscr"));
     const QByteArray fixtureBytes = macro::test::threeStepScript();
-    ASSERT_TRUE(writeAll(fixture, fixtureBytes));
+    ASSERT_TRUE(writeFile(fixture, fixtureBytes));
     chooser.answers = {fixture};
     click(window, "Cmd_打开宏方法脚本文件");
     EXPECT_TRUE(rig->messages.shown.empty()) << rig->lastMessage();
@@ -107,7 +98,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     chooser.answers = {copy};
     click(window, "Cmd_存储宏方法脚本文件");
     EXPECT_TRUE(rig->messages.shown.empty()) << rig->lastMessage();
-    const QList<QByteArray> want = fixtureBytes.split('\n'), got = readAll(copy).split('\n');
+    const QList<QByteArray> want = fixtureBytes.split('\n'), got = readFile(copy).split('\n');
     ASSERT_EQ(got.size(), want.size());
     for (int i = 0; i < want.size(); ++i) {
         if (i != 5 && i != 6) {
@@ -129,7 +120,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     QByteArray shorter = fixtureBytes;
     shorter.replace(toGbk(QStringLiteral("\"等待时间\",\"2\"\r\n")), QByteArray());
     const QString bad = file(QStringLiteral("宏/坏.kvnscr"));
-    ASSERT_TRUE(writeAll(bad, shorter));
+    ASSERT_TRUE(writeFile(bad, shorter));
     chooser.answers = {bad};
     click(window, "Cmd_打开宏方法脚本文件");
     ASSERT_EQ(rig->messages.shown.size(), 1u);
@@ -143,7 +134,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     click(window, "Cmd_存储宏方法脚本文件");
     ASSERT_EQ(rig->messages.shown.size(), 1u);
     EXPECT_TRUE(rig->messages.shown[0].text.startsWith(macro::kSaveFailed));
-    EXPECT_EQ(readAll(copy).split('\n')[8], want[8]);
+    EXPECT_EQ(readFile(copy).split('\n')[8], want[8]);
     EXPECT_TRUE(steps(window) == *table);
 }
 
@@ -158,7 +149,7 @@ TEST_F(MacroProgram, TheLastScriptIsRememberedAcrossAStart)
     ASSERT_TRUE(QFile::exists(saved)) << rig->lastMessage();
     EXPECT_EQ(rig->globals.config.gMacroScriptPath, saved);
     // The configuration written while the window is open already holds it.
-    EXPECT_TRUE(readAll(dataFile(rig->w.priv.mConfigFileName)).contains(toGbk(QStringLiteral("\"%1\"").arg(saved))));
+    EXPECT_TRUE(readFile(dataFile(rig->w.priv.mConfigFileName)).contains(toGbk(QStringLiteral("\"%1\"").arg(saved))));
     EXPECT_TRUE(rig->w.close());
     rig.reset();
 

@@ -2,8 +2,11 @@
 // simulated cyclic voltammogram, opened from their tool-bar buttons and menu items, saved and
 // read back.
 
+#include "app/cut_form_window.h"
 #include "app/process_wiring.h"
+#include "app/plot_wiring.h"
 #include "plot/plot_engine.h"
+#include "plot/plot_state.h"
 #include "process/calculus.h"
 #include "process/side_panels.h"
 #include "process/smooth.h"
@@ -11,9 +14,13 @@
 
 #include <QAction>
 #include <QFile>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <cmath>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -274,3 +281,242 @@ TEST(ProcessPanels, OpeningOnePanelClosesTheOtherAndTheOverlayPanel)
 }
 
 } // namespace
+
+namespace {
+
+// The cyclic voltammogram of six segments, with or without the second electrode.
+struct CutRig : ProcessRig {
+    void runSixSegments(bool dual)
+    {
+        chooseTechnique(13);
+        withModal(QStringLiteral("menu_SetPara"), [dual](QWidget& dialog) {
+            typeInto(dialog, {{1, "1"}, {5, "0.5"}, {6, "0.004"}, {7, "6"}});
+            if (dual)
+                click(dialog, "Option_E2模式(2)");
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();
+        w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(runToEnd()) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, 6 * gTechnicPara.NumSaPerSegment + 1);
+    }
+    std::vector<float> x() { return curve(exp().work.gWorkX); }
+    QWidget* form() const { return w.findChild<QWidget*>(QStringLiteral("frm_裁选循环伏安曲线")); }
+    QString label(const char* name) const
+    {
+        return form()->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    void press(const char* name)
+    {
+        auto* b = form()->findChild<QAbstractButton*>(QString::fromUtf8(name));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+    void type(const char* box, const char* text)
+    {
+        form()->findChild<QLineEdit*>(QString::fromUtf8(box))->setText(QString::fromUtf8(text));
+    }
+    static std::vector<float> slice(const std::vector<float>& a, std::size_t from, std::size_t count)
+    {
+        return {a.begin() + from, a.begin() + from + count};
+    }
+};
+
+} // namespace
+
+TEST(CutSegments, SegmentsAreCutRestoredAndSavedWithTheSecondElectrodeInLine)
+{
+    for (bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual" : "single");
+        CutRig p;
+        p.runSixSegments(dual);
+        const std::size_t n = static_cast<std::size_t>(gTechnicPara.NumSaPerSegment);
+        const std::vector<float> x = p.x(), y = p.y(), y2 = p.y2();
+
+        p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+        ASSERT_NE(p.form(), nullptr);
+        EXPECT_TRUE(p.form()->isVisible());
+        EXPECT_TRUE(p.form()->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(p.w.pub.mDealling, 1);
+        EXPECT_EQ(p.label("Label_段数"), QStringLiteral("段数(Seg) = 6"));
+        EXPECT_EQ(p.label("Label_圈数"), QStringLiteral("圈数(Cyc) = 3"));
+
+        const QImage before = p.picture();
+        p.press("Cmd_删除最前段");
+        EXPECT_EQ(p.x(), CutRig::slice(x, n, 5 * n + 1));
+        EXPECT_EQ(p.y2(), CutRig::slice(y2, n, 5 * n + 1));
+        EXPECT_NE(p.picture(), before);
+        EXPECT_EQ(p.label("Label_段数"), QStringLiteral("段数(Seg) = 5"));
+
+        // Segments 2 and 3 of the five left: the old segments 3 and 4.
+        p.type("Text_起始段", "2");
+        p.type("Text_终止段", "3");
+        EXPECT_EQ(p.label("Label_保留段数"), QStringLiteral("保留段数 = 2"));
+        p.press("Cmd_删除未选段");
+        EXPECT_EQ(p.y(), CutRig::slice(y, 2 * n, 2 * n + 1));
+
+        p.press("Cmd_恢复原始曲线");
+        EXPECT_EQ(p.x(), x);
+        EXPECT_EQ(p.y(), y);
+        EXPECT_EQ(p.y2(), y2);
+
+        p.press("Cmd_删除最后段");
+        p.press("Cmd_返回");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.form(), nullptr);
+        EXPECT_EQ(p.w.pub.mDealling, 0);
+
+        p.saveAndReopen("cut.kv8");
+        EXPECT_EQ(p.x(), CutRig::slice(x, 0, 5 * n + 1));
+        EXPECT_EQ(p.y(), CutRig::slice(y, 0, 5 * n + 1));
+        EXPECT_EQ(p.y2(), CutRig::slice(y2, 0, 5 * n + 1));
+    }
+}
+
+TEST(CutSegments, ARestoredCurveSavesItsOwnPotentials)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+    ASSERT_NE(p.form(), nullptr);
+    p.press("Cmd_删除最前段");
+    p.press("Cmd_恢复原始曲线");
+    p.press("Cmd_返回");
+    QCoreApplication::processEvents();
+    // The file takes a sweep's X from the potential column, which the restore has to bring back too.
+    p.saveAndReopen("restored.kv8");
+    EXPECT_EQ(p.x(), x);
+    EXPECT_EQ(p.y(), y);
+}
+
+TEST(CutSegments, ATimeAxisClosesTheForm)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    p.w.pub.mf_X坐标为时间 = true;
+    p.w.runMenuCommand(QStringLiteral("menu_CutSeg"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.form(), nullptr);
+    EXPECT_EQ(p.lastMessage(), process::CutForm::kTimeAxisText.toStdString());
+    EXPECT_EQ(p.w.pub.mDealling, 0);
+}
+
+TEST(PointDeletionPanel, DeletesHeadAndTailUndoesAndSavesTheShortenedCurve)
+{
+    CutRig p;
+    p.runSixSegments(true);
+    const std::vector<float> x = p.x(), y2 = p.y2();
+    const std::size_t total = x.size();
+
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    p.w.runMenuCommand(QStringLiteral("menu_阻抗谱删除首尾样点"));
+    ASSERT_TRUE(p.shown("Frame_阻抗谱删除样点"));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(p.w.control(QStringLiteral("Frame_阻抗谱删除样点")))->title(),
+              QStringLiteral("删除样点"));
+    auto* count = qobject_cast<QLineEdit*>(p.w.control(QStringLiteral("Text_每次删除点数")));
+    EXPECT_EQ(count->text(), QStringLiteral("1"));
+    count->setText(QStringLiteral("5"));
+    p.ProcessRig::press("Cmd_阻抗谱删点_首点");
+    p.ProcessRig::press("Cmd_阻抗谱删点_尾点");
+    EXPECT_EQ(p.x(), CutRig::slice(x, 5, total - 10));
+    EXPECT_EQ(p.y2(), CutRig::slice(y2, 5, total - 10));
+
+    p.ProcessRig::press("Cmd_阻抗谱删点_恢复");
+    EXPECT_EQ(p.x(), x);
+    p.ProcessRig::press("Cmd_阻抗谱删点_首点");
+    p.ProcessRig::press("Cmd_阻抗谱删点_完成");
+    EXPECT_FALSE(p.shown("Frame_阻抗谱删除样点"));
+
+    p.saveAndReopen("shortened.kv8");
+    EXPECT_EQ(p.x(), CutRig::slice(x, 5, total - 5));
+    EXPECT_EQ(p.y2(), CutRig::slice(y2, 5, total - 5));
+}
+
+TEST(MathForms, MultiplyOnYRefitsRestoresAndSaves)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.pub.run.mNeedSave = false;
+    p.w.runMenuCommand(QStringLiteral("menu_数学运算"));
+    QWidget* form = p.w.findChild<QWidget*>(QStringLiteral("frm_显示数学运算"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(p.w.pub.run.mNeedSave);
+    auto widget = [form](const char* name) { return form->findChild<QWidget*>(QString::fromUtf8(name)); };
+    qobject_cast<QRadioButton*>(widget("Option1(3)"))->click();
+    EXPECT_TRUE(widget("Text_乘")->isEnabled());
+    EXPECT_FALSE(widget("Text_加")->isEnabled());
+    qobject_cast<QLineEdit*>(widget("Text_乘"))->setText(QStringLiteral("1000"));
+    qobject_cast<QRadioButton*>(widget("Option_样点XYZ值(1)"))->click();
+    const float yMaxBefore = p.exp().view.mDataYMax;
+    qobject_cast<QAbstractButton*>(widget("Cmd_执行"))->click();
+    std::vector<float> times1000 = y;
+    for (float& v : times1000)
+        v *= 1000;
+    EXPECT_EQ(p.y(), times1000);
+    EXPECT_EQ(p.x(), x);
+    EXPECT_NEAR(p.exp().view.mDataYMax, 1000 * yMaxBefore, std::fabs(yMaxBefore));
+
+    qobject_cast<QAbstractButton*>(widget("Cmd_恢复"))->click();
+    EXPECT_EQ(p.y(), y);
+    qobject_cast<QAbstractButton*>(widget("Cmd_执行"))->click();
+    qobject_cast<QAbstractButton*>(widget("cmd_退出"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.w.findChild<QWidget*>(QStringLiteral("frm_显示数学运算")), nullptr);
+
+    p.saveAndReopen("times1000.kv8");
+    ASSERT_EQ(p.y().size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], times1000[i], std::fabs(times1000[i]) * 1e-5f) << i;
+}
+
+TEST(MathForms, BaselineMovesByItsButtonsShowsByTheBoxesAndIsSubtracted)
+{
+    CutRig p;
+    p.runSixSegments(false);
+    const std::vector<float> x = p.x(), y = p.y();
+    p.w.runMenuCommand(QStringLiteral("menu_基线校正"));
+    QWidget* form = p.w.findChild<QWidget*>(QStringLiteral("frm_显示调整基线"));
+    ASSERT_NE(form, nullptr);
+    auto click = [form](const char* name) {
+        auto* b = form->findChild<QAbstractButton*>(QString::fromUtf8(name));
+        ASSERT_NE(b, nullptr) << name;
+        b->click();
+    };
+    MeasureResults& r = p.plot.inputs().results;
+    EXPECT_TRUE(r.gf_ShowBaseline);
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 7);
+    const QImage flat = p.picture();
+    const float step = (p.exp().view.mDataYMax - p.exp().view.mDataYMin) / 10;
+    click("Cmd_调(26)"); // the whole line down by one coarse step, as the Y direction says
+    EXPECT_NEAR(r.gBaseY1, gTechnicPara.plNumydirection * step, 1e-6f);
+    EXPECT_NEAR(r.gBaseY2, gTechnicPara.plNumydirection * step, 1e-6f);
+    EXPECT_NE(p.picture(), flat);
+    click("Check_原始曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 6);
+    click("Check_校正后曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 4);
+    click("Check_原始曲线");
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 5);
+
+    click("Cmd_确定");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.w.findChild<QWidget*>(QStringLiteral("frm_显示调整基线")), nullptr);
+    EXPECT_FALSE(r.gf_ShowBaseline);
+    EXPECT_EQ(p.plot.state().m绘测图曲线模式, 0);
+    EXPECT_EQ(p.plot.curveSlots().gSlotCount[kSlotBlank], 0);
+    std::vector<float> corrected = y;
+    for (float& v : corrected)
+        v -= r.gBaseY1;
+    ASSERT_EQ(p.y().size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], corrected[i], 1e-6f + std::fabs(corrected[i]) * 1e-6f) << i;
+
+    p.saveAndReopen("baseline.kv8");
+    for (std::size_t i = 0; i < y.size(); ++i)
+        EXPECT_NEAR(p.y()[i], corrected[i], 1e-6f + std::fabs(corrected[i]) * 1e-5f) << i;
+}

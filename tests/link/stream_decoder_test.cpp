@@ -469,7 +469,7 @@ TEST_F(StreamTest, HandlerOfTheDataModeThenBackupAndPlot)
         run.mMonit = c.monit;
         link->readings.mf_LumiOn = c.lumi;
         link->readings.mBackupCountdown = c.backupDue ? 0 : 5;
-        link->readings.mf_EndlessCycle = c.ring;
+        link->run.mRingMode = c.ring;
         link->inputs.gShowResistWave = c.wave;
         link->inputs.gSuppressDrift = c.drift;
         link->inputs.plnumtechnic = c.technique;

@@ -21,17 +21,8 @@ using test::threeStepScript;
 
 const QString kSpaces13(13, QChar(0x3000));
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::readFile;
+using test::writeFile;
 
 struct Form : ::testing::Test {
     Form()
@@ -46,7 +37,7 @@ struct Form : ::testing::Test {
     void open(const QString& path, const QByteArray& bytes = {})
     {
         if (!bytes.isEmpty()) {
-            ASSERT_TRUE(writeAll(path, bytes));
+            ASSERT_TRUE(writeFile(path, bytes));
         }
         chooser.answers = {path};
         form.Cmd_打开宏方法脚本文件_Click(chooser, messages);
@@ -243,7 +234,7 @@ TEST_F(Form, SavingWritesTheScriptAndClearsTheUnsavedFlag)
     const QString target = file(QStringLiteral("另存.kvnscr"));
     save(target);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(readAll(target), threeStepScript(target));
+    EXPECT_EQ(readFile(target), threeStepScript(target));
     EXPECT_EQ(scriptPath, target);
     EXPECT_EQ(form.Text_文件名, QStringLiteral("另存.kvnscr"));
     EXPECT_FALSE(form.unsaved());
@@ -257,25 +248,25 @@ TEST_F(Form, SavingWritesTheScriptAndClearsTheUnsavedFlag)
     save(target);
     QStringList one = test::threeStepLines(target, "12-26-2026", "01:21:38");
     one = one.mid(0, 11) + one.mid(31);
-    EXPECT_EQ(readAll(target), test::scriptBytes(one));
+    EXPECT_EQ(readFile(target), test::scriptBytes(one));
 }
 
 TEST_F(Form, AFailedSaveIsReportedAndDestroysNothing)
 {
     const QString keep = file(QStringLiteral("保留.kvnscr"));
-    ASSERT_TRUE(writeAll(keep, threeStepScript()));
+    ASSERT_TRUE(writeFile(keep, threeStepScript()));
     form.Form_Load();
     const QString before = scriptPath;
     configWrites = 0;
 
     // A name the file system takes, but not with the temporary's suffix added.
     const QString longName = file(QString(248, QLatin1Char('a')) + kScriptExtension);
-    ASSERT_TRUE(writeAll(longName, threeStepScript()));
+    ASSERT_TRUE(writeFile(longName, threeStepScript()));
     QStringList targets = {longName};
     const QString ro = file(QStringLiteral("只读"));
     ASSERT_TRUE(QDir().mkpath(ro));
     const QString inRo = ro + QStringLiteral("/s.kvnscr");
-    ASSERT_TRUE(writeAll(inRo, threeStepScript()));
+    ASSERT_TRUE(writeFile(inRo, threeStepScript()));
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (::access(ro.toLocal8Bit().constData(), W_OK) != 0)
         targets << inRo; // permissions do not bind the superuser
@@ -284,11 +275,11 @@ TEST_F(Form, AFailedSaveIsReportedAndDestroysNothing)
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
         messages.shown.clear();
-        const QByteArray previous = readAll(target);
+        const QByteArray previous = readFile(target);
         save(target);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_TRUE(messages.shown[0].text.startsWith(kSaveFailed + target)) << messages.shown[0].text.toStdString();
-        EXPECT_EQ(readAll(target), previous);
+        EXPECT_EQ(readFile(target), previous);
         EXPECT_TRUE(form.unsaved());
         EXPECT_EQ(scriptPath, before);
         EXPECT_EQ(form.Text_文件名, QStringLiteral("宏方法_未命名"));
@@ -296,7 +287,7 @@ TEST_F(Form, AFailedSaveIsReportedAndDestroysNothing)
     }
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 2) << "no temporary file left";
-    EXPECT_EQ(readAll(keep), threeStepScript());
+    EXPECT_EQ(readFile(keep), threeStepScript());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "macro/macro_steps.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -79,6 +80,19 @@ inline void fillThreeSteps(MacroSteps& steps)
     steps.appendFromLibrary(macroLibrary(), 161);
     steps.gMacroStepValue[7][1] = 5e-9f;
     steps.gMacroStepValue[1][2] = 1e-5f;
+}
+
+// A file's bytes, empty when it cannot be read; and a file written whole.
+inline QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace kvn::macro::test

@@ -114,11 +114,7 @@ TEST_F(Window, OpeningThroughTheButtonAndClickingAStep)
 {
     window.show();
     const QString path = home.path() + QStringLiteral("/三步.kvnscr");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(test::threeStepScript());
-    }
+    ASSERT_TRUE(test::writeFile(path, test::threeStepScript()));
     chooser.answers = {path};
     child<QAbstractButton>("Cmd_打开宏方法脚本文件")->click();
     auto* stepList = child<QListWidget>("List_工作步骤");

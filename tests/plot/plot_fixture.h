@@ -24,6 +24,8 @@ struct PlotFixture {
     ViewWindow view;
     PlotInputs inputs;
     PlotHost host;
+    RunState run;
+    RingState ring;
     FloatArray X, Y, Y2;
     std::vector<std::int32_t> cycleStart;
     std::unique_ptr<PlotEngine> engine;
@@ -49,6 +51,8 @@ struct PlotFixture {
         inputs.work.gWorkY = &Y;
         inputs.work.gWorkY2 = &Y2;
         inputs.work.gCycleStart = &cycleStart;
+        inputs.run = &run;
+        inputs.ring = &ring;
         para.plnumtechnic = 11;
         para.plNumXdirection = 1;
         para.plNumydirection = 1;

@@ -80,7 +80,7 @@ TEST(ReDrawCurve, OrderOfTheSteps)
         {"draw mode 6", [](PlotFixture& f) { f.state.m绘测图曲线模式 = 6; }, with({"CorrectedCurve"})},
         {"draw mode 7", [](PlotFixture& f) { f.state.m绘测图曲线模式 = 7; }, with({"PlotCurve", "CorrectedCurve"})},
         {"draw mode 8", [](PlotFixture& f) { f.state.m绘测图曲线模式 = 8; }, with({})},
-        {"ring mode draws no main curve", [](PlotFixture& f) { f.state.mf_RingMode = true; }, with({})},
+        {"ring mode draws no main curve", [](PlotFixture& f) { f.run.mRingMode = true; }, with({})},
         {"memos, areas, the measured entry, tin marks and baseline in order",
          [](PlotFixture& f) {
              f.para.plnumtechnic = 86;

@@ -74,7 +74,7 @@ TEST(CurveSlots, FitShownDrawsTheMainCurveAndDrawModesChooseIt)
     // Endless-cycle acquisition: the ring plotter owns the main curve.
     PlotFixture ring;
     withCurve(ring);
-    ring.state.mf_RingMode = true;
+    ring.run.mRingMode = true;
     ring.engine->ReDrawCurve();
     EXPECT_EQ(ring.countColour(ring.slots_.gSlotColor[0]), 0);
 }

@@ -4,12 +4,19 @@
 #include "core/user_messages.h"
 #include "link/link.h"
 #include "link/serial_transport.h"
+#include "platform/usb/pty_usb_detector.h"
+#include "sim/detector_light.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <array>
+#include <csignal>
 
 namespace kvn::sim {
 namespace {
@@ -125,6 +132,72 @@ TEST_F(SimProgram, WrongEchoFlagReachesTheHostAsAMismatch)
     ASSERT_TRUE(connect());
     ASSERT_TRUE(ask("wHellow"));
     EXPECT_NE(link->state.gReplyNumber, link->state.gCmdNumber);
+}
+
+// The detector the simulator serves on its second terminal, as the program opens it from
+// the data folder: a parameter frame answered, a stream of the cell's light, the cable
+// pulled and put back, and the simulator's end counted as the device removed.
+TEST_F(SimProgram, ServesTheDetectorRegisteredInTheDataFolder)
+{
+    using platform::UsbDetectorLink;
+    EXPECT_EQ(platform::registeredDetector(), nullptr) << "no entry, no detector";
+    ASSERT_FALSE(start({"--detector"}).isEmpty());
+    const QString entry = platform::detectorEntry();
+    ASSERT_TRUE(entry.startsWith("/dev/")) << entry.toStdString();
+    auto usb = platform::registeredDetector();
+    ASSERT_NE(usb, nullptr);
+    std::vector<int> events;
+    usb->setDeviceNotify([&](int e) { events.push_back(e); });
+    auto waitForEvent = [&](std::size_t count) {
+        QElapsedTimer t;
+        t.start();
+        while (events.size() < count && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return events.size() >= count;
+    };
+
+    using B = std::vector<std::uint8_t>;
+    auto read = [&] {
+        std::array<std::uint8_t, 64> buffer{};
+        std::size_t n = 99;
+        const bool ok = usb->readData(buffer, n);
+        return std::pair(ok, B(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n)));
+    };
+    EXPECT_FALSE(usb->writeData(B{0xAA, 0x02, 0x55})) << "not opened";
+    ASSERT_NE(usb->openDevice(), UsbDetectorLink::kNoDevice);
+    EXPECT_TRUE(usb->setBufUpload(true));
+    EXPECT_TRUE(usb->setTimeout(500, 0));
+    const B parameters{0xAA, 0x01, 3, 2, 1, 0x01, 0xF4, 0x55};
+    ASSERT_TRUE(usb->writeData(parameters));
+    EXPECT_EQ(read(), std::pair(true, parameters));
+    ASSERT_TRUE(usb->writeData(B{0xAA, 0x02, 0x55}));
+    auto [ok, packet] = read();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(packet.size(), 64u);
+    // No sweep runs: the cell carries no current, the detector sees its dark level.
+    const std::uint16_t dark = lightOfCurrent(0.0);
+    for (int k = 0; k < 31; ++k)
+        EXPECT_EQ(packet[2 * k + 1] << 8 | packet[2 * k + 2], dark) << "sample " << k;
+    ASSERT_TRUE(usb->writeData(B{0xAA, 0x03, 0x55}));
+    EXPECT_EQ(read(), std::pair(true, B{}));
+
+    ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
+    ASSERT_TRUE(waitForEvent(1));
+    EXPECT_EQ(events.back(), UsbDetectorLink::kDeviceRemoved);
+    EXPECT_FALSE(read().first) << "closed by the unplugging";
+    EXPECT_EQ(usb->openDevice(), UsbDetectorLink::kNoDevice);
+    ::kill(static_cast<pid_t>(sim.processId()), SIGUSR2);
+    ASSERT_TRUE(waitForEvent(2));
+    EXPECT_EQ(events.back(), UsbDetectorLink::kDeviceArrived);
+    EXPECT_NE(usb->openDevice(), UsbDetectorLink::kNoDevice);
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_TRUE(platform::detectorEntry().isEmpty());
+    EXPECT_EQ(usb->openDevice(), UsbDetectorLink::kNoDevice);
+    ASSERT_TRUE(waitForEvent(3));
+    EXPECT_EQ(events.back(), UsbDetectorLink::kDeviceRemoved);
+    EXPECT_FALSE(usb->connected());
 }
 
 } // namespace

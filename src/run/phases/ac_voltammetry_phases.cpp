@@ -190,6 +190,8 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry2()
     acq.mAcDone = false;
     p.plptwork = 0;
     acq.gAcvWave.assign(static_cast<std::size_t>(n) + 1, 0.0f);
+    if (mC.host.setSliceCount)
+        mC.host.setSliceCount(n);
     mC.work.gSliceData.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(p.NumSaInCurve, 0)) + 16,
                               0.0f);
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);

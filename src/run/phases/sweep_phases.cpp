@@ -67,6 +67,12 @@ double sweepStep(float dacPerVolt, float increment, bool falling)
     return falling ? step - 32768 : step;
 }
 
+std::int32_t gatherCount(std::int32_t samplesInCurve, std::int32_t extra)
+{
+    constexpr std::int64_t kMaxCount = 0xFFFFFF;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{samplesInCurve} + extra, kMaxCount));
+}
+
 float autoRangeStart(float quietCurrent)
 {
     const float i = std::fabs(quietCurrent);
@@ -186,9 +192,11 @@ void SweepPhases::RunPhaseSweep0()
 
     // 3. The endless ring of the cyclic voltammetry.
     s.mRingMode = mC.options.endlessCycle && t == 13;
-    mCycleTime = p.piRatioScan != 0 ? p.piEvIncrement * p.NumSaPerSegment * 2 / p.piRatioScan : 0;
+    acq.mRingCycleTime = p.piRatioScan != 0 ? p.piEvIncrement * p.NumSaPerSegment * 2 / p.piRatioScan : 0;
     acq.mRingSegsDone = 0;
     acq.mRingWrapped = false;
+    acq.mRingSeg = acq.mRingLastBlock = acq.mRingLastWrite = 0;
+    acq.ringPrevX = acq.ringPrevY = 0;
     acq.mRingSegCount = kRingSegments;
     for (std::int32_t k = 0; k <= kRingSegments; ++k)
         acq.mRingSegStart[static_cast<std::size_t>(k)] = p.NumSaPerSegment * 2 * k;
@@ -365,7 +373,6 @@ void SweepPhases::RunPhaseSweep2()
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
     mC.link.inputs.plnumtechnic = t;
     mC.link.inputs.RhScale = p.RhScale;
-    rd.mf_EndlessCycle = s.mRingMode;
 
     // 8. The scan pointer starts at the lead-in and turns at the segment's end.
     mC.boards.SendWSetCycEn(t == 11 || t == 12 ? 1 : 0);
@@ -415,7 +422,7 @@ void SweepPhases::RunPhaseSweep2()
     mC.setup.SendOverSample();
 
     // 13. The gather: both electrodes, the fast converter or the normal one.
-    const std::int32_t gathered = p.NumSaInCurve + acq.mHalfWindow + 2;
+    const std::int32_t gathered = gatherCount(p.NumSaInCurve, acq.mHalfWindow + 2);
     if (p.NumE2Mode != E2Off) {
         s.mTMode = kFrameMode1212;
         s.mMonit = DataMode8209;
@@ -459,11 +466,11 @@ void SweepPhases::RunPhaseSweep2()
 
     // 15. The sweep itself.
     if (p.NumOverSample == 1) {
-        mC.boards.SendWLinearSweep(0, acq.mHalfWindow + p.NumSaInCurve + 2);
+        mC.boards.SendWLinearSweep(0, gathered);
         if (p.piRatioConvert >= 250000)
             mC.link.WaitTicks(10);
     } else {
-        mC.boards.SendWOnePhase(0, acq.mHalfWindow + p.NumSaInCurve + 3);
+        mC.boards.SendWOnePhase(0, gatherCount(p.NumSaInCurve, acq.mHalfWindow + 3));
     }
 
     // 16.

@@ -20,6 +20,11 @@ std::int32_t compensationCode(float rCompIR, float rhScale);
 // sweep, so that the 16-bit word carries bit 15 = falling.
 double sweepStep(float dacPerVolt, float increment, bool falling);
 
+// The points a sweep asks the instrument for: the samples of the curve and `extra` more,
+// at most 16777215, which is all the three-byte counts of the gather and sweep commands
+// carry (a larger count would wrap and stop the instrument after a few points).
+std::int32_t gatherCount(std::int32_t samplesInCurve, std::int32_t extra);
+
 // The current range the auto-ranged sweep starts in, from the quiet current.
 float autoRangeStart(float quietCurrent);
 
@@ -46,7 +51,6 @@ public:
 
     // State of the phases kept for the others.
     bool lumiConfigured = false;
-    float mCycleTime = 0; // s of one cycle of the endless ring
 
 private:
     bool lumiBlocked() const { return mC.run.mLumiMode && !lumiConfigured; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace kvn::run {
 namespace {
@@ -301,6 +302,103 @@ TEST(AcPhaseFramesTest, AmplitudeAboveTheLargestRangeStopsTheRun)
     EXPECT_FALSE(r.state.f_Running);
     EXPECT_EQ(r.messageTexts().join('|'), QStringLiteral("幅度超限。"));
     EXPECT_TRUE(r.all(QStringLiteral("page")).empty());
+}
+
+} // namespace
+} // namespace kvn::run
+
+namespace kvn::run {
+namespace {
+
+constexpr double kFaraday = 96485.33212;
+constexpr double kGas = 8.314462618;
+
+// The index of the largest value of y[from .. to).
+std::size_t peakOf(const std::vector<float>& y, std::size_t from, std::size_t to)
+{
+    std::size_t k = from;
+    for (std::size_t i = from; i < to; ++i)
+        if (y[i] > y[k])
+            k = i;
+    return k;
+}
+
+// The AC voltammogram of the simulated couple, run from the menu to its end: the peak
+// sits at the formal potential, its height is the small-signal admittance of a reversible
+// couple under semi-infinite diffusion in parallel with the double layer.
+TEST(AcRunTest, PeakOfTheSimulatedCoupleAtItsFormalPotential)
+{
+    struct Case {
+        std::int32_t technique;
+        float frequency;
+        std::int32_t n, periods, preSample, segments;
+        float range;
+    };
+    const Case cases[] = {
+        {111, 10, 126, 2, 16, 1, 1e-4f},
+        {113, 10, 126, 2, 16, 2, 1e-4f},
+        {111, 1000, 126, 2, 1, 1, 1e-3f}, // through the buffer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.technique << " at " << c.frequency << " Hz");
+        AcRig r;
+        const float amplitude = 0.005f, step = 0.004f;
+        r.plan(c.technique, 0.1f, 0.3f, step, amplitude, c.frequency, c.n, c.periods, c.preSample, c.segments);
+        r.para.piIaScale = c.range;
+        r.para.pitimequiet = 1;
+        ASSERT_TRUE(r.runToEnd(600000)) << r.messageTexts().join('|').toStdString();
+        const auto& p = r.para;
+        ASSERT_EQ(p.plptwork, p.NumSaInCurve) << r.messageTexts().join('|').toStdString();
+        const auto& x = r.exp.work.gWorkX;
+        const auto& y = r.exp.work.gWorkY;
+        const auto cell = sim::RedoxParams{};
+        const double e0 = cell.e0;
+        const double w = 2 * 3.14159265358979 * c.frequency;
+        const double dE = std::sqrt(2.0) * amplitude;
+        const double iF = kFaraday * kFaraday * cell.area * cell.concentration * std::sqrt(w * cell.diffusion) * dE /
+                          (4 * kGas * cell.temperature);
+        const double iC = w * cell.doubleLayer * cell.area * dE;
+        const double expected = 1.0005 / std::sqrt(2.0) * std::abs(std::polar(iF, 3.14159265358979 / 4) + std::polar(iC, 3.14159265358979 / 2));
+        const auto perSegment = static_cast<std::size_t>(p.NumSaPerSegment);
+        for (std::int32_t seg = 0; seg < c.segments; ++seg) {
+            SCOPED_TRACE(seg);
+            const std::size_t from = static_cast<std::size_t>(seg) * perSegment;
+            const std::size_t k = peakOf(y, from, from + perSegment + 1);
+            EXPECT_NEAR(x[k], e0, step * 1.0001) << k;
+            EXPECT_NEAR(y[k], expected, 0.05 * expected);
+            // Away from the couple the double layer answers, more at the higher frequency.
+            EXPECT_GT(y[from], 0.9 * 1.0005 / std::sqrt(2.0) * iC);
+            EXPECT_LT(y[from], 0.6 * expected);
+        }
+        EXPECT_EQ(r.exp.work.gSliceData.size(), static_cast<std::size_t>(c.n * p.NumSaInCurve + 16));
+    }
+}
+
+// The second harmonic of a reversible couple vanishes at its formal potential, between two
+// lobes.
+TEST(AcRunTest, SecondHarmonicHasItsMinimumBetweenTwoLobesAtTheFormalPotential)
+{
+    AcRig r;
+    const float step = 0.004f;
+    r.plan(114, 0.05f, 0.35f, step, 0.02f, 100, 14, 20);
+    r.para.pitimequiet = 1;
+    ASSERT_TRUE(r.runToEnd(600000)) << r.messageTexts().join('|').toStdString();
+    const auto& x = r.exp.work.gWorkX;
+    const auto& y = r.exp.work.gWorkY;
+    const auto n = static_cast<std::size_t>(r.para.NumSaInCurve);
+    const double e0 = sim::RedoxParams{}.e0;
+    std::size_t centre = 0;
+    while (centre < n && x[centre] < e0)
+        ++centre;
+    const std::size_t low = peakOf(y, 0, centre), high = peakOf(y, centre, n);
+    ASSERT_LT(low, high);
+    std::size_t k = low;
+    for (std::size_t i = low; i <= high; ++i)
+        if (y[i] < y[k])
+            k = i;
+    EXPECT_NEAR(x[k], e0, step * 1.0001);
+    EXPECT_LT(y[k], 0.2 * std::min(y[low], y[high]));
+    EXPECT_GT(x[high] - x[low], 0.04);
 }
 
 } // namespace
