@@ -300,6 +300,7 @@ struct ExperimentWiring::Parts {
     ~Parts()
     {
         setup.host.templateProgress = nullptr;
+        setup.host.zoomToRange = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         f1.hooks.RunClean = nullptr;
@@ -353,6 +354,20 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         auto& f = p.f1.pub;
         f.mJMA = f.mJMB = f.mJMC = f.mJMS = f.mJME = f.mJMF = 0;
     };
+
+    // A range change of the automatic ranging: the view's Y follows the new range, X the
+    // sweep's full range, and the zoom redraws.
+    setup.host.zoomToRange = [&p](float upper, float lower) {
+        p.exp.acq.mFullYCenter = (upper + lower) / 2;
+        p.exp.acq.mFullYScale = upper - lower;
+        ViewWindow& v = p.exp.view;
+        v.mDispYCenter = p.exp.acq.mFullYCenter;
+        v.mDispYScale = p.exp.acq.mFullYScale;
+        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        call(p.f1.hooks.menu_ZoomScale_Click);
+    };
+
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)
             p.backup->StartAutoBackup();
@@ -374,7 +389,12 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
     d->settings = &s;
-    d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
+    // Added to what the technique dialogs already read (the automatic range, the endless
+    // ring), which must not be lost.
+    auto& options = d->exp.host.readOptions;
+    options = [&s, &f1, before = std::move(options)](run::PhaseOptions& o) {
+        if (before)
+            before(o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;

@@ -69,6 +69,8 @@ struct ProgramWiring::Parts {
     {
         link.host.DisplayLogLine = [this](const QString& text) { f1.DisplayLogLine(text); };
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
+        // The over-range marks of the run (and the battery's charge line) in panel 4.
+        link.host.showStatusText = [this](const QString& text) { f1.setStatusPanel(4, text); };
         link.InitCommandTable();
     }
     accessories::HvSupplyHost hvHost()
