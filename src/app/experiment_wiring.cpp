@@ -89,8 +89,9 @@ public:
     }
     std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override {}
-    bool highFrequencyFilterChecked() const override { return false; }
-    void impedanceSpectrumFilter() override {}
+    bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
+    std::function<bool()> highFrequency; // FG's Check_抗高频干扰
+    void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
     void restoreCycleControls() override {}
     std::span<const float> workY() const override
     {
@@ -403,6 +404,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
     d->exp.acquireHost.irTestCurrents = [&s](std::span<const float> currents) { s.FIR.takeTestResult(currents); };
+    d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
     d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };

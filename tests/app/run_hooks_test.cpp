@@ -5,6 +5,7 @@
 #include "app/detector_wiring.h"
 #include "app/process_wiring.h"
 #include "link/lumi/lumi_link.h"
+#include "app/settings/settings_windows.h"
 #include "plot/plot_state.h"
 #include "process/side_panels.h"
 #include "program_rig.h"
@@ -239,6 +240,27 @@ TEST(RunHooks, OverRangeShowsInTheStatusBar)
     ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.plptwork > before + 5; }, 60000));
     EXPECT_EQ(p.w.statusPanel(4), QString()) << "the mark is cleared once shown";
     ASSERT_TRUE(p.runToEnd());
+}
+
+// With no technique chosen, confirming the iR compensation empties the graph.
+TEST(RunHooks, IrCompensationWithoutATechniqueClearsTheGraph)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd());
+    auto uniform = [&p] {
+        const QImage& im = p.plot.surfaces().P1.image();
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixel(x, y) != im.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(uniform()) << "the run's curve is drawn";
+    gTechnicPara.plnumtechnic = 0;
+    p.program.settings().FIR.Cmd_确定_Click();
+    EXPECT_TRUE(uniform());
 }
 
 // A macro step starts the technique it set with that technique's view.
