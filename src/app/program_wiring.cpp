@@ -10,12 +10,14 @@
 #include "datafile/file_menu.h"
 #include "dialogs/steps/cell_dialog_window.h"
 #include "run/phases/experiment.h"
+#include "app/macro_wiring.h"
 #include "app/main_window.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
 #include "app/process_wiring.h"
+#include "app/cycle_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
@@ -27,8 +29,6 @@
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "link/setup/setup.h"
-#include "macro/macro_steps.h"
-#include "macro/macro_window.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
@@ -38,7 +38,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace kvn::app {
 
@@ -57,8 +56,10 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
+          cycles(f1, experiment.experiment(), plot, files, technique),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
+          macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -99,16 +100,16 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    CycleWiring cycles;
     MeasureWiring measure;
     ViewWiring view;
+    MacroWiring macro;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
     accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
-    // The macro's steps belong to the program: the window edits them, the runner reads them.
-    macro::MacroSteps macroSteps;
 };
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -130,6 +131,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
+        in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         in.gSolutionResistance = gSolutionResistance;
         in.gPolarizationResistance = gPolarizationResistance;
         in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
@@ -179,10 +181,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
     });
-    p.f1.windows.add(QStringLiteral("frm宏方法"), [&p] {
-        return new macro::MacroWindow(p.macroSteps, p.globals.config.gMacroScriptPath,
-                                      {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }});
-    });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
@@ -217,6 +215,7 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+CycleWiring& ProgramWiring::cycles() { return d->cycles; }
 MeasureWiring& ProgramWiring::measure() { return d->measure; }
 DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }

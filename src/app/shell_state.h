@@ -7,14 +7,15 @@
 #include "core/run_state.h"
 #include "experiment/units.h"
 #include "experiment/work_curves.h"
+#include "process/cycles.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-namespace kvn::dialogs {
-class ParamDialogModel;
+namespace kvn {
+class OcpReadout;
 }
 
 namespace kvn::app {
@@ -43,8 +44,9 @@ struct ShellGlobals {
     // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
     QString gSingleCurveMode;
     std::int32_t gSetCycles = 0;   // cycles of technique 161 the run is to make
-    // The parameter dialog that shows the open-circuit read-out of the run start.
-    dialogs::ParamDialogModel* gOcpDisplayForm = nullptr;
+    // The form that shows the open-circuit read-out: the parameter dialog of the run start,
+    // or the macro's countdown window during its wait.
+    OcpReadout* gOcpDisplayForm = nullptr;
 
     RuntimeConfig config;          // gDataPath, gCommPort ... of the configuration file
     WorkCurves work;
@@ -55,23 +57,9 @@ void setStartDefaults(ShellGlobals& g);
 
 // The main window's public variables, in their declared order.
 struct F1Public {
-    float m充电样点数 = 0;
-    float m放电样点数 = 0;
-    float m周期样点数 = 0;
-    float m充放电周期 = 0;
-    float m多圈循环保持率 = 0;
-    float m充电时间 = 0;
-    float m放电时间 = 0;
-    float m充电电量 = 0;
-    float m放电电量 = 0;
-    float m充电均压 = 0;
-    float m放电均压 = 0;
-    float m充电能量 = 0;
-    float m放电能量 = 0;
-    float m充电电容 = 0;
-    float m放电电容 = 0;
-    float m平均电容 = 0;
-    float m等效串阻 = 0;
+    // gCycleStart, the per-cycle curves and the 17 statistics of the evaluated cycle
+    // (m充电样点数 … m等效串阻).
+    process::CycleTable cycles;
     std::int32_t m绘电容面本圈起点 = 0;
     std::int32_t m绘电容面下圈起点 = 0;
     std::int32_t m绘电容面起点0 = 0;
