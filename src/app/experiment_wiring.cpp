@@ -354,7 +354,11 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
     d->settings = &s;
-    d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
+    // Added to what the parameter dialogs give the run (the automatic range, the endless
+    // box), which would be lost if this replaced it.
+    d->exp.host.readOptions = [&s, &f1, before = d->exp.host.readOptions](run::PhaseOptions& o) {
+        if (before)
+            before(o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
