@@ -3,6 +3,7 @@
 // that the order of the cycles shows in the data), its live plot, its ends, its file.
 
 #include "app/plot_wiring.h"
+#include "app/progress_box.h"
 #include "plot/colors.h"
 #include "experiment/curve_slots.h"
 #include "plot/plot_state.h"
@@ -148,6 +149,12 @@ TEST(EndlessCyclicVoltammetry, TheRingRunsFromTheBoxToTheUnrolledCurveAndItsFile
     EXPECT_GT(p.pixels(PaletteColor(9)), frameBlue + 100);
     EXPECT_GT(p.pixels(PaletteColor(12)), 10);
     EXPECT_EQ(p.w.statusPanel(3), QStringLiteral("已扫10段，剩余时间00:00:02")); // 5.608 s - 5 x 0.8 s
+    // PicCourse, scaled to the 14 segments, red over ten of them.
+    const QImage& bar = p.program.experiment().progress().surface().image();
+    int red = 0;
+    for (int col = 0; col < bar.width(); ++col)
+        red += bar.pixel(col, bar.height() / 2) == qRgb(255, 0, 0);
+    EXPECT_NEAR(static_cast<double>(red) / bar.width(), 10.0 / 14, 0.03) << red << " of " << bar.width();
 
     // It ends by itself at the seventh change (14 segments), the menus idle.
     // (The final repaint clears panel 3, as after every run: what the plot wrote last is
