@@ -33,7 +33,8 @@ accessories:        core technique experiment link plot view
 dialogs:            core technique
 process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile process
-macro:              core experiment
+analysis/impedance_fit: core experiment
+macro:              core technique experiment
 app:                *
 EOF
 

@@ -80,6 +80,9 @@ DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, Tec
         p.lumi.ReadLumiPacket();
     };
 
+    // A plug event that reaches the hidden button pnpproce as a key-up (3 arrived, 0 removed).
+    f1.hooks.pnpproce_KeyUp = [&l](int keyCode) { l.pnpproce_KeyUp(keyCode); };
+
     // Unloading ends the plug notification and the interrupt routine and closes the device.
     f1.hooks.Form_Unload = [&l, before = f1.hooks.Form_Unload] {
         if (before)
@@ -107,6 +110,7 @@ DetectorWiring::~DetectorWiring()
     board.CH375SetBufUpload = nullptr;
     p.exp.link.host.ReadLumiPacket = nullptr;
     p.f1.hooks.Form_Unload = nullptr;
+    p.f1.hooks.pnpproce_KeyUp = nullptr;
 }
 
 lumi::LumiLink& DetectorWiring::link() { return d->lumi; }

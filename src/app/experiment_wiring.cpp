@@ -8,7 +8,7 @@
 #include "app/progress_box.h"
 #include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
-#include "dialogs/param_dialog_model.h"
+#include "core/ocp_readout.h"
 #include "link/setup/setup.h"
 #include "plot/plot_results.h"
 #include "run/phases/experiment.h"
@@ -81,17 +81,35 @@ public:
     }
     void findCycleStarts() override {}
     void findChargeStarts() override {}
-    void analogOutputZero() override {}
+    // The rotating disk's control output back to a constant 0 V.
+    void analogOutputZero() override
+    {
+        if (rotatingDisk)
+            rotatingDisk(0, 0, 1);
+    }
+    std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override {}
-    bool highFrequencyFilterChecked() const override { return false; }
-    void impedanceSpectrumFilter() override {}
+    bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
+    std::function<bool()> highFrequency; // FG's Check_抗高频干扰
+    void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
     void restoreCycleControls() override {}
     std::span<const float> workY() const override
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
     }
-    void showMacroWindow() override {}
-    void macroCountdownTick() override {}
+    // The stop menu during a macro step: the macro window forward, its own stop in focus.
+    void showMacroWindow() override
+    {
+        f1.windows.show(kMacroWindow, ShowMode::Modeless);
+        if (QWidget* macro = f1.windows.window(kMacroWindow)) {
+            macro->activateWindow();
+            if (auto* stop = macro->findChild<QWidget*>(QStringLiteral("Cmd_停止")))
+                stop->setFocus();
+        }
+    }
+    void macroCountdownTick() override { call(countdownTick); }
+    std::function<void()> countdownTick; // 倒计时触发 of frm监测开路电位
+    inline static const QString kMacroWindow = QStringLiteral("frm宏方法");
     void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
     void stopClean() override
     {
@@ -108,17 +126,17 @@ public:
     // The open-circuit read-out goes to the parameter dialog that asked for it.
     void setOpenECaption(const QString& caption) override
     {
-        if (dialogs::ParamDialogModel* form = ocpForm())
+        if (OcpReadout* form = ocpForm())
             form->setText(kOpenE, caption);
     }
     void setOpenEChecked(bool on) override
     {
-        if (dialogs::ParamDialogModel* form = ocpForm())
+        if (OcpReadout* form = ocpForm())
             form->setChecked(kOpenE, on);
     }
     void setOcpText(const QString& control, const QString& text) override
     {
-        dialogs::ParamDialogModel* form = ocpForm();
+        OcpReadout* form = ocpForm();
         if (!form)
             return;
         bool numbered = false;
@@ -140,7 +158,7 @@ private:
             return 0;
         return name.mid(2, name.size() - 3).toInt(ok);
     }
-    dialogs::ParamDialogModel* ocpForm() const { return f1.globals().gOcpDisplayForm; }
+    OcpReadout* ocpForm() const { return f1.globals().gOcpDisplayForm; }
     inline static const QString kOpenE = QStringLiteral("Check_OpenE");
     MainWindow& f1;
     Link& link;
@@ -286,6 +304,7 @@ struct ExperimentWiring::Parts {
     ~Parts()
     {
         setup.host.templateProgress = nullptr;
+        setup.host.zoomToRange = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         f1.hooks.RunClean = nullptr;
@@ -333,6 +352,19 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
     };
 
+    // A range change of the automatic ranging: the view's Y follows the new range, X the
+    // sweep's full range, and the zoom redraws.
+    setup.host.zoomToRange = [&p](float upper, float lower) {
+        p.exp.acq.mFullYCenter = (upper + lower) / 2;
+        p.exp.acq.mFullYScale = upper - lower;
+        ViewWindow& v = p.exp.view;
+        v.mDispYCenter = p.exp.acq.mFullYCenter;
+        v.mDispYScale = p.exp.acq.mFullYScale;
+        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        call(p.f1.hooks.menu_ZoomScale_Click);
+    };
+
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)
             p.backup->StartAutoBackup();
@@ -350,13 +382,19 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
 
 ExperimentWiring::~ExperimentWiring() = default;
 
+void ExperimentWiring::useMacroCountdown(std::function<void()> countdownTick)
+{
+    d->ui.countdownTick = std::move(countdownTick);
+}
+
 void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
     d->settings = &s;
-    // Added to what the parameter dialogs give the run (the automatic range, the endless
-    // box), which would be lost if this replaced it.
-    d->exp.host.readOptions = [&s, &f1, before = d->exp.host.readOptions](run::PhaseOptions& o) {
+    // Added to what the technique dialogs already read (the automatic range, the endless
+    // ring), which must not be lost.
+    auto& options = d->exp.host.readOptions;
+    options = [&s, &f1, before = std::move(options)](run::PhaseOptions& o) {
         if (before)
             before(o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
@@ -366,6 +404,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
+    d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
     d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };
@@ -380,6 +419,12 @@ void ExperimentWiring::afterFormLoad()
                      p.f1.priv.mAutoBackupFileName, p.backupHost());
     // Only the first window keeps the automatic backup; a second one runs without it.
     p.backup->setBackupRole(p.f1.priv.mFirstWindow && !p.f1.globals().gf_ViewOnly);
+}
+
+void ExperimentWiring::useAnalogOutput(std::function<void(float, float, float)> rotatingDisk)
+{
+    d->ui.rotatingDisk = rotatingDisk;
+    d->exp.host.startRotatingDisk = std::move(rotatingDisk);
 }
 
 void ExperimentWiring::useDetector(std::function<bool()> online) { d->startUi.detectorOnline = std::move(online); }

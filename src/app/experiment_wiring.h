@@ -38,6 +38,10 @@ public:
     // these windows' stores from now on.
     void useSettings(SettingsWindows& settings);
 
+    // The analog control output's 启动旋转圆盘 (centre, amplitude, frequency): started by
+    // the hydrodynamic runs, back to 0 V at their end.
+    void useAnalogOutput(std::function<void(float, float, float)> rotatingDisk);
+
     // The run start asks this whether the luminescence detector is on line.
     void useDetector(std::function<bool()> online);
 
@@ -53,6 +57,9 @@ public:
     // What the restore of the automatic backup does after reading, from the File menu:
     // the main window's AfterFileOpen, and points shown without lines.
     void useFileMenu(std::function<void()> afterFileOpen, std::function<void()> showPointsOnly);
+
+    // What the one-second monitor calls each second of a macro step's open-circuit wait.
+    void useMacroCountdown(std::function<void()> countdownTick);
 
 private:
     struct Parts;

@@ -10,6 +10,7 @@
 #include "datafile/file_menu.h"
 #include "dialogs/steps/cell_dialog_window.h"
 #include "run/phases/experiment.h"
+#include "app/macro_wiring.h"
 #include "app/main_window.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
@@ -27,8 +28,6 @@
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "link/setup/setup.h"
-#include "macro/macro_steps.h"
-#include "macro/macro_window.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
@@ -36,8 +35,8 @@
 #include "technique/parameter_panel.h"
 #include "technique/technic_para.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace kvn::app {
 
@@ -55,9 +54,10 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
-          process(f1, experiment.experiment(), plot, files, technique),
+          process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
+          macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -68,6 +68,8 @@ struct ProgramWiring::Parts {
     {
         link.host.DisplayLogLine = [this](const QString& text) { f1.DisplayLogLine(text); };
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
+        // The over-range marks of the run (and the battery's charge line) in panel 4.
+        link.host.showStatusText = [this](const QString& text) { f1.setStatusPanel(4, text); };
         link.InitCommandTable();
     }
     accessories::HvSupplyHost hvHost()
@@ -98,14 +100,13 @@ struct ProgramWiring::Parts {
     ProcessWiring process;
     MeasureWiring measure;
     ViewWiring view;
+    MacroWiring macro;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
     accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
-    // The macro's steps belong to the program: the window edits them, the runner reads them.
-    macro::MacroSteps macroSteps;
 };
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -137,12 +138,33 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.files.useProgress(p.experiment.progress());
     p.experiment.useFileMenu([&p] { p.files.menu().AfterFileOpen(); }, [&p] { p.files.showPointsOnly(); });
     p.technique.SelectTimeAxis = [&p] { p.overlays.SelectTimeAxis(); };
+    // Confirming the iR compensation with no technique chosen leaves an empty graph.
+    p.settings.FIR.host.clearPlot = [&p] { p.plot.surfaces().P1.cls(); };
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();
     };
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
+    p.experiment.useAnalogOutput([&p](float centre, float amplitude, float frequency) {
+        p.analogOutput.启动旋转圆盘(centre, amplitude, frequency);
+    });
+    // What the sweep phases set of the view: the exchanged axes of the pitting potential
+    // (every other sweep puts them back) and the luminescence run's time axis.
+    run::PhaseHost& phases = p.experiment.experiment().host;
+    phases.setAxesSwapped = [&p](bool on) {
+        p.plot.display().gAxesSwapped = on;
+        p.f1.setMenuChecked(QStringLiteral("menu_坐标系转置"), on);
+    };
+    phases.timeXAxis = [&p] {
+        // Ticking the box runs its click, which takes the time column; ticked already, the
+        // column is taken all the same.
+        auto* box = qobject_cast<QAbstractButton*>(p.f1.control(QStringLiteral("Check_X_时间轴")));
+        if (box && !box->isChecked())
+            box->click();
+        else
+            p.overlays.SelectTimeAxis();
+    };
     p.f1.windows.add(QStringLiteral("Frm高压电源"), [&p] { return new HvSupplyWindow(p.hvSupply); });
     // The cell values, and the current densities of the curve that follow the area.
     p.f1.windows.add(dialogs::kCellDialog, [&p] {
@@ -154,10 +176,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
-    });
-    p.f1.windows.add(QStringLiteral("frm宏方法"), [&p] {
-        return new macro::MacroWindow(p.macroSteps, p.globals.config.gMacroScriptPath,
-                                      {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }});
     });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {

@@ -82,6 +82,18 @@ void MacroForm::ShowMacroStep()
     List_参数.ListIndex = std::min(want, static_cast<int>(List_参数.items.size()) - 1);
 }
 
+void MacroForm::LockMacroEditor()
+{
+    Cmd_运行_Enabled = false;
+    editorLocked = true;
+}
+
+void MacroForm::UnlockMacroEditor()
+{
+    Cmd_运行_Enabled = true;
+    editorLocked = false;
+}
+
 void MacroForm::showFileBoxes()
 {
     Text_文件夹 = GetFileDir(mScriptPath);

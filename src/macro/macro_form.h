@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 
 namespace kvn {
@@ -44,6 +46,12 @@ struct ListBox {
     }
 };
 
+// The controls that LockMacroEditor disables while a macro runs, Cmd_运行 apart (which the
+// form keeps in Cmd_运行_Enabled); List_工作步骤 and Cmd_停止 stay enabled.
+inline constexpr std::array<const char*, 10> kEditorControls = {
+    "Cmd_打开宏方法脚本文件", "Cmd_存储宏方法脚本文件", "Cmd_返回", "Cmd_添加方法", "Cmd_上移",
+    "Cmd_下移", "Cmd_删除工作步骤", "Cmd_修改参数", "Label_方法库", "List_方法库"};
+
 // One parameter line of the step display: the name padded with ideographic spaces and cut
 // to 18 characters, then the value by the picture "0.#########".
 QString macroParamLine(const QString& name, float value);
@@ -77,6 +85,12 @@ public:
     // changes neither; a missing one changes nothing and says nothing.
     ReadResult ReadMacroScript(const QString& path, UserMessages& messages);
 
+    // While a macro runs: Cmd_运行 and the editor's controls disabled, closing refused.
+    void LockMacroEditor();
+    void UnlockMacroEditor();
+    // QueryUnload: false (closing refused) while a macro runs.
+    bool QueryUnload() const { return Cmd_运行_Enabled; }
+
     MacroSteps& steps() { return mSteps; }
     const QString& scriptPath() const { return mScriptPath; }
     bool unsaved() const { return mUnsaved; }
@@ -89,6 +103,9 @@ public:
     ListBox List_工作步骤;
     ListBox List_参数;
     bool Cmd_运行_Enabled = true;
+    bool editorLocked = false; // the controls of kEditorControls disabled
+    bool Cmd_停止_Enabled = true;
+    std::uint32_t Cmd_停止_BackColor = 0; // 0xRRGGBB; 0: the button's own colour
 
 private:
     void showFileBoxes();

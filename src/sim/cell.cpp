@@ -239,8 +239,37 @@ double NoiseCell::stepGalvanostatic(double i, double dt)
     return mRest + (i - fluctuation(dt)) * mRp;
 }
 
+double PittingCell::passive()
+{
+    mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(mState >> 11) / 9007199254740992.0;
+    return mP.passiveAmps * (1.0 + mP.relativeNoise * (2.0 * u - 1.0));
+}
+
+double PittingCell::stepPotentiostatic(double e, double)
+{
+    const double base = passive();
+    if (e < mP.rest)
+        return -base; // cathodic below rest
+    if (e <= mP.breakdown)
+        return base;
+    return base * std::pow(10.0, std::min((e - mP.breakdown) / mP.voltsPerDecade, mP.decades));
+}
+
+double PittingCell::stepGalvanostatic(double i, double)
+{
+    const double base = passive();
+    if (i <= 0)
+        return mP.rest + std::max(i / base, -1.0) * 0.05;
+    if (i <= base)
+        return mP.rest + (i / base) * (mP.breakdown - mP.rest);
+    return mP.breakdown + mP.voltsPerDecade * std::min(std::log10(i / base), mP.decades);
+}
+
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 {
+    if (name == "pitting")
+        return std::make_unique<PittingCell>();
     if (name == "battery")
         return std::make_unique<BatteryCell>();
     if (name == "noise")

@@ -153,8 +153,35 @@ private:
     double mNoise = 0.0;
 };
 
+// A passive metal that pits: a small, noisy passive current below the breakdown potential,
+// rising a decade every few millivolts above it until the pit current saturates.
+struct PittingParams {
+    double rest = -0.2;            // V
+    double breakdown = 0.3;        // V
+    double passiveAmps = 1e-6;
+    double relativeNoise = 0.1;    // of the passive current
+    double voltsPerDecade = 0.0025;
+    double decades = 4;            // rise of the pit current
+    unsigned seed = 106;
+};
+
+class PittingCell : public Cell {
+public:
+    explicit PittingCell(PittingParams p = {}) : mP(p), mState(p.seed) {}
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mP.rest; }
+    void reset() override { mState = mP.seed; }
+    const PittingParams& params() const { return mP; }
+
+private:
+    double passive();
+    PittingParams mP;
+    std::uint64_t mState;
+};
+
 // Names the cells the program can be started with: "resistor", "rc", "redox",
-// "battery", "noise".
+// "battery", "noise", "pitting".
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

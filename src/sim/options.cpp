@@ -26,7 +26,7 @@ QString usageText()
     return QStringLiteral(
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
-        "  --cell NAME           resistor (default), rc, redox, battery, noise\n"
+        "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
         "  --drift A             background current of the cell drifting by A amperes a\n"
         "                        second (default 0, none)\n"

@@ -11,7 +11,7 @@ namespace kvn::sim {
 // The command line of kvn7720-sim.
 struct SimOptions {
     int asCom = 0;            // write the pseudo-terminal into the port map as COMn (1-16)
-    QString cell = "resistor"; // resistor, rc, redox, battery, noise
+    QString cell = "resistor"; // resistor, rc, redox, battery, noise, pitting
     double ohms = 10000.0;    // resistor and series resistance of rc
     double drift = 0.0;       // A/s of background current drift of the cell, 0 none
     double noiseCounts = 0.5;

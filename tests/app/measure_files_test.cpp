@@ -6,7 +6,9 @@
 #include "plot/plot_engine.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
+#include "sim/cell.h"
 #include "technique/factory_examples.h"
+#include "technique/sample_plan.h"
 
 #include <QAction>
 
@@ -16,7 +18,9 @@ namespace kvn::app::test {
 namespace {
 
 struct FilesRig : ProgramRig {
-    FilesRig()
+    explicit FilesRig(std::unique_ptr<sim::Cell> cell = std::make_unique<sim::RedoxCell>(),
+                      const sim::InstrumentConfig& config = {})
+        : ProgramRig(std::move(cell), config)
     {
         FileChooser::setCurrent(&chooser);
         plot.engine().repaintTrace = [this](const QString& step) { steps << step; };
@@ -78,6 +82,52 @@ TEST(MeasureFiles, ThePittingPotentialOfAnOpenedSweep)
     EXPECT_FALSE(rig.w.toolButton(35)->isChecked());
 
     rig.panelAfterReopening("pit2.kv8");
+    rig.messages.shown.clear();
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, text);
+}
+
+// The pitting electrode of the simulator swept from a file of the factory example: the
+// measurement finds its breakdown, on the run's curve and on the same curve saved and opened.
+TEST(MeasureFiles, APittingRunFindsTheBreakdownOfTheCell)
+{
+    sim::PittingParams cell;
+    cell.breakdown = 0.0; // 0.2 V above the rest: a short sweep
+    sim::InstrumentConfig model; // a family that offers the pitting potential
+    model.modelCode = 7930;
+    model.version = 10;
+    FilesRig rig(std::make_unique<sim::PittingCell>(cell), model);
+    // The limits as the pitting dialog makes them: relative to the open-circuit potential
+    // it measured, the sweep planned and the stop current density switched on.
+    rig.writeAndOpen(106, {0, 0}, {0, 0}, "pit.kv8", [&cell] {
+        TechnicPara& p = gTechnicPara;
+        p.piEvInit = static_cast<float>(cell.rest) + gStepValue[0];
+        p.piEvFinal = static_cast<float>(cell.rest) + gStepValue[1];
+        p.NumCondition1En = 1;
+        p.piIaScale = 0.001f; // the range that holds the stop current
+        ASSERT_TRUE(CalcSampleSweep(p.piRatioScan, p.piEvIncrement));
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed);
+    // The run starts as the confirmed parameter dialog starts it.
+    ASSERT_TRUE(rig.w.hooks.RunExe);
+    rig.w.hooks.RunExe();
+    ASSERT_TRUE(rig.runToEnd(20'000'000)) << rig.lastMessage();
+    ASSERT_GT(gTechnicPara.plptwork, 1000) << rig.lastMessage();
+    // The stop current density ends the sweep just past the breakdown, not at its end.
+    const std::int32_t n = gTechnicPara.plptwork;
+    EXPECT_LT(rig.exp().work.gWorkX[static_cast<std::size_t>(n - 1)], cell.breakdown + 0.05);
+
+    rig.messages.shown.clear();
+    rig.w.toolButton(35)->trigger();
+    ASSERT_EQ(rig.messages.shown.size(), 1u) << rig.lastMessage();
+    const QString text = rig.messages.shown[0].text;
+    EXPECT_EQ(rig.messages.shown[0].title, QStringLiteral("显示测量结果"));
+    ASSERT_TRUE(text.startsWith(QStringLiteral("点蚀电位(V) = "))) << text.toStdString();
+    EXPECT_NEAR(text.mid(10).toDouble(), cell.breakdown, 0.01) << text.toStdString();
+    EXPECT_FALSE(rig.w.toolButton(35)->isChecked());
+
+    rig.panelAfterReopening("pit-run.kv8");
     rig.messages.shown.clear();
     rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
     ASSERT_EQ(rig.messages.shown.size(), 1u);

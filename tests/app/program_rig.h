@@ -89,6 +89,12 @@ struct ProgramRig : Services {
     {
         begin(faults);
     }
+    // Another cell model at the electrodes than the redox couple.
+    explicit ProgramRig(std::unique_ptr<sim::Cell> cell, const sim::InstrumentConfig& config = {})
+        : simConfig(config), cellModel(std::move(cell))
+    {
+        begin({});
+    }
     // A start in a folder that an earlier rig used and left.
     struct InHome {
         QString folder;
@@ -191,7 +197,8 @@ struct ProgramRig : Services {
 
     sim::InstrumentConfig simConfig;
     std::pair<std::shared_ptr<LoopbackEnd>, std::shared_ptr<LoopbackEnd>> ends = makeLoopbackPair();
-    sim::SimDevice sim{ends.second, clock, simConfig, std::make_unique<sim::RedoxCell>()};
+    std::unique_ptr<sim::Cell> cellModel = std::make_unique<sim::RedoxCell>(); // handed to the simulator
+    sim::SimDevice sim{ends.second, clock, simConfig, std::move(cellModel)};
     std::unique_ptr<platform::SimulatedUsbDetector> usb;
     bool detectorLit = usb ? (sim::lightDetectorByCell(*usb, sim.instrument()), true) : false;
     ProgramWiring program{globals, loader, *ends.first, clock, usb.get()};

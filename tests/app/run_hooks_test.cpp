@@ -5,12 +5,17 @@
 #include "app/detector_wiring.h"
 #include "app/process_wiring.h"
 #include "link/lumi/lumi_link.h"
+#include "app/settings/settings_windows.h"
 #include "plot/plot_state.h"
 #include "process/side_panels.h"
 #include "program_rig.h"
+#include "sim/cell.h"
 #include "view/display_options.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +120,149 @@ TEST(RunHooks, TheStartTicksTheLinesBoxTheGraphDrawsWith)
     ASSERT_TRUE(p.runToEnd());
 }
 
+// The rotating disk follows the analog control output: the hydrodynamic run's start
+// drives it through 启动旋转圆盘, and the end of such a run rests it at 0 V.
+TEST(RunHooks, TheRotatingDiskGoesThroughTheAnalogOutput)
+{
+    HookRig p;
+    auto wave = [&p] {
+        const Bytes d = p.sim.instrument().lastData("ySetTWaveE");
+        std::vector<unsigned> words;
+        for (std::size_t i = 0; i + 1 < d.size() && i < 8; i += 2)
+            words.push_back(d[i] * 256u + d[i + 1]);
+        return words;
+    };
+    ASSERT_TRUE(p.exp().host.startRotatingDisk);
+    p.exp().host.startRotatingDisk(1000, 100, 1);
+    ASSERT_EQ(wave().size(), 4u);
+    EXPECT_NE(wave()[1], 32768u) << "1.1 V at the top";
+    EXPECT_EQ(wave()[3], 10u);
+    // The window shows what the run wrote.
+    QWidget* output = p.w.windows.window(QStringLiteral("frm_输出模拟电压"));
+    ASSERT_NE(output, nullptr);
+    auto* high = output->findChild<QLineEdit*>(QStringLiteral("Text_高电压"));
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->text(), QStringLiteral(" 1.1"));
+
+    // A stopped hydrodynamic run (a voltammogram standing in for it) puts it back to 0 V.
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 10; }, 60000)) << p.lastMessage();
+    gTechnicPara.plnumtechnic = 261;
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    ASSERT_TRUE(p.runToEnd());
+    EXPECT_EQ(wave(), (std::vector<unsigned>{32768, 32768, 32768, 10}));
+    EXPECT_EQ(high->text(), QStringLiteral(" 0"));
+}
+
+// A sweep run shows potential on X again after a pitting-potential curve had its axes
+// exchanged, and the menu's mark says so.
+TEST(RunHooks, ASweepPutsExchangedAxesBack)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.plot.display().gAxesSwapped = true;
+    p.w.setMenuChecked(QStringLiteral("menu_坐标系转置"), true);
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 1; }, 60000)) << p.lastMessage();
+    EXPECT_FALSE(p.plot.display().gAxesSwapped);
+    const QAction* mark = p.w.menuAction(QStringLiteral("menu_坐标系转置"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->isChecked());
+    ASSERT_TRUE(p.runToEnd());
+}
+
+// While a macro step runs, Stop leaves the run to the macro: its window comes up with the
+// focus on its own stop button, and the run goes on.
+TEST(RunHooks, StopDuringAMacroStepShowsTheMacroWindow)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 10; }, 60000)) << p.lastMessage();
+    p.w.pub.run.gMacroBusy = -1;
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    QWidget* macro = p.w.windows.window(QStringLiteral("frm宏方法"));
+    ASSERT_NE(macro, nullptr);
+    EXPECT_TRUE(macro->isVisible());
+    EXPECT_FALSE(macro->isModal());
+    ASSERT_NE(macro->focusWidget(), nullptr);
+    EXPECT_EQ(macro->focusWidget()->objectName(), QStringLiteral("Cmd_停止"));
+    EXPECT_TRUE(p.w.pub.run.f_Running) << "the macro stops its own step";
+    p.w.pub.run.gMacroBusy = 0;
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    ASSERT_TRUE(p.runToEnd());
+    macro->close();
+}
+
+// An automatic range change during a slow sweep rescales the view to the new range at
+// once, not only at the end of the run.
+TEST(RunHooks, AnAutomaticRangeChangeRescalesTheView)
+{
+    HookRig p;
+    // 500 Ω: 0.4 mA at the start (-0.2 V) picks the 1 mA range, which 0.6 V overflows.
+    p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(500.0));
+    p.chooseTechnique(13);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        HookRig::typeInto(dialog, {{1, "0"}, {5, "0.01"}, {6, "0.002"}, {7, "2"}});
+        auto* autoRange = dialog.findChild<QAbstractButton*>(QStringLiteral("Check_自动量程"));
+        ASSERT_NE(autoRange, nullptr);
+        if (!autoRange->isChecked())
+            autoRange->click();
+        ASSERT_TRUE(autoRange->isChecked());
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 2; }, 60000)) << p.lastMessage();
+    const float first = gTechnicPara.piIaScale;
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.piIaScale != first || !p.w.pub.run.f_Running; },
+                                     600000));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << "the range never changed from " << first;
+    EXPECT_GT(gTechnicPara.piIaScale, first);
+    EXPECT_FLOAT_EQ(p.view().mDispYScale, 2 * gTechnicPara.piIaScale);
+    EXPECT_FLOAT_EQ(p.view().mDispYCenter, 0);
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    ASSERT_TRUE(p.runToEnd());
+}
+
+// Panel 4 of the status bar shows the run's over-range marks as the samples come.
+TEST(RunHooks, OverRangeShowsInTheStatusBar)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 10; }, 60000)) << p.lastMessage();
+    const auto before = gTechnicPara.plptwork;
+    p.link.readings.mf_Overflow = true;
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.plptwork > before; }, 60000));
+    EXPECT_EQ(p.w.statusPanel(4), QStringLiteral("溢出! "));
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.plptwork > before + 5; }, 60000));
+    EXPECT_EQ(p.w.statusPanel(4), QString()) << "the mark is cleared once shown";
+    ASSERT_TRUE(p.runToEnd());
+}
+
+// With no technique chosen, confirming the iR compensation empties the graph.
+TEST(RunHooks, IrCompensationWithoutATechniqueClearsTheGraph)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd());
+    auto uniform = [&p] {
+        const QImage& im = p.plot.surfaces().P1.image();
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixel(x, y) != im.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(uniform()) << "the run's curve is drawn";
+    gTechnicPara.plnumtechnic = 0;
+    p.program.settings().FIR.Cmd_确定_Click();
+    EXPECT_TRUE(uniform());
+}
+
 // A macro step starts the technique it set with that technique's view.
 TEST(RunHooks, TheMacroStartShowsTheTechniquesView)
 {
@@ -188,6 +336,17 @@ TEST(RunHooks, LuminescenceVoltammetryRecordsTheLightOfTheCell)
         best = std::max(best, correlation(a, b));
     }
     EXPECT_GT(best, 0.8);
+
+    // The run shows its light against time, as the ticked box "X-时间" says.
+    auto* timeBox = qobject_cast<QAbstractButton*>(p.w.control(QStringLiteral("Check_X_时间轴")));
+    ASSERT_NE(timeBox, nullptr);
+    EXPECT_TRUE(timeBox->isChecked());
+    ASSERT_GE(work.gWorkTime.size(), n);
+    ASSERT_GE(work.gWorkX.size(), n);
+    for (std::size_t i = 0; i < n; ++i)
+        ASSERT_EQ(work.gWorkX[i], work.gWorkTime[i]) << i;
+    EXPECT_NEAR(work.gWorkX[100], 100 * 0.01 / 1.0, 1e-5) << "0.01 V steps at 1 V/s";
+    EXPECT_NE(work.gWorkX[100], work.gWorkPotential[100]);
 }
 
 // Without a detector the program behaves as before: the run is refused.
@@ -222,6 +381,22 @@ TEST(RunHooks, TheDetectorFollowsItsPlugAndIsClosedWithTheWindow)
     EXPECT_FALSE(p.usb->isOpen());
     p.usb->plugIn();
     EXPECT_TRUE(link.state.mf_UsbOpen);
+
+    // The same events as key-ups of the hidden button pnpproce, where the device's
+    // notification is posted.
+    QWidget* pnp = p.w.control(QStringLiteral("pnpproce"));
+    ASSERT_NE(pnp, nullptr);
+    auto keyUp = [pnp](int code) {
+        QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier);
+        QCoreApplication::sendEvent(pnp, &up);
+    };
+    keyUp(platform::UsbDetectorLink::kDeviceRemoved);
+    EXPECT_FALSE(link.state.mf_UsbOpen);
+    EXPECT_FALSE(p.usb->isOpen());
+    keyUp(platform::UsbDetectorLink::kDeviceArrived);
+    EXPECT_TRUE(link.state.mf_UsbOpen);
+    EXPECT_TRUE(p.usb->isOpen());
+
     p.w.hooks.Form_Unload();
     EXPECT_FALSE(p.usb->isOpen());
     p.usb->unplug();

@@ -161,6 +161,31 @@ TEST(Cells, TheBackgroundDriftGrowsWithTheCellsAgeAndIsOffUnlessSet)
     }
 }
 
+// Passive within 10 % below the breakdown, then a decade per 2.5 mV up to four decades.
+TEST(Cells, PittingCurrentRisesByDecadesAboveTheBreakdown)
+{
+    PittingCell a, b;
+    const PittingParams& p = a.params();
+    struct Case {
+        double e, lo, hi;
+    };
+    const Case cases[] = {
+        {p.breakdown - 0.1, 0.9 * p.passiveAmps, 1.1 * p.passiveAmps},
+        {p.breakdown, 0.9 * p.passiveAmps, 1.1 * p.passiveAmps},
+        {p.breakdown + 0.005, 90 * p.passiveAmps, 110 * p.passiveAmps},
+        {p.breakdown + 0.05, 0.9e4 * p.passiveAmps, 1.1e4 * p.passiveAmps},
+    };
+    for (const Case& c : cases) {
+        const double i = a.stepPotentiostatic(c.e, 0.1);
+        EXPECT_GE(i, c.lo) << c.e;
+        EXPECT_LE(i, c.hi) << c.e;
+        EXPECT_EQ(i, b.stepPotentiostatic(c.e, 0.1)) << c.e; // the same from the seed
+    }
+    // Held at the pit current, the electrode sits above the breakdown.
+    EXPECT_GT(a.stepGalvanostatic(1e3 * p.passiveAmps, 0.1), p.breakdown);
+    EXPECT_LT(a.stepGalvanostatic(0.5 * p.passiveAmps, 0.1), p.breakdown);
+}
+
 TEST(Cells, NamesMakeTheirCells)
 {
     EXPECT_NE(dynamic_cast<ResistorCell*>(makeCell("resistor").get()), nullptr);
@@ -168,6 +193,7 @@ TEST(Cells, NamesMakeTheirCells)
     EXPECT_NE(dynamic_cast<RedoxCell*>(makeCell("redox").get()), nullptr);
     EXPECT_NE(dynamic_cast<BatteryCell*>(makeCell("battery").get()), nullptr);
     EXPECT_NE(dynamic_cast<NoiseCell*>(makeCell("noise").get()), nullptr);
+    EXPECT_NE(dynamic_cast<PittingCell*>(makeCell("pitting").get()), nullptr);
     EXPECT_EQ(makeCell("impedance"), nullptr);
 }
 
