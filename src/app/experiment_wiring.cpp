@@ -64,7 +64,7 @@ public:
     }
     void zoomFull() override { call(f1.hooks.menu_ZoomFull_Click); }
     void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
-    void showLastCycles() override {}
+    void showLastCycles() override { call(f1.hooks.showLastCycles); }
     void runExe() override { call(f1.hooks.RunExe); }
     void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
@@ -79,8 +79,8 @@ public:
         if (samples)
             PackWorkYY(*samples);
     }
-    void findCycleStarts() override {}
-    void findChargeStarts() override {}
+    void findCycleStarts() override { call(f1.hooks.FindCycleStarts); }
+    void findChargeStarts() override { call(f1.hooks.FindChargeStarts); }
     // The rotating disk's control output back to a constant 0 V.
     void analogOutputZero() override
     {
@@ -92,7 +92,7 @@ public:
     bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
     std::function<bool()> highFrequency; // FG's Check_抗高频干扰
     void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
-    void restoreCycleControls() override {}
+    void restoreCycleControls() override { call(f1.hooks.restoreCycleControls); }
     std::span<const float> workY() const override
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
@@ -235,6 +235,7 @@ public:
         auto* b = qobject_cast<QAbstractButton*>(f1.control(current));
         if (currentOverlay)
             currentOverlay(b && b->isChecked());
+        call(f1.hooks.prepareCycleDisplay);
     }
     std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override {}

@@ -170,8 +170,10 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     QString gHeadLine() const override { return f1.globals().gHeadLine; }
     void setHeadLine(const QString& text) override { f1.globals().gHeadLine = text; }
     void setTextList(const QString& text) override { setText(text); }
-    // The cycle statistics of the processing views are not part of this build.
-    CycleCapacitance 精密计算电容串阻周期点数(std::int32_t) override { return {}; }
+    CycleCapacitance 精密计算电容串阻周期点数(std::int32_t cycle) override
+    {
+        return owner.evaluateCycle ? owner.evaluateCycle(cycle) : CycleCapacitance{};
+    }
     void clearTimeAxisFlag() override { f1.pub.mf_X坐标为时间 = false; }
     void clearViewWindow() override { exp.view = ViewWindow{}; }
     void clearAxisPictures() override { call(owner.clearAxisPictures); }
