@@ -353,6 +353,13 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
     };
 
+    p.exp.host.clearExpanderRelays = [&p] {
+        if (!p.f1.globals().config.gf_Expander)
+            return;
+        auto& f = p.f1.pub;
+        f.mJMA = f.mJMB = f.mJMC = f.mJMS = f.mJME = f.mJMF = 0;
+    };
+
     // A range change of the automatic ranging: the view's Y follows the new range, X the
     // sweep's full range, and the zoom redraws.
     setup.host.zoomToRange = [&p](float upper, float lower) {
@@ -405,6 +412,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
+    d->exp.acquireHost.irTestCurrents = [&s](std::span<const float> currents) { s.FIR.takeTestResult(currents); };
     d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };

@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
 #include "technique/parameter_panel.h"
@@ -224,6 +225,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
 {
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
+    dialogs::addStepDialogs(p.registry);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -243,6 +245,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
         const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
         o.autoRange = read.autoRange;
         o.endlessCycle = read.endlessCycling;
+        o.coulometryQuiet = read.coulometryQuiet;
     };
 }
 
