@@ -1,4 +1,5 @@
 #include "app/program_wiring.h"
+#include "app/result_view_wiring.h"
 
 #include "analysis/std_addition_window.h"
 #include "analysis/std_curve_window.h"
@@ -61,6 +62,7 @@ struct ProgramWiring::Parts {
           cycles(f1, experiment.experiment(), plot, files, technique, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
+          resultViews(f1, experiment.experiment(), plot, files, overlays),
           macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
@@ -105,6 +107,7 @@ struct ProgramWiring::Parts {
     CycleWiring cycles;
     MeasureWiring measure;
     ViewWiring view;
+    ResultViewWiring resultViews;
     MacroWiring macro;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
