@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     kvn::Clock::setCurrent(&clock);
     const kvn::sim::InstrumentConfig config = kvn::sim::instrumentConfig(options);
     kvn::sim::SimDevice device(pty, clock, config,
-                               kvn::sim::makeCell(options.cell.toStdString(), options.ohms));
+                               kvn::sim::makeCell(options));
     device.setFaults(options.faults);
     if (options.verbose) {
         device.onFrame = [&err](const kvn::sim::CommandFrame& f) {
