@@ -59,7 +59,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
-          cycles(f1, experiment.experiment(), plot, files, technique),
+          cycles(f1, experiment.experiment(), plot, files, technique, settings),
           measure(f1, experiment.experiment(), plot),
           tafel(f1, experiment.experiment(), plot, mouse, measure),
           view(f1, experiment.experiment(), plot, files, link),
