@@ -33,6 +33,8 @@ QString usageText()
         "  --icorr A             its corrosion current density, A/cm2 (default 1e-6)\n"
         "  --ba V, --bc V        its anodic and cathodic Tafel slopes, V/decade (0.05, 0.07)\n"
         "  --area CM2            its electrode area (default 1)\n"
+        "  --drift A             background current of the cell drifting by A amperes a\n"
+        "                        second (default 0, none)\n"
         "  --noise COUNTS        rms converter noise (default 0.5)\n"
         "  --model CODE          model code (default 7720)\n"
         "  --version N           version number 1-10 (default 4, letter D)\n"
@@ -71,6 +73,7 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
         {"--ba", number(o.corrosion.ba, 1e-3, 10)},
         {"--bc", number(o.corrosion.bc, 1e-3, 10)},
         {"--area", number(o.corrosion.area, 1e-6, 1e4)},
+        {"--drift", number(o.drift, -1, 1)},
         {"--noise", number(o.noiseCounts, 0, 1000)},
         {"--model", number(model, 0, 9999)},
         {"--version", number(version, 1, 10)},

@@ -15,6 +15,7 @@ struct SimOptions {
     QString cell = "resistor"; // resistor, rc, redox, battery, noise, pitting, corrosion
     double ohms = 10000.0;    // resistor and series resistance of rc
     CorrosionParams corrosion; // the corroding electrode
+    double drift = 0.0;       // A/s of background current drift of the cell, 0 none
     double noiseCounts = 0.5;
     int modelCode = 7720;
     int version = 4;
