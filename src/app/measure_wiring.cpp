@@ -1,9 +1,11 @@
 #include "app/measure_wiring.h"
 
 #include "analysis/measure_dispatch.h"
+#include "analysis/measure_line.h"
 #include "app/main_layout.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
+#include "plot/plot_state.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
 #include "view/host_call.h"
@@ -27,17 +29,23 @@ constexpr int kMeasureButton = 35;
 
 struct MeasureWiring::Parts {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot)
-        : f1(f1), plot(plot),
+        : f1(f1), plot(plot), exp(exp),
           dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host())
     {
         f1.hooks.menuCommands[kMeasure] = [this] { dispatcher.menu_MeasureData_Click(); };
         f1.hooks.menuCommands[kTinMenu] = [this] { dispatcher.menu_测量镀锡量_Click(); };
         f1.hooks.menuCommands[kPeakDisp] = [this] { dispatcher.menu_PeakDisp_Click(); };
+        f1.hooks.Let_mXm = [this] {
+            MeasureResults& r = this->plot.inputs().results;
+            analysis::Let_mXm(r.peaks, this->f1.pub.mPj, this->exp.work.gWorkX, this->exp.work.gWorkY,
+                              gTechnicPara.plptwork, r.tool.line);
+        };
     }
     ~Parts()
     {
         for (const QString& item : {kMeasure, kTinMenu, kPeakDisp})
             f1.hooks.menuCommands.erase(item);
+        f1.hooks.Let_mXm = nullptr;
     }
 
     bool marked(const QString& item) const
@@ -89,6 +97,7 @@ struct MeasureWiring::Parts {
 
     MainWindow& f1;
     PlotWiring& plot;
+    run::Experiment& exp;
     analysis::MeasureDispatcher dispatcher;
 };
 
