@@ -89,8 +89,9 @@ public:
     }
     std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override {}
-    bool highFrequencyFilterChecked() const override { return false; }
-    void impedanceSpectrumFilter() override {}
+    bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
+    std::function<bool()> highFrequency; // FG's Check_抗高频干扰
+    void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
     void restoreCycleControls() override {}
     std::span<const float> workY() const override
     {
@@ -300,6 +301,7 @@ struct ExperimentWiring::Parts {
     ~Parts()
     {
         setup.host.templateProgress = nullptr;
+        setup.host.zoomToRange = nullptr;
         link.host.FlushAutoBackup = nullptr;
         f1.hooks.RunExe = nullptr;
         f1.hooks.RunClean = nullptr;
@@ -347,6 +349,19 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
     };
 
+    // A range change of the automatic ranging: the view's Y follows the new range, X the
+    // sweep's full range, and the zoom redraws.
+    setup.host.zoomToRange = [&p](float upper, float lower) {
+        p.exp.acq.mFullYCenter = (upper + lower) / 2;
+        p.exp.acq.mFullYScale = upper - lower;
+        ViewWindow& v = p.exp.view;
+        v.mDispYCenter = p.exp.acq.mFullYCenter;
+        v.mDispYScale = p.exp.acq.mFullYScale;
+        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        call(p.f1.hooks.menu_ZoomScale_Click);
+    };
+
     p.exp.host.StartAutoBackup = [&p] {
         if (p.backup)
             p.backup->StartAutoBackup();
@@ -368,7 +383,12 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
 {
     auto& f1 = d->f1;
     d->settings = &s;
-    d->exp.host.readOptions = [&s, &f1](run::PhaseOptions& o) {
+    // Added to what the technique dialogs already read (the automatic range, the endless
+    // ring), which must not be lost.
+    auto& options = d->exp.host.readOptions;
+    options = [&s, &f1, before = std::move(options)](run::PhaseOptions& o) {
+        if (before)
+            before(o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
@@ -376,6 +396,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
+    d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };
     d->startUi.expanderOff = [&s] { s.FEx.setExpander(false); };

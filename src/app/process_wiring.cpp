@@ -4,16 +4,22 @@
 #include "app/file_wiring.h"
 #include "app/main_window.h"
 #include "app/math_forms_window.h"
+#include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
+#include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
 #include "datafile/file_menu.h"
+#include "dialogs/steps/cell_dialog.h"
+#include "dialogs/steps/cell_dialog_window.h"
 #include "plot/plot_state.h"
 #include "process/clear_peak.h"
 #include "process/curve_cut.h"
+#include "process/curve_operations.h"
 #include "process/side_panels.h"
 #include "run/phases/experiment.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_para.h"
+#include "view/overlay_panel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,17 +45,59 @@ void call(const std::function<void()>& f)
 }
 
 const QString kDeletionFrame = QStringLiteral("Frame_阻抗谱删除样点");
+const QString kRestoreItem = QStringLiteral("menu_恢复处理前曲线");
+
+// The items that act at once on the main curve.
+using OperationHandler = void (process::CurveOperations::*)();
+const std::pair<const char16_t*, OperationHandler> kOperationItems[] = {
+    {u"menu_将电流时间曲线转换成电量时间曲线", &process::CurveOperations::menu_将电流时间曲线转换成电量时间曲线},
+    {u"menu_将线性扫描曲线转换成塔菲尔图", &process::CurveOperations::menu_将线性扫描曲线转换成塔菲尔图},
+    {u"menu_将E1曲线转换成单恒曲线", &process::CurveOperations::menu_将E1曲线转换成单恒曲线},
+    {u"menu_将E2曲线转换成单恒曲线", &process::CurveOperations::menu_将E2曲线转换成单恒曲线},
+    {u"menu_恢复双恒E1曲线及E2曲线", &process::CurveOperations::menu_恢复双恒E1曲线及E2曲线},
+    {u"menu_空白扣除", &process::CurveOperations::menu_空白扣除},
+    {u"menu_信号平均", &process::CurveOperations::menu_信号平均},
+    {u"menu_恢复处理前曲线", &process::CurveOperations::menu_恢复处理前曲线},
+    {u"menu_阻抗谱滤波", &process::CurveOperations::menu_阻抗谱滤波},
+    {u"menu_恒流限压快速循环充放电滤波", &process::CurveOperations::menu_恒流限压快速循环充放电滤波},
+};
 const QString kDeletionCount = QStringLiteral("Text_每次删除点数");
 
 } // namespace
 
-struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, process::PointDeletionUi {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
-        : f1(f1), plot(plot), files(files), exp(exp), work(exp.work),
+struct ProcessWiring::Parts : process::SidePanelUi,
+                              process::MainWindowFacade,
+                              process::PointDeletionUi,
+                              process::CurveOperationsUi {
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique,
+          OverlayWiring& overlays, SettingsWindows& settings)
+        : f1(f1), plot(plot), files(files), technique(technique), overlays(overlays), settings(settings), exp(exp),
+          work(exp.work),
           ctx{{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork},
               gTechnicPara, f1.pub.run.mNeedSave, f1.pub.mDealling, technique.panel().mChargeText, *this},
-          panels(ctx, *this), deletion(ctx, exp.work, *this)
+          panels(ctx, *this), deletion(ctx, exp.work, *this),
+          operations(ctx, {exp.work, plot.curveSlots(), f1.globals().gSingleCurveMode}, *this)
     {
+    }
+
+    // ---- CurveOperationsUi ----
+    bool cellDialogConfirmed() override
+    {
+        f1.windows.show(dialogs::kCellDialog, ShowMode::Modal);
+        auto* cell = dynamic_cast<dialogs::CellDialogWindow*>(f1.windows.window(dialogs::kCellDialog));
+        return cell && cell->dialog().Tag == QStringLiteral("OK");
+    }
+    void loadBlankCurve() override { overlays.panel().Cmd_LoadBack_Click(kSlotBlank); }
+    void setRestoreEnabled(bool on) override
+    {
+        if (QAction* a = f1.menuAction(kRestoreItem))
+            a->setEnabled(on);
+    }
+    bool plainImpedanceMeans() const override { return settings.FG.options.Check_抗中频频干扰; }
+    void setTechnicName(const QString& caption) override
+    {
+        technique.panel().mTechnicName = caption;
+        f1.globals().gHeadLine = caption;
     }
 
     // ---- PointDeletionUi ----
@@ -251,6 +299,8 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, p
         f1.hooks.menuCommands[QStringLiteral("menu_CutSeg")] = [this] { openCutForm(); };
         f1.hooks.menuCommands[QStringLiteral("menu_数学运算")] = [this] { openArithmetic(); };
         f1.hooks.menuCommands[QStringLiteral("menu_基线校正")] = [this] { openBaseline(); };
+        for (const auto& [item, handler] : kOperationItems)
+            f1.hooks.menuCommands[QString::fromUtf16(item)] = [this, h = handler] { (operations.*h)(); };
         f1.hooks.CloseProcessPanels = [this] { panels.CloseProcessPanels(); };
         f1.hooks.clearIntegralText = [this] { panels.context().mIntegralText.clear(); };
         files.menu().host.clearIntegralText = f1.hooks.clearIntegralText;
@@ -262,19 +312,23 @@ struct ProcessWiring::Parts : process::SidePanelUi, process::MainWindowFacade, p
     MainWindow& f1;
     PlotWiring& plot;
     FileWiring& files;
+    TechniqueWiring& technique;
+    OverlayWiring& overlays;
+    SettingsWindows& settings;
     run::Experiment& exp;
     WorkCurves& work;
     process::ProcessContext ctx;
     process::SidePanels panels;
     process::PointDeletion deletion;
+    process::CurveOperations operations;
     QPointer<CutFormWindow> cutForm;
     QPointer<QWidget> arithmetic, baseline;
     std::vector<QMetaObject::Connection> connections;
 };
 
 ProcessWiring::ProcessWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
-                             TechniqueWiring& technique)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, technique))
+                             TechniqueWiring& technique, OverlayWiring& overlays, SettingsWindows& settings)
+    : d(std::make_unique<Parts>(f1, experiment, plot, files, technique, overlays, settings))
 {
     d->wire();
 }
@@ -288,6 +342,8 @@ ProcessWiring::~ProcessWiring()
     h.menuCommands.erase(QStringLiteral("menu_CutSeg"));
     h.menuCommands.erase(QStringLiteral("menu_数学运算"));
     h.menuCommands.erase(QStringLiteral("menu_基线校正"));
+    for (const auto& [item, handler] : kOperationItems)
+        h.menuCommands.erase(QString::fromUtf16(item));
     delete d->arithmetic;
     delete d->baseline;
     h.withdrawPointDeletion = nullptr;

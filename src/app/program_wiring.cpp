@@ -56,7 +56,7 @@ struct ProgramWiring::Parts {
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
-          process(f1, experiment.experiment(), plot, files, technique),
+          process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           analogOutput(boards),
@@ -69,6 +69,8 @@ struct ProgramWiring::Parts {
     {
         link.host.DisplayLogLine = [this](const QString& text) { f1.DisplayLogLine(text); };
         link.host.RefreshMenu = [this] { f1.RefreshMenu(); };
+        // The over-range marks of the run (and the battery's charge line) in panel 4.
+        link.host.showStatusText = [this](const QString& text) { f1.setStatusPanel(4, text); };
         link.InitCommandTable();
     }
     accessories::HvSupplyHost hvHost()
@@ -138,6 +140,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.files.useProgress(p.experiment.progress());
     p.experiment.useFileMenu([&p] { p.files.menu().AfterFileOpen(); }, [&p] { p.files.showPointsOnly(); });
     p.technique.SelectTimeAxis = [&p] { p.overlays.SelectTimeAxis(); };
+    // Confirming the iR compensation with no technique chosen leaves an empty graph.
+    p.settings.FIR.host.clearPlot = [&p] { p.plot.surfaces().P1.cls(); };
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();

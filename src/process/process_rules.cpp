@@ -18,6 +18,10 @@ bool samplesMayGo(const TechnicPara& p)
 }
 bool anyTechnique(const TechnicPara&) { return true; }
 bool cyclicSweep(const TechnicPara& p) { return p.plnumtechnic == 13 || p.plnumtechnic == 23 || p.plnumtechnic == 33; }
+bool sweepOrRotatingDisk(const TechnicPara& p) { return p.plnumtechnic <= 23 || p.plnumtechnic == 106; }
+bool dualCurve(const TechnicPara& p) { return p.NumE2Mode != 0; }
+bool impedanceSpectrum(const TechnicPara& p) { return p.plnumtechnic == 131; }
+bool fastCycling(const TechnicPara& p) { return p.plnumtechnic == 161; }
 
 using E = Ending;
 constexpr Endings kNone{};
@@ -42,6 +46,29 @@ const ProcessRule kRules[] = {
      {E::ZoomFull}, {E::ZoomFull}, kNone},
     {ProcessOp::Baseline, anyTechnique, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Open, At::Open, kNone,
      kNone, kNone},
+    // The one-shot items keep no undo copy: the before-processing backup and the restore of
+    // the dual curve are their way back. The charge conversion asks for the saved curve
+    // before it looks at the technique.
+    {ProcessOp::ChargeConversion, anyTechnique, kSaveFirstConvert, UndoKind::None, At::Never, At::Never, 0, At::Never,
+     At::Never, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::TafelConversion, sweepOrRotatingDisk, kSaveFirstConvert, UndoKind::None, At::Never, At::Never, 0,
+     At::Execute, At::Never, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::E1Single, dualCurve, kSaveFirstConvert, UndoKind::None, At::Never, At::Never, 0, At::Never,
+     At::Execute, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::E2Single, dualCurve, kSaveFirstConvert, UndoKind::None, At::Never, At::Never, 0, At::Never,
+     At::Execute, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::RestoreDual, anyTechnique, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Never, At::Execute,
+     {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::BlankSubtraction, anyTechnique, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Execute,
+     At::Never, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::SignalAveraging, anyTechnique, nullptr, UndoKind::None, At::Never, At::Never, 0, At::Execute,
+     At::Never, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::RestoreBefore, anyTechnique, nullptr, UndoKind::None, At::Never, At::Execute, 0, At::Never,
+     At::Execute, {E::ZoomFull}, kNone, kNone},
+    {ProcessOp::ImpedanceFilter, impedanceSpectrum, nullptr, UndoKind::None, At::Never, At::Execute, 1, At::Never,
+     At::Never, {E::Redraw, E::RefreshMenu, E::ZoomScale}, kNone, kNone},
+    {ProcessOp::MainsFilter, fastCycling, kSaveFirstFilter, UndoKind::None, At::Never, At::Execute, 1, At::Never,
+     At::Never, {E::Redraw, E::ZoomFull}, kNone, kNone},
 };
 
 void runEndings(const Endings& ends, MainWindowFacade& f1)

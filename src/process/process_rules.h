@@ -58,7 +58,25 @@ struct ProcessContext {
     MainWindowFacade& f1;
 };
 
-enum class ProcessOp { SmoothPanel, DerivativePanel, IntegralPanel, PointDeletion, CutSegments, Arithmetic, Baseline };
+enum class ProcessOp {
+    SmoothPanel,
+    DerivativePanel,
+    IntegralPanel,
+    PointDeletion,
+    CutSegments,
+    Arithmetic,
+    Baseline,
+    ChargeConversion,
+    TafelConversion,
+    E1Single,
+    E2Single,
+    RestoreDual,
+    BlankSubtraction,
+    SignalAveraging,
+    RestoreBefore,
+    ImpedanceFilter,
+    MainsFilter,
+};
 
 // The moments of an operation. A one-shot operation has only Execute; a side panel has all
 // of them (Finish follows the Close of its button "完成" with the row's finishing steps).
@@ -114,7 +132,9 @@ private:
 bool runProcessEvent(ProcessOp op, ProcessEvent event, ProcessContext& ctx, UndoCopy& undo,
                      const std::function<bool()>& body = {});
 
-// The title of the saved-first message box.
+// The title of the saved-first message box, and its texts before a conversion and a filter.
 inline const QString kSaveFirstTitle = QStringLiteral("请先保存原始曲线");
+inline constexpr const char16_t* kSaveFirstConvert = u"屏幕上的曲线尚未存盘，请先保存好原始曲线，再进行转换。";
+inline constexpr const char16_t* kSaveFirstFilter = u"屏幕上的曲线尚未存盘，请先保存好原始曲线，再进行滤波。";
 
 } // namespace kvn::process

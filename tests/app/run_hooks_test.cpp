@@ -5,9 +5,11 @@
 #include "app/detector_wiring.h"
 #include "app/process_wiring.h"
 #include "link/lumi/lumi_link.h"
+#include "app/settings/settings_windows.h"
 #include "plot/plot_state.h"
 #include "process/side_panels.h"
 #include "program_rig.h"
+#include "sim/cell.h"
 #include "view/display_options.h"
 
 #include <QAction>
@@ -191,6 +193,74 @@ TEST(RunHooks, StopDuringAMacroStepShowsTheMacroWindow)
     p.w.runMenuCommand(QStringLiteral("menu_Stop"));
     ASSERT_TRUE(p.runToEnd());
     macro->close();
+}
+
+// An automatic range change during a slow sweep rescales the view to the new range at
+// once, not only at the end of the run.
+TEST(RunHooks, AnAutomaticRangeChangeRescalesTheView)
+{
+    HookRig p;
+    // 500 Ω: 0.4 mA at the start (-0.2 V) picks the 1 mA range, which 0.6 V overflows.
+    p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(500.0));
+    p.chooseTechnique(13);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        HookRig::typeInto(dialog, {{1, "0"}, {5, "0.01"}, {6, "0.002"}, {7, "2"}});
+        auto* autoRange = dialog.findChild<QAbstractButton*>(QStringLiteral("Check_自动量程"));
+        ASSERT_NE(autoRange, nullptr);
+        if (!autoRange->isChecked())
+            autoRange->click();
+        ASSERT_TRUE(autoRange->isChecked());
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 2; }, 60000)) << p.lastMessage();
+    const float first = gTechnicPara.piIaScale;
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.piIaScale != first || !p.w.pub.run.f_Running; },
+                                     600000));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << "the range never changed from " << first;
+    EXPECT_GT(gTechnicPara.piIaScale, first);
+    EXPECT_FLOAT_EQ(p.view().mDispYScale, 2 * gTechnicPara.piIaScale);
+    EXPECT_FLOAT_EQ(p.view().mDispYCenter, 0);
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    ASSERT_TRUE(p.runToEnd());
+}
+
+// Panel 4 of the status bar shows the run's over-range marks as the samples come.
+TEST(RunHooks, OverRangeShowsInTheStatusBar)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([] { return gTechnicPara.plptwork >= 10; }, 60000)) << p.lastMessage();
+    const auto before = gTechnicPara.plptwork;
+    p.link.readings.mf_Overflow = true;
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.plptwork > before; }, 60000));
+    EXPECT_EQ(p.w.statusPanel(4), QStringLiteral("溢出! "));
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return gTechnicPara.plptwork > before + 5; }, 60000));
+    EXPECT_EQ(p.w.statusPanel(4), QString()) << "the mark is cleared once shown";
+    ASSERT_TRUE(p.runToEnd());
+}
+
+// With no technique chosen, confirming the iR compensation empties the graph.
+TEST(RunHooks, IrCompensationWithoutATechniqueClearsTheGraph)
+{
+    HookRig p;
+    p.chooseShortVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd());
+    auto uniform = [&p] {
+        const QImage& im = p.plot.surfaces().P1.image();
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixel(x, y) != im.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(uniform()) << "the run's curve is drawn";
+    gTechnicPara.plnumtechnic = 0;
+    p.program.settings().FIR.Cmd_确定_Click();
+    EXPECT_TRUE(uniform());
 }
 
 // A macro step starts the technique it set with that technique's view.
