@@ -3,6 +3,7 @@
 // the conversions into another technique's curve, and the filters of the impedance spectrum
 // and of the fast cycling curve; each result saved and opened again.
 
+#include "app/settings/settings_windows.h"
 #include "dialogs/steps/cell_dialog.h"
 #include "plot/plot_engine.h"
 #include "plot/plot_state.h"
@@ -138,7 +139,7 @@ TEST(CurveOperationsProgram, LinearSweepBecomesATafelPlotAfterTheCellDialog)
 {
     OperationsRig p;
     p.chooseTechnique(11);
-    p.confirmParameters({{1, "1"}, {5, "0.5"}});
+    p.confirmParameters({{1, "1"}, {2, "0"}, {3, "0.45"}, {4, "0.5"}, {5, "0.002"}});
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
     p.saveAs("sweep.kv8");
@@ -165,6 +166,7 @@ TEST(CurveOperationsProgram, LinearSweepBecomesATafelPlotAfterTheCellDialog)
     }
     EXPECT_GT(p.view().mDispYCenter, lo);
     EXPECT_LT(p.view().mDispYCenter, hi);
+    EXPECT_GT(hi - lo, 1.0f); // the foot of the wave lies decades below its plateau
     EXPECT_GE(p.view().mDispYScale, 0.99 * (hi - lo));
 
     p.reopen("tafel.kv8");
@@ -261,6 +263,17 @@ TEST(CurveOperationsProgram, ImpedanceSpectrumFilteredAndRestored)
     EXPECT_EQ(p.y2(), phase);
     EXPECT_EQ(gTechnicPara.NumWorked, 0);
     EXPECT_FALSE(p.restoreEnabled());
+
+    // A spectrum stopped while it runs is filtered when the graph settings ask for it.
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked);
+        p.program.settings().FG.options.Check_抗高频干扰 = ticked;
+        p.w.pub.run.f_Running = true;
+        p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+        EXPECT_FALSE(p.w.pub.run.f_Running);
+        EXPECT_EQ(gTechnicPara.NumWorked, ticked ? 1 : 0);
+        EXPECT_EQ(p.y() == modulus, !ticked);
+    }
 }
 
 TEST(CurveOperationsProgram, FastCyclingFileFilteredOnceAcrossSaving)
