@@ -8,7 +8,7 @@
 #include "app/progress_box.h"
 #include "datafile/datafile_state.h"
 #include "app/settings/settings_windows.h"
-#include "dialogs/param_dialog_model.h"
+#include "core/ocp_readout.h"
 #include "link/setup/setup.h"
 #include "plot/plot_results.h"
 #include "run/phases/experiment.h"
@@ -97,16 +97,19 @@ public:
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
     }
-    // The macro runner stops its own step: the user is sent to its window's stop button.
+    // The stop menu during a macro step: the macro window forward, its own stop in focus.
     void showMacroWindow() override
     {
         f1.windows.show(kMacroWindow, ShowMode::Modeless);
-        if (QWidget* w = f1.windows.window(kMacroWindow))
-            if (auto* stop = w->findChild<QWidget*>(QStringLiteral("Cmd_停止")))
+        if (QWidget* macro = f1.windows.window(kMacroWindow)) {
+            macro->activateWindow();
+            if (auto* stop = macro->findChild<QWidget*>(QStringLiteral("Cmd_停止")))
                 stop->setFocus();
+        }
     }
+    void macroCountdownTick() override { call(countdownTick); }
+    std::function<void()> countdownTick; // 倒计时触发 of frm监测开路电位
     inline static const QString kMacroWindow = QStringLiteral("frm宏方法");
-    void macroCountdownTick() override {}
     void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
     void stopClean() override
     {
@@ -123,17 +126,17 @@ public:
     // The open-circuit read-out goes to the parameter dialog that asked for it.
     void setOpenECaption(const QString& caption) override
     {
-        if (dialogs::ParamDialogModel* form = ocpForm())
+        if (OcpReadout* form = ocpForm())
             form->setText(kOpenE, caption);
     }
     void setOpenEChecked(bool on) override
     {
-        if (dialogs::ParamDialogModel* form = ocpForm())
+        if (OcpReadout* form = ocpForm())
             form->setChecked(kOpenE, on);
     }
     void setOcpText(const QString& control, const QString& text) override
     {
-        dialogs::ParamDialogModel* form = ocpForm();
+        OcpReadout* form = ocpForm();
         if (!form)
             return;
         bool numbered = false;
@@ -155,7 +158,7 @@ private:
             return 0;
         return name.mid(2, name.size() - 3).toInt(ok);
     }
-    dialogs::ParamDialogModel* ocpForm() const { return f1.globals().gOcpDisplayForm; }
+    OcpReadout* ocpForm() const { return f1.globals().gOcpDisplayForm; }
     inline static const QString kOpenE = QStringLiteral("Check_OpenE");
     MainWindow& f1;
     Link& link;
@@ -378,6 +381,11 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
 }
 
 ExperimentWiring::~ExperimentWiring() = default;
+
+void ExperimentWiring::useMacroCountdown(std::function<void()> countdownTick)
+{
+    d->ui.countdownTick = std::move(countdownTick);
+}
 
 void ExperimentWiring::useSettings(SettingsWindows& s)
 {

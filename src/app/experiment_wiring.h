@@ -58,6 +58,9 @@ public:
     // the main window's AfterFileOpen, and points shown without lines.
     void useFileMenu(std::function<void()> afterFileOpen, std::function<void()> showPointsOnly);
 
+    // What the one-second monitor calls each second of a macro step's open-circuit wait.
+    void useMacroCountdown(std::function<void()> countdownTick);
+
 private:
     struct Parts;
     std::unique_ptr<Parts> d;

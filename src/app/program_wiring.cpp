@@ -10,6 +10,7 @@
 #include "datafile/file_menu.h"
 #include "dialogs/steps/cell_dialog_window.h"
 #include "run/phases/experiment.h"
+#include "app/macro_wiring.h"
 #include "app/main_window.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
@@ -27,8 +28,6 @@
 #include "link/link.h"
 #include "link/serial_transport.h"
 #include "link/setup/setup.h"
-#include "macro/macro_steps.h"
-#include "macro/macro_window.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
@@ -38,7 +37,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace kvn::app {
 
@@ -59,6 +57,7 @@ struct ProgramWiring::Parts {
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
+          macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
@@ -101,14 +100,13 @@ struct ProgramWiring::Parts {
     ProcessWiring process;
     MeasureWiring measure;
     ViewWiring view;
+    MacroWiring macro;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};
     accessories::HvSupply hvSupply;
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
-    // The macro's steps belong to the program: the window edits them, the runner reads them.
-    macro::MacroSteps macroSteps;
 };
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -178,10 +176,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
-    });
-    p.f1.windows.add(QStringLiteral("frm宏方法"), [&p] {
-        return new macro::MacroWindow(p.macroSteps, p.globals.config.gMacroScriptPath,
-                                      {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }});
     });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {

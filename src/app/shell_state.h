@@ -13,8 +13,8 @@
 #include <array>
 #include <cstdint>
 
-namespace kvn::dialogs {
-class ParamDialogModel;
+namespace kvn {
+class OcpReadout;
 }
 
 namespace kvn::app {
@@ -43,8 +43,9 @@ struct ShellGlobals {
     // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
     QString gSingleCurveMode;
     std::int32_t gSetCycles = 0;   // cycles of technique 161 the run is to make
-    // The parameter dialog that shows the open-circuit read-out of the run start.
-    dialogs::ParamDialogModel* gOcpDisplayForm = nullptr;
+    // The form that shows the open-circuit read-out: the parameter dialog of the run start,
+    // or the macro's countdown window during its wait.
+    OcpReadout* gOcpDisplayForm = nullptr;
 
     RuntimeConfig config;          // gDataPath, gCommPort ... of the configuration file
     WorkCurves work;

@@ -5,6 +5,7 @@
 // the macro runner exactly as its window would be, and the window only shows this state and
 // forwards its events.
 
+#include "core/ocp_readout.h"
 #include "dialogs/param_dialog_spec.h"
 
 #include <QString>
@@ -54,7 +55,9 @@ struct ControlState {
     QStringList items; // combo boxes
 };
 
-class ParamDialogModel {
+// The open-circuit read-out of the one-second monitor (gOcpDisplayForm) writes a dialog through
+// the same three writes as any other code.
+class ParamDialogModel : public OcpReadout {
 public:
     ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host);
 
@@ -82,10 +85,10 @@ public:
 
     // ---- Writes as a user or as other code makes them ----
     // Writes a text box's text; a change runs its Change handling.
-    void setFieldText(FieldIndex i, const QString& text);
-    void setText(const QString& name, const QString& text); // combo boxes and labels: no handling
+    void setFieldText(FieldIndex i, const QString& text) override;
+    void setText(const QString& name, const QString& text) override; // combo boxes and labels: no handling
     // Ticks or unticks a box; a change runs its Click handling.
-    void setChecked(const QString& name, bool on);
+    void setChecked(const QString& name, bool on) override;
     // Selects an option of a group ("Option_E2模式"); a change runs its Click handling.
     void selectOption(const char* group, int index);
     void setEnabled(const QString& name, bool on);

@@ -443,6 +443,8 @@ void MacroRunner::openCircuitWait()
     mHost.runState().gMonitorOpenE = true;
     mCountdown.Form_Load();
     mHost.showCountdown(mCountdown);
+    // Closed by the user before its time: the monitor it started stops with it.
+    mHost.runState().gMonitorOpenE = false;
 }
 
 void MacroRunner::倒计时触发()

@@ -2,7 +2,11 @@
 
 #include "core/user_messages.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
+#include <QPalette>
+#include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,8 +43,9 @@ void fill(QListWidget* box, const ListBox& model)
 
 } // namespace
 
-MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window), mForm(steps, scriptPath, std::move(services))
+MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Services services, MacroRunHost& host,
+                         Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window), mForm(steps, scriptPath, std::move(services)), mRunner(mForm, host, clock)
 {
     setObjectName(QStringLiteral("frm宏方法"));
     setWindowTitle(QStringLiteral("宏方法"));
@@ -103,7 +108,7 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
 
     auto* actions = new QHBoxLayout;
     mRun = button(this, "Cmd_运行", QStringLiteral("运行"));
-    QPushButton* stop = button(this, "Cmd_停止", QStringLiteral("停止"));
+    QPushButton* stop = mStop = button(this, "Cmd_停止", QStringLiteral("停止"));
     QPushButton* back = button(this, "Cmd_返回", QStringLiteral("返回"));
     actions->addWidget(mRun);
     actions->addWidget(stop);
@@ -119,6 +124,15 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
         refresh();
     });
     connect(back, &QPushButton::clicked, this, [this] { Cmd_返回_Click(); });
+    connect(mRun, &QPushButton::clicked, this, [this] {
+        mRunner.Cmd_运行_Click(FileChooser::current(), UserMessages::current());
+        refresh();
+    });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        mRunner.Cmd_停止_Click();
+        refresh();
+    });
+    mRunner.onChanged = [this] { refresh(); };
     connect(mStepList, &QListWidget::currentRowChanged, this, [this](int row) {
         mForm.List_工作步骤_Click(row);
         refresh();
@@ -139,6 +153,10 @@ void MacroWindow::showEvent(QShowEvent* event)
 
 void MacroWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mForm.QueryUnload()) {
+        event->ignore(); // a macro runs
+        return;
+    }
     mLoaded = false;
     QWidget::closeEvent(event);
 }
@@ -159,6 +177,55 @@ void MacroWindow::refresh()
     fill(mStepList, mForm.List_工作步骤);
     fill(mParams, mForm.List_参数);
     mRun->setEnabled(mForm.Cmd_运行_Enabled);
+    for (const char* name : kEditorControls)
+        if (auto* w = findChild<QWidget*>(QString::fromUtf8(name)))
+            w->setEnabled(!mForm.editorLocked);
+    mStop->setEnabled(mForm.Cmd_停止_Enabled);
+    if (mForm.Cmd_停止_BackColor != 0) {
+        QPalette palette = mStop->palette();
+        palette.setColor(QPalette::Button, QColor::fromRgb(mForm.Cmd_停止_BackColor));
+        mStop->setPalette(palette);
+        mStop->setAutoFillBackground(true);
+    }
+}
+
+MacroCountdownWindow::MacroCountdownWindow(MacroCountdown& countdown, QWidget* parent)
+    : QWidget(parent, Qt::Window), mCountdown(countdown)
+{
+    setObjectName(QStringLiteral("frm监测开路电位"));
+    setWindowTitle(QStringLiteral("监测开路电位"));
+    auto* column = new QVBoxLayout(this);
+    mTime = named(new QLabel(mCountdown.Label_倒计时, this), "Label_倒计时");
+    mOpenE = named(new QLabel(mCountdown.Label_OpenE, this), "Label_OpenE");
+    mLive = named(new QCheckBox(this), "Check_OpenE");
+    auto* unused = named(new QLineEdit(this), "T(1)");
+    unused->setVisible(false);
+    column->addWidget(mTime);
+    column->addWidget(mOpenE);
+    column->addWidget(mLive);
+    column->addWidget(unused);
+    // The program destroys its windows in the order it made them, this one after the macro
+    // window that holds the countdown.
+    mCountdown.onChanged = [self = QPointer<MacroCountdownWindow>(this)] {
+        if (self)
+            self->refresh();
+    };
+}
+
+void MacroCountdownWindow::refresh()
+{
+    mTime->setText(mCountdown.Label_倒计时);
+    mOpenE->setText(mCountdown.Label_OpenE);
+    mLive->setText(mCountdown.Check_OpenE);
+    // Unloaded once the countdown has run out: the modal wait of the program ends.
+    if (!mCountdown.open() && isVisible())
+        hide();
+}
+
+void MacroCountdownWindow::closeEvent(QCloseEvent* event)
+{
+    mCountdown.unload();
+    QWidget::closeEvent(event);
 }
 
 } // namespace kvn::macro

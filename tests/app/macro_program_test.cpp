@@ -1,11 +1,15 @@
 // The macro window as the program opens it from its menu, with its scripts and the
 // configuration item that remembers the last one.
+#include "core/number_text.h"
 #include "core/paths.h"
 #include "macro/macro_form.h"
+#include "macro/macro_runner.h"
+#include "macro/macro_script.h"
 #include "macro/macro_window.h"
 #include "macro/script_fixture.h"
 #include "program_rig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -158,6 +162,199 @@ TEST_F(MacroProgram, TheLastScriptIsRememberedAcrossAStart)
     QWidget& next = openMacroWindow();
     EXPECT_EQ(text(next, "Text_文件夹"), file(QStringLiteral("脚本")));
     EXPECT_EQ(rig->globals.config.gMacroScriptPath, file(QStringLiteral("脚本/宏方法_未命名.kvnscr")));
+}
+
+// A script of three steps: a disconnection of 2 s, then two cyclic voltammograms of the
+// simulated couple that differ in rate and vertices. Automatic ranging is off, as the
+// dialog allows it only up to 0.01 V/s.
+struct MacroRun : MacroProgram {
+    void openScript(QWidget& window)
+    {
+        auto table = std::make_unique<macro::MacroSteps>();
+        const macro::MacroMethodLibrary& lib = macro::macroLibrary();
+        table->appendFromLibrary(lib, 200);
+        table->appendFromLibrary(lib, 13);
+        table->appendFromLibrary(lib, 13);
+        auto set = [&](int step, std::initializer_list<std::pair<int, float>> values) {
+            for (const auto& [k, v] : values)
+                table->gMacroStepValue[static_cast<std::size_t>(k)][static_cast<std::size_t>(step)] = v;
+        };
+        set(1, {{1, 1}, {5, 0.5f}, {6, 0.004f}, {7, 2}, {8, 0}});
+        set(2, {{1, 1}, {2, -0.1f}, {3, 0.5f}, {4, -0.1f}, {5, 0.25f}, {6, 0.004f}, {7, 2}, {8, 0}});
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+        script = file(QStringLiteral("宏/两次循环.kvnscr"));
+        ASSERT_TRUE(writeFile(script, macro::writeMacroScript(*table, script, QDateTime::currentDateTime())));
+        chooser.answers = {script};
+        click(window, "Cmd_打开宏方法脚本文件");
+        ASSERT_EQ(items(window, "List_工作步骤").size(), 3) << rig->lastMessage();
+    }
+    macro::MacroRunner& runner(QWidget& window) { return dynamic_cast<macro::MacroWindow&>(window).runner(); }
+    QString stepFile(int step, const char* method) const
+    {
+        return file(QStringLiteral("宏/两次循环_%1_%2.kv8").arg(step, 3, 10, QLatin1Char('0')).arg(QString::fromUtf8(method)));
+    }
+    QStringList dataFiles() const
+    {
+        return QDir(file(QStringLiteral("宏"))).entryList({QStringLiteral("*.kv8")}, QDir::Files, QDir::Name);
+    }
+    static bool enabled(QWidget& window, const char* name)
+    {
+        auto* w = window.findChild<QWidget*>(QString::fromUtf8(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w && w->isEnabled();
+    }
+    QString script;
+};
+
+TEST_F(MacroRun, AScriptRunsUnattendedAndStoresEachStepInItsOwnFile)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    openScript(window);
+    if (HasFatalFailure())
+        return;
+    click(window, "Cmd_运行");
+    EXPECT_TRUE(rig->messages.shown.empty()) << rig->lastMessage(); // saved: nothing asked
+    EXPECT_FALSE(enabled(window, "Cmd_运行"));
+    EXPECT_FALSE(enabled(window, "Cmd_添加方法"));
+    EXPECT_FALSE(enabled(window, "List_方法库"));
+    EXPECT_TRUE(enabled(window, "Cmd_停止"));
+    EXPECT_TRUE(enabled(window, "List_工作步骤"));
+
+    QStringList statuses;
+    bool closeRefused = false;
+    const bool ended = rig->clock.advanceUntil(
+        [&] {
+            const QString now = text(window, "Text_状态");
+            if (statuses.isEmpty() || statuses.back() != now) {
+                statuses << now;
+                if (now == QStringLiteral("运行工作步骤 1"))
+                    closeRefused = !window.close() && window.isVisible();
+            }
+            return !runner(window).running();
+        },
+        600000);
+    ASSERT_TRUE(ended) << statuses.join(u'|').toStdString();
+    EXPECT_TRUE(closeRefused);
+    const QStringList want = {QStringLiteral("运行宏方法"), QStringLiteral("运行工作步骤 0"),
+                              QStringLiteral("运行工作步骤 1"),
+                              QStringLiteral("存储数据文件：") + stepFile(1, "线性扫描循环伏安法"),
+                              QStringLiteral("运行工作步骤 2"),
+                              QStringLiteral("存储数据文件：") + stepFile(2, "线性扫描循环伏安法"),
+                              QStringLiteral("编辑宏方法脚本")};
+    EXPECT_EQ(statuses, want);
+    ASSERT_EQ(rig->messages.shown.size(), 1u) << rig->lastMessage();
+    EXPECT_EQ(rig->messages.shown[0].text, macro::kMacroDone);
+    EXPECT_TRUE(enabled(window, "Cmd_运行"));
+    EXPECT_TRUE(enabled(window, "Cmd_添加方法"));
+    EXPECT_EQ(dataFiles(), (QStringList{QStringLiteral("两次循环_001_线性扫描循环伏安法.kv8"),
+                                        QStringLiteral("两次循环_002_线性扫描循环伏安法.kv8")}));
+
+    // Each file holds its own step: rate, vertices and curve.
+    struct Opened {
+        float rate, first, second;
+        std::vector<float> y;
+    };
+    auto reopen = [&](const QString& path) {
+        chooser.answers = {path};
+        rig->w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+        const auto& y = rig->exp().work.gWorkY;
+        const auto n = static_cast<std::size_t>(std::max(gTechnicPara.plptwork, 0));
+        return Opened{gTechnicPara.piRatioScan, gTechnicPara.piEvFinal, gTechnicPara.piEvInit,
+                      std::vector<float>(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(std::min(n, y.size())))};
+    };
+    const Opened one = reopen(stepFile(1, "线性扫描循环伏安法"));
+    const Opened two = reopen(stepFile(2, "线性扫描循环伏安法"));
+    EXPECT_TRUE(rig->messages.shown.size() == 1u) << rig->lastMessage();
+    EXPECT_FLOAT_EQ(one.rate, 0.5f);
+    EXPECT_FLOAT_EQ(one.first, 0.6f);
+    EXPECT_FLOAT_EQ(one.second, -0.2f);
+    EXPECT_FLOAT_EQ(two.rate, 0.25f);
+    EXPECT_FLOAT_EQ(two.first, 0.5f);
+    EXPECT_FLOAT_EQ(two.second, -0.1f);
+    EXPECT_GT(one.y.size(), 100u);
+    EXPECT_GT(two.y.size(), 100u);
+    EXPECT_NE(one.y, two.y);
+}
+
+TEST_F(MacroRun, TheMainStopOnlyBringsTheMacroForwardUntilTheMacroIsStopped)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    openScript(window);
+    if (HasFatalFailure())
+        return;
+    click(window, "Cmd_运行");
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return runner(window).step() == 1 && rig->w.pub.run.f_Running; }, 60000));
+    window.hide(); // the user looks at the graph
+    rig->w.runMenuCommand(QStringLiteral("menu_Stop"));
+    EXPECT_TRUE(rig->w.pub.run.f_Running);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.focusWidget(), window.findChild<QWidget*>(QStringLiteral("Cmd_停止")));
+
+    click(window, "Cmd_停止");
+    EXPECT_FALSE(runner(window).running());
+    EXPECT_TRUE(rig->w.pub.run.f_Running); // the technique goes on
+    EXPECT_TRUE(enabled(window, "Cmd_运行"));
+    rig->w.runMenuCommand(QStringLiteral("menu_Stop"));
+    EXPECT_FALSE(rig->w.pub.run.f_Running);
+    rig->clock.advance(10000);
+    EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(u' ').toStdString();
+    EXPECT_FALSE(rig->messages.sawText(macro::kMacroDone));
+}
+
+TEST_F(MacroRun, AStartTheInstrumentDoesNotAnswerStopsTheMacro)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    openScript(window);
+    if (HasFatalFailure())
+        return;
+    click(window, "Cmd_运行");
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return runner(window).step() == 1; }, 60000));
+    rig->sim.pullCable();
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 120000));
+    ASSERT_EQ(rig->messages.shown.size(), 1u) << rig->lastMessage();
+    EXPECT_TRUE(rig->messages.shown[0].text.startsWith(QStringLiteral("电化学工作站仪器未联机！")));
+    EXPECT_FALSE(rig->w.pub.run.f_Running);
+    EXPECT_TRUE(enabled(window, "Cmd_运行"));
+    EXPECT_TRUE(enabled(window, "Cmd_删除工作步骤"));
+    EXPECT_EQ(text(window, "Text_状态"), QStringLiteral("编辑宏方法脚本"));
+    rig->clock.advance(10000);
+    EXPECT_TRUE(dataFiles().isEmpty());
+    EXPECT_EQ(rig->messages.shown.size(), 1u);
+}
+
+TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    auto& table = steps(window);
+    table.clear();
+    table.appendFromLibrary(macro::macroLibrary(), 101);
+    // 2 s of monitoring, then ±0.1 V about the potential found at 0.01 V/s.
+    for (const auto& [k, v] : {std::pair{1, 2.0f}, {3, 1.0f}, {6, 0.01f}, {7, 0.001f}, {8, 0.0f}})
+        table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+    script = file(QStringLiteral("宏/两次循环.kvnscr"));
+    chooser.answers = {script};
+    click(window, "Cmd_存储宏方法脚本文件");
+    click(window, "Cmd_运行");
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return runner(window).phase() == 1; }, 60000));
+    QWidget* countdown = rig->w.windows.window(QStringLiteral("frm监测开路电位"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_EQ(text(*countdown, "Label_倒计时"), QStringLiteral("正在监测开路电位，倒计时： 0"));
+    const float openE = runner(window).mOpenE;
+    EXPECT_EQ(text(*countdown, "Label_OpenE"), QStringLiteral("开路电位(V) = ") + formatPicture(openE, QStringLiteral("0.000###")));
+    EXPECT_FALSE(rig->w.pub.run.gMonitorOpenE);
+    EXPECT_EQ(rig->globals.gOcpDisplayForm, nullptr);
+
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
+    EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, openE - 0.1f);
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, openE + 0.1f);
+    EXPECT_EQ(dataFiles(), QStringList{QStringLiteral("两次循环_000_塔菲尔图.kv8")});
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The macro window offscreen: its controls by name and caption, and what a fresh window shows.
 #include "core/user_messages.h"
 #include "macro/macro_window.h"
+#include "core/virtual_clock.h"
 #include "qt_application.h"
+#include "recording_host.h"
 #include "script_fixture.h"
 
 #include <QAbstractButton>
@@ -53,7 +55,9 @@ struct Window : ::testing::Test {
     ScriptedMessages messages;
     std::unique_ptr<MacroSteps> steps = std::make_unique<MacroSteps>();
     QString scriptPath;
-    MacroWindow window{*steps, scriptPath, {}};
+    VirtualClock clock;
+    test::RecordingHost host;
+    MacroWindow window{*steps, scriptPath, {}, host, clock};
 };
 
 TEST_F(Window, EveryControlCarriesItsNameAndCaption)
