@@ -25,6 +25,7 @@ struct PeakTable {
     std::array<float, 32> gPeakWinLo{}, gPeakWinHi{};
     std::array<float, 32> gPeakHeight{}, gPeakArea{};
     std::int32_t gPeakMethod = 0; // PeakMethod: 0 half-peak, 1 Gaussian, 2 three tangents, 3 Tafel
+    std::int32_t gPeakMethodAux = 0; // second word of the method, carried from file to file
     std::int32_t gPeakCycle = 0;  // cycle measured by the cyclic methods, from 1
 };
 
