@@ -1,8 +1,9 @@
 // A macro script is outside bytes: whatever it holds, the reader either refuses it or gives
 // a step table that keeps its invariants, and a table it accepted is written and read back
-// to the same bytes when no name holds a quote.
+// to the same steps and bytes when no name holds a quote.
 #include "macro/macro_script.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -11,11 +12,15 @@ using namespace kvn::macro;
 
 namespace {
 
-void check(bool ok)
+// Names the failed invariant: an inlined abort alone does not say which one it was.
+void checkAt(bool ok, int line)
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "invariant failed at line %d\n", line);
         std::abort();
+    }
 }
+#define check(ok) checkAt((ok), __LINE__)
 
 void checkInvariants(const MacroSteps& s)
 {
@@ -33,7 +38,8 @@ void checkInvariants(const MacroSteps& s)
 }
 
 // The file cannot hold a quote inside an item (quotes are not escaped), so a name that
-// came from an unquoted item with a quote in it reads back cut at the quote.
+// came from an unquoted item with a quote in it reads back cut at the quote; cut to an
+// empty name it even ends its step early, and the items after it are read as a new step.
 bool hasQuote(const MacroSteps& s)
 {
     for (int i = 0; i < s.count(); ++i)
@@ -54,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkInvariants(*read);
     const QDateTime when(QDate(2026, 12, 26), QTime(1, 21, 38));
     const QByteArray written = writeMacroScript(*read, QStringLiteral("/f/s.kvnscr"), when);
+    if (hasQuote(*read))
+        return 0;
     auto again = std::make_unique<MacroSteps>();
     check(parseMacroScript(written, macroLibrary(), *again));
     check(again->count() == read->count());
-    if (!hasQuote(*read))
-        check(writeMacroScript(*again, QStringLiteral("/f/s.kvnscr"), when) == written);
+    check(writeMacroScript(*again, QStringLiteral("/f/s.kvnscr"), when) == written);
     return 0;
 }

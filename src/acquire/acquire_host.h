@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace kvn {
 
@@ -28,6 +29,12 @@ struct AcquireHost {
     // The debug window D1: Text_A1 and Text_A2 receive the front and back currents of
     // every pulse period.
     std::function<void(const QString& front, const QString& back)> showPulseCurrents;
+
+    // menu_ZoomScale Click of F1.
+    std::function<void()> menu_ZoomScale;
+    // The end of a technique-51 run: its currents go to the iR compensation window, which
+    // takes them as its solution-resistance test when one is pending.
+    std::function<void(std::span<const float> currents)> irTestCurrents;
 
     // Raw trace on picture P2 of F3 ("采样时间波形"), in P2's default scale.
     std::function<void()> traceClear;

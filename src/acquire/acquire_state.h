@@ -97,6 +97,9 @@ struct AcquireState : RingState {
     bool mPulseDone = false;
     float mFront1 = 0, mFront2 = 0;
 
+    // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
+    bool mStepDone = false, mStepStop = false;
+
     // Technique 261: one modulation period of group averages.
     std::vector<float> mModBuf;
     std::int32_t mModPos = 0;

@@ -2,6 +2,7 @@
 
 #include "acquire/ac_handlers.h"
 #include "acquire/pulse_handlers.h"
+#include "acquire/step_handlers.h"
 #include "acquire/sweep_handlers.h"
 
 namespace kvn {
@@ -19,10 +20,12 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples33, &TakeSamples33},
     {SampleHandler::TakeSamples34, &TakeSamples34},
     {SampleHandler::TakeSamples35, &TakeSamples35},
+    {SampleHandler::TakeSamples51, &TakeSamples51},
     {SampleHandler::TakeSamples177, &TakeSamples177},
     {SampleHandler::TakeSamples8209, &TakeSamples8209},
     {SampleHandler::TakeSamples8225, &TakeSamples8225},
     {SampleHandler::TakeSamples8226, &TakeSamples8226},
+    {SampleHandler::TakeSamples8243, &TakeSamples8243},
 };
 
 } // namespace

@@ -64,7 +64,7 @@ public:
     }
     void zoomFull() override { call(f1.hooks.menu_ZoomFull_Click); }
     void zoomScale() override { call(f1.hooks.menu_ZoomScale_Click); }
-    void showLastCycles() override {}
+    void showLastCycles() override { call(f1.hooks.showLastCycles); }
     void runExe() override { call(f1.hooks.RunExe); }
     void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
@@ -79,8 +79,8 @@ public:
         if (samples)
             PackWorkYY(*samples);
     }
-    void findCycleStarts() override {}
-    void findChargeStarts() override {}
+    void findCycleStarts() override { call(f1.hooks.FindCycleStarts); }
+    void findChargeStarts() override { call(f1.hooks.FindChargeStarts); }
     // The rotating disk's control output back to a constant 0 V.
     void analogOutputZero() override
     {
@@ -92,7 +92,7 @@ public:
     bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
     std::function<bool()> highFrequency; // FG's Check_抗高频干扰
     void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
-    void restoreCycleControls() override {}
+    void restoreCycleControls() override { call(f1.hooks.restoreCycleControls); }
     std::span<const float> workY() const override
     {
         return work ? std::span<const float>(work->gWorkY) : std::span<const float>();
@@ -235,6 +235,7 @@ public:
         auto* b = qobject_cast<QAbstractButton*>(f1.control(current));
         if (currentOverlay)
             currentOverlay(b && b->isChecked());
+        call(f1.hooks.prepareCycleDisplay);
     }
     std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override {}
@@ -352,6 +353,13 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.windows.show(F1RunUi::kCleanWindow, ShowMode::Modeless);
     };
 
+    p.exp.host.clearExpanderRelays = [&p] {
+        if (!p.f1.globals().config.gf_Expander)
+            return;
+        auto& f = p.f1.pub;
+        f.mJMA = f.mJMB = f.mJMC = f.mJMS = f.mJME = f.mJMF = 0;
+    };
+
     // A range change of the automatic ranging: the view's Y follows the new range, X the
     // sweep's full range, and the zoom redraws.
     setup.host.zoomToRange = [&p](float upper, float lower) {
@@ -404,6 +412,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
+    d->exp.acquireHost.irTestCurrents = [&s](std::span<const float> currents) { s.FIR.takeTestResult(currents); };
     d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };

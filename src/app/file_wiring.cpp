@@ -66,6 +66,7 @@ struct FileWiring::Parts {
     {
     }
 
+    FileWiring* owner = nullptr;
     MainWindow& f1;
     run::Experiment& exp;
     PlotWiring& plot;
@@ -313,8 +314,8 @@ void FileWiring::Parts::wire()
     h.menuCommands[QStringLiteral("menu_exit")] = [this] { f1.close(); };
 }
 
-// The main curve as a text table. The 161 cycle statistics and the 212 noise spectra come
-// from their views, which do not offer them yet: those two exports write nothing.
+// The main curve as a text table. The 212 noise spectra come from their view, which does not
+// offer them yet: that export writes nothing.
 void FileWiring::Parts::menu_SaveText_Click()
 {
     if (!exportText)
@@ -337,6 +338,7 @@ void FileWiring::Parts::menu_SaveText_Click()
     in.gPhaseAngle = menu.acView.gPhaseAngle;
     in.gHarmonicOrder = menu.acView.gHarmonicOrder;
     TextExportHost host;
+    host.cycleStatistics = owner->cycleStatistics;
     host.setStatusText = [this](const QString& t) { f1.setStatusPanel(3, t); };
     host.processPendingEvents = [] { kvn::processPendingEvents(); };
     TextExportOptions options;
@@ -354,6 +356,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
                        TechniqueWiring& technique)
     : d(std::make_unique<Parts>(f1, experiment, plot, settings, technique))
 {
+    d->owner = this;
     d->wire();
     // The AC runs keep the main window's copies the save worker writes from.
     d->exp.host.setSliceCount = [this](std::int32_t n) { d->menu.mSliceCount = n; };

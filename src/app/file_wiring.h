@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@ class QPrinter;
 
 namespace kvn {
 class FileMenu;
+struct CycleStatistics;
 namespace run {
 class Experiment;
 } // namespace run
@@ -42,6 +44,10 @@ public:
     QImage composeChartImage() const;
 
     FileMenu& menu();
+
+    // The statistics of one cycle for the 161 statistics export; false when there is no such
+    // cycle. Empty: that export writes nothing.
+    std::function<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics;
 
     // The writer and the reader show their progress in this box.
     void useProgress(ProgressBox& progress);

@@ -43,6 +43,14 @@ struct MainWindowHooks {
     // Before the impedance parameter dialog: a shown point-deletion panel is hidden and its
     // deletions undone, so the dialog sees the curve as measured.
     std::function<void()> withdrawPointDeletion;
+    // The cycles of 143, 153 and 161 (curve processing): the table rebuilt from the curve, the
+    // window of the last cycles ("最后2循环"), the window's controls back after a run, and
+    // before one the controls a run drives hidden and the start entries cleared.
+    std::function<void()> FindCycleStarts;
+    std::function<void()> FindChargeStarts;
+    std::function<void()> showLastCycles;
+    std::function<void()> restoreCycleControls;
+    std::function<void()> prepareCycleDisplay;
     // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
     std::function<void()> menu_移动备注1_Click;
     std::function<void()> menu_移动备注2_Click;

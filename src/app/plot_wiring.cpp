@@ -331,6 +331,7 @@ PlotState& PlotWiring::state() { return d->state; }
 CurveSlots& PlotWiring::curveSlots() { return d->curves; }
 DisplayOptions& PlotWiring::display() { return d->display; }
 PlotInputs& PlotWiring::inputs() { return d->inputs; }
+ViewInputs& PlotWiring::viewInputs() { return d->viewIn; }
 PlotHost& PlotWiring::host() { return d->plotHost; }
 
 } // namespace kvn::app

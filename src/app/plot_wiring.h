@@ -15,6 +15,7 @@ struct PlotHost;
 struct PlotInputs;
 struct PlotState;
 struct PlotSurfaces;
+struct ViewInputs;
 namespace run {
 class Experiment;
 } // namespace run
@@ -55,6 +56,7 @@ public:
     CurveSlots& curveSlots();
     DisplayOptions& display();
     PlotInputs& inputs();
+    ViewInputs& viewInputs();
     // The plot's side of the main window (the demonstration's pause among it).
     PlotHost& host();
 

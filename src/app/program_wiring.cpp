@@ -17,6 +17,7 @@
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
 #include "app/process_wiring.h"
+#include "app/cycle_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
 #include "app/technique_wiring.h"
@@ -55,6 +56,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
+          cycles(f1, experiment.experiment(), plot, files, technique),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           macro(f1, experiment, files, technique, clock),
@@ -98,6 +100,7 @@ struct ProgramWiring::Parts {
     OverlayWiring overlays;
     MouseWiring mouse;
     ProcessWiring process;
+    CycleWiring cycles;
     MeasureWiring measure;
     ViewWiring view;
     MacroWiring macro;
@@ -128,6 +131,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
+        in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         in.gSolutionResistance = gSolutionResistance;
         in.gPolarizationResistance = gPolarizationResistance;
         in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
@@ -211,6 +215,7 @@ SettingsWindows& ProgramWiring::settings() { return d->settings; }
 FileWiring& ProgramWiring::files() { return d->files; }
 OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
+CycleWiring& ProgramWiring::cycles() { return d->cycles; }
 MeasureWiring& ProgramWiring::measure() { return d->measure; }
 DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }

@@ -27,6 +27,7 @@ class MeasureWiring;
 class OverlayWiring;
 class PlotWiring;
 class ProcessWiring;
+class CycleWiring;
 class SettingsWindows;
 class TechniqueWiring;
 class ViewWiring;
@@ -57,6 +58,7 @@ public:
     FileWiring& files();
     OverlayWiring& overlays();
     ProcessWiring& process();
+    CycleWiring& cycles();
     MeasureWiring& measure();
     DetectorWiring* detector(); // none without a detector
     ViewWiring& view();

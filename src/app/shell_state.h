@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "experiment/units.h"
 #include "experiment/work_curves.h"
+#include "process/cycles.h"
 
 #include <QString>
 
@@ -56,23 +57,9 @@ void setStartDefaults(ShellGlobals& g);
 
 // The main window's public variables, in their declared order.
 struct F1Public {
-    float m充电样点数 = 0;
-    float m放电样点数 = 0;
-    float m周期样点数 = 0;
-    float m充放电周期 = 0;
-    float m多圈循环保持率 = 0;
-    float m充电时间 = 0;
-    float m放电时间 = 0;
-    float m充电电量 = 0;
-    float m放电电量 = 0;
-    float m充电均压 = 0;
-    float m放电均压 = 0;
-    float m充电能量 = 0;
-    float m放电能量 = 0;
-    float m充电电容 = 0;
-    float m放电电容 = 0;
-    float m平均电容 = 0;
-    float m等效串阻 = 0;
+    // gCycleStart, the per-cycle curves and the 17 statistics of the evaluated cycle
+    // (m充电样点数 … m等效串阻).
+    process::CycleTable cycles;
     std::int32_t m绘电容面本圈起点 = 0;
     std::int32_t m绘电容面下圈起点 = 0;
     std::int32_t m绘电容面起点0 = 0;

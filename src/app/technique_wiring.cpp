@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
 #include "technique/parameter_panel.h"
@@ -170,8 +171,10 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     QString gHeadLine() const override { return f1.globals().gHeadLine; }
     void setHeadLine(const QString& text) override { f1.globals().gHeadLine = text; }
     void setTextList(const QString& text) override { setText(text); }
-    // The cycle statistics of the processing views are not part of this build.
-    CycleCapacitance 精密计算电容串阻周期点数(std::int32_t) override { return {}; }
+    CycleCapacitance 精密计算电容串阻周期点数(std::int32_t cycle) override
+    {
+        return owner.evaluateCycle ? owner.evaluateCycle(cycle) : CycleCapacitance{};
+    }
     void clearTimeAxisFlag() override { f1.pub.mf_X坐标为时间 = false; }
     void clearViewWindow() override { exp.view = ViewWindow{}; }
     void clearAxisPictures() override { call(owner.clearAxisPictures); }
@@ -222,6 +225,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
 {
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
+    dialogs::addStepDialogs(p.registry);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -241,6 +245,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
         const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
         o.autoRange = read.autoRange;
         o.endlessCycle = read.endlessCycling;
+        o.coulometryQuiet = read.coulometryQuiet;
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "technique/parameter_panel.h"
+
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,9 @@ public:
     std::function<void(bool gf_XIsTime)> setXIsTime;
     // The values the panel shows that the graph keeps (the cycle window of the battery views).
     std::function<void(PanelInputs&)> completePanelInputs;
+    // 精密计算电容串阻周期点数 of the cycle operations: the cycle's statistics kept in the
+    // main window; empty: none.
+    std::function<CycleCapacitance(std::int32_t cycle)> evaluateCycle;
     // Back to "no technique chosen": the tick label pictures are emptied.
     std::function<void()> clearAxisPictures;
     // Technique 251 copies its time or potential column into X before the view is fitted.

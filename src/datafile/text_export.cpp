@@ -547,6 +547,10 @@ bool Export::cycleRows()
     if (p.plnumsegment > 0 && !host.cycleStatistics)
         return fail();
     const QString e = QString::fromLatin1(kE), d6 = QString::fromLatin1(kD6), pct = QStringLiteral("00.000000");
+    // An efficiency over nothing charged has no value: its zone stays empty.
+    auto efficiency = [&pct](float out, float in) {
+        return in == 0 ? QString() : formatPicture(std::fabs(out) * 100.0f / in, pct);
+    };
     for (std::int32_t k = 0; k < p.plnumsegment; ++k) {
         CycleStatistics s;
         if (!host.cycleStatistics(k, s))
@@ -561,12 +565,12 @@ bool Export::cycleRows()
             formatPicture(s.m放电时间, e),
             formatPicture(s.m充电电量 / 3600.0f, e),
             formatPicture(s.m放电电量 / 3600.0f, e),
-            formatPicture(std::fabs(s.m放电电量) * 100.0f / s.m充电电量, pct),
+            efficiency(s.m放电电量, s.m充电电量),
             formatPicture(s.m充电均压, d6),
             formatPicture(s.m放电均压, d6),
             formatPicture(s.m充电能量 / 3600.0f, e),
             formatPicture(s.m放电能量 / 3600.0f, e),
-            formatPicture(std::fabs(s.m放电能量) * 100.0f / s.m充电能量, pct),
+            efficiency(s.m放电能量, s.m充电能量),
         };
         Line row;
         for (const QString& f : fields) {

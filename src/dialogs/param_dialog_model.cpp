@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "core/user_messages.h"
 #include "technique/current_range.h"
+#include "technique/entry_check.h"
 #include "technique/factory_examples.h"
 #include "technique/technic_catalogue.h"
 
@@ -39,6 +40,7 @@ const QString kFrameRun = QStringLiteral("Frame_Run");
 const QString kFrameE2 = QStringLiteral("Frame_E2");
 const QString kFrameFilter = QStringLiteral("Frame2");
 const QString kFramePresets = QStringLiteral("Frame1");
+const QString kTitleLabel = QStringLiteral("Label_Titel");
 
 // Design sizes of the frames the activation fits (twips): Frame_Run moves up by the
 // deposition frame when that is hidden, and the E2 frame adds its height.
@@ -84,10 +86,46 @@ float targetValue(const FieldTarget& t)
         return float(gTechnicPara.*t.integer);
     if (t.stepValue >= 0 && t.stepValue < int(gStepValue.size()))
         return gStepValue[t.stepValue];
+    if (t.stepTime >= 0 && t.stepTime < int(gStepTime.size()))
+        return gTechnicPara.piperiodP * float(gStepTime[t.stepTime]);
     return 0;
 }
 
+// Seconds as whole samples of the period, halves to even; none for a period of 0.
+std::int32_t samplesOf(float seconds, bool atLeastOne)
+{
+    const float period = gTechnicPara.piperiodP;
+    const std::int32_t n = period > 0 ? roundToInt32(double(seconds) / double(period)) : 0;
+    return atLeastOne && n < 1 ? 1 : n;
+}
+
 QString boundText(float v) { return formatPicture(v, QStringLiteral("0.#########")); }
+
+// A text box of the model as the entry checks see it.
+class ModelEntry : public EntryField {
+public:
+    ModelEntry(ParamDialogModel& m, FieldIndex i, std::function<void(const QString&)> focus)
+        : mM(m), mIndex(i), mFocus(std::move(focus))
+    {
+    }
+    QString text() const override { return mM.fieldText(mIndex); }
+    void setText(const QString& t) override { mM.setFieldText(mIndex, t); }
+    void setTextColor(std::uint32_t rgb) override { mM.setColor(mM.boxOf(mIndex), rgb); }
+    void setFocus() override { mFocus(mM.boxOf(mIndex)); }
+
+private:
+    ParamDialogModel& mM;
+    FieldIndex mIndex;
+    std::function<void(const QString&)> mFocus;
+};
+
+// The range in a combo's text; a text that is not a number keeps the range it had.
+void takeRange(float& range, const QString& text)
+{
+    double v = 0;
+    if (isNumericText(text.trimmed(), &v))
+        range = float(v);
+}
 
 } // namespace
 
@@ -96,14 +134,24 @@ ParamDialogModel::ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host
     build();
     if (mSpec.install)
         mSpec.install(*this);
+    if (hasFrame(FrameE2) && mSpec.e2AtLoad) {
+        // Decided once: a dialog loaded before the instrument reported its option keeps the
+        // frame hidden until the program ends.
+        TechnicPara& p = gTechnicPara;
+        mE2Shown = mHost.gE2ModuleText() == kHasE2Module;
+        setVisible(kFrameE2, mE2Shown);
+        if (!mE2Shown || p.NumE2Mode < 0 || p.NumE2Mode > 3)
+            p.NumE2Mode = E2Off;
+        selectOption(kE2Group, p.NumE2Mode);
+    }
 }
 
 void ParamDialogModel::build()
 {
     auto label = [this](const QString& name, const QString& caption) { state(name).text = caption; };
     for (const FieldSpec& f : mSpec.fields) {
-        state(fieldName(f.index));
-        label(labelName(f.index), QString::fromUtf8(f.label));
+        state(fieldName(f));
+        label(labelName(f), QString::fromUtf8(f.label));
     }
     label(kFrameRun, QStringLiteral("运行参数"));
     if (hasFrame(FrameEnrich))
@@ -161,7 +209,8 @@ void ParamDialogModel::build()
         static const char* const kDefaultCaptions[] = {"关闭E2", "E2恒定电位", "E2与E1同步扫描 E2=E1",
                                                        "E2与E1差分扫描 E2=E1+dE"};
         for (int i = 0; i < 4; ++i) {
-            const char* c = i < int(mSpec.e2OptionCaptions.size()) ? mSpec.e2OptionCaptions[i] : kDefaultCaptions[i];
+            const char* own = i < int(mSpec.e2OptionCaptions.size()) ? mSpec.e2OptionCaptions[i] : nullptr;
+            const char* c = own ? own : kDefaultCaptions[i];
             label(indexedName(kE2Group, i), QString::fromUtf8(c));
         }
         mOptions[QString::fromUtf8(kE2Group)] = -1;
@@ -199,6 +248,8 @@ void ParamDialogModel::build()
         if (c.kind == ControlKind::Option && c.group)
             mOptions.emplace(QString::fromUtf8(c.group), -1); // none selected until code or user chooses
     }
+    if (mSpec.title == TitleKind::TitleLabel)
+        state(kTitleLabel);
     mHeight = mSpec.baseHeight;
     mWidth = mSpec.width;
 }
@@ -218,6 +269,18 @@ int ParamDialogModel::selectedOption(const char* group) const
 {
     auto it = mOptions.find(QString::fromUtf8(group));
     return it == mOptions.end() ? -1 : it->second;
+}
+
+QString ParamDialogModel::boxOf(FieldIndex i) const
+{
+    const FieldSpec* f = fieldSpec(i);
+    return f ? fieldName(*f) : fieldName(i);
+}
+
+QString ParamDialogModel::labelOf(FieldIndex i) const
+{
+    const FieldSpec* f = fieldSpec(i);
+    return f ? labelName(*f) : labelName(i);
 }
 
 const FieldSpec* ParamDialogModel::fieldSpec(FieldIndex i) const
@@ -252,7 +315,7 @@ void ParamDialogModel::requestFocus(const QString& name)
 
 void ParamDialogModel::setFieldText(FieldIndex i, const QString& text)
 {
-    ControlState& c = state(fieldName(i));
+    ControlState& c = state(boxOf(i));
     if (c.text == text)
         return;
     c.text = text;
@@ -276,6 +339,11 @@ void ParamDialogModel::setChecked(const QString& name, bool on)
         return;
     c.checked = on;
     changed();
+    for (const FieldSpec& f : mSpec.fields)
+        if (f.enabledBy && name == QString::fromUtf8(f.enabledBy)) {
+            setEnabled(labelName(f), on);
+            setEnabled(fieldName(f), on);
+        }
     auto it = mToggles.find(name);
     if (it != mToggles.end() && it->second)
         it->second(on);
@@ -363,17 +431,23 @@ void ParamDialogModel::activate()
             setText(kFilterLabel, QString());
         }
     }
-    if (gParaState == ParaNotLoaded) {
+    if (gParaState == ParaNotLoaded && mSpec.factory != FactoryOnActivation::NoLoad) {
         if (mSpec.loadFactory)
             mSpec.loadFactory(p.plnumtechnic);
         else
             SetDefaultPara(std::int16_t(p.plnumtechnic));
-        if (!mSpec.factoryKeepsParaState)
+        if (mSpec.factory == FactoryOnActivation::LoadAndMark)
             gParaState = ParaEditing;
     }
-    if (p.plnumtechnic > 0 && !mSpec.keepsCaption)
-        if (const TechnicInfo* t = findTechnic(p.plnumtechnic))
-            mCaption = QStringLiteral("设定参数--") + technicCaption(*t);
+    if (mSpec.formCaption && mSpec.title != TitleKind::WindowCaption)
+        mCaption = QString::fromUtf8(mSpec.formCaption);
+    if (p.plnumtechnic > 0 && mSpec.title != TitleKind::None)
+        if (const TechnicInfo* t = findTechnic(p.plnumtechnic)) {
+            if (mSpec.title == TitleKind::WindowCaption)
+                mCaption = QStringLiteral("设定参数--") + technicCaption(*t);
+            else
+                setText(kTitleLabel, technicCaption(*t));
+        }
 
     mHeight = mSpec.baseHeight;
     if (hasFrame(FrameEnrich)) {
@@ -381,7 +455,10 @@ void ParamDialogModel::activate()
         if (p.NumEnrich != 1)
             mHeight -= kEnrichShift;
     }
-    if (hasFrame(FrameE2)) {
+    if (hasFrame(FrameE2) && mSpec.e2AtLoad) {
+        if (mE2Shown)
+            mHeight += kE2FrameHeight;
+    } else if (hasFrame(FrameE2)) {
         if (mHost.gE2ModuleText() != kHasE2Module) {
             setVisible(kFrameE2, false);
             p.NumE2Mode = E2Off;
@@ -395,7 +472,7 @@ void ParamDialogModel::activate()
         selectOption(kE2Group, p.NumE2Mode);
     }
     for (const FieldSpec& f : mSpec.fields)
-        setColor(fieldName(f.index), kFieldBlue);
+        setColor(fieldName(f), mSpec.entryChecks ? kEntryBlack : kFieldBlue);
     if (mSpec.activated)
         mSpec.activated(*this);
     fillFields();
@@ -409,6 +486,12 @@ void ParamDialogModel::activate()
     }
     if (hasFrame(FramePresets))
         setVisible(kFramePresets, engineering);
+    for (const FieldSpec& f : mSpec.fields)
+        if (f.enabledBy) {
+            const bool on = checked(QString::fromUtf8(f.enabledBy));
+            setEnabled(labelName(f), on);
+            setEnabled(fieldName(f), on);
+        }
     if (mSpec.afterActivation)
         mSpec.afterActivation(*this);
     changed();
@@ -428,10 +511,10 @@ void ParamDialogModel::fillFields()
     }
     for (const FieldSpec& f : mSpec.fields) {
         const char* caption = f.labelFor ? f.labelFor(code) : nullptr;
-        setText(labelName(f.index), QString::fromUtf8(caption ? caption : f.label));
+        setText(labelName(f), QString::fromUtf8(caption ? caption : f.label));
         const bool shown = !f.shownFor || f.shownFor(code);
-        setVisible(labelName(f.index), shown);
-        setVisible(fieldName(f.index), shown);
+        setVisible(labelName(f), shown);
+        setVisible(fieldName(f), shown);
         const QString picture = QString::fromUtf8(f.picture);
         const QString text = f.target.integer ? formatPicture(double(p.*f.target.integer), picture)
                                               : formatPicture(targetValue(f.target), picture);
@@ -454,7 +537,7 @@ void ParamDialogModel::fillFields()
 
 float ParamDialogModel::checkFieldValue(float min, float max)
 {
-    const QString box = fieldName(mFieldIndex);
+    const QString box = boxOf(mFieldIndex);
     const float v = fieldValue(mFieldIndex);
     const FieldSpec* f = fieldSpec(mFieldIndex);
     const bool divisorFault = f && f->divisor && !(v > 0);
@@ -463,7 +546,7 @@ float ParamDialogModel::checkFieldValue(float min, float max)
         mFieldOK = true;
     } else {
         setColor(box, kFieldRed);
-        tell(QStringLiteral("参数超限.  ") + text(labelName(mFieldIndex)) + QStringLiteral(": [") + boundText(min) +
+        tell(QStringLiteral("参数超限.  ") + text(labelOf(mFieldIndex)) + QStringLiteral(": [") + boundText(min) +
                  QStringLiteral(", ") + boundText(max) + QStringLiteral("]."),
              QStringLiteral("参数范围检测"));
         requestFocus(box);
@@ -480,6 +563,54 @@ void ParamDialogModel::storeFieldValue(const FieldSpec& f, float v)
         gTechnicPara.*f.target.integer = roundToInt32(double(v));
     else if (f.target.stepValue >= 0 && f.target.stepValue < int(gStepValue.size()))
         gStepValue[f.target.stepValue] = v;
+    else if (f.target.stepTime >= 0 && f.target.stepTime < int(gStepTime.size()))
+        gStepTime[f.target.stepTime] = samplesOf(v, f.target.atLeastOne);
+}
+
+bool ParamDialogModel::entryCheck(const FieldSpec& f)
+{
+    ModelEntry box(*this, f.index, [this](const QString& name) { requestFocus(name); });
+    EntryField* previous = gEntryControl;
+    gEntryControl = &box;
+    TechnicPara& p = gTechnicPara;
+    const QString label = QString::fromUtf8(f.entryLabel ? f.entryLabel : "");
+    const auto& t = f.target;
+    const bool stepValue = t.stepValue >= 0 && t.stepValue < int(gStepValue.size());
+    const bool stepTime = t.stepTime >= 0 && t.stepTime < int(gStepTime.size());
+    bool ok = false;
+    switch (f.entry) {
+    case EntryCheck::None: break;
+    case EntryCheck::SamplePeriod: ok = CheckSamplePeriod(); break;
+    case EntryCheck::QuietE: ok = CheckQuietE(); break;
+    case EntryCheck::QuietTime: ok = CheckQuietTime(); break;
+    case EntryCheck::EnrichE: ok = CheckEnrichE(); break;
+    case EntryCheck::EnrichTime: ok = CheckEnrichTime(); break;
+    case EntryCheck::StepE:
+        if (stepValue)
+            ok = CheckStepE(gStepValue[std::size_t(t.stepValue)]);
+        break;
+    case EntryCheck::StepPoints:
+        if (stepTime) {
+            std::int32_t& n = gStepTime[std::size_t(t.stepTime)];
+            ok = CheckStepPoints(n);
+            if (ok && t.atLeastOne && n < 1)
+                n = 1;
+        }
+        break;
+    case EntryCheck::Real: {
+        float v = 0;
+        ok = CheckEntryReal(v, f.min, f.max, label);
+        if (ok)
+            storeFieldValue(f, v);
+        break;
+    }
+    case EntryCheck::Long:
+        if (t.integer)
+            ok = CheckEntryLong(p.*t.integer, std::int32_t(f.min), std::int32_t(f.max), label);
+        break;
+    }
+    gEntryControl = previous;
+    return ok;
 }
 
 void ParamDialogModel::checkField(FieldIndex i)
@@ -488,6 +619,15 @@ void ParamDialogModel::checkField(FieldIndex i)
     const FieldSpec* f = fieldSpec(i);
     if (!f)
         return;
+    if (f->entry != EntryCheck::None) {
+        mFieldOK = entryCheck(*f);
+        if (!mFieldOK)
+            return;
+        if (f->postRule)
+            f->postRule(*this);
+        afterAnyField();
+        return;
+    }
     const bool e2 = gTechnicPara.NumE2Mode != E2Off;
     const float v = checkFieldValue(e2 ? f->minE2 : f->min, e2 ? f->maxE2 : f->max);
     storeFieldValue(*f, v);
@@ -501,9 +641,9 @@ void ParamDialogModel::afterAnyField()
     TechnicPara& p = gTechnicPara;
     if (hasFrame(FrameQuietE) && !checked(kQuietE))
         p.piEvQuiet = p.*mSpec.quietFollows;
-    p.piIaScale = number(kScale);
+    takeRange(p.piIaScale, text(kScale));
     if (hasFrame(FrameE2))
-        p.IaScaleE2 = number(kE2Scale);
+        takeRange(p.IaScaleE2, text(kE2Scale));
     if (mSpec.afterField)
         mSpec.afterField(*this);
 }
@@ -557,6 +697,10 @@ void ParamDialogModel::fieldChange(FieldIndex i)
 
 bool ParamDialogModel::applyFields()
 {
+    if (mSpec.entryChecks)
+        for (const FieldSpec& f : mSpec.fields)
+            if (f.checked)
+                setColor(fieldName(f), kEntryBlack);
     if (!checkAllFields())
         return false;
     if (mSpec.e2OnOk == E2OnOk::ByMode) {

@@ -71,10 +71,13 @@ public:
     bool checked(const QString& name) const { return control(name).checked; }
     bool enabled(const QString& name) const { return control(name).enabled; }
     bool visible(const QString& name) const { return control(name).visible; }
-    QString fieldText(FieldIndex i) const { return text(fieldName(i)); }
+    // The names of field i's text box and label.
+    QString boxOf(FieldIndex i) const;
+    QString labelOf(FieldIndex i) const;
+    QString fieldText(FieldIndex i) const { return text(boxOf(i)); }
     // The number at the start of a control's text; 0 for an empty or non-numeric text.
     float number(const QString& name) const;
-    float fieldValue(FieldIndex i) const { return number(fieldName(i)); }
+    float fieldValue(FieldIndex i) const { return number(boxOf(i)); }
     int selectedOption(const char* group) const; // -1 when none is selected
     QString caption() const { return mCaption; }
     std::int32_t height() const { return mHeight; }
@@ -138,6 +141,7 @@ private:
     void build();
     void fieldChange(FieldIndex i);
     void storeFieldValue(const FieldSpec& f, float v);
+    bool entryCheck(const FieldSpec& f);
     void afterAnyField();
     void selectE2Mode(int i);
     void autoRangeClick();
@@ -160,6 +164,7 @@ private:
     std::int32_t mWidth = 0;
     bool mShown = false;
     bool mAutoRangeBusy = false; // Check_自动量程 unticks itself
+    bool mE2Shown = false;       // the E2 frame as decided at load (DialogSpec::e2AtLoad)
 };
 
 // The filter frequency the sweeps choose for a scan rate (Hz).

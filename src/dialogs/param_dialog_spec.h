@@ -43,10 +43,33 @@ struct FieldTarget {
     float TechnicPara::*single = nullptr;
     std::int32_t TechnicPara::*integer = nullptr; // the value rounded, halves to even
     int stepValue = -1;                           // an element of gStepValue
+    // An element of gStepTime, in samples: seconds ÷ piperiodP (halves to even) stored,
+    // piperiodP × n shown; with atLeastOne a count of 0 or less is stored as 1.
+    int stepTime = -1;
+    bool atLeastOne = false;
 
     static constexpr FieldTarget of(float TechnicPara::*m) { return {m, nullptr, -1}; }
     static constexpr FieldTarget of(std::int32_t TechnicPara::*m) { return {nullptr, m, -1}; }
     static constexpr FieldTarget step(int i) { return {nullptr, nullptr, i}; }
+    static constexpr FieldTarget samples(int i, bool atLeastOne = false)
+    {
+        return {nullptr, nullptr, -1, i, atLeastOne};
+    }
+};
+
+// The shared entry checks of src/technique/entry_check.h, run through gEntryControl with their
+// own messages, in place of the range test of the sweeps.
+enum class EntryCheck : std::uint8_t {
+    None,         // the range test of the frame ("参数超限." with the bounds)
+    SamplePeriod, // CheckSamplePeriod into piperiodP
+    QuietE,       // CheckQuietE into piEvQuiet
+    QuietTime,    // CheckQuietTime into pitimequiet
+    EnrichE,      // CheckEnrichE into piEvEnrich
+    EnrichTime,   // CheckEnrichTime into piTimeEnrich
+    StepE,        // CheckStepE into the gStepValue entry
+    StepPoints,   // CheckStepPoints into the gStepTime entry
+    Real,         // CheckEntryReal within [min, max] into the target, with entryLabel
+    Long,         // CheckEntryLong within [min, max] into the integer target, with entryLabel
 };
 
 struct FieldSpec {
@@ -67,6 +90,13 @@ struct FieldSpec {
     bool divisor = false;
     // Checked by the confirmation; a field only shown (27's T(8)) is not.
     bool checked = true;
+    // The names of the text box and its label where the dialog does not use T(i) / L(i).
+    const char* box = nullptr;
+    const char* labelBox = nullptr;
+    EntryCheck entry = EntryCheck::None;
+    const char* entryLabel = nullptr; // "<阶跃电位>超限" for Real and Long
+    // The check box whose tick enables the field and its label (null: always enabled).
+    const char* enabledBy = nullptr;
 };
 
 constexpr FieldSpec field(FieldIndex i, const char* label, FieldTarget t, const char* picture, float min,
@@ -94,6 +124,28 @@ constexpr FieldSpec shownOnlyFor(FieldSpec f, bool (*shown)(int code))
 constexpr FieldSpec captionFor(FieldSpec f, const char* (*caption)(int code))
 {
     f.labelFor = caption;
+    return f;
+}
+constexpr FieldSpec named(FieldSpec f, const char* box, const char* labelBox)
+{
+    f.box = box;
+    f.labelBox = labelBox;
+    return f;
+}
+inline QString fieldName(const FieldSpec& f) { return f.box ? QString::fromUtf8(f.box) : fieldName(f.index); }
+inline QString labelName(const FieldSpec& f)
+{
+    return f.labelBox ? QString::fromUtf8(f.labelBox) : labelName(f.index);
+}
+constexpr FieldSpec checkedBy(FieldSpec f, EntryCheck check, const char* label = nullptr)
+{
+    f.entry = check;
+    f.entryLabel = label;
+    return f;
+}
+constexpr FieldSpec enabledBy(FieldSpec f, const char* box)
+{
+    f.enabledBy = box;
     return f;
 }
 constexpr FieldSpec notChecked(FieldSpec f)
@@ -132,6 +184,20 @@ enum Frame : std::uint32_t {
     FrameQuietE = 1u << 6,   // Check_QuietE: the quiet potential follows another member when unticked
     FrameStir = 1u << 7,     // Check_Stir, taken into NumStir on 确定
     FramePresets = 1u << 8,  // Frame1 "范围" with the preset buttons, uncovered in engineering mode
+};
+
+// What an activation does with the factory example while gParaState is 0.
+enum class FactoryOnActivation : std::uint8_t {
+    LoadAndMark, // load it and mark the set as loaded (gParaState 1)
+    LoadOnly,    // load it, gParaState stays 0
+    NoLoad,      // never
+};
+
+// Where the technique's caption from the chooser goes.
+enum class TitleKind : std::uint8_t {
+    WindowCaption, // "设定参数--" + caption as the window caption
+    TitleLabel,    // Label_Titel; the window keeps its form's caption
+    None,
 };
 
 struct HelpTopic {
@@ -174,7 +240,7 @@ struct DialogSpec {
     FieldIndex rateField = -1;
     std::span<const PresetSpec> presets;
     std::span<const ControlSpec> extraControls;
-    // Captions of Option_E2模式(0..3) where they differ from the sweep dialog's.
+    // Captions of Option_E2模式(0..3) where they differ from the sweep dialog's (null: the same).
     std::span<const char* const> e2OptionCaptions;
     // After every field check (011: plnumsegment = 1).
     void (*afterField)(ParamDialogModel&) = nullptr;
@@ -203,11 +269,16 @@ struct DialogSpec {
     void (*afterLostFocus)(ParamDialogModel&, FieldIndex) = nullptr;
     // Factory example; null: SetDefaultPara(plnumtechnic).
     void (*loadFactory)(int code) = nullptr;
-    // The activation that loads the factory example leaves gParaState at 0 (251) instead of
-    // marking the set as loaded.
-    bool factoryKeepsParaState = false;
-    // The form keeps its caption; the technique's name goes to a title label of its own.
-    bool keepsCaption = false;
+    FactoryOnActivation factory = FactoryOnActivation::LoadAndMark;
+    TitleKind title = TitleKind::WindowCaption;
+    // The form's own caption, kept where the title goes elsewhere.
+    const char* formCaption = "设定电化学参数";
+    // The fields are tested by their entry checks: black at activation and again at each
+    // 确定 / 应用 before the tests, red when refused (the step, impedance and battery dialogs).
+    bool entryChecks = false;
+    // The E2 frame is decided once, when the dialog is first loaded, and activation leaves the
+    // option buttons as the user left them.
+    bool e2AtLoad = false;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;

@@ -100,6 +100,8 @@ void ParamDialogWidget::build()
         return c;
     };
 
+    if (spec.title == TitleKind::TitleLabel)
+        left->addWidget(add(new QLabel(this), QStringLiteral("Label_Titel")));
     QGroupBox* enrich = has(FrameEnrich) ? frame(QStringLiteral("Frame_Enrich")) : nullptr;
     QGroupBox* run = frame(QStringLiteral("Frame_Run"));
     auto* enrichGrid = enrich ? new QGridLayout(enrich) : nullptr;
@@ -108,8 +110,8 @@ void ParamDialogWidget::build()
         const bool inEnrich = f.index >= 100 && enrichGrid;
         QGroupBox* owner = inEnrich ? enrich : run;
         QGridLayout* grid = inEnrich ? enrichGrid : runGrid;
-        auto* l = add(new QLabel(owner), labelName(f.index));
-        auto* t = add(new QLineEdit(owner), fieldName(f.index));
+        auto* l = add(new QLabel(owner), labelName(f));
+        auto* t = add(new QLineEdit(owner), fieldName(f));
         setIndex(l, f.index);
         setIndex(t, f.index);
         const int row = grid->rowCount();

@@ -51,6 +51,8 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
     // A dialog never created has its boxes as they start: unticked.
     if (const ParamDialogModel* cv = existingModel(QStringLiteral("frmSetPara013线性扫描循环Iv")))
         o.endlessCycling = cv->checked(QStringLiteral("Check_无限循环"));
+    if (const ParamDialogModel* q = existingModel(QStringLiteral("frmSetPara066控制电位电解库仑法")))
+        o.coulometryQuiet = q->checked(QStringLiteral("Check_Quiet"));
     switch (code) {
     case 11: case 12: case 13: case 15: case 101: case 106:
         if (const TechnicInfo* t = findTechnic(code); t && t->dialog)

@@ -34,6 +34,7 @@ public:
 struct SweepRunOptions {
     bool autoRange = false;      // Check_自动量程 of the run technique's dialog
     bool endlessCycling = false; // Check_无限循环 of the cyclic voltammetry dialog
+    bool coulometryQuiet = false; // Check_Quiet of the coulometry dialog
 };
 
 class ParamDialogRegistry {

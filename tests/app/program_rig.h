@@ -147,11 +147,26 @@ struct ProgramRig : Services {
                 box->insert(QString::fromLatin1(text));
             }
     }
-    // The open parameter dialog typed into and confirmed.
-    void confirmParameters(std::initializer_list<std::pair<int, const char*>> entries)
+    // Boxes of a dialog by name ("Text_Step1Time", "Text_StepE(3)"), typed into as a user types.
+    static void typeInto(QWidget& dialog, std::initializer_list<std::pair<const char*, const char*>> entries)
     {
-        withModal(QStringLiteral("menu_SetPara"), [entries](QWidget& dialog) {
+        for (const auto& [name, text] : entries) {
+            auto* box = dialog.findChild<QLineEdit*>(QString::fromUtf8(name));
+            EXPECT_NE(box, nullptr) << name;
+            if (!box)
+                continue;
+            box->setFocus();
+            box->selectAll();
+            box->insert(QString::fromLatin1(text));
+        }
+    }
+    // The open parameter dialog typed into (by box index, then by box name) and confirmed.
+    void confirmParameters(std::initializer_list<std::pair<int, const char*>> entries,
+                           std::initializer_list<std::pair<const char*, const char*>> named = {})
+    {
+        withModal(QStringLiteral("menu_SetPara"), [entries, named](QWidget& dialog) {
             typeInto(dialog, entries);
+            typeInto(dialog, named);
             click(dialog, "Cmd_Enter");
         });
         ASSERT_EQ(gParaState, ParaConfirmed) << lastMessage();

@@ -36,6 +36,7 @@ struct TechniqueRow {
     // confirmed; else Run meets the chooser's example unconfirmed, as a user does.
     bool viaDialog = false;
     std::initializer_list<std::pair<int, const char*>> entries = {};
+    std::initializer_list<std::pair<const char*, const char*>> named = {};
 };
 
 // One row per offered code. A technique whose run the program gains moves to Runs.
@@ -56,15 +57,16 @@ const TechniqueRow kRows[] = {
     {42, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "0.02"}, {6, "0.05"}, {7, "0.02"}, {8, "0.005"}}},
     {43, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {5, "0.05"}, {6, "0.02"}, {7, "0.005"}}},
     {44, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {6, "0.05"}, {7, "0.02"}, {8, "0.02"}, {9, "0.005"}}},
-    {51, Outcome::Refused},
-    {52, Outcome::Refused},
-    {53, Outcome::Refused},
-    {54, Outcome::Refused},
-    {61, Outcome::Refused},
-    {62, Outcome::Refused},
-    {63, Outcome::Refused},
-    {64, Outcome::Refused},
-    {66, Outcome::Refused},
+    // Potential steps: no quiet time, 0.5 s before and 1 s after the step at 20 ms.
+    {51, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {52, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {53, Outcome::NoDialogAfterReset},
+    {54, Outcome::NoDialogAfterReset},
+    {61, Outcome::NoDialogAfterReset},
+    {62, Outcome::NoDialogAfterReset},
+    {63, Outcome::NoDialogAfterReset},
+    {64, Outcome::NoDialogAfterReset},
+    {66, Outcome::NoDialogAfterReset},
     {71, Outcome::Refused},
     {72, Outcome::Refused},
     {73, Outcome::Refused},
@@ -75,8 +77,8 @@ const TechniqueRow kRows[] = {
     {84, Outcome::Refused},
     {85, Outcome::Refused},
     {86, Outcome::Refused},
-    {91, Outcome::Refused},
-    {92, Outcome::Refused},
+    {91, Outcome::NoDialogAfterReset},
+    {92, Outcome::NoDialogAfterReset},
     {101, Outcome::NoDialog},
     {106, Outcome::NoDialog},
     // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
@@ -101,12 +103,12 @@ const TechniqueRow kRows[] = {
     {172, Outcome::Refused},
     {181, Outcome::Refused},
     {200, Outcome::Runs},
-    {206, Outcome::Refused},
-    {207, Outcome::Refused},
+    {206, Outcome::NoDialogAfterReset},
+    {207, Outcome::NoDialogAfterReset},
     {211, Outcome::Refused},
     {212, Outcome::Refused},
-    {220, Outcome::Refused},
-    {221, Outcome::Refused},
+    {220, Outcome::NoDialogAfterReset},
+    {221, Outcome::NoDialogAfterReset},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
     {271, Outcome::Refused},
@@ -187,7 +189,7 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
-            confirmParameters(row.entries);
+            confirmParameters(row.entries, row.named);
         }
     }
 

@@ -345,6 +345,19 @@ TEST(TextExport, FastCyclingStatisticsPerCycle)
                                        "1.000000E1    9.000000E0    1.000000E0    -5.000000E-1  50.000000     "
                                        "1.250000      1.000000      2.000000E0    -1.000000E0   50.000000"));
 
+    // Nothing charged: both efficiencies leave their zones empty rather than print a division by 0.
+    auto measured = c.host.cycleStatistics;
+    c.host.cycleStatistics = [&](std::int32_t k, CycleStatistics& s) {
+        measured(k, s);
+        s.m充电电量 = 0;
+        s.m充电能量 = 0;
+        return true;
+    };
+    const QStringList idle = c.lines();
+    ASSERT_EQ(idle.size(), 2);
+    EXPECT_EQ(idle[1].split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 13) << idle[1].toStdString();
+    c.host.cycleStatistics = measured;
+
     // With the head: no "序号" caption before the title.
     c.options.Check_文件头及序号 = true;
     const QStringList withHead = c.lines();

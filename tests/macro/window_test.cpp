@@ -1,4 +1,5 @@
 // The macro window offscreen: its controls by name and caption, and what a fresh window shows.
+#include "core/run_state.h"
 #include "core/user_messages.h"
 #include "macro/macro_window.h"
 #include "core/virtual_clock.h"
@@ -7,6 +8,8 @@
 #include "script_fixture.h"
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QPalette>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -138,6 +141,59 @@ TEST_F(Window, OpeningThroughTheButtonAndClickingAStep)
     window.show();
     EXPECT_EQ(items(stepList), QStringList{QStringLiteral("断开电极等待")});
     EXPECT_EQ(steps->count(), 1);
+}
+
+// While a macro runs the editor is locked and the window stays; 停止 gives it back.
+TEST_F(Window, RunLocksTheEditorAndRefusesClosingUntilStopped)
+{
+    window.show();
+    messages.answers = {MsgAnswer::No}; // the new script is not saved first
+    child<QAbstractButton>("Cmd_运行")->click();
+    EXPECT_EQ(child<QLineEdit>("Text_状态")->text(), kRunningStatus);
+    for (const char* name : kEditorControls)
+        EXPECT_FALSE(child<QWidget>(name)->isEnabled()) << name;
+    EXPECT_FALSE(child<QWidget>("Cmd_运行")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("List_工作步骤")->isEnabled());
+    auto* stop = child<QAbstractButton>("Cmd_停止");
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_EQ(stop->palette().color(QPalette::Button), QColor(0, 255, 255));
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+
+    stop->click();
+    EXPECT_EQ(child<QLineEdit>("Text_状态")->text(), kEditingStatus);
+    for (const char* name : kEditorControls)
+        EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
+    EXPECT_TRUE(window.close());
+}
+
+// The countdown hides itself once it has run out, which ends the program's modal wait;
+// closing it early ends the countdown.
+TEST_F(Window, TheCountdownWindowFollowsItsCountdown)
+{
+    MacroCountdown countdown;
+    MacroCountdownWindow shown(countdown);
+    EXPECT_EQ(shown.objectName(), QStringLiteral("frm监测开路电位"));
+    countdown.mMonitorTime = 1;
+    countdown.Form_Load();
+    shown.show();
+    auto* time = shown.findChild<QLabel*>(QStringLiteral("Label_倒计时"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), QStringLiteral("正在监测开路电位，倒计时： 1"));
+    RunState run;
+    run.gOpenCircuitE = 0.5f;
+    float openE = 0;
+    countdown.倒计时触发(run, openE);
+    EXPECT_TRUE(shown.isVisible());
+    countdown.倒计时触发(run, openE);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_EQ(shown.findChild<QLabel*>(QStringLiteral("Label_OpenE"))->text(), QStringLiteral("开路电位(V) = 0.500"));
+
+    countdown.mMonitorTime = 5;
+    countdown.Form_Load();
+    shown.show();
+    shown.close();
+    EXPECT_FALSE(countdown.open());
 }
 
 } // namespace

@@ -169,8 +169,8 @@ DialogSpec makeSpec()
     s.afterActivation = afterActivation;
     s.checkAll = applyAcFields;
     s.derive = deriveTimeAll;
-    s.factoryKeepsParaState = true;
-    s.keepsCaption = true;
+    s.factory = FactoryOnActivation::LoadOnly;
+    s.title = TitleKind::None; // its title label is its own
     return s;
 }
 

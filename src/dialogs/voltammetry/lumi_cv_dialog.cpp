@@ -150,7 +150,7 @@ DialogSpec makeSpec()
     s.derive = derive;
     s.install = install;
     s.afterLostFocus = afterLostFocus;
-    s.factoryKeepsParaState = true;
+    s.factory = FactoryOnActivation::LoadOnly;
     s.width = 7600;
     return s;
 }

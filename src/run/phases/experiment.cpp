@@ -13,6 +13,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
       sweep(phases), pulse(phases, sweep.secondElectrode()),
+      step(phases, sweep.secondElectrode()),
       clean(s, p, setup, runStart.calibration, runStart.start, ui),
       calibrationOutput(s, p, setup, runStart.calibration, runStart.start)
 {
@@ -27,6 +28,7 @@ Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
       sweep(phases), pulse(phases, sweep.secondElectrode()),
+      step(phases, sweep.secondElectrode()),
       clean(s, p, setup, runStart.calibration, runStart.start, ui),
       calibrationOutput(s, p, setup, runStart.calibration, runStart.start)
 {
@@ -52,6 +54,7 @@ void Experiment::wire(RunUi& ui)
     acquireHost.SetCurrentRange = [this](std::int32_t index) { setup.SetCurrentRange(index); };
     acquireHost.setPanel2 = [&ui](const QString& text) { ui.setPanel(Panel::Log, text); };
     acquireHost.setPanel3 = [&ui](const QString& text) { ui.setPanel(Panel::Samples, text); };
+    acquireHost.menu_ZoomScale = [&ui] { ui.zoomScale(); };
     acquireHost.progressFill = [&ui](double x, double y, int qbColor) {
         ui.progressFill(0, 0, x, y, qbColorRgb(qbColor));
     };
@@ -65,6 +68,7 @@ void Experiment::wire(RunUi& ui)
     host.menu_Stop = [this] { seq.menu_Stop(); };
     sweep.registerOn(seq.phases());
     pulse.registerOn(seq.phases());
+    step.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
     timers.setEnabled(true);
 }

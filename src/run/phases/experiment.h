@@ -9,6 +9,7 @@
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
 #include "run/phases/pulse_phases.h"
+#include "run/phases/step_phases.h"
 #include "run/phases/sweep_phases.h"
 #include "run/run_start.h"
 #include "run/sequencer.h"
@@ -69,6 +70,7 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+    StepPhases step;
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
 

@@ -30,6 +30,7 @@ struct PhaseOptions {
     bool allowRangeDown = false; // FG "允许向下调整量程"
     bool runAdaptive = false;    // gRunDisplayMode is "运行时自适应显示图形"
     float gFilterFreq = 0;       // Hz; 0 or -1: no input filter
+    bool coulometryQuiet = false; // the coulometry dialog's Check_Quiet: residual current from the quiet time
 };
 
 // What the phases need of the main window and the other windows beyond RunUi. Every
@@ -52,6 +53,8 @@ struct PhaseHost {
     // Technique 15: the anodic-limit label, its text box showing the value, its button.
     std::function<void(float)> showAnodicLimit;
     std::function<void()> timeXAxis; // X axis "X-时间" ticked, gWorkX := gWorkTime
+    // With the current expander: its relay mirrors mJMA .. mJMF cleared (open circuit).
+    std::function<void()> clearExpanderRelays;
 
     // Luminescence detector on USB.
     std::function<void(int readMs, int writeMs)> usbSetTimeout;

@@ -1,0 +1,177 @@
+#include "dialogs/steps/potential_step_dialog.h"
+
+#include "dialog_fakes.h"
+#include "dialogs/param_dialog_model.h"
+#include "technique/entry_check.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kvn;
+using namespace kvn::dialogs;
+using kvn::test::DialogWorld;
+using kvn::test::FakeDialogHost;
+
+namespace {
+
+const QString kEnter = QStringLiteral("Cmd_Enter");
+const QString kBeforeJump = QStringLiteral("Check_BeforeJump");
+
+// One step dialog, loaded and activated as the parameter menu shows it.
+struct Opened {
+    DialogWorld world;
+    FakeDialogHost host;
+    std::unique_ptr<ParamDialogModel> model;
+    int hidden = 0;
+    std::vector<QString> focused;
+
+    explicit Opened(const DialogSpec& spec, std::int32_t code, bool e2Module = false)
+    {
+        if (e2Module)
+            host.e2 = kHasE2Module;
+        gTechnicPara.plnumtechnic = code;
+        model = std::make_unique<ParamDialogModel>(spec, host);
+        model->onHide = [this] { ++hidden; };
+        model->onFocus = [this](const QString& name) { focused.push_back(name); };
+        model->activate();
+        world.messages.shown.clear();
+    }
+    // Typing into a box by its name.
+    void set(const char* box, const char* text)
+    {
+        const QString name = QString::fromUtf8(box);
+        for (const FieldSpec& f : model->spec().fields)
+            if (fieldName(f) == name) {
+                model->setFieldText(f.index, QString::fromUtf8(text));
+                return;
+            }
+        ADD_FAILURE() << "no field " << box;
+    }
+    QString text(const char* box) const { return model->text(QString::fromUtf8(box)); }
+    std::uint32_t color(const char* box) const { return model->control(QString::fromUtf8(box)).color; }
+    bool ok()
+    {
+        const int before = hidden;
+        model->click(kEnter);
+        return hidden > before;
+    }
+    QString lastMessage() const { return world.messages.shown.empty() ? QString() : world.messages.shown.back().text; }
+};
+
+// The factory example as the dialog shows it: named boxes, step times as seconds.
+TEST(SingleStepDialog, ShowsTheExampleInItsNamedBoxes)
+{
+    Opened d(singleStepDialog(), 51);
+    EXPECT_EQ(d.text("Text_PeriodP"), QStringLiteral("0.02"));
+    EXPECT_EQ(d.text("Text_QuietEEEE"), QStringLiteral("-0.2"));
+    EXPECT_EQ(d.text("Text_Step1Eeee"), QStringLiteral("0.5"));
+    EXPECT_EQ(d.text("Text_Step1Time"), QStringLiteral("10."));
+    EXPECT_EQ(d.text("Label_Step1Time"), QStringLiteral("阶跃时间(S)"));
+    EXPECT_EQ(d.text("Option_E2模式(2)"), QStringLiteral("E2与E1同步阶跃 E2=E1"));
+    EXPECT_EQ(d.text("Option_E2模式(1)"), QStringLiteral("E2恒定电位 E2独立设置"));
+    EXPECT_EQ(d.model->caption(), QStringLiteral("设定参数--单电位阶跃计时电流法"));
+    EXPECT_EQ(gParaState, ParaEditing);
+}
+
+// The box before the step: ticked it records samples before the step (one second when
+// there were none), unticked none whatever its box holds; the times round to whole samples.
+TEST(SingleStepDialog, RecordBeforeTheStepAndTheSampleCounts)
+{
+    struct Case {
+        bool before;
+        const char* period;
+        const char* step0;
+        const char* step1;
+        std::int32_t t0, t1;
+    };
+    const Case cases[] = {
+        {true, "0.02", "1", "10", 50, 500},
+        {false, "0.02", "1", "2", 0, 100},
+        {true, "0.25", "0.375", "0.625", 2, 2}, // 1.5 and 2.5 samples: halves to even
+        {true, "0.02", "1", "0", 50, 1},        // a step time of 0 is one sample
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step1);
+        Opened d(singleStepDialog(), 51);
+        d.model->setChecked(kBeforeJump, c.before);
+        EXPECT_EQ(d.model->enabled(QStringLiteral("Text_Step0Time")), c.before);
+        d.set("Text_PeriodP", c.period);
+        d.set("Text_QuietTime", "3");
+        d.set("Text_Step0Time", c.step0);
+        d.set("Text_Step1Time", c.step1);
+        ASSERT_TRUE(d.ok()) << d.lastMessage().toStdString();
+        EXPECT_EQ(gStepTime[0], c.t0);
+        EXPECT_EQ(gStepTime[1], c.t1);
+        EXPECT_EQ(gTechnicPara.NumCondition0En, c.before ? 1 : 0);
+        EXPECT_EQ(gTechnicPara.NumSaInCurve, c.t0 + c.t1 + 1);
+        EXPECT_FLOAT_EQ(gTechnicPara.TimeAll, 3 + gTechnicPara.piTimeEnrich +
+                                                  gTechnicPara.piperiodP * float(c.t0 + c.t1 + 1));
+        EXPECT_FLOAT_EQ(gStepValue[0], gTechnicPara.piEvQuiet);
+        EXPECT_EQ(gParaDialogOK, -1);
+    }
+    // Ticking the box with no samples before the step gives one second of them.
+    Opened d(singleStepDialog(), 52);
+    d.model->setChecked(kBeforeJump, false);
+    EXPECT_EQ(gStepTime[0], 0);
+    d.model->setChecked(kBeforeJump, true);
+    EXPECT_EQ(gStepTime[0], 50);
+    EXPECT_EQ(d.text("Text_Step0Time"), QStringLiteral("1."));
+}
+
+// Refusals through the entry checks: the field red and focused, its own message, the fields
+// before it stored and those after it not.
+TEST(SingleStepDialog, RefusalsStopAtTheFirstField)
+{
+    struct Case {
+        bool e2;
+        const char* box;
+        const char* text;
+        const char* message; // null: accepted
+    };
+    const Case cases[] = {
+        {false, "Text_PeriodP", "0.0005", nullptr},
+        {true, "Text_PeriodP", "0.0005", "<采样间隔>超限：[0.001,100.]"},
+        {false, "Text_PeriodP", "0.00001", "<采样间隔>超限：[0.00005,100.]"},
+        {false, "Text_QuietTime", "abc", "请输入数字！"},
+        {false, "Text_Step1Eeee", "13", "<阶跃电位>超限：[-12.8,12.8]"},
+        {false, "Text_Step1Time", "320000.25", "该阶跃的样点数 = 1280001，已超限(1280000点)！请减少<阶跃时间>或增大<采样间隔>。"},
+        {false, "Text_Step1Time", "320000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        Opened d(singleStepDialog(), 51, c.e2);
+        if (c.e2)
+            d.model->selectOption("Option_E2模式", 1);
+        d.set("Text_PeriodP", "0.25");
+        d.set("Text_QuietEEEE", "-0.3");
+        d.set("Text_Step1Eeee", "0.4");
+        gStepValue[1] = 0;
+        d.set(c.box, c.text);
+        EXPECT_EQ(d.ok(), c.message == nullptr);
+        if (!c.message) {
+            EXPECT_TRUE(d.world.messages.shown.empty()) << d.lastMessage().toStdString();
+            continue;
+        }
+        EXPECT_EQ(d.lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(d.color(c.box), kEntryRed);
+        ASSERT_FALSE(d.focused.empty());
+        EXPECT_EQ(d.focused.back(), QString::fromUtf8(c.box));
+        // The quiet potential comes before every refused box but the period; the step
+        // potential after the quiet time.
+        const bool periodRefused = QString::fromUtf8(c.box) == QStringLiteral("Text_PeriodP");
+        EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, periodRefused ? -0.2f : -0.3f);
+        const bool stepAfter = QString::fromUtf8(c.box) != QStringLiteral("Text_Step1Time");
+        EXPECT_FLOAT_EQ(gStepValue[1], stepAfter ? 0.0f : 0.4f);
+        // The next 确定 sets the tested boxes black again before it tests them.
+        d.set(c.box, QString::fromUtf8(c.box) == QStringLiteral("Text_QuietTime") ? "2" : "0.02");
+        if (QString::fromUtf8(c.box) == QStringLiteral("Text_Step1Eeee"))
+            d.set(c.box, "0.4");
+        if (QString::fromUtf8(c.box) == QStringLiteral("Text_Step1Time"))
+            d.set(c.box, "10");
+        EXPECT_TRUE(d.ok()) << d.lastMessage().toStdString();
+        EXPECT_EQ(d.color(c.box), kEntryBlack);
+    }
+}
+
+} // namespace
