@@ -35,6 +35,7 @@ process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile process
 analysis/impedance_fit: core experiment
 macro:              core technique experiment
+service:            core
 app:                *
 EOF
 

@@ -8,6 +8,7 @@
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
+#include "service/calibration/potential_calibration.h"
 #include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
 #include "sim/detector_service.h"
@@ -279,6 +280,26 @@ std::vector<Seed> macroScriptSeeds()
             {"cut", three.left(three.size() / 2)}};
 }
 
+// Potential calibration files: one as the dialog saves it, one saved with no instrument,
+// one with a range line that does not read, and one cut short.
+std::vector<Seed> potCalSeeds()
+{
+    using namespace service;
+    const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 2));
+    PotentialCalibration c;
+    c.reset();
+    c.gCalZero1600() = -0.00012f;
+    c.gCalGain1600() = 1.0002f;
+    c.zero[3] = 1e-05f;
+    const QByteArray saved = writePotCalFile(c, QStringLiteral("2024060113"), when);
+    QByteArray odd = saved;
+    odd.replace("\"1600\",-0.00012", "\"1600.0\",abc");
+    return {{"saved", saved},
+            {"no-instrument", writePotCalFile(c, QStringLiteral("未知"), when)},
+            {"odd-range", odd},
+            {"cut", saved.left(saved.size() / 2)}};
+}
+
 // Pulse streams: the head of the target (handler, part lengths, window, lead offsets,
 // capacity, array size, tick, E2 mode), then the readings of whole periods.
 std::vector<Seed> pulseHandlerSeeds()
@@ -331,6 +352,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_pulse_handlers", pulseHandlerSeeds},
     {"fuzz_ac_handler", acHandlerSeeds},
     {"fuzz_macro_script", macroScriptSeeds},
+    {"fuzz_pot_cal_file", potCalSeeds},
 };
 
 } // namespace

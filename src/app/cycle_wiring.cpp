@@ -2,7 +2,9 @@
 
 #include "app/file_wiring.h"
 #include "app/main_window.h"
+#include "analysis/cycling_view_window.h"
 #include "app/plot_wiring.h"
+#include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
 #include "datafile/file_menu.h"
 #include "datafile/text_export.h"
@@ -13,7 +15,9 @@
 #include "view/view_control.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <vector>
 
@@ -32,6 +36,9 @@ const QString kLast = QStringLiteral("Cmd_最后循环");
 const QString kApply = QStringLiteral("Cmd_153应用");
 const QString kStartLabel = QStringLiteral("Label_起始循环");
 const QString kStartBox = QStringLiteral("Text_起始循环");
+const QString kCyclingView = QStringLiteral("frm_显示161恒流循环");
+const QString kCapacitorDialog = QStringLiteral("frm_修改电容属性");
+constexpr int kMeasureButton = 35;
 
 // A run fills at most this many start entries before the display needs them.
 constexpr std::size_t kRunDisplayStarts = 5000;
@@ -98,10 +105,11 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
     process::CycleTable& table;
     process::CycleControls controls;
     std::vector<QMetaObject::Connection> connections;
+    QPointer<analysis::CyclingViewWindow> view;
 };
 
 CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
-                         TechniqueWiring& technique)
+                         TechniqueWiring& technique, SettingsWindows& settings)
     : d(std::make_unique<Parts>(f1, experiment, plot, files, technique))
 {
     Parts& p = *d;
@@ -135,6 +143,46 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
     FileMenuHost& fh = files.menu().host;
     fh.FindCycleStarts = h.FindCycleStarts;
     fh.FindChargeStarts = h.FindChargeStarts;
+    // A file read unloads the view as its close box does.
+    fh.closeResultViews = [&p, before = fh.closeResultViews] {
+        call(before);
+        if (p.view)
+            p.view->closeView();
+    };
+
+    f1.windows.add(kCyclingView, [this, &f1, &plot, &settings] {
+        Parts& p = *d;
+        analysis::CyclingViewHost host;
+        host.menu_ZoomScale_Click = [&f1] { call(f1.hooks.menu_ZoomScale_Click); };
+        host.menu_ZoomFull_Click = [&f1] { call(f1.hooks.menu_ZoomFull_Click); };
+        host.制作电容量等效串阻周期曲线 = [this](bool xIsTime) { 制作电容量等效串阻周期曲线(xIsTime); };
+        host.setCurrentOverlay = [&settings](bool on) { settings.FG.options.Check_叠加电流曲线 = on; };
+        host.setMainFrame = [&f1](bool on) {
+            if (QWidget* frame = f1.control(QStringLiteral("Frame_恒流循环充放电")))
+                frame->setVisible(on);
+        };
+        host.clearMainCurrentBox = [&f1] {
+            auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示电流")));
+            if (b && b->isChecked())
+                b->click();
+        };
+        host.releaseMeasure = [&f1] {
+            f1.setMenuChecked(QStringLiteral("menu_MeasureData"), false);
+            if (QAction* b = f1.toolButton(kMeasureButton))
+                b->setChecked(false);
+        };
+        host.showCapacitorDialog = [&f1] {
+            if (!f1.windows.has(kCapacitorDialog))
+                return false;
+            f1.windows.show(kCapacitorDialog, ShowMode::Modal);
+            return true;
+        };
+        PlotSwitches& sw = plot.inputs().sw;
+        p.view = new analysis::CyclingViewWindow(
+            &f1, {p.controls, sw.gCycleDispMode, sw.gf_CycleByCycle, f1.pub.mf_叠显161, plot.state().m电流坐标指数},
+            std::move(host));
+        return p.view.data();
+    });
 
     technique.evaluateCycle = [&c](std::int32_t k) {
         c.精密计算电容串阻周期点数(k);
@@ -164,6 +212,7 @@ CycleWiring::~CycleWiring()
     for (const char* item : {"menu_Cut最初", "menu_Cut最后", "menu_Cut未显示"})
         h.menuCommands.erase(QString::fromUtf8(item));
     d->files.cycleStatistics = nullptr;
+    d->files.menu().host.closeResultViews = nullptr;
     d->files.menu().host.FindCycleStarts = nullptr;
     d->files.menu().host.FindChargeStarts = nullptr;
     d->technique.evaluateCycle = nullptr;

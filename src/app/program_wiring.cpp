@@ -32,6 +32,8 @@
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
 #include "plot/plot_state.h"
+#include "service/calibration/potential_calibration_form.h"
+#include "service/screens/potential_calibration_window.h"
 #include "technique/factory_examples.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_para.h"
@@ -56,7 +58,7 @@ struct ProgramWiring::Parts {
           overlays(f1, experiment.experiment(), plot, files, settings),
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
-          cycles(f1, experiment.experiment(), plot, files, technique),
+          cycles(f1, experiment.experiment(), plot, files, technique, settings),
           measure(f1, experiment.experiment(), plot),
           view(f1, experiment.experiment(), plot, files, link),
           macro(f1, experiment, files, technique, clock),
@@ -110,7 +112,53 @@ struct ProgramWiring::Parts {
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
+    // The potential calibration in force: its dialog and file, the pitting-potential run's
+    // set-up and that technique's data files read and write it.
+    service::PotentialCalibration potentialCalibration;
+    service::PotentialCalibrationForm potentialCalibrationForm{potentialCalibration, service::potCalFilePath(),
+                                                               potentialCalibrationHost()};
+    service::PotentialCalibrationHost potentialCalibrationHost()
+    {
+        service::PotentialCalibrationHost h;
+        h.readSerialNumber = [this] {
+            identity.ReadSerialNumber();
+            return identity.state.gSerialNumber;
+        };
+        h.stopSampling = [this] { link.SendSampleRun(0, 0); };
+        h.waitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
+        h.outputCalibrationPotential = [this](float e) {
+            gTechnicPara.piEvEnrich = e;
+            f1.输出标定电位();
+        };
+        h.changePotentialOnly = [this](float e) {
+            gTechnicPara.piEvEnrich = e;
+            f1.只改变电位();
+        };
+        h.now = [] { return QDateTime::currentDateTime(); };
+        return h;
+    }
+    void wirePotentialCalibration();
 };
+
+void ProgramWiring::Parts::wirePotentialCalibration()
+{
+    const QString name = service::kPotentialCalibrationWindow;
+    f1.windows.add(name, [this] { return new service::PotentialCalibrationWindow(potentialCalibrationForm); });
+    // The pitting-potential set-up reads the file in force now; a dialog not made yet is
+    // made first, and its load reads the file as well.
+    experiment.experiment().host.readPotentialCalibration = [this, name] {
+        auto* w = dynamic_cast<service::PotentialCalibrationWindow*>(f1.windows.window(name));
+        potentialCalibrationForm.读入标定电位电流();
+        if (w)
+            w->refresh();
+    };
+    // Such an experiment's file carries the calibration; opening one puts it in force.
+    FileMenuHost& h = files.menu().host;
+    h.potentialCalibration = [this] { return std::optional(potentialCalibration.interleaved()); };
+    h.setPotentialCalibration = [this](const filemenu::PotentialCalibration& values) {
+        potentialCalibration.setInterleaved(values);
+    };
+}
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
                              platform::UsbDetectorLink* detector)
@@ -181,6 +229,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.f1.windows.add(QStringLiteral("FStd1"), [&p, help] {
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
     });
+    p.wirePotentialCalibration();
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;

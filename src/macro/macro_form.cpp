@@ -43,20 +43,71 @@ void MacroForm::Form_Load()
     mScriptPath = defaultMacroScriptPath(mScriptPath, dataFolder());
     Text_文件夹 = GetFileDir(mScriptPath);
     Text_文件名 = GetFileBaseName(mScriptPath);
-    addSelectedMethod();
+    Cmd_添加方法_Click();
     Text_状态 = kEditingStatus;
 }
 
-void MacroForm::addSelectedMethod()
+void MacroForm::Cmd_添加方法_Click()
 {
+    if (editorLocked)
+        return;
     mUnsaved = true;
-    const QString text = List_方法库.selectedText();
-    if (text.isEmpty())
+    const int before = List_工作步骤.ListIndex;
+    const int after = addMacroStep(mSteps, macroLibrary(), List_方法库.selectedText(), before);
+    if (after != before)
+        showEdited(after);
+}
+
+void MacroForm::Cmd_删除工作步骤_Click()
+{
+    if (editorLocked)
         return;
-    if (mSteps.appendFromLibrary(macroLibrary(), MacroMethodCode(text)) < 0)
+    mUnsaved = true;
+    const int before = List_工作步骤.ListIndex;
+    if (before < 0 || before >= mSteps.count())
         return;
-    List_工作步骤.items << text;
-    List_工作步骤_Click(static_cast<int>(List_工作步骤.items.size()) - 1);
+    showEdited(deleteMacroStep(mSteps, before));
+}
+
+void MacroForm::Cmd_上移_Click()
+{
+    if (editorLocked)
+        return;
+    mUnsaved = true;
+    const int before = List_工作步骤.ListIndex;
+    const int after = moveMacroStepUp(mSteps, before);
+    if (after != before)
+        showEdited(after);
+}
+
+void MacroForm::Cmd_下移_Click()
+{
+    if (editorLocked)
+        return;
+    mUnsaved = true;
+    const int before = List_工作步骤.ListIndex;
+    const int after = moveMacroStepDown(mSteps, before);
+    if (after != before)
+        showEdited(after);
+}
+
+void MacroForm::Cmd_修改参数_Click(const std::function<void(int step)>& showDialog)
+{
+    if (editorLocked)
+        return;
+    mUnsaved = true;
+    const int n = List_工作步骤.ListIndex;
+    if (n < 0 || n >= mSteps.count())
+        return;
+    if (showDialog)
+        showDialog(n);
+    ShowMacroStep();
+}
+
+void MacroForm::showEdited(int selected)
+{
+    List_工作步骤.items = mSteps.methodNames();
+    List_工作步骤_Click(selected);
 }
 
 void MacroForm::List_工作步骤_Click(int index)

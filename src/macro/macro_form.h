@@ -73,9 +73,19 @@ public:
     // The Click of List_工作步骤: the selected step's method and parameters in List_参数.
     void ShowMacroStep();
     void List_工作步骤_Click(int index);
-    // Appends the method selected in List_方法库 as the next step; refused (nothing changes
-    // but the unsaved flag) when the table is full.
-    void addSelectedMethod();
+    // The editing buttons. Each press sets the unsaved flag; an edit that cannot apply (no
+    // method or no step selected, the table full, the first step up, the last one down)
+    // changes nothing else. The step list follows the table and the new selection is shown.
+    // While the editor is locked they do nothing at all.
+    // Cmd_添加方法: the method selected in List_方法库 appended as the next step.
+    void Cmd_添加方法_Click();
+    void Cmd_删除工作步骤_Click();
+    void Cmd_上移_Click();
+    void Cmd_下移_Click();
+    // Cmd_修改参数: frm宏设参 shown modally for the selected step (showDialog returns when it
+    // has closed), then the step shown again. Without a selected step there is nothing to
+    // edit and no dialog.
+    void Cmd_修改参数_Click(const std::function<void(int step)>& showDialog);
 
     void Cmd_存储宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages);
     void Cmd_打开宏方法脚本文件_Click(FileChooser& chooser, UserMessages& messages);
@@ -109,6 +119,8 @@ public:
 
 private:
     void showFileBoxes();
+    // After an edit: the step list as the table holds it, the step selected and shown.
+    void showEdited(int selected);
 
     MacroSteps& mSteps;
     QString& mScriptPath;

@@ -7,8 +7,6 @@
 #include <QByteArrayView>
 #include <QSaveFile>
 
-#include <cfloat>
-#include <cmath>
 #include <initializer_list>
 
 namespace kvn::macro {
@@ -114,16 +112,6 @@ private:
     bool mPastEnd = false;
 };
 
-// The leading numeric part of a value item; a value beyond single precision reads as 0,
-// as a conversion that overflows leaves its target as it was.
-float valueOf(const QByteArray& item)
-{
-    const double v = readValueText(fromGbk(item));
-    if (!std::isfinite(v) || std::fabs(v) > FLT_MAX)
-        return 0.0f;
-    return static_cast<float>(v);
-}
-
 bool matchesLibrary(const MacroSteps& steps, const MacroMethodLibrary& lib)
 {
     for (int i = 0; i < kMacroSteps && !steps.name(0, i).isEmpty(); ++i) {
@@ -204,7 +192,7 @@ bool parseMacroScript(const QByteArray& bytes, const MacroMethodLibrary& lib, Ma
             const QByteArray value = r.next();
             if (r.pastEnd())
                 return false;
-            out.set(k, i, fromGbk(name), valueOf(value));
+            out.set(k, i, fromGbk(name), stepValueOf(fromGbk(value)));
         }
         // A step without a method would end the script in the middle of the list.
         if (out.name(0, i).isEmpty())

@@ -51,4 +51,24 @@ struct MacroSteps {
     bool operator==(const MacroSteps&) const = default;
 };
 
+// The value of a value text as a step holds it: its leading numeric part (0 when there is
+// none), and 0 for a number beyond single precision, as a conversion that overflows leaves
+// its target as it was.
+float stepValueOf(const QString& text);
+
+// The editor's operations on the step table. Each takes the selected step (-1: none) and
+// gives the step to select afterwards; an operation that cannot apply changes nothing and
+// gives the selection back.
+
+// Appends the library method of that name as the next step; refused when the name is not a
+// method (nothing selected in the method list) or all 101 steps are in use.
+int addMacroStep(MacroSteps& steps, const MacroMethodLibrary& lib, const QString& method, int selected);
+// Removes the selected step: the later ones move down by one and step 100 is emptied. The
+// same number stays selected, or the new last step when the last one went (-1 when none is
+// left).
+int deleteMacroStep(MacroSteps& steps, int selected);
+// Swaps the selected step with the one before or after it (all 21 names and values).
+int moveMacroStepUp(MacroSteps& steps, int selected);
+int moveMacroStepDown(MacroSteps& steps, int selected);
+
 } // namespace kvn::macro

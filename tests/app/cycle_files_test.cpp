@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace kvn::app::test {
@@ -242,6 +243,59 @@ TEST(CycleFiles, ARunLocksTheWindowControlsAndClearsTheTableUntilItEnds)
     EXPECT_FALSE(r.w.control(QStringLiteral("Cmd_最初循环"))->isHidden());
     EXPECT_FALSE(r.w.control(QStringLiteral("Label_起始循环"))->isHidden());
     EXPECT_TRUE(r.w.control(QStringLiteral("Text_起始循环"))->isEnabled());
+}
+
+TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWindow)
+{
+    CycleFilesRig r;
+    r.open161(6, "fast.kv8");
+    QWidget* frame = r.w.control(QStringLiteral("Frame_恒流循环充放电"));
+    ASSERT_TRUE(frame && frame->isVisible());
+
+    r.w.runMenuCommand(QStringLiteral("menu_选相显示"));
+    QWidget* view = r.w.findChild<QWidget*>(QStringLiteral("frm_显示161恒流循环"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("显示 测量 统计"));
+    EXPECT_FALSE(frame->isVisible());
+    auto result = [view] { return view->findChild<QPlainTextEdit*>(QStringLiteral("Text_显示结果"))->toPlainText(); };
+    // The window of the view's boxes: cycles 1 and 2, the first evaluated.
+    EXPECT_EQ(r.first(), 1);
+    EXPECT_EQ(r.count(), 2);
+    EXPECT_TRUE(result().startsWith(QStringLiteral("充电时间(S) = 1.\n放电时间(S) = 1.\n电量效率(%) = 100.\n"
+                                                   "2圈循环保持率(%) = 100.\n充电电容(F) = 0.5")))
+        << result().toStdString();
+
+    const QImage window = r.picture();
+    auto mode = [view](int k) {
+        view->findChild<QRadioButton*>(QStringLiteral("Option_显示模式(%1)").arg(k))->click();
+    };
+    mode(1);
+    EXPECT_TRUE(r.w.pub.mf_叠显161);
+    const QImage folded = r.picture();
+    EXPECT_NE(folded, window);
+    mode(2);
+    EXPECT_EQ(r.plot.inputs().cycles.gCycleCurveCount, 6);
+    EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 2);
+    EXPECT_NE(r.picture(), folded);
+    mode(7);
+    EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 7);
+
+    view->close();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(r.w.pub.mf_叠显161);
+    EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 0);
+    EXPECT_FALSE(r.w.toolButton(35)->isChecked());
+
+    // "测量图形数据" opens it as well, and reading a file closes it the same way.
+    r.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+    r.chooser.answers.push_back(r.path("fast.kv8"));
+    r.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(frame->isVisible());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "plot/plot_engine.h"
 #include "plot/plot_state.h"
 #include "process/calculus.h"
+#include "process/curve_operations.h"
 #include "process/side_panels.h"
 #include "process/smooth.h"
 #include "program_rig.h"
@@ -519,4 +520,31 @@ TEST(MathForms, BaselineMovesByItsButtonsShowsByTheBoxesAndIsSubtracted)
     p.saveAndReopen("baseline.kv8");
     for (std::size_t i = 0; i < y.size(); ++i)
         EXPECT_NEAR(p.y()[i], corrected[i], 1e-6f + std::fabs(corrected[i]) * 1e-5f) << i;
+}
+
+TEST(MathForms, AfterABaselineABlankSubtractionWithoutAFileFindsNoBlank)
+{
+    CutRig p;
+    p.runSixSegments(true);
+    // A blank of the same count went through the slot before.
+    const QString blank = p.home.filePath(QStringLiteral("blank.kv8"));
+    p.chooser.answers.push_back(blank);
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    p.chooser.answers.push_back(blank);
+    p.w.runMenuCommand(QStringLiteral("menu_空白扣除"));
+    ASSERT_EQ(p.plot.curveSlots().gSlotCount[kSlotBlank], gTechnicPara.plptwork) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_基线校正"));
+    QWidget* form = p.w.findChild<QWidget*>(QStringLiteral("frm_显示调整基线"));
+    ASSERT_NE(form, nullptr);
+    form->findChild<QAbstractButton*>(QStringLiteral("Cmd_调(26)"))->click();
+    form->findChild<QAbstractButton*>(QStringLiteral("Cmd_确定"))->click();
+    QCoreApplication::processEvents();
+    const std::vector<float> y = p.y(), y2 = p.y2();
+
+    // The file dialog cancelled: the slot holds the line and the curve, not a blank.
+    p.messages.shown.clear();
+    p.w.runMenuCommand(QStringLiteral("menu_空白扣除"));
+    EXPECT_EQ(p.y(), y);
+    EXPECT_EQ(p.y2(), y2);
+    EXPECT_TRUE(p.messages.sawText(process::CurveOperations::kBlankCountText)) << p.lastMessage();
 }

@@ -99,7 +99,11 @@ struct ProgramRig : Services {
     struct InHome {
         QString folder;
     };
-    explicit ProgramRig(const InHome& home) : Services(home.folder) { begin({}); }
+    explicit ProgramRig(const InHome& home, const sim::InstrumentConfig& config = {})
+        : Services(home.folder), simConfig(config)
+    {
+        begin({});
+    }
 
     // Runs a menu command that opens a modal window; `act` plays the user once it is up.
     void withModal(const QString& command, std::function<void(QWidget&)> act)

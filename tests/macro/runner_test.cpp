@@ -554,7 +554,7 @@ TEST_F(Runner, StopDuringTheRunLeavesItRunningAndStoresNothing)
 TEST_F(Runner, AnUnsavedScriptIsOfferedForSavingAndRunsEitherWay)
 {
     script({200});
-    form.addSelectedMethod(); // an edit: unsaved
+    form.Cmd_添加方法_Click(); // an edit: unsaved
     ASSERT_TRUE(form.unsaved());
     // Yes, then the save dialog is cancelled: the flag stays, the run starts.
     messages.answers = {MsgAnswer::Yes};
