@@ -36,6 +36,8 @@ struct MainWindowHooks {
     // frame, the impedance fit (fitted curve shown, its window open).
     std::function<void()> AutoTafel;
     std::function<void()> OpenImpedanceFit;
+    // The fitted impedance spectrum of the staging triple into curve slot 9, shown.
+    std::function<void()> 显示拟合阻抗谱;
     // Closes the open side panel of the left column (processing, overlay, measurement).
     std::function<void()> CloseProcessPanels; // curve processing
     // Empties the last integral's charge line of the parameter panel (mIntegralText).

@@ -1,10 +1,12 @@
 #include "app/measure_wiring.h"
 
+#include "analysis/impedance_fit/fit_window.h"
 #include "analysis/measure_dispatch.h"
 #include "analysis/measure_line.h"
 #include "app/main_layout.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
+#include "experiment/curve_slots.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
@@ -23,6 +25,7 @@ const QString kMeasure = QStringLiteral("menu_MeasureData");
 const QString kTinMenu = QStringLiteral("menu_测量镀锡量");
 const QString kPeakDisp = QStringLiteral("menu_PeakDisp");
 const QString kTinView = QStringLiteral("frm_显示086调整镀锡量测定时间点");
+const QString kImpedanceFit = QStringLiteral("Frm阻抗拟合");
 constexpr int kMeasureButton = 35;
 
 } // namespace
@@ -30,7 +33,8 @@ constexpr int kMeasureButton = 35;
 struct MeasureWiring::Parts {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot)
         : f1(f1), plot(plot), exp(exp),
-          dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host())
+          dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host()),
+          fit(circuit, exp.work, gTechnicPara.plptwork, plot.curveSlots())
     {
         f1.hooks.menuCommands[kMeasure] = [this] { dispatcher.menu_MeasureData_Click(); };
         f1.hooks.menuCommands[kTinMenu] = [this] { dispatcher.menu_测量镀锡量_Click(); };
@@ -40,12 +44,38 @@ struct MeasureWiring::Parts {
             analysis::Let_mXm(r.peaks, this->f1.pub.mPj, this->exp.work.gWorkX, this->exp.work.gWorkY,
                               gTechnicPara.plptwork, r.tool.line);
         };
+        wireImpedanceFit();
     }
     ~Parts()
     {
         for (const QString& item : {kMeasure, kTinMenu, kPeakDisp})
             f1.hooks.menuCommands.erase(item);
         f1.hooks.Let_mXm = nullptr;
+        f1.hooks.OpenImpedanceFit = nullptr;
+        f1.hooks.显示拟合阻抗谱 = nullptr;
+    }
+
+    // The impedance fit: its window shows the fitted spectrum as slot 9 while it is open.
+    void wireImpedanceFit()
+    {
+        f1.hooks.OpenImpedanceFit = [this] {
+            plot.state().gf_FitShown = true;
+            f1.windows.show(kImpedanceFit, ShowMode::Modeless);
+        };
+        f1.hooks.显示拟合阻抗谱 = [this] {
+            CurveSlots& c = plot.curveSlots();
+            c.X[kSlotFit] = c.gStageX;
+            c.Y[kSlotFit] = c.gStageY;
+            c.Y2[kSlotFit] = c.gStageY2;
+            c.gSlotCount[kSlotFit] = gTechnicPara.plptwork;
+            call(f1.hooks.menu_ZoomScale_Click);
+        };
+        f1.windows.add(kImpedanceFit, [this] {
+            analysis::impedance_fit::FitWindowHost h;
+            h.显示拟合阻抗谱 = [this] { call(f1.hooks.显示拟合阻抗谱); };
+            h.unloaded = [this] { plot.state().gf_FitShown = false; };
+            return new analysis::impedance_fit::ImpedanceFitWindow(fit, std::move(h));
+        });
     }
 
     bool marked(const QString& item) const
@@ -99,6 +129,9 @@ struct MeasureWiring::Parts {
     PlotWiring& plot;
     run::Experiment& exp;
     analysis::MeasureDispatcher dispatcher;
+    // The circuit of the impedance fit and the fit's working values over the work curves.
+    analysis::impedance_fit::ImpedanceModel circuit;
+    analysis::impedance_fit::ImpedanceFit fit;
 };
 
 MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot)

@@ -1,6 +1,7 @@
 #include "macro/macro_window.h"
 
 #include "core/user_messages.h"
+#include "macro/macro_step_dialog_window.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -85,7 +87,8 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
     libraryColumn->addWidget(named(new QLabel(QStringLiteral("方法库"), edit), "Label_方法库"));
     mLibrary = named(new QListWidget(edit), "List_方法库");
     libraryColumn->addWidget(mLibrary);
-    libraryColumn->addWidget(button(edit, "Cmd_添加方法", QStringLiteral("添加方法 ->")));
+    QPushButton* add = button(edit, "Cmd_添加方法", QStringLiteral("添加方法 ->"));
+    libraryColumn->addWidget(add);
 
     QVBoxLayout* stepColumn = column();
     mStepLabel = named(new QLabel(QStringLiteral("工作步骤"), edit), "Label_工作步骤");
@@ -93,9 +96,12 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
     mStepList = named(new QListWidget(edit), "List_工作步骤");
     stepColumn->addWidget(mStepList);
     auto* stepButtons = new QHBoxLayout;
-    stepButtons->addWidget(button(edit, "Cmd_删除工作步骤", QStringLiteral("删除")));
-    stepButtons->addWidget(button(edit, "Cmd_上移", QStringLiteral("上移")));
-    stepButtons->addWidget(button(edit, "Cmd_下移", QStringLiteral("下移")));
+    QPushButton* remove = button(edit, "Cmd_删除工作步骤", QStringLiteral("删除"));
+    QPushButton* up = button(edit, "Cmd_上移", QStringLiteral("上移"));
+    QPushButton* down = button(edit, "Cmd_下移", QStringLiteral("下移"));
+    stepButtons->addWidget(remove);
+    stepButtons->addWidget(up);
+    stepButtons->addWidget(down);
     stepColumn->addLayout(stepButtons);
 
     QVBoxLayout* paramColumn = column();
@@ -103,7 +109,8 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
     mParams = named(new QListWidget(edit), "List_参数");
     mParams->setMinimumWidth(mParams->fontMetrics().horizontalAdvance(QString(26, QChar(0x3000))));
     paramColumn->addWidget(mParams);
-    paramColumn->addWidget(button(edit, "Cmd_修改参数", QStringLiteral("修改参数")));
+    QPushButton* params = button(edit, "Cmd_修改参数", QStringLiteral("修改参数"));
+    paramColumn->addWidget(params);
     top->addWidget(edit);
 
     auto* actions = new QHBoxLayout;
@@ -124,6 +131,22 @@ MacroWindow::MacroWindow(MacroSteps& steps, QString& scriptPath, MacroForm::Serv
         refresh();
     });
     connect(back, &QPushButton::clicked, this, [this] { Cmd_返回_Click(); });
+    const std::pair<QPushButton*, void (MacroForm::*)()> edits[] = {{add, &MacroForm::Cmd_添加方法_Click},
+                                                                   {remove, &MacroForm::Cmd_删除工作步骤_Click},
+                                                                   {up, &MacroForm::Cmd_上移_Click},
+                                                                   {down, &MacroForm::Cmd_下移_Click}};
+    for (const auto& [b, press] : edits)
+        connect(b, &QPushButton::clicked, this, [this, press = press] {
+            (mForm.*press)();
+            refresh();
+        });
+    connect(params, &QPushButton::clicked, this, [this] {
+        mForm.Cmd_修改参数_Click([this](int step) {
+            MacroStepDialogWindow dialog(mForm.steps(), step, this);
+            dialog.exec();
+        });
+        refresh();
+    });
     connect(mRun, &QPushButton::clicked, this, [this] {
         mRunner.Cmd_运行_Click(FileChooser::current(), UserMessages::current());
         refresh();
@@ -149,6 +172,24 @@ void MacroWindow::showEvent(QShowEvent* event)
         refresh();
     }
     QWidget::showEvent(event);
+    Form_Activate();
+}
+
+bool MacroWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void MacroWindow::Form_Activate()
+{
+    constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized;
+    if (windowState() & kNotNormal)
+        setWindowState(windowState() & ~kNotNormal);
+    if (QScreen* s = screen())
+        move(s->geometry().topLeft());
+    mStop->setFocus();
 }
 
 void MacroWindow::closeEvent(QCloseEvent* event)

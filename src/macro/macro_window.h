@@ -29,10 +29,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void refresh();
     void Cmd_返回_Click();
+    // Whenever it comes forward: at normal size in the top left corner of the screen, its
+    // stop button in focus.
+    void Form_Activate();
 
     MacroForm mForm;
     MacroRunner mRunner;

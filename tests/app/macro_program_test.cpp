@@ -5,6 +5,7 @@
 #include "macro/macro_form.h"
 #include "macro/macro_runner.h"
 #include "macro/macro_script.h"
+#include "macro/macro_step_params.h"
 #include "macro/macro_window.h"
 #include "macro/script_fixture.h"
 #include "program_rig.h"
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace kvn::app::test {
@@ -355,6 +359,144 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
     EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, openE - 0.1f);
     EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, openE + 0.1f);
     EXPECT_EQ(dataFiles(), QStringList{QStringLiteral("两次循环_000_塔菲尔图.kv8")});
+}
+
+// The user composes a script in the window, sets its steps' values in the step dialog,
+// saves it, reads it back and runs it.
+struct MacroEditing : MacroRun {
+    void select(QWidget& window, const char* list, int row)
+    {
+        auto* box = window.findChild<QListWidget*>(QString::fromUtf8(list));
+        ASSERT_NE(box, nullptr) << list;
+        box->setCurrentRow(row);
+    }
+    // 修改参数 on step `step`; `act` plays the user in frm宏设参 once it is up.
+    void editStep(QWidget& window, int step, const std::function<void(QWidget&)>& act)
+    {
+        select(window, "List_工作步骤", step);
+        bool acted = false;
+        QTimer::singleShot(0, &window, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("frm宏设参"));
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        click(window, "Cmd_修改参数");
+        EXPECT_TRUE(acted);
+    }
+    // The value box of the row that shows this parameter, typed into.
+    static void type(QWidget& dialog, const char* name, const char* text)
+    {
+        for (int i = 1; i < 16; ++i) {
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label_Name(%1)").arg(i));
+            if (label && label->isVisible() && label->text() == QString::fromUtf8(name)) {
+                auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("Text_参数值(%1)").arg(i));
+                ASSERT_NE(box, nullptr);
+                box->setFocus();
+                box->selectAll();
+                box->insert(QString::fromUtf8(text));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << name;
+    }
+    // A fast cyclic sweep: ranging by hand, which the dialog asks for on the first OK.
+    void setFastSweep(QWidget& window, int step, const char* rate)
+    {
+        editStep(window, step, [&](QWidget& dialog) {
+            type(dialog, "静置时间", "1");
+            type(dialog, "扫描速率", rate);
+            type(dialog, "采样间隔", "0.004");
+            type(dialog, "扫描段数", "2");
+            type(dialog, "自动调整量程", "1");
+            click(dialog, "Cmd_确定");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("Text_参数值(8)"))->text(), QStringLiteral("0"));
+            click(dialog, "Cmd_确定");
+            EXPECT_FALSE(dialog.isVisible());
+        });
+    }
+    int shownCount(const QString& text) const
+    {
+        return static_cast<int>(std::count_if(rig->messages.shown.begin(), rig->messages.shown.end(),
+                                              [&](const auto& m) { return m.text == text; }));
+    }
+};
+
+TEST_F(MacroEditing, AScriptComposedAndSetInTheWindowIsSavedReadBackAndRun)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    select(window, "List_方法库", 5); // 线性扫描循环伏安法
+    click(window, "Cmd_添加方法");
+    click(window, "Cmd_添加方法");
+    const QStringList three = {QStringLiteral("断开电极等待"), QStringLiteral("线性扫描循环伏安法"),
+                               QStringLiteral("线性扫描循环伏安法")};
+    EXPECT_EQ(items(window, "List_工作步骤"), three);
+    click(window, "Cmd_上移");
+    EXPECT_EQ(text(window, "Label_工作步骤"), QStringLiteral("工作步骤 = 1"));
+    click(window, "Cmd_下移");
+    EXPECT_EQ(text(window, "Label_工作步骤"), QStringLiteral("工作步骤 = 2"));
+    EXPECT_EQ(items(window, "List_工作步骤"), three);
+
+    setFastSweep(window, 1, "0.05");
+    EXPECT_EQ(shownCount(macro::kAutoRangeTooFast), 1);
+    const QStringList params = items(window, "List_参数");
+    ASSERT_EQ(params.size(), 10);
+    EXPECT_EQ(params[5], macro::macroParamLine(QStringLiteral("扫描速率"), 0.05f));
+    EXPECT_EQ(params[6], macro::macroParamLine(QStringLiteral("采样间隔"), 0.004f));
+    EXPECT_EQ(params[7], macro::macroParamLine(QStringLiteral("扫描段数"), 2));
+    EXPECT_EQ(params[8], macro::macroParamLine(QStringLiteral("自动调整量程"), 0));
+    setFastSweep(window, 2, "0.5");
+    EXPECT_EQ(shownCount(macro::kAutoRangeTooFast), 2);
+    EXPECT_EQ(items(window, "List_参数")[5], macro::macroParamLine(QStringLiteral("扫描速率"), 0.5f));
+    const auto edited = std::make_unique<macro::MacroSteps>(steps(window));
+    EXPECT_EQ(edited->value(5, 1), 0.05f);
+    EXPECT_EQ(edited->value(5, 2), 0.5f);
+    for (int step : {1, 2}) {
+        EXPECT_EQ(edited->value(6, step), 0.004f);
+        EXPECT_EQ(edited->value(7, step), 2.0f);
+        EXPECT_EQ(edited->value(8, step), 0.0f);
+    }
+
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+    script = file(QStringLiteral("宏/两次循环.kvnscr"));
+    chooser.answers = {script};
+    click(window, "Cmd_存储宏方法脚本文件");
+    ASSERT_TRUE(QFile::exists(script)) << rig->lastMessage();
+    steps(window).clear();
+    chooser.answers = {script};
+    click(window, "Cmd_打开宏方法脚本文件");
+    EXPECT_TRUE(steps(window) == *edited);
+    EXPECT_EQ(items(window, "List_工作步骤"), three);
+
+    // An edit, even one that changes nothing, is offered for saving before the run.
+    select(window, "List_工作步骤", 0);
+    click(window, "Cmd_上移");
+    rig->messages.shown.clear();
+    rig->messages.answers = {MsgAnswer::No};
+    click(window, "Cmd_运行");
+    ASSERT_FALSE(rig->messages.shown.empty());
+    EXPECT_EQ(rig->messages.shown[0].text, macro::kSaveQuestion);
+    EXPECT_EQ(rig->messages.shown[0].title, macro::kSaveQuestionTitle);
+    ASSERT_TRUE(runner(window).running());
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
+    EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
+    EXPECT_EQ(dataFiles(), (QStringList{QStringLiteral("两次循环_001_线性扫描循环伏安法.kv8"),
+                                        QStringLiteral("两次循环_002_线性扫描循环伏安法.kv8")}));
+
+    for (const auto& [step, rate] : {std::pair{1, 0.05f}, std::pair{2, 0.5f}}) {
+        SCOPED_TRACE(step);
+        chooser.answers = {stepFile(step, "线性扫描循环伏安法")};
+        rig->w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+        EXPECT_FLOAT_EQ(gTechnicPara.piRatioScan, rate);
+        EXPECT_FLOAT_EQ(gTechnicPara.piEvIncrement, 0.004f);
+        EXPECT_EQ(gTechnicPara.plnumsegment, 2);
+        EXPECT_GT(gTechnicPara.plptwork, 100);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The macro window offscreen: its controls by name and caption, and what a fresh window shows.
 #include "core/run_state.h"
 #include "core/user_messages.h"
+#include "macro/macro_step_dialog_window.h"
 #include "macro/macro_window.h"
 #include "core/virtual_clock.h"
 #include "qt_application.h"
@@ -15,10 +16,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kvn::macro {
@@ -51,6 +56,33 @@ struct Window : ::testing::Test {
         W* w = window.findChild<W*>(QString::fromUtf8(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
+    }
+
+    // Presses 修改参数; `act` plays the user in the dialog once it is up.
+    void withStepDialog(const std::function<void(MacroStepDialogWindow&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, &window, [&] {
+            auto* dialog = dynamic_cast<MacroStepDialogWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        child<QAbstractButton>("Cmd_修改参数")->click();
+        EXPECT_TRUE(acted);
+    }
+    static QLineEdit* valueBox(QWidget& dialog, int row)
+    {
+        return dialog.findChild<QLineEdit*>(QStringLiteral("Text_参数值(%1)").arg(row));
+    }
+    static void type(QWidget& dialog, int row, const char* text)
+    {
+        QLineEdit* box = valueBox(dialog, row);
+        ASSERT_NE(box, nullptr) << row;
+        box->selectAll();
+        box->insert(QString::fromUtf8(text));
     }
 
     QTemporaryDir home;
@@ -165,6 +197,130 @@ TEST_F(Window, RunLocksTheEditorAndRefusesClosingUntilStopped)
     for (const char* name : kEditorControls)
         EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
     EXPECT_TRUE(window.close());
+}
+
+TEST_F(Window, TheEditingButtonsChangeTheStepsShown)
+{
+    window.show();
+    auto* library = child<QListWidget>("List_方法库");
+    auto* stepList = child<QListWidget>("List_工作步骤");
+    library->setCurrentRow(5); // 线性扫描循环伏安法
+    child<QAbstractButton>("Cmd_添加方法")->click();
+    library->setCurrentRow(3); // 塔菲尔图
+    child<QAbstractButton>("Cmd_添加方法")->click();
+    EXPECT_EQ(items(stepList), (QStringList{QStringLiteral("断开电极等待"), QStringLiteral("线性扫描循环伏安法"),
+                                            QStringLiteral("塔菲尔图")}));
+    EXPECT_EQ(stepList->currentRow(), 2);
+    EXPECT_EQ(child<QLabel>("Label_工作步骤")->text(), QStringLiteral("工作步骤 = 2"));
+    EXPECT_EQ(child<QListWidget>("List_参数")->count(), 14);
+
+    child<QAbstractButton>("Cmd_上移")->click();
+    EXPECT_EQ(items(stepList)[1], QStringLiteral("塔菲尔图"));
+    EXPECT_EQ(stepList->currentRow(), 1);
+    EXPECT_EQ(steps->value(0, 1), 101.0f);
+    child<QAbstractButton>("Cmd_下移")->click();
+    EXPECT_EQ(items(stepList)[2], QStringLiteral("塔菲尔图"));
+    EXPECT_EQ(stepList->currentRow(), 2);
+
+    child<QAbstractButton>("Cmd_删除工作步骤")->click();
+    EXPECT_EQ(items(stepList).size(), 2);
+    EXPECT_EQ(stepList->currentRow(), 1);
+    EXPECT_EQ(child<QListWidget>("List_参数")->count(), 10);
+    for (int i = 0; i < 2; ++i)
+        child<QAbstractButton>("Cmd_删除工作步骤")->click();
+    EXPECT_EQ(stepList->count(), 0);
+    EXPECT_EQ(child<QListWidget>("List_参数")->count(), 0);
+    EXPECT_EQ(steps->count(), 0);
+}
+
+// Whenever the window comes forward it is at normal size in the top left corner, 停止 in focus.
+TEST_F(Window, ActivatingPutsTheWindowTopLeftWithTheStopInFocus)
+{
+    window.move(200, 150);
+    window.showMaximized();
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(window.pos(), window.screen()->geometry().topLeft());
+    EXPECT_EQ(window.focusWidget(), child<QWidget>("Cmd_停止"));
+    window.move(300, 300);
+    child<QWidget>("List_方法库")->setFocus();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activate);
+    EXPECT_EQ(window.pos(), window.screen()->geometry().topLeft());
+    EXPECT_EQ(window.focusWidget(), child<QWidget>("Cmd_停止"));
+}
+
+TEST_F(Window, TheStepDialogShowsTheSelectedStepAndStoresOnOk)
+{
+    window.show();
+    child<QListWidget>("List_方法库")->setCurrentRow(4); // 线性扫描伏安法
+    child<QAbstractButton>("Cmd_添加方法")->click();
+    ASSERT_EQ(child<QListWidget>("List_工作步骤")->currentRow(), 1);
+    withStepDialog([&](MacroStepDialogWindow& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("frm宏设参"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("修改参数"));
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label_电化学方法名称"))->text(),
+                  QStringLiteral("电化学方法：线性扫描伏安法"));
+        EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("Frame1"))->title(), QStringLiteral("参数"));
+        for (int i = 0; i < 16; ++i) {
+            const bool shown = i >= 1 && i <= 7;
+            auto* name = dialog.findChild<QLabel*>(QStringLiteral("Label_Name(%1)").arg(i));
+            auto* remark = dialog.findChild<QLabel*>(QStringLiteral("Label_备注(%1)").arg(i));
+            ASSERT_TRUE(name && remark && valueBox(dialog, i)) << i;
+            EXPECT_EQ(name->isVisible(), shown) << i;
+            EXPECT_EQ(valueBox(dialog, i)->isVisible(), shown) << i;
+            EXPECT_EQ(remark->isVisible(), shown) << i;
+        }
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label_Name(4)"))->text(), QStringLiteral("扫描速率"));
+        EXPECT_EQ(valueBox(dialog, 4)->text(), QStringLiteral("0.01"));
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Label_备注(4)"))->text(),
+                  QStringLiteral("[0.000001 ~ 20000V/S]"));
+        type(dialog, 4, "0.05");
+        type(dialog, 7, "0.003");
+        dialog.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定"))->click();
+        EXPECT_TRUE(dialog.isVisible()); // adjusted: it stays
+        EXPECT_EQ(valueBox(dialog, 6)->text(), QStringLiteral("0"));
+        EXPECT_EQ(valueBox(dialog, 7)->text(), QStringLiteral("0.005"));
+        dialog.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定"))->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(steps->value(4, 1), 0.05f);
+    EXPECT_EQ(steps->value(6, 1), 0.0f);
+    EXPECT_EQ(steps->value(7, 1), 0.005f);
+    const QStringList params = items(child<QListWidget>("List_参数"));
+    ASSERT_EQ(params.size(), 8);
+    EXPECT_EQ(params[4], macroParamLine(QStringLiteral("扫描速率"), 0.05f));
+    EXPECT_EQ(params[7], macroParamLine(QStringLiteral("电流量程"), 0.005f));
+
+    // Cancel, after typing, leaves the step.
+    const auto before = std::make_unique<MacroSteps>(*steps);
+    withStepDialog([&](MacroStepDialogWindow& dialog) {
+        type(dialog, 1, "99");
+        dialog.findChild<QAbstractButton*>(QStringLiteral("Cmd_取消"))->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(*steps == *before);
+}
+
+// While a macro runs, 修改参数 is disabled and opens nothing.
+TEST_F(Window, ALockedEditorCannotOpenTheStepDialog)
+{
+    window.show();
+    messages.answers = {MsgAnswer::No};
+    child<QAbstractButton>("Cmd_运行")->click();
+    ASSERT_TRUE(window.runner().running());
+    bool opened = false;
+    QTimer::singleShot(0, &window, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    child<QAbstractButton>("Cmd_修改参数")->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(window.findChild<MacroStepDialogWindow*>());
+    child<QAbstractButton>("Cmd_停止")->click();
 }
 
 // The countdown hides itself once it has run out, which ends the program's modal wait;
