@@ -10,6 +10,25 @@ constexpr double kFaraday = 96485.332;
 constexpr double kGas = 8.314462;
 } // namespace
 
+void Cell::age(double dt)
+{
+    if (dt > 0)
+        mAge += dt;
+}
+
+double Cell::measurePotentiostatic(double e, double dt)
+{
+    age(dt);
+    return stepPotentiostatic(e, dt) + backgroundCurrent();
+}
+
+double Cell::measureGalvanostatic(double i, double dt)
+{
+    // The forced current feeds the background first; the rest drives the cell.
+    age(dt);
+    return stepGalvanostatic(i - backgroundCurrent(), dt);
+}
+
 RcCell::RcCell(double seriesOhms, double farads, double leakOhms)
     : mRs(seriesOhms), mC(farads), mRp(leakOhms)
 {

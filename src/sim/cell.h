@@ -20,6 +20,20 @@ public:
     virtual double restPotential() const = 0;
     // Back to the state of a freshly filled cell.
     virtual void reset() = 0;
+
+    // A slow linear drift of the background current, ampsPerSecond (0, the default, is
+    // none): the current measured grows by that much every second of the cell's life, so
+    // that the order of the cycles of a long run can be read from its data.
+    void setBackgroundDrift(double ampsPerSecond) { mDrift = ampsPerSecond; }
+    double backgroundCurrent() const { return mDrift * mAge; }
+    // What the instrument sees: the cell's own response plus the background current.
+    double measurePotentiostatic(double e, double dt);
+    double measureGalvanostatic(double i, double dt);
+
+private:
+    void age(double dt);
+    double mDrift = 0.0;
+    double mAge = 0.0; // s the cell has been held or left open
 };
 
 // A plain resistor from the working electrode to a reference at restE.

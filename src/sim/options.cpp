@@ -28,6 +28,8 @@ QString usageText()
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
         "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
+        "  --drift A             background current of the cell drifting by A amperes a\n"
+        "                        second (default 0, none)\n"
         "  --noise COUNTS        rms converter noise (default 0.5)\n"
         "  --model CODE          model code (default 7720)\n"
         "  --version N           version number 1-10 (default 4, letter D)\n"
@@ -61,6 +63,7 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
              return makeCell(v.toStdString()) != nullptr;
          }},
         {"--ohms", number(o.ohms, 1e-3, 1e12)},
+        {"--drift", number(o.drift, -1, 1)},
         {"--noise", number(o.noiseCounts, 0, 1000)},
         {"--model", number(model, 0, 9999)},
         {"--version", number(version, 1, 10)},

@@ -13,6 +13,7 @@ struct SimOptions {
     int asCom = 0;            // write the pseudo-terminal into the port map as COMn (1-16)
     QString cell = "resistor"; // resistor, rc, redox, battery, noise, pitting
     double ohms = 10000.0;    // resistor and series resistance of rc
+    double drift = 0.0;       // A/s of background current drift of the cell, 0 none
     double noiseCounts = 0.5;
     int modelCode = 7720;
     int version = 4;

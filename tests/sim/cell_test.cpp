@@ -137,6 +137,30 @@ TEST(Cells, NoiseHasItsRmsAroundTheRestPotentialAndRepeatsFromTheSeed)
     EXPECT_LT(hi - lo, 0.01);
 }
 
+TEST(Cells, TheBackgroundDriftGrowsWithTheCellsAgeAndIsOffUnlessSet)
+{
+    // 1 kOhm at 0.1 V: 100 uA; a drift of 1 uA/s adds 1 uA a second, held or forced.
+    const struct {
+        double drift;
+        double heldAfter2s, forcedAfter2s;
+    } cases[] = {{0.0, 1e-4, 0.1}, {1e-6, 1e-4 + 2e-6, 0.1 - 2e-3}};
+    for (const auto& c : cases) {
+        ResistorCell held(1000.0), forced(1000.0);
+        held.setBackgroundDrift(c.drift);
+        forced.setBackgroundDrift(c.drift);
+        double i = 0, e = 0;
+        for (int k = 0; k < 200; ++k) {
+            i = held.measurePotentiostatic(0.1, 0.01);
+            e = forced.measureGalvanostatic(1e-4, 0.01);
+        }
+        EXPECT_NEAR(i, c.heldAfter2s, 1e-12) << c.drift;
+        EXPECT_NEAR(e, c.forcedAfter2s, 1e-9) << c.drift;
+        EXPECT_NEAR(held.backgroundCurrent(), 2 * c.drift, 1e-12);
+        // The cell's own response knows nothing of the background.
+        EXPECT_DOUBLE_EQ(held.stepPotentiostatic(0.1, 0.01), 1e-4);
+    }
+}
+
 // Passive within 10 % below the breakdown, then a decade per 2.5 mV up to four decades.
 TEST(Cells, PittingCurrentRisesByDecadesAboveTheBreakdown)
 {
