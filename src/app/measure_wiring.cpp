@@ -1,5 +1,6 @@
 #include "app/measure_wiring.h"
 
+#include "analysis/capacitor_properties_window.h"
 #include "analysis/impedance_fit/fit_window.h"
 #include "analysis/measure_dispatch.h"
 #include "analysis/measure_line.h"
@@ -45,6 +46,11 @@ struct MeasureWiring::Parts {
                               gTechnicPara.plptwork, r.tool.line);
         };
         wireImpedanceFit();
+        // The properties the capacitance evaluations read: opened by the voltammetry dialog,
+        // the peak window and the cycling view.
+        capacitor.MakeTxtPara = [this] { call(this->f1.hooks.MakeTxtPara); };
+        f1.windows.add(analysis::kCapacitorPropertiesForm,
+                       [this] { return new analysis::CapacitorPropertiesWindow(capacitor); });
     }
     ~Parts()
     {
@@ -132,6 +138,7 @@ struct MeasureWiring::Parts {
     // The circuit of the impedance fit and the fit's working values over the work curves.
     analysis::impedance_fit::ImpedanceModel circuit;
     analysis::impedance_fit::ImpedanceFit fit;
+    analysis::CapacitorProperties capacitor{gTechnicPara, gElectrodeSystem, gActiveMass};
 };
 
 MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot)
