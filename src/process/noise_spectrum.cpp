@@ -65,24 +65,38 @@ void FFT0(std::vector<double>& re, std::vector<double>& im, std::int64_t n, int 
         j += k;
     }
 
+    // The twiddle u of butterfly j of a stage advances from 1 by one complex product with w
+    // per j; the factors of a stage are made first so that the butterflies can then run
+    // group by group through memory (the same products, in a cache's order).
+    std::vector<double> ur, ui;
     for (int l = 1; l <= m; ++l) {
         const std::int64_t le = std::int64_t{1} << l, le1 = le / 2;
-        double ur = 1.0, ui = 0.0;
         const double wr = std::cos(kPi / static_cast<double>(le1));
         const double wi = ni * std::sin(kPi / static_cast<double>(le1));
-        for (std::int64_t jj = 1; jj <= le1; ++jj) {
-            for (std::int64_t i = jj; i <= n; i += le) {
-                const std::size_t a = at(i), b = at(i + le1);
-                const double tr = ur * re[b] - ui * im[b];
-                const double ti = ur * im[b] + ui * re[b];
-                re[b] = re[a] - tr;
-                im[b] = im[a] - ti;
-                re[a] += tr;
-                im[a] += ti;
+        ur.resize(static_cast<std::size_t>(le1));
+        ui.resize(static_cast<std::size_t>(le1));
+        double r = 1.0, i = 0.0;
+        for (std::size_t jj = 0; jj < static_cast<std::size_t>(le1); ++jj) {
+            ur[jj] = r;
+            ui[jj] = i;
+            const double next = r * wr - i * wi;
+            i = r * wi + i * wr;
+            r = next;
+        }
+        for (std::int64_t base = 0; base < n; base += le) {
+            double* ra = re.data() + base;
+            double* ia = im.data() + base;
+            double* rb = ra + le1;
+            double* ib = ia + le1;
+            for (std::int64_t jj = 0; jj < le1; ++jj) {
+                const double u = ur[static_cast<std::size_t>(jj)], v = ui[static_cast<std::size_t>(jj)];
+                const double tr = u * rb[jj] - v * ib[jj];
+                const double ti = u * ib[jj] + v * rb[jj];
+                rb[jj] = ra[jj] - tr;
+                ib[jj] = ia[jj] - ti;
+                ra[jj] += tr;
+                ia[jj] += ti;
             }
-            const double r = ur * wr - ui * wi;
-            ui = ur * wi + ui * wr;
-            ur = r;
         }
     }
 
