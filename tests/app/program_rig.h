@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -155,6 +156,11 @@ struct ProgramRig : Services {
     static void typeInto(QWidget& dialog, std::initializer_list<std::pair<const char*, const char*>> entries)
     {
         for (const auto& [name, text] : entries) {
+            // A check box by name: "1" ticks it, anything else unticks it.
+            if (auto* check = dialog.findChild<QCheckBox*>(QString::fromUtf8(name))) {
+                check->setChecked(QByteArray(text) == "1");
+                continue;
+            }
             auto* box = dialog.findChild<QLineEdit*>(QString::fromUtf8(name));
             EXPECT_NE(box, nullptr) << name;
             if (!box)
