@@ -11,6 +11,7 @@
 #include "program_rig.h"
 #include "technique/factory_examples.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -235,6 +236,54 @@ TEST(ImpedanceFitRunProgram, InitialiseAndAManualStepDuringAFitActUnderIt)
         EXPECT_NEAR(shown[i] / expected[i], 1, 0.05) << i;
     EXPECT_TRUE(rig.fitButton->isEnabled());
     f.close();
+}
+
+TEST(ImpedanceFitRunProgram, TwoOverlaysTickedChangeNothingOfTheFit)
+{
+    // The repaint stages each ticked overlay through the triple that holds the fitted curve.
+    std::vector<double> values[2];
+    std::vector<float> fitted[2];
+    for (const bool overlays : {false, true}) {
+        FitRunRig rig;
+        rig.openSpectrum();
+        if (HasFatalFailure())
+            return;
+        if (overlays) {
+            CurveSlots& c = rig.plot.curveSlots();
+            for (std::size_t k : {1U, 2U}) {
+                c.X[k].assign(41, 0);
+                c.Y[k].assign(41, 0);
+                c.Y2[k].assign(41, 0);
+                for (std::size_t i = 0; i < 31; ++i) {
+                    c.X[k][i] = rig.exp().work.gWorkX[i];
+                    c.Y[k][i] = rig.measured[i] * (1 + 0.3f * static_cast<float>(k));
+                    c.Y2[k][i] = rig.measuredPhase[i] * 0.5f;
+                }
+                c.gSlotCount[k] = 31;
+            }
+            // The overlay panel shown and the two legend boxes ticked.
+            rig.w.setMenuChecked(QStringLiteral("menu_BackAdd"), true);
+            for (int k : {1, 2}) {
+                auto* box = qobject_cast<QCheckBox*>(rig.w.control(QStringLiteral("CkFb"), k));
+                ASSERT_NE(box, nullptr);
+                box->setChecked(true);
+            }
+        }
+        QWidget& f = rig.openWindow();
+        click(f, "Cmd_拟合运算");
+        EXPECT_EQ(rig.refreshes.size(), 22U);
+        values[overlays] = rig.resultValues(f);
+        if (overlays) {
+            // A repaint leaves the last ticked overlay staged.
+            rig.plot.ReDrawCurve();
+            EXPECT_EQ(rig.plot.curveSlots().gStageY, rig.plot.curveSlots().Y[2]);
+        }
+        fitted[overlays] = rig.plot.curveSlots().Y[kSlotFit];
+        f.close();
+    }
+    EXPECT_EQ(values[0].size(), 7U);
+    EXPECT_EQ(values[0], values[1]);
+    EXPECT_EQ(fitted[0], fitted[1]);
 }
 
 TEST(ImpedanceFitRunProgram, ASpectrumTheEstimateRefusesIsNotFitted)
