@@ -32,6 +32,7 @@ class PlotWiring;
 class ProcessWiring;
 class CycleWiring;
 class SettingsWindows;
+class TafelWiring;
 class TechniqueWiring;
 class ViewWiring;
 struct ShellGlobals;
@@ -65,6 +66,7 @@ public:
     ProcessWiring& process();
     CycleWiring& cycles();
     MeasureWiring& measure();
+    TafelWiring& tafel();
     DetectorWiring* detector(); // none without a detector
     ViewWiring& view();
 

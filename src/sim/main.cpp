@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     kvn::QtClock clock;
     kvn::Clock::setCurrent(&clock);
     const kvn::sim::InstrumentConfig config = kvn::sim::instrumentConfig(options);
-    std::unique_ptr<kvn::sim::Cell> cell = kvn::sim::makeCell(options.cell.toStdString(), options.ohms);
+    std::unique_ptr<kvn::sim::Cell> cell = kvn::sim::makeCell(options);
     cell->setBackgroundDrift(options.drift);
     kvn::sim::SimDevice device(pty, clock, config, std::move(cell));
     device.setFaults(options.faults);

@@ -51,6 +51,30 @@ inline void click(QWidget& window, const char* name)
     b->click();
 }
 
+// Runs a menu command of the window that opens a modal window; `act` plays the user once
+// it is up.
+inline void withModalOf(MainWindow& w, const QString& command, std::function<void(QWidget&)> act)
+{
+    bool acted = false;
+    // Looked for at every turn of the event loop: a command may let events run while it
+    // asks the instrument before its window comes up.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || acted)
+            return;
+        watch.stop();
+        acted = true;
+        act(*modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    watch.start(0);
+    w.runMenuCommand(command);
+    watch.stop();
+    EXPECT_TRUE(acted) << command.toStdString() << ": no modal window came up";
+}
+
 // The process-wide services a window needs, installed first and removed last.
 struct Services {
     Services() : Services(QString()) {}
@@ -109,17 +133,7 @@ struct ProgramRig : Services {
     // Runs a menu command that opens a modal window; `act` plays the user once it is up.
     void withModal(const QString& command, std::function<void(QWidget&)> act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, &w, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr) << command.toStdString();
-            acted = true;
-            act(*modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        w.runMenuCommand(command);
-        EXPECT_TRUE(acted) << command.toStdString();
+        withModalOf(w, command, std::move(act));
     }
     QString textList() const
     {
