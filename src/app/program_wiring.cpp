@@ -3,6 +3,7 @@
 #include "analysis/std_addition_window.h"
 #include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
+#include "app/ocp_link_instrument.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/detector_wiring.h"
 #include "app/experiment_wiring.h"
@@ -101,6 +102,8 @@ struct ProgramWiring::Parts {
     boards::Boards boards;
     boards::Identity identity;
     setup::Setup setup;
+    // The open-circuit monitor of the corrosion dialogs reads the cell through the link.
+    OcpLinkInstrument ocp{link, boards};
     // The link's and the shell's hooks before anything below sends a frame.
     bool linkWired = (wireLink(), wireShellInstrument(f1, link, boards, identity, setup), true);
     ExperimentWiring experiment;
@@ -307,6 +310,7 @@ void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
 MainWindow& ProgramWiring::f1() { return d->f1; }
 Link& ProgramWiring::link() { return d->link; }
 boards::Identity& ProgramWiring::identity() { return d->identity; }
+dialogs::OcpInstrument& ProgramWiring::ocpInstrument() { return d->ocp; }
 ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
 PlotWiring& ProgramWiring::plot() { return d->plot; }
 TechniqueWiring& ProgramWiring::technique() { return d->technique; }
