@@ -42,7 +42,7 @@ QCheckBox* check(QWidget* parent, const char* name, const char* caption)
 } // namespace
 
 CyclingViewWindow::CyclingViewWindow(QWidget* mainWindow, CyclingViewState state, CyclingViewHost host)
-    : QWidget(mainWindow, Qt::Window | Qt::WindowStaysOnTopHint), mMainWindow(mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), mMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frm_显示161恒流循环"));
     setWindowTitle(QStringLiteral("显示 测量 统计"));

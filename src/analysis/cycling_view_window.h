@@ -9,7 +9,8 @@
 namespace kvn::analysis {
 
 // "显示 测量 统计": modeless, top-most at the main window's top-left corner; every showing
-// loads the view and every way out (its close box or closeView) unloads it.
+// loads the view and every way out (its close box or closeView) unloads it. It has no parent:
+// the window registry owns it and destroys it before the state it shows.
 class CyclingViewWindow : public QWidget, public CyclingViewUi {
 public:
     CyclingViewWindow(QWidget* mainWindow, CyclingViewState state, CyclingViewHost host);

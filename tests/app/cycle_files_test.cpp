@@ -253,7 +253,7 @@ TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWi
     ASSERT_TRUE(frame && frame->isVisible());
 
     r.w.runMenuCommand(QStringLiteral("menu_选相显示"));
-    QWidget* view = r.w.findChild<QWidget*>(QStringLiteral("frm_显示161恒流循环"));
+    QWidget* view = r.w.windows.window(QStringLiteral("frm_显示161恒流循环"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(view->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -296,6 +296,9 @@ TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWi
     r.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(frame->isVisible());
+    // Left open when the program ends.
+    r.w.runMenuCommand(QStringLiteral("menu_选相显示"));
+    EXPECT_TRUE(view->isVisible());
 }
 
 } // namespace

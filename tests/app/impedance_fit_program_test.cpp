@@ -62,7 +62,11 @@ struct FitRig : ProgramRig {
         EXPECT_NE(c, nullptr) << name.toStdString();
         return c;
     }
-    QString boxText(const char* box, int k) { return control<QLineEdit>(QStringLiteral("%1(%2)").arg(QString::fromLatin1(box)).arg(k))->text(); }
+    QString boxText(const char* box, int k)
+    {
+        return control<QLineEdit>(QStringLiteral("%1(%2)").arg(QString::fromLatin1(box)).arg(k))->text();
+    }
+    QString resultText() { return control<QPlainTextEdit>(QStringLiteral("Text_拟合结果"))->toPlainText(); }
     // Pixels of P1 in the fitted curve's light blue.
     int lightBluePixels()
     {
@@ -125,7 +129,7 @@ TEST(ImpedanceFitProgram, TheEstimatedCircuitOverTheOpenedSpectrum)
     }
     for (int k = 6; k <= 10; ++k)
         EXPECT_TRUE(rig.boxText("Text_Y", k).isEmpty()) << k;
-    const QString result = rig.control<QPlainTextEdit>(QStringLiteral("Text_拟合结果"))->toPlainText();
+    const QString result = rig.resultText();
     EXPECT_TRUE(result.startsWith(QStringLiteral("拟合结果:"))) << result.toStdString();
     EXPECT_EQ(result.count(QStringLiteral("R = ")), 3) << result.toStdString();
     EXPECT_EQ(result.count(QStringLiteral(", n = ")), 2) << result.toStdString();
@@ -170,13 +174,43 @@ TEST(ImpedanceFitProgram, TheEstimatedCircuitOverTheOpenedSpectrum)
     f.close();
 }
 
+// The boxes of the window as the user types into them before a step.
+TEST(ImpedanceFitProgram, TheManualStepsTakeTheTypedValue)
+{
+    FitRig rig;
+    rig.openSpectrum();
+    if (HasFatalFailure())
+        return;
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    QWidget& f = rig.window();
+    click(f, "Cmd_初始化"); // model 1, R(CR)
+    auto* y2 = rig.control<QLineEdit>(QStringLiteral("Text_Y(2)"));
+    y2->setText(QStringLiteral("0.002"));
+    click(f, "Cmd_Ym(2)");
+    EXPECT_FLOAT_EQ(y2->text().toFloat(), static_cast<float>(0.002 / std::pow(2.0, 0.01)));
+
+    // A resistor's exponent, a row beyond the circuit and a text that is no number: no step.
+    const std::vector<float> slot9 = rig.plot.curveSlots().Y[kSlotFit];
+    const QString n1 = rig.boxText("Text_N", 1), result = rig.resultText();
+    click(f, "Cmd_Np(1)");
+    click(f, "Cmd_Yp(4)");
+    rig.control<QLineEdit>(QStringLiteral("Text_Y(3)"))->setText(QStringLiteral("abc"));
+    click(f, "Cmd_Yp(3)");
+    EXPECT_EQ(rig.plot.curveSlots().Y[kSlotFit], slot9);
+    EXPECT_EQ(rig.boxText("Text_N", 1), n1);
+    EXPECT_EQ(rig.boxText("Text_Y", 3), QStringLiteral("abc"));
+    EXPECT_EQ(rig.resultText(), result);
+    EXPECT_TRUE(rig.messages.shown.empty()) << rig.lastMessage();
+    f.close();
+}
+
 TEST(ImpedanceFitProgram, TheEstimateRefusesASpectrumTooShortForItsWindows)
 {
     FitRig rig;
     gTechnicPara.plnumtechnic = 131;
     SetDefaultPara(131);
-    gTechnicPara.plptwork =
-        fit::test::writeSpectrum(rig.exp().work, knownCircuit(), fit::test::fallingFrequencies(1e5, 1e5 / std::pow(10.0, 1.6)));
+    const std::vector<double> nine = fit::test::fallingFrequencies(1e5, 1e5 / std::pow(10.0, 1.6));
+    gTechnicPara.plptwork = fit::test::writeSpectrum(rig.exp().work, knownCircuit(), nine);
     ASSERT_EQ(gTechnicPara.plptwork, 9);
     rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
     QWidget& f = rig.window();

@@ -113,17 +113,20 @@ void applyStep(Entries& e, const CombineStep& step)
 
 } // namespace
 
-Impedance ElementImpedance(float n, float y, double omega)
+namespace {
+
+// The element rule with what does not depend on the frequency given: the constant-phase
+// element's cos(n·π/2) and sin(n·π/2), and ω^n.
+Impedance elementImpedance(float n, float y, double omega, double cpeCos, double cpeSin, double omegaPowerN)
 {
     Impedance z;
     const double yd = y;
     if (n == 1.0f) {
         quotient(1.0, omega * yd, z.im);
     } else if (n > 0) {
-        const double nd = n;
-        const double d = yd * std::pow(omega, nd);
-        quotient(std::cos(nd * kPi / 2), d, z.re);
-        quotient(std::sin(nd * kPi / 2), d, z.im);
+        const double d = yd * omegaPowerN;
+        quotient(cpeCos, d, z.re);
+        quotient(cpeSin, d, z.im);
     } else if (n == 0) {
         if (y == 0)
             z.re = 1e36;
@@ -133,6 +136,14 @@ Impedance ElementImpedance(float n, float y, double omega)
         quotient(-omega, yd, z.im);
     }
     return z;
+}
+
+} // namespace
+
+Impedance ElementImpedance(float n, float y, double omega)
+{
+    const double nd = n;
+    return elementImpedance(n, y, omega, std::cos(nd * kPi / 2), std::sin(nd * kPi / 2), std::pow(omega, nd));
 }
 
 Impedance CombineParallel(double Ra, double Ia, double Rb, double Ib)
@@ -180,10 +191,24 @@ Entries ImpedanceModel::elementEntries(double frequency) const
 {
     Entries e{};
     const double omega = kTwoPi * frequency;
+    // One logarithm a point for every ω^n of the point.
+    const double logOmega = omega > 0 ? std::log(omega) : 0;
     const int count = std::min(gCircuitCount, kMaxElements);
-    for (int k = 1; k <= count; ++k)
-        e[static_cast<std::size_t>(k)] =
-            ElementImpedance(gCircuitN[static_cast<std::size_t>(k)], gCircuitY[static_cast<std::size_t>(k)], omega);
+    for (int k = 1; k <= count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const float n = gCircuitN[i];
+        double power = 0;
+        if (n > 0 && n != 1.0f) {
+            const double nd = n;
+            if (n != mTrigN[i]) {
+                mTrigN[i] = n;
+                mCos[i] = std::cos(nd * kPi / 2);
+                mSin[i] = std::sin(nd * kPi / 2);
+            }
+            power = omega > 0 ? std::exp(nd * logOmega) : std::pow(omega, nd);
+        }
+        e[i] = elementImpedance(n, gCircuitY[i], omega, mCos[i], mSin[i], power);
+    }
     return e;
 }
 

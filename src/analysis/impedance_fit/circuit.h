@@ -80,6 +80,10 @@ public:
 private:
     Entries elementEntries(double frequency) const;
 
+    // cos and sin of n·π/2 of each element, kept while its exponent stays.
+    mutable std::array<float, kMaxElements + 1> mTrigN{};
+    mutable std::array<double, kMaxElements + 1> mCos{}, mSin{};
+
     QString mText;
     bool mBalanced = true;
     bool mReduces = false;
