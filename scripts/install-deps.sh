@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       fonts-wqy-microhei
-      libqcustomplot-dev) # the plot benchmark's comparison (bench preset only)
+      libqcustomplot-dev   # the plot benchmark's comparison (bench preset only)
+      libgsl-dev)          # the impedance fit's reference (tests and benchmarks only)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

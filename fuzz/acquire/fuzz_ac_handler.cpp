@@ -4,10 +4,10 @@
 // order.
 #include "acquire/ac_handlers.h"
 #include "acquire/sample_frame.h"
+#include "handler_rig.h"
 #include "technique/technic_para.h"
 
 #include <cstdlib>
-#include <memory>
 
 using namespace kvn;
 
@@ -24,15 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < kHead)
         return 0;
-    static auto readings = std::make_unique<ReadingState>();
-    *readings = ReadingState{};
-    RunState run;
-    TechnicPara para;
-    WorkCurves work;
-    AcquireState acq;
-    ViewWindow view;
-    AcquireHost host;
-    SampleContext c{*readings, run, para, work, acq, view, host};
+    fuzz::HandlerRig rig;
+    auto& [readings, run, para, work, acq, view, host, c] = rig;
 
     gSlice = (data[0] & 0x80) ? 1000 : static_cast<std::int32_t>(((data[0] & 0x7F) << 8 | data[1]) % 300) - 2;
     gWavesPerPoint = static_cast<std::int8_t>(data[2]) % 8;
@@ -56,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t k = std::min(tick, count - at);
         for (std::size_t i = 0; i < k; ++i) {
             const std::uint8_t* r = data + kHead + 2 * (at + i);
-            readings->mReading1[i] = static_cast<std::int16_t>(r[0] << 8 | r[1]);
+            readings.mReading1[i] = static_cast<std::int16_t>(r[0] << 8 | r[1]);
         }
         std::int16_t got = static_cast<std::int16_t>(k);
         TakeSamples177(c, got);

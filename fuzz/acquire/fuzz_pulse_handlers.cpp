@@ -3,9 +3,9 @@
 // arrays and end the data in order.
 #include "acquire/pulse_handlers.h"
 #include "acquire/sample_frame.h"
+#include "handler_rig.h"
 
 #include <cstdlib>
-#include <memory>
 
 using namespace kvn;
 
@@ -26,15 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < kHead)
         return 0;
-    static auto readings = std::make_unique<ReadingState>();
-    *readings = ReadingState{};
-    RunState run;
-    TechnicPara para;
-    WorkCurves work;
-    AcquireState acq;
-    ViewWindow view;
-    AcquireHost host;
-    SampleContext c{*readings, run, para, work, acq, view, host};
+    fuzz::HandlerRig rig;
+    auto& [readings, run, para, work, acq, view, host, c] = rig;
 
     const Handler handler = kHandlers[data[0] % 5];
     acq.mPulse1Len = data[1] % 32;
@@ -61,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t* r = data + kHead + 2 * (at + i);
             const auto word = static_cast<std::int16_t>(r[0] << 8 | r[1]);
-            readings->mReading1[i] = word;
-            readings->mReading2[i] = -word / 2.0f;
-            readings->mOverflow1[i] = r[1] & 1;
-            readings->mOverflow2[i] = r[1] & 2;
+            readings.mReading1[i] = word;
+            readings.mReading2[i] = -word / 2.0f;
+            readings.mOverflow1[i] = r[1] & 1;
+            readings.mOverflow2[i] = r[1] & 2;
         }
         std::int16_t k = static_cast<std::int16_t>(count);
         handler(c, k);

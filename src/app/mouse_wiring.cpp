@@ -232,6 +232,9 @@ MouseWiring::MouseWiring(MainWindow& f1, PlotWiring& plot, run::Experiment& expe
 {
 }
 
+MouseTools& MouseWiring::tools() { return d->tools; }
+MouseHost& MouseWiring::host() { return d->host; }
+
 MouseWiring::~MouseWiring()
 {
     d->f1.hooks.menuCommands.erase(kReadout);

@@ -3,6 +3,8 @@
 #include <memory>
 
 namespace kvn {
+class MouseTools;
+struct MouseHost;
 namespace run {
 class Experiment;
 } // namespace run
@@ -21,6 +23,10 @@ public:
     ~MouseWiring();
     MouseWiring(const MouseWiring&) = delete;
     MouseWiring& operator=(const MouseWiring&) = delete;
+
+    // The tools' ends and the hooks that the measurements fill in.
+    MouseTools& tools();
+    MouseHost& host();
 
 private:
     struct Parts;

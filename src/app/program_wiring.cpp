@@ -20,6 +20,7 @@
 #include "app/cycle_wiring.h"
 #include "app/settings/settings_windows.h"
 #include "app/shell_instrument.h"
+#include "app/tafel_wiring.h"
 #include "app/technique_wiring.h"
 #include "app/view_wiring.h"
 #include "core/paths.h"
@@ -60,6 +61,7 @@ struct ProgramWiring::Parts {
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           cycles(f1, experiment.experiment(), plot, files, technique, settings),
           measure(f1, experiment.experiment(), plot),
+          tafel(f1, experiment.experiment(), plot, mouse, measure),
           view(f1, experiment.experiment(), plot, files, link),
           macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
@@ -104,6 +106,7 @@ struct ProgramWiring::Parts {
     ProcessWiring process;
     CycleWiring cycles;
     MeasureWiring measure;
+    TafelWiring tafel;
     ViewWiring view;
     MacroWiring macro;
     accessories::AnalogOutput analogOutput;
@@ -266,6 +269,7 @@ OverlayWiring& ProgramWiring::overlays() { return d->overlays; }
 ProcessWiring& ProgramWiring::process() { return d->process; }
 CycleWiring& ProgramWiring::cycles() { return d->cycles; }
 MeasureWiring& ProgramWiring::measure() { return d->measure; }
+TafelWiring& ProgramWiring::tafel() { return d->tafel; }
 DetectorWiring* ProgramWiring::detector() { return d->detector.get(); }
 ViewWiring& ProgramWiring::view() { return d->view; }
 

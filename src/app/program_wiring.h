@@ -29,6 +29,7 @@ class PlotWiring;
 class ProcessWiring;
 class CycleWiring;
 class SettingsWindows;
+class TafelWiring;
 class TechniqueWiring;
 class ViewWiring;
 struct ShellGlobals;
@@ -60,6 +61,7 @@ public:
     ProcessWiring& process();
     CycleWiring& cycles();
     MeasureWiring& measure();
+    TafelWiring& tafel();
     DetectorWiring* detector(); // none without a detector
     ViewWiring& view();
 

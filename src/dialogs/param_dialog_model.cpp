@@ -19,13 +19,11 @@ const QString kEnter = QStringLiteral("Cmd_Enter");
 const QString kCancel = QStringLiteral("Cmd_Cancel");
 const QString kRe = QStringLiteral("Cmd_re");
 const QString kHelp = QStringLiteral("Cmd_Help");
-const QString kApply = QStringLiteral("Cmd_应用");
 const QString kQuietE = QStringLiteral("Check_QuietE");
 const QString kStir = QStringLiteral("Check_Stir");
 const QString kOpenE = QStringLiteral("Check_OpenE");
 const QString kAutoRange = QStringLiteral("Check_自动量程");
 const QString kScale = QStringLiteral("Combo_AScale");
-const QString kScaleLabel = QStringLiteral("Label_Scale");
 const QString kE2Text = QStringLiteral("Text_E2电位");
 const QString kE2Label = QStringLiteral("Label_E2电位");
 const QString kE2Scale = QStringLiteral("Combo_E2量程");
@@ -156,7 +154,7 @@ void ParamDialogModel::build()
     label(kFrameRun, QStringLiteral("运行参数"));
     if (hasFrame(FrameEnrich))
         label(kFrameEnrich, QStringLiteral("沉积参数"));
-    label(kScaleLabel, QStringLiteral("量程(A)"));
+    label(QString::fromUtf8(mSpec.scaleLabel), QString::fromUtf8(mSpec.scaleCaption));
     state(kScale);
     label(kEnter, QStringLiteral("确定"));
     label(kCancel, QStringLiteral("取消"));
@@ -173,6 +171,10 @@ void ParamDialogModel::build()
         activate();
     };
     mClicks[kHelp] = [this] {
+        if (mSpec.helpId != 0) {
+            mHost.ShowHelpTopic(mSpec.helpId);
+            return;
+        }
         for (const HelpTopic& h : mSpec.help)
             if (h.code == gTechnicPara.plnumtechnic) {
                 mHost.ShowHelpTopic(h.context);
@@ -180,8 +182,9 @@ void ParamDialogModel::build()
             }
     };
     if (hasFrame(FrameApply)) {
-        label(kApply, QStringLiteral("应用"));
-        mClicks[kApply] = [this] { applyFields(); };
+        const QString apply = QString::fromUtf8(mSpec.applyButton);
+        label(apply, QStringLiteral("应用"));
+        mClicks[apply] = [this] { applyFields(); };
     }
     if (hasFrame(FrameQuietE)) {
         label(kQuietE, QStringLiteral("Check1"));
@@ -304,7 +307,7 @@ void ParamDialogModel::requestFocus(const QString& name)
     const ControlState& c = control(name);
     if (!c.visible || !c.enabled)
         return;
-    const bool deposition = name == fieldName(100) || name == fieldName(101);
+    const bool deposition = name == boxOf(100) || name == boxOf(101);
     if (deposition && hasFrame(FrameEnrich) && !visible(kFrameEnrich))
         return;
     if (onFocus)
@@ -451,8 +454,9 @@ void ParamDialogModel::activate()
 
     mHeight = mSpec.baseHeight;
     if (hasFrame(FrameEnrich)) {
-        setVisible(kFrameEnrich, p.NumEnrich == 1);
-        if (p.NumEnrich != 1)
+        const bool shown = mSpec.enrichAlwaysShown || p.NumEnrich == 1;
+        setVisible(kFrameEnrich, shown);
+        if (!shown)
             mHeight -= kEnrichShift;
     }
     if (hasFrame(FrameE2) && mSpec.e2AtLoad) {
@@ -567,6 +571,16 @@ void ParamDialogModel::storeFieldValue(const FieldSpec& f, float v)
         gStepTime[f.target.stepTime] = samplesOf(v, f.target.atLeastOne);
 }
 
+bool ParamDialogModel::withEntry(FieldIndex i, const std::function<bool()>& check)
+{
+    ModelEntry box(*this, i, [this](const QString& name) { requestFocus(name); });
+    EntryField* previous = gEntryControl;
+    gEntryControl = &box;
+    const bool ok = check();
+    gEntryControl = previous;
+    return ok;
+}
+
 bool ParamDialogModel::entryCheck(const FieldSpec& f)
 {
     ModelEntry box(*this, f.index, [this](const QString& name) { requestFocus(name); });
@@ -654,6 +668,8 @@ bool ParamDialogModel::checkAllFields()
         return mSpec.checkAll(*this);
     for (const FieldSpec& f : mSpec.fields) {
         if (!f.checked)
+            continue;
+        if (f.enabledBy && f.onlyWhileEnabled && !checked(QString::fromUtf8(f.enabledBy)))
             continue;
         checkField(f.index);
         if (!mFieldOK)
@@ -788,7 +804,7 @@ void ParamDialogModel::autoRangeClick()
         tell(QStringLiteral("自动量程适用于：扫描速率<=0.01V/S"));
     }
     const bool manual = !checked(kAutoRange);
-    setEnabled(kScaleLabel, manual);
+    setEnabled(QString::fromUtf8(mSpec.scaleLabel), manual);
     setEnabled(kScale, manual);
     mAutoRangeBusy = false;
 }

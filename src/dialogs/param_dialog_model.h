@@ -119,6 +119,10 @@ public:
     // A child dialog of ours, modal; the dialog is active again afterwards.
     void showChildDialog(const QString& formName);
     const FieldSpec* fieldSpec(FieldIndex i) const;
+    // One entry check of the dialog's own with gEntryControl on field i's box.
+    bool withEntry(FieldIndex i, const std::function<bool()>& check);
+    // Moves the focus to a control the user can reach.
+    void requestFocus(const QString& name);
 
     // A dialog's own handlers for its extra controls.
     void onClick(const QString& name, std::function<void()> handler);
@@ -149,7 +153,6 @@ private:
     void filterAutoClick(bool on);
     void manualFilterClick();
     void presetClick(int i);
-    void requestFocus(const QString& name);
     bool hasFrame(Frame f) const { return (mSpec.frames & f) != 0; }
 
     const DialogSpec& mSpec;

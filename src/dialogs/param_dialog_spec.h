@@ -95,8 +95,10 @@ struct FieldSpec {
     const char* labelBox = nullptr;
     EntryCheck entry = EntryCheck::None;
     const char* entryLabel = nullptr; // "<阶跃电位>超限" for Real and Long
-    // The check box whose tick enables the field and its label (null: always enabled).
+    // The check box whose tick enables the field and its label (null: always enabled); with
+    // onlyWhileEnabled the confirmation tests the field only while the box is ticked.
     const char* enabledBy = nullptr;
+    bool onlyWhileEnabled = false;
 };
 
 constexpr FieldSpec field(FieldIndex i, const char* label, FieldTarget t, const char* picture, float min,
@@ -141,6 +143,16 @@ constexpr FieldSpec checkedBy(FieldSpec f, EntryCheck check, const char* label =
 {
     f.entry = check;
     f.entryLabel = label;
+    return f;
+}
+// A named box tested by an entry check, with a rule after it is stored.
+constexpr FieldSpec entryBox(FieldSpec f, const char* box, const char* label, EntryCheck check,
+                             void (*post)(ParamDialogModel&) = nullptr)
+{
+    f.box = box;
+    f.labelBox = label;
+    f.entry = check;
+    f.postRule = post;
     return f;
 }
 constexpr FieldSpec enabledBy(FieldSpec f, const char* box)
@@ -279,6 +291,15 @@ struct DialogSpec {
     // The E2 frame is decided once, when the dialog is first loaded, and activation leaves the
     // option buttons as the user left them.
     bool e2AtLoad = false;
+    // Frame_Enrich is shown whatever NumEnrich says.
+    bool enrichAlwaysShown = false;
+    // The apply button's name ("Cmd_Apply" in the step dialogs).
+    const char* applyButton = "Cmd_应用";
+    // The label of Combo_AScale and its caption.
+    const char* scaleLabel = "Label_Scale";
+    const char* scaleCaption = "量程(A)";
+    // One help context id for every code of the dialog (0: by code from `help`).
+    std::int32_t helpId = 0;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;

@@ -127,7 +127,7 @@ void ParamDialogWidget::build()
     }
     {
         const int row = runGrid->rowCount();
-        runGrid->addWidget(add(new QLabel(run), QStringLiteral("Label_Scale")), row, 1);
+        runGrid->addWidget(add(new QLabel(run), QString::fromUtf8(spec.scaleLabel)), row, 1);
         runGrid->addWidget(combo(QStringLiteral("Combo_AScale"), run), row, 2);
     }
     auto addRunCheck = [&](Frame f, const char* name) {
@@ -215,7 +215,7 @@ void ParamDialogWidget::build()
     enter->setDefault(true);
     buttons->addWidget(enter);
     if (has(FrameApply))
-        buttons->addWidget(button(QStringLiteral("Cmd_应用"), this));
+        buttons->addWidget(button(QString::fromUtf8(spec.applyButton), this));
     buttons->addWidget(button(QStringLiteral("Cmd_Cancel"), this));
     buttons->addWidget(button(QStringLiteral("Cmd_re"), this));
     buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));

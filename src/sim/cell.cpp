@@ -10,6 +10,25 @@ constexpr double kFaraday = 96485.332;
 constexpr double kGas = 8.314462;
 } // namespace
 
+void Cell::age(double dt)
+{
+    if (dt > 0)
+        mAge += dt;
+}
+
+double Cell::measurePotentiostatic(double e, double dt)
+{
+    age(dt);
+    return stepPotentiostatic(e, dt) + backgroundCurrent();
+}
+
+double Cell::measureGalvanostatic(double i, double dt)
+{
+    // The forced current feeds the background first; the rest drives the cell.
+    age(dt);
+    return stepGalvanostatic(i - backgroundCurrent(), dt);
+}
+
 RcCell::RcCell(double seriesOhms, double farads, double leakOhms)
     : mRs(seriesOhms), mC(farads), mRp(leakOhms)
 {
@@ -247,8 +266,60 @@ double PittingCell::stepGalvanostatic(double i, double)
     return mP.breakdown + mP.voltsPerDecade * std::min(std::log10(i / base), mP.decades);
 }
 
+double CorrosionCell::faradaic(double e) const
+{
+    const double eta = e - mP.ecorr;
+    return mP.icorr * mP.area * (std::pow(10.0, eta / mP.ba) - std::pow(10.0, -eta / mP.bc));
+}
+
+template <typename Lead>
+double CorrosionCell::settle(double dt, Lead lead) const
+{
+    // Implicit in the step: the lead's current feeds the reactions and charges the double
+    // layer, C (x - mE) / dt = lead(x) - faradaic(x). The balance falls with x, so halving
+    // its bracket finds the root at any step length.
+    const double c = mP.doubleLayer * mP.area;
+    auto balance = [&](double x) {
+        const double charging = dt > 0 ? c * (x - mE) / dt : 0.0;
+        return lead(x) - faradaic(x) - charging;
+    };
+    double lo = mE - 0.05, hi = mE + 0.05;
+    for (int i = 0; i < 64 && balance(lo) < 0; ++i)
+        lo -= 2 * (hi - lo);
+    for (int i = 0; i < 64 && balance(hi) > 0; ++i)
+        hi += 2 * (hi - lo);
+    for (int i = 0; i < 100; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (balance(mid) > 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double CorrosionCell::stepPotentiostatic(double e, double dt)
+{
+    if (mP.ohms <= 0) {
+        // The lead on the interface: the double layer charges at once.
+        const double charging = dt > 0 ? mP.doubleLayer * mP.area * (e - mE) / dt : 0.0;
+        mE = e;
+        return faradaic(e) + charging;
+    }
+    mE = settle(dt, [&](double x) { return (e - x) / mP.ohms; });
+    return (e - mE) / mP.ohms;
+}
+
+double CorrosionCell::stepGalvanostatic(double i, double dt)
+{
+    mE = settle(dt, [i](double) { return i; });
+    return mE + i * std::max(mP.ohms, 0.0);
+}
+
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 {
+    if (name == "corrosion")
+        return std::make_unique<CorrosionCell>();
     if (name == "pitting")
         return std::make_unique<PittingCell>();
     if (name == "battery")

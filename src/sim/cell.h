@@ -20,6 +20,20 @@ public:
     virtual double restPotential() const = 0;
     // Back to the state of a freshly filled cell.
     virtual void reset() = 0;
+
+    // A slow linear drift of the background current, ampsPerSecond (0, the default, is
+    // none): the current measured grows by that much every second of the cell's life, so
+    // that the order of the cycles of a long run can be read from its data.
+    void setBackgroundDrift(double ampsPerSecond) { mDrift = ampsPerSecond; }
+    double backgroundCurrent() const { return mDrift * mAge; }
+    // What the instrument sees: the cell's own response plus the background current.
+    double measurePotentiostatic(double e, double dt);
+    double measureGalvanostatic(double i, double dt);
+
+private:
+    void age(double dt);
+    double mDrift = 0.0;
+    double mAge = 0.0; // s the cell has been held or left open
 };
 
 // A plain resistor from the working electrode to a reference at restE.
@@ -166,8 +180,43 @@ private:
     std::uint64_t mState;
 };
 
+// A corroding metal at its mixed potential: the anodic dissolution and the cathodic
+// reduction each follow their Tafel line, i = icorr * area * (10^(eta/ba) - 10^(-eta/bc)) with
+// eta = E - Ecorr at the interface, which a double layer separates from the solution and a
+// small solution resistance from the working lead.
+struct CorrosionParams {
+    double ecorr = -0.45;        // corrosion potential, V
+    double icorr = 1e-6;         // corrosion current density, A/cm2
+    double ba = 0.05, bc = 0.07; // anodic and cathodic Tafel slopes, V/decade
+    double area = 1.0;           // cm2
+    double doubleLayer = 20e-6;  // F/cm2
+    double ohms = 1.0;           // solution resistance; 0 puts the lead on the interface
+};
+
+class CorrosionCell : public Cell {
+public:
+    explicit CorrosionCell(CorrosionParams p = {}) : mP(p), mE(p.ecorr) {}
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mP.ecorr; }
+    void reset() override { mE = mP.ecorr; }
+    const CorrosionParams& params() const { return mP; }
+    // The faradaic current at interface potential e, A.
+    double faradaic(double e) const;
+    double interfacePotential() const { return mE; }
+
+private:
+    // The interface potential at the end of a step of dt in which the current from the lead
+    // is lead(x) at interface potential x (a falling function of x).
+    template <typename Lead>
+    double settle(double dt, Lead lead) const;
+
+    CorrosionParams mP;
+    double mE; // interface potential
+};
+
 // Names the cells the program can be started with: "resistor", "rc", "redox",
-// "battery", "noise", "pitting".
+// "battery", "noise", "pitting", "corrosion" (with its default values).
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

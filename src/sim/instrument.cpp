@@ -605,14 +605,14 @@ Instrument::Reading Instrument::measure(double dt)
     switch (control()) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
-        r.current = mCell->stepPotentiostatic(r.potential, dt);
+        r.current = mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent();
-        r.potential = mCell->stepGalvanostatic(r.current, dt);
+        r.potential = mCell->measureGalvanostatic(r.current, dt);
         break;
     case Control::Open:
-        r.potential = mCell->stepGalvanostatic(0.0, dt);
+        r.potential = mCell->measureGalvanostatic(0.0, dt);
         break;
     }
     mLastReading = r;

@@ -54,8 +54,9 @@ int main(int argc, char** argv)
     kvn::QtClock clock;
     kvn::Clock::setCurrent(&clock);
     const kvn::sim::InstrumentConfig config = kvn::sim::instrumentConfig(options);
-    kvn::sim::SimDevice device(pty, clock, config,
-                               kvn::sim::makeCell(options.cell.toStdString(), options.ohms));
+    std::unique_ptr<kvn::sim::Cell> cell = kvn::sim::makeCell(options);
+    cell->setBackgroundDrift(options.drift);
+    kvn::sim::SimDevice device(pty, clock, config, std::move(cell));
     device.setFaults(options.faults);
     if (options.verbose) {
         device.onFrame = [&err](const kvn::sim::CommandFrame& f) {

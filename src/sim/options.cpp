@@ -26,8 +26,15 @@ QString usageText()
     return QStringLiteral(
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
-        "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting\n"
+        "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting,\n"
+        "                        corrosion\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
+        "  --ecorr V             corrosion potential of the corrosion cell (default -0.45)\n"
+        "  --icorr A             its corrosion current density, A/cm2 (default 1e-6)\n"
+        "  --ba V, --bc V        its anodic and cathodic Tafel slopes, V/decade (0.05, 0.07)\n"
+        "  --area CM2            its electrode area (default 1)\n"
+        "  --drift A             background current of the cell drifting by A amperes a\n"
+        "                        second (default 0, none)\n"
         "  --noise COUNTS        rms converter noise (default 0.5)\n"
         "  --model CODE          model code (default 7720)\n"
         "  --version N           version number 1-10 (default 4, letter D)\n"
@@ -61,6 +68,12 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
              return makeCell(v.toStdString()) != nullptr;
          }},
         {"--ohms", number(o.ohms, 1e-3, 1e12)},
+        {"--ecorr", number(o.corrosion.ecorr, -10, 10)},
+        {"--icorr", number(o.corrosion.icorr, 1e-15, 1)},
+        {"--ba", number(o.corrosion.ba, 1e-3, 10)},
+        {"--bc", number(o.corrosion.bc, 1e-3, 10)},
+        {"--area", number(o.corrosion.area, 1e-6, 1e4)},
+        {"--drift", number(o.drift, -1, 1)},
         {"--noise", number(o.noiseCounts, 0, 1000)},
         {"--model", number(model, 0, 9999)},
         {"--version", number(version, 1, 10)},
@@ -98,6 +111,13 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
     o.faults.pullCableAfterRecords = static_cast<std::int64_t>(pull);
     o.faults.seed = static_cast<std::uint32_t>(seed);
     return true;
+}
+
+std::unique_ptr<Cell> makeCell(const SimOptions& o)
+{
+    if (o.cell == QStringLiteral("corrosion"))
+        return std::make_unique<CorrosionCell>(o.corrosion);
+    return makeCell(o.cell.toStdString(), o.ohms);
 }
 
 InstrumentConfig instrumentConfig(const SimOptions& o)

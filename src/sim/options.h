@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/cell.h"
 #include "sim/faults.h"
 #include "sim/instrument.h"
 
@@ -11,8 +12,10 @@ namespace kvn::sim {
 // The command line of kvn7720-sim.
 struct SimOptions {
     int asCom = 0;            // write the pseudo-terminal into the port map as COMn (1-16)
-    QString cell = "resistor"; // resistor, rc, redox, battery, noise, pitting
+    QString cell = "resistor"; // resistor, rc, redox, battery, noise, pitting, corrosion
     double ohms = 10000.0;    // resistor and series resistance of rc
+    CorrosionParams corrosion; // the corroding electrode
+    double drift = 0.0;       // A/s of background current drift of the cell, 0 none
     double noiseCounts = 0.5;
     int modelCode = 7720;
     int version = 4;
@@ -27,6 +30,9 @@ struct SimOptions {
 bool parseOptions(const QStringList& args, SimOptions& options, QString& error);
 
 QString usageText();
+
+// The cell the options name, with their values.
+std::unique_ptr<Cell> makeCell(const SimOptions& options);
 
 // The boards the options describe: model, version, noise and the extender.
 InstrumentConfig instrumentConfig(const SimOptions& options);

@@ -3,6 +3,7 @@
 // and set-up that carry it.
 
 #include "core/paths.h"
+#include "link/frame.h"
 #include "datafile/file_menu.h"
 #include "program_rig.h"
 #include "service/calibration/potential_calibration.h"
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace kvn::app::test {
 namespace {
@@ -41,20 +45,37 @@ TEST(ProgramPotentialCalibration, TrimsAgainstTheCellAndKeepsTheFileForItsInstru
     {
         ProgramRig p(ProgramRig::InHome{home.path()});
         sim::Instrument& cell = p.sim.instrument();
+        // The names of the frames the instrument hears.
+        std::vector<std::string> heard;
+        p.sim.onFrame = [&p, &heard](const sim::CommandFrame& f) {
+            const auto& t = p.link.state.table;
+            std::string name = f.type == kFrameRunState ? "RunState" : "?";
+            for (int i = 0; i < t.gCmdCount; ++i)
+                if (t.gCmdNumbers[static_cast<std::size_t>(i)] == f.number && f.type != kFrameRunState)
+                    name = t.gCmdNames[static_cast<std::size_t>(i)];
+            heard.push_back(name);
+        };
         p.withModal(QStringLiteral("menu_标定电位电流"), [&](QWidget& d) {
             EXPECT_EQ(d.objectName(), QStringLiteral("frm标定电位电流"));
             EXPECT_EQ(boxText(d, "Text_标定零点1600"), QStringLiteral("0.000"));
             EXPECT_EQ(boxText(d, "Text_标定增益1600"), QStringLiteral("1.000"));
+            heard.clear();
             click(d, "Check_标定增益1600");
+            ASSERT_FALSE(heard.empty());
+            auto heardOf = [&heard](const char* name) { return std::count(heard.begin(), heard.end(), name); };
+            EXPECT_GE(heardOf("aSetA"), 1) << "the 1600 mV range is set up";
+            EXPECT_GE(heardOf("wLoadDac1"), 1) << "the point's potential";
             EXPECT_TRUE(cell.electrodeConnected());
             EXPECT_NEAR(cell.appliedPotential(), 1.6, kDacStep);
             const Bytes range = cell.lastData("aSetA");
             const auto registers = cell.registers();
+            heard.clear();
             for (int i = 0; i < 3; ++i)
                 click(d, "Cmd_标定增益1600加");
+            EXPECT_EQ(heard, std::vector<std::string>(3, "wLoadDac1")) << "a trim sends only the DAC";
             EXPECT_NEAR(cell.appliedPotential(), 1.6 * std::pow(1.0001, 3), kDacStep);
             EXPECT_GT(cell.appliedPotential(), 1.6 + kDacStep) << "three gain steps move it";
-            EXPECT_EQ(cell.lastData("aSetA"), range) << "a trim sends only the DAC";
+            EXPECT_EQ(cell.lastData("aSetA"), range);
             EXPECT_EQ(cell.registers(), registers);
             EXPECT_EQ(boxText(d, "Text_标定增益1600"), QStringLiteral("1.0003"));
             click(d, "Cmd_保存");

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -48,6 +49,30 @@ inline void click(QWidget& window, const char* name)
     auto* b = window.findChild<QAbstractButton*>(QString::fromUtf8(name));
     ASSERT_NE(b, nullptr) << name;
     b->click();
+}
+
+// Runs a menu command of the window that opens a modal window; `act` plays the user once
+// it is up.
+inline void withModalOf(MainWindow& w, const QString& command, std::function<void(QWidget&)> act)
+{
+    bool acted = false;
+    // Looked for at every turn of the event loop: a command may let events run while it
+    // asks the instrument before its window comes up.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || acted)
+            return;
+        watch.stop();
+        acted = true;
+        act(*modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    watch.start(0);
+    w.runMenuCommand(command);
+    watch.stop();
+    EXPECT_TRUE(acted) << command.toStdString() << ": no modal window came up";
 }
 
 // The process-wide services a window needs, installed first and removed last.
@@ -108,17 +133,7 @@ struct ProgramRig : Services {
     // Runs a menu command that opens a modal window; `act` plays the user once it is up.
     void withModal(const QString& command, std::function<void(QWidget&)> act)
     {
-        bool acted = false;
-        QTimer::singleShot(0, &w, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr) << command.toStdString();
-            acted = true;
-            act(*modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        w.runMenuCommand(command);
-        EXPECT_TRUE(acted) << command.toStdString();
+        withModalOf(w, command, std::move(act));
     }
     QString textList() const
     {
@@ -155,6 +170,11 @@ struct ProgramRig : Services {
     static void typeInto(QWidget& dialog, std::initializer_list<std::pair<const char*, const char*>> entries)
     {
         for (const auto& [name, text] : entries) {
+            // A check box by name: "1" ticks it, anything else unticks it.
+            if (auto* check = dialog.findChild<QCheckBox*>(QString::fromUtf8(name))) {
+                check->setChecked(QByteArray(text) == "1");
+                continue;
+            }
             auto* box = dialog.findChild<QLineEdit*>(QString::fromUtf8(name));
             EXPECT_NE(box, nullptr) << name;
             if (!box)

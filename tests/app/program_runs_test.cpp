@@ -39,6 +39,12 @@ struct TechniqueRow {
     std::initializer_list<std::pair<const char*, const char*>> named = {};
 };
 
+constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps{
+    {"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"},
+    {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
+    {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
+
 // One row per offered code. A technique whose run the program gains moves to Runs.
 const TechniqueRow kRows[] = {
     // Short runs keep the table fast: 1 V/s in 10 mV steps, no quiet time.
@@ -60,12 +66,13 @@ const TechniqueRow kRows[] = {
     // Potential steps: no quiet time, 0.5 s before and 1 s after the step at 20 ms.
     {51, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
     {52, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
-    {53, Outcome::NoDialogAfterReset},
-    {54, Outcome::NoDialogAfterReset},
-    {61, Outcome::NoDialogAfterReset},
-    {62, Outcome::NoDialogAfterReset},
-    {63, Outcome::NoDialogAfterReset},
-    {64, Outcome::NoDialogAfterReset},
+    // Three steps of 0.2 s repeated twice; 1 s at a constant potential; 1 s of deposition.
+    {53, Outcome::Runs, true, {}, kThreeSteps},
+    {54, Outcome::Runs, true, {}, kThreeSteps},
+    {61, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {62, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {63, Outcome::Runs, true, {}, kShortStripping},
+    {64, Outcome::Runs, true, {}, kShortStripping},
     {66, Outcome::NoDialogAfterReset},
     {71, Outcome::Refused},
     {72, Outcome::Refused},

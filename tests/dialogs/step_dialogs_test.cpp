@@ -1,3 +1,4 @@
+#include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/potential_step_dialog.h"
 
 #include "dialog_fakes.h"
@@ -172,6 +173,200 @@ TEST(SingleStepDialog, RefusalsStopAtTheFirstField)
         EXPECT_TRUE(d.ok()) << d.lastMessage().toStdString();
         EXPECT_EQ(d.color(c.box), kEntryBlack);
     }
+}
+
+// ---- frmSetPara053多电位阶跃It ----
+
+QString tick(int i) { return QStringLiteral("Check_Step(%1)").arg(i); }
+std::vector<int> ticked(const ParamDialogModel& m)
+{
+    std::vector<int> on;
+    for (int i = 1; i <= 16; ++i)
+        if (m.checked(tick(i)))
+            on.push_back(i);
+    return on;
+}
+
+// Only the first k steps ticked.
+void tickSteps(ParamDialogModel& m, int k)
+{
+    m.setChecked(tick(2), false);
+    m.setChecked(tick(k), true);
+}
+
+// The ticks always form a run from box 1, and each row is enabled with its box.
+TEST(MultiStepDialog, TicksRunFromTheFirstBox)
+{
+    Opened d(multiStepDialog(), 53);
+    // The factory example's eight steps.
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    d.model->setChecked(tick(2), false);
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1}));
+    d.model->setChecked(tick(5), true);
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1, 2, 3, 4, 5}));
+    d.model->setChecked(tick(3), false);
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1, 2}));
+    d.model->setChecked(tick(1), false);
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1, 2}));
+    for (int i : {1, 2, 3}) {
+        EXPECT_EQ(d.model->enabled(QStringLiteral("Text_StepE(%1)").arg(i)), i <= 2) << i;
+        EXPECT_EQ(d.model->enabled(QStringLiteral("Label_StepTime(%1)").arg(i)), i <= 2) << i;
+    }
+}
+
+// The rules of the step rows, each case from the factory example with its own entries.
+TEST(MultiStepDialog, StepRulesAndTotals)
+{
+    struct Case {
+        const char* name;
+        int steps;
+        const char* period;
+        const char* time; // every ticked step
+        const char* repeats;
+        const char* message; // null: accepted
+        std::int32_t perStep;
+    };
+    const Case cases[] = {
+        {"whole multiple", 2, "0.1", "0.3", "2", nullptr, 3},
+        {"not a multiple", 2, "0.1", "0.25", "2", "<阶跃时间>应是<采样间隔>的整数倍！如：0.2，或调整<采样间隔>。", 0},
+        {"shorter than the period", 1, "0.1", "0.05", "1", "<阶跃时间>应大于<采样间隔>！请增大<阶跃时间>，或减小<采样间隔>。", 0},
+        {"65000 below 1 ms", 2, "0.0005", "17.5", "1",
+         "总采样点数 = 70002。当采样间隔小于0.001S时，总采样点数应小于65000！请减小<重复次数>、或增大<采样间隔>、或减小<阶跃时间>。", 0},
+        {"70000 at 1 ms", 2, "0.001", "35", "1", nullptr, 35000},
+        {"1280000 in all", 4, "0.01", "640", "5",
+         "总采样点数 = 1280002。总采样点数应小于1280000！请减小<重复次数>、或增大<采样间隔>、或减小<阶跃时间>。", 0},
+        {"a step beyond 65000", 1, "0.00005", "4", "1",
+         "该阶跃的样点数 = 80000，已超限(65000点)！请减少<阶跃时间>或增大<采样间隔>。", 0},
+        {"repeats", 1, "0.1", "1", "0", "<重复次数>超限：[ 1, 65000]", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened d(multiStepDialog(), 53);
+        tickSteps(*d.model, c.steps);
+        d.set("Text_SamplePeriod", c.period);
+        d.set("Text_QuietTime", "0");
+        d.set("Text_NumSegment", c.repeats);
+        for (int i = 1; i <= c.steps; ++i)
+            d.model->setText(QStringLiteral("Text_StepTime(%1)").arg(i), QString::fromLatin1(c.time));
+        const std::int32_t before = gStepTime[0];
+        EXPECT_EQ(d.ok(), c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(d.lastMessage(), QString::fromUtf8(c.message));
+            EXPECT_FALSE(d.focused.empty());
+            continue;
+        }
+        EXPECT_TRUE(d.world.messages.shown.empty()) << d.lastMessage().toStdString();
+        EXPECT_EQ(gTechnicPara.NumSpringLevel, c.steps);
+        for (int i = 1; i <= c.steps; ++i)
+            EXPECT_EQ(gStepTime[std::size_t(i)], c.perStep);
+        // Entry 0 of the table counts once, not once per repeat.
+        EXPECT_EQ(gStepTime[0], before);
+        EXPECT_EQ(gTechnicPara.NumSaInCurve, c.perStep * c.steps * gTechnicPara.plnumsegment + before + 1);
+        EXPECT_FLOAT_EQ(gTechnicPara.TimeAll, gTechnicPara.piperiodP * float(gTechnicPara.NumSaInCurve));
+    }
+}
+
+// 应用 tests and stores without closing; the step potentials checked in their bounds.
+TEST(MultiStepDialog, ApplyStoresWithoutClosing)
+{
+    Opened d(multiStepDialog(), 54);
+    tickSteps(*d.model, 3);
+    d.model->setText(QStringLiteral("Text_StepE(3)"), QStringLiteral("0.7"));
+    d.model->click(QStringLiteral("Cmd_Apply"));
+    EXPECT_EQ(d.hidden, 0);
+    EXPECT_EQ(gTechnicPara.NumSpringLevel, 3);
+    EXPECT_FLOAT_EQ(gStepValue[3], 0.7f);
+    d.model->setText(QStringLiteral("Text_StepE(2)"), QStringLiteral("13"));
+    d.model->click(QStringLiteral("Cmd_Apply"));
+    EXPECT_EQ(d.lastMessage(), QStringLiteral("<阶跃电位>超限：[-12.8,12.8]"));
+    EXPECT_EQ(d.color("Text_StepE(2)"), kEntryRed);
+    // The next 应用 sets the boxes black again before it tests them.
+    d.model->setText(QStringLiteral("Text_StepE(2)"), QStringLiteral("0.1"));
+    d.model->click(QStringLiteral("Cmd_Apply"));
+    EXPECT_EQ(d.color("Text_StepE(2)"), kEntryBlack);
+    // The ticks stay with the hidden dialog; activation ticks up to NumSpringLevel.
+    gTechnicPara.NumSpringLevel = 4;
+    d.model->activate();
+    EXPECT_EQ(ticked(*d.model), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(d.model->control(QStringLiteral("Label1")).text, QStringLiteral("电流量程(A)"));
+}
+
+// ---- frmSetPara061恒电位电解It and frmSetPara063恒电位溶出It ----
+
+TEST(ElectrolysisDialog, QuietPotentialMirrorsTheConstantOne)
+{
+    const QString own = QStringLiteral("Check_QuietEeee");
+    {
+        Opened d(electrolysisDialog(), 61);
+        d.model->setChecked(own, false);
+        d.set("Text_Step1Eeee", "-0.35");
+        EXPECT_EQ(d.text("Text_QuietEeee"), QStringLiteral("-0.35"));
+        EXPECT_FALSE(d.model->enabled(QStringLiteral("Text_QuietEeee")));
+        d.set("Text_PeriodP", "0.1");
+        d.set("Text_Step1Time", "600");
+        d.set("Text_QuietTime", "2");
+        ASSERT_TRUE(d.ok()) << d.lastMessage().toStdString();
+        EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, -0.35f);
+        EXPECT_FLOAT_EQ(gStepValue[0], -0.35f);
+        EXPECT_FLOAT_EQ(gStepValue[1], -0.35f);
+        EXPECT_EQ(gStepTime[0], 1);
+        EXPECT_EQ(gStepTime[1], 6000);
+        EXPECT_EQ(gTechnicPara.NumSaInCurve, 6002);
+        EXPECT_NEAR(gTechnicPara.TimeAll, 2 + gTechnicPara.piTimeEnrich + 600.2f, 1e-3);
+        d.model->activate();
+        EXPECT_FALSE(d.model->checked(own));
+    }
+    {
+        DialogWorld world;
+        Opened d(electrolysisDialog(), 61);
+        gTechnicPara.piEvQuiet = -0.2f;
+        gStepValue[1] = -0.3f;
+        d.model->activate();
+        EXPECT_TRUE(d.model->checked(own));
+        EXPECT_TRUE(d.model->enabled(QStringLiteral("Text_QuietEeee")));
+        EXPECT_EQ(d.text("Text_QuietEeee"), QStringLiteral("-0.2"));
+        // Ticked, the quiet field is its own and tested.
+        d.set("Text_QuietEeee", "abc");
+        EXPECT_FALSE(d.ok());
+        EXPECT_EQ(d.lastMessage(), QStringLiteral("请输入数字！"));
+        // Unticked, its text is the constant potential again and not tested.
+        d.model->setChecked(own, false);
+        EXPECT_EQ(d.text("Text_QuietEeee"), QStringLiteral("-0.3"));
+        d.set("Text_Step1Time", "0");
+        EXPECT_TRUE(d.ok()) << d.lastMessage().toStdString();
+        EXPECT_EQ(gStepTime[1], 1);
+    }
+}
+
+TEST(StrippingDialog, DepositionAndStirring)
+{
+    gParaState = ParaNotLoaded;
+    Opened d(strippingDialog(), 63);
+    // The dialog never loads the factory example itself.
+    EXPECT_EQ(gParaState, ParaNotLoaded);
+    EXPECT_TRUE(d.model->visible(QStringLiteral("Frame_Enrich")));
+    EXPECT_TRUE(d.model->checked(QStringLiteral("Check_Stir")));
+    d.set("Text_PeriodP", "0.1");
+    d.set("Text_EnrichEeee", "-0.8");
+    d.set("Text_EnrichTime", "1280001");
+    d.set("Text_QuietEeee", "-0.5");
+    gTechnicPara.piEvQuiet = 0;
+    EXPECT_FALSE(d.ok());
+    EXPECT_EQ(d.lastMessage(), QStringLiteral("<富集时间>超限：[0.,1280000.]"));
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvEnrich, -0.8f);
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, 0.0f); // after the refused field: not stored
+    d.set("Text_EnrichTime", "5");
+    d.set("Text_Step1Eeee", "0.1");
+    d.set("Text_Step1Time", "2");
+    d.model->setChecked(QStringLiteral("Check_Stir"), false);
+    ASSERT_TRUE(d.ok()) << d.lastMessage().toStdString();
+    EXPECT_EQ(gTechnicPara.NumStir, 0);
+    EXPECT_FLOAT_EQ(gStepValue[0], 0.1f);
+    EXPECT_EQ(gStepTime[0], 1);
+    EXPECT_EQ(gStepTime[1], 20);
+    EXPECT_EQ(gTechnicPara.NumSaInCurve, 22);
+    d.model->activate();
+    EXPECT_FALSE(d.model->checked(QStringLiteral("Check_Stir")));
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST_F(FormRig, SavedValuesReadBackForTheSameInstrumentOnly)
     EXPECT_EQ(form.Text_标定增益1600, QStringLiteral("1.000"));
 }
 
-TEST_F(FormRig, AFailedSaveIsReportedAndKeepsThePreviousFile)
+TEST_F(FormRig, AFailedSaveIsReported)
 {
     // A folder that is a file: no user can write there.
     QFile blocker(dir.filePath(QStringLiteral("notafolder")));
@@ -263,8 +263,10 @@ TEST_F(FormRig, AFailedSaveIsReportedAndKeepsThePreviousFile)
     EXPECT_FALSE(nowhere.Cmd_保存_Click());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("标定电位文件未能保存：")));
+}
 
-    // A read-only folder keeps the file it holds byte for byte.
+TEST_F(FormRig, AReadOnlyFolderKeepsThePreviousFileByteForByte)
+{
     ASSERT_TRUE(form.Cmd_保存_Click());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -278,7 +280,7 @@ TEST_F(FormRig, AFailedSaveIsReportedAndKeepsThePreviousFile)
     if (!binds)
         GTEST_SKIP() << "permissions do not bind this user";
     EXPECT_FALSE(saved);
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 1u);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
 }

@@ -137,6 +137,30 @@ TEST(Cells, NoiseHasItsRmsAroundTheRestPotentialAndRepeatsFromTheSeed)
     EXPECT_LT(hi - lo, 0.01);
 }
 
+TEST(Cells, TheBackgroundDriftGrowsWithTheCellsAgeAndIsOffUnlessSet)
+{
+    // 1 kOhm at 0.1 V: 100 uA; a drift of 1 uA/s adds 1 uA a second, held or forced.
+    const struct {
+        double drift;
+        double heldAfter2s, forcedAfter2s;
+    } cases[] = {{0.0, 1e-4, 0.1}, {1e-6, 1e-4 + 2e-6, 0.1 - 2e-3}};
+    for (const auto& c : cases) {
+        ResistorCell held(1000.0), forced(1000.0);
+        held.setBackgroundDrift(c.drift);
+        forced.setBackgroundDrift(c.drift);
+        double i = 0, e = 0;
+        for (int k = 0; k < 200; ++k) {
+            i = held.measurePotentiostatic(0.1, 0.01);
+            e = forced.measureGalvanostatic(1e-4, 0.01);
+        }
+        EXPECT_NEAR(i, c.heldAfter2s, 1e-12) << c.drift;
+        EXPECT_NEAR(e, c.forcedAfter2s, 1e-9) << c.drift;
+        EXPECT_NEAR(held.backgroundCurrent(), 2 * c.drift, 1e-12);
+        // The cell's own response knows nothing of the background.
+        EXPECT_DOUBLE_EQ(held.stepPotentiostatic(0.1, 0.01), 1e-4);
+    }
+}
+
 // Passive within 10 % below the breakdown, then a decade per 2.5 mV up to four decades.
 TEST(Cells, PittingCurrentRisesByDecadesAboveTheBreakdown)
 {
@@ -162,8 +186,60 @@ TEST(Cells, PittingCurrentRisesByDecadesAboveTheBreakdown)
     EXPECT_LT(a.stepGalvanostatic(0.5 * p.passiveAmps, 0.1), p.breakdown);
 }
 
+// Held long enough for the double layer to settle, the current is the mixed-potential
+// formula at the interface, which the solution resistance puts i R below the lead.
+TEST(Cells, CorrodingElectrodeFollowsBothTafelLines)
+{
+    CorrosionParams p;
+    p.area = 2.0;
+    for (double ohms : {0.0, 1.0}) {
+        p.ohms = ohms;
+        CorrosionCell c(p);
+        for (double eta : {-0.15, -0.05, 0.0, 0.03, 0.12}) {
+            double i = 0;
+            for (int k = 0; k < 50; ++k)
+                i = c.stepPotentiostatic(p.ecorr + eta, 1.0);
+            const double x = p.ecorr + eta - i * ohms;
+            const double want = p.icorr * p.area * (std::pow(10.0, (x - p.ecorr) / p.ba) - std::pow(10.0, -(x - p.ecorr) / p.bc));
+            EXPECT_NEAR(i, want, 1e-6 * std::fabs(want) + 1e-15) << ohms << " " << eta;
+            if (eta == 0)
+                EXPECT_NEAR(i, 0, 1e-12);
+            else
+                EXPECT_EQ(i > 0, eta > 0) << eta;
+        }
+        // Forcing the formula's current puts the lead on its potential.
+        const double ia = c.faradaic(p.ecorr + 0.1);
+        double e = 0;
+        for (int k = 0; k < 50; ++k)
+            e = c.stepGalvanostatic(ia, 1.0);
+        EXPECT_NEAR(e, p.ecorr + 0.1 + ia * ohms, 1e-6);
+    }
+}
+
+// A slow sweep crosses zero current at the corrosion potential; the double layer's
+// charging current moves the crossing by a fraction of a millivolt only.
+TEST(Cells, ASweepThroughTheCorrodingElectrodeCrossesZeroAtEcorr)
+{
+    CorrosionCell c;
+    const CorrosionParams& p = c.params();
+    const double step = 0.0005, rate = 0.0005;
+    for (double direction : {1.0, -1.0}) {
+        c.reset();
+        double previous = 0, crossing = 1e9;
+        for (int k = 0; k <= 800; ++k) {
+            const double e = p.ecorr - direction * 0.2 + direction * step * k;
+            const double i = c.stepPotentiostatic(e, step / rate);
+            if (k > 0 && (previous < 0) != (i < 0) && crossing > 1e8)
+                crossing = e;
+            previous = i;
+        }
+        EXPECT_NEAR(crossing, p.ecorr, 2 * step) << direction;
+    }
+}
+
 TEST(Cells, NamesMakeTheirCells)
 {
+    EXPECT_NE(dynamic_cast<CorrosionCell*>(makeCell("corrosion").get()), nullptr);
     EXPECT_NE(dynamic_cast<ResistorCell*>(makeCell("resistor").get()), nullptr);
     EXPECT_NE(dynamic_cast<RcCell*>(makeCell("rc").get()), nullptr);
     EXPECT_NE(dynamic_cast<RedoxCell*>(makeCell("redox").get()), nullptr);

@@ -384,6 +384,46 @@ TEST(Instrument, SweepRunsTheFilledRampUpAndBackDown)
     }
 }
 
+TEST(Instrument, SweepKeepsTurningForTheWholeGatherCountAndShowsTheCellsDrift)
+{
+    // A table of one segment (11 points), turned at both ends for 40 segments: far more
+    // than any table holds, as an endless cyclic voltammogram asks.
+    for (const double drift : {0.0, 2e-6}) {
+        SCOPED_TRACE(drift);
+        auto cell = std::make_unique<ResistorCell>(1000.0);
+        cell->setBackgroundDrift(drift);
+        Instrument ins(InstrumentConfig{}, std::move(cell));
+        const int zero = measuredZero(ins);
+        ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+        ins.handle(frame("wFillRam", words({dacCode(-0.1), 200, 14})));
+        ins.handle(frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}));
+        ins.handle(setA(49, 167)); // 1E-03 A
+        ins.handle(frame("wSetFreqWord", words({65190})));
+        ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
+        constexpr int kPoints = 40 * 10 + 1;
+        ins.handle(frame("lRtGather", {0, 0, 0, kPoints >> 8, kPoints & 0xFF}));
+        ins.handle(frame("wLinearSweep", {0, 0, 0, kPoints >> 8, kPoints & 0xFF}));
+        Bytes out;
+        ins.produce(1.0, out, 1 << 20);
+        EXPECT_FALSE(ins.acquiring());
+        const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+        ASSERT_GE(currents.size(), std::size_t{kPoints});
+        const double rate = 5529600.0 / 346 / 16, lsb = 1e-3 / 32000.0;
+        for (int i = 0; i < kPoints; ++i) {
+            const int k = i % 20 <= 10 ? i % 20 : 20 - i % 20;
+            const double background = drift * (i + 1) / rate;
+            ASSERT_NEAR(currents[static_cast<std::size_t>(i)], (-0.1 + 0.02 * k) / 1000.0 + background,
+                        2 * lsb + drift / rate)
+                << i;
+        }
+        // One cycle later at the same potential: the drift of one cycle's time.
+        for (int i = 0; i + 20 < kPoints; i += 37)
+            EXPECT_NEAR(currents[static_cast<std::size_t>(i + 20)] - currents[static_cast<std::size_t>(i)],
+                        drift * 20 / rate, 3 * lsb)
+                << i;
+    }
+}
+
 TEST(Instrument, PotentialStepOnAnRcCellDecaysWithItsTimeConstant)
 {
     // 1 kOhm and 100 uF: tau = 0.1 s; 0 V for 50 points, then 0.5 V.

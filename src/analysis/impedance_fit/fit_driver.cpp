@@ -103,7 +103,7 @@ void ImpedanceFit::ResetFactors()
     mStepFactor = std::pow(2.0, 0.01);
 }
 
-bool ImpedanceFit::FitModel(std::int32_t model, std::int32_t mode)
+bool ImpedanceFit::FitModel(std::int32_t model, std::int32_t mode, const PassRefresh& refresh)
 {
     if (mode == 0) {
         return circuit.setCircuitText(modelDescription(model));
@@ -112,6 +112,16 @@ bool ImpedanceFit::FitModel(std::int32_t model, std::int32_t mode)
         for (const CatalogueModel& m : kCatalogue)
             if (m.number == model)
                 return estimate(m);
+    }
+    if (mode == 2) {
+        if (passSearches(model).empty())
+            return false;
+        for (std::int32_t pass = 0; pass <= kLastPass && mFitRun; ++pass) {
+            if (refresh)
+                refresh(pass);
+            RunPass(model, points, {mArcCentre[0], mArcCentre[1]}, mCount, *this);
+        }
+        return true;
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "analysis/impedance_fit/circuit.h"
 #include "analysis/impedance_fit/estimation.h"
+#include "analysis/impedance_fit/fit_passes.h"
 
 #include <QString>
 
@@ -35,7 +36,7 @@ QString modelDescription(std::int32_t number);
 // The refusal of a spectrum too short for the estimate's windows.
 inline const QString kTooFewPoints = QStringLiteral("阻抗谱数据点太少，无法估算等效电路的初值。");
 
-class ImpedanceFit {
+class ImpedanceFit : public FitSearches {
 public:
     // The measured spectrum is work's first `count` points, `count` read at every use.
     ImpedanceFit(ImpedanceModel& circuit, const WorkCurves& work, const std::int32_t& count, CurveSlots& curves);
@@ -44,8 +45,10 @@ public:
     void ResetFactors();
     // Mode 0: the model's description into the circuit. Mode 1: the initial estimate of
     // its elements, refused with a message (false) when the spectrum is too short for the
-    // windows the estimate and the fit read. Other modes do nothing.
-    bool FitModel(std::int32_t model, std::int32_t mode);
+    // windows the estimate and the fit read. Mode 2: the fit, passes 0 to 20 while mFitRun
+    // is set, each begun by `refresh` (where the window's events run) and then the model's
+    // searches; false for a model without passes. Other modes do nothing.
+    bool FitModel(std::int32_t model, std::int32_t mode, const PassRefresh& refresh = {});
     // n(k) = base × multiplier and Y(k) likewise into the circuit, for its elements.
     void ApplyElementValues();
     // The circuit's curve over the measured frequencies into the staging triple.
@@ -56,6 +59,24 @@ public:
     // 0 or a text that is not a number.
     bool stepExponent(int k, const QString& typed, bool up);
     bool stepValue(int k, const QString& typed, bool up);
+
+    // The sum over the points start..end of the fit's error: kind 2 the distance of the
+    // measured from the fitted point, kind 3 CurveDistance; points outside the spectrum
+    // count nothing.
+    double FitError(std::int32_t start, std::int32_t end, std::int32_t kind) const;
+    // The distance of measured point i from the line through its nearest fitted point among
+    // i-3..i+3 and the nearer neighbour of that one.
+    double CurveDistance(std::int32_t i) const;
+    // | sum |Zf(j) - C| - measured | over start..end, measured the same sum of Zm.
+    double ArcError(std::int32_t start, std::int32_t end, Point centre, double measured) const;
+    double MeasuredArcSum(std::int32_t start, std::int32_t end, Point centre) const;
+    // The fitted point i from the staging triple, NaN outside it.
+    Impedance Zf(std::int32_t i) const;
+
+    void SearchFitParameter(int k, std::int32_t start, std::int32_t end, std::int32_t kind) override;
+    void SearchFitExponent(int k, std::int32_t start, std::int32_t end, std::int32_t kind) override;
+    void SearchValueByArc(int k, std::int32_t start, std::int32_t end, Point centre) override;
+    void SearchExponentByArc(int k, std::int32_t start, std::int32_t end, Point centre) override;
 
     // The text of Text_拟合结果.
     QString resultText() const;
@@ -75,6 +96,8 @@ public:
 
 private:
     bool estimate(const CatalogueModel& model);
+    void search(SearchKind kind, int k, const std::function<double()>& criterion,
+                const std::function<void()>& beginDirection);
     bool step(std::array<double, kMaxElements + 1>& base, std::array<double, kMaxElements + 1>& factor, int k,
               const QString& typed, bool up);
 

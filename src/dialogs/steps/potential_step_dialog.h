@@ -1,7 +1,8 @@
 #pragma once
 
-// The single potential step dialog frmSetPara051单电位阶跃It (51, 52): the quiet values,
-// an optional record before the step and the step itself, into gStepValue / gStepTime.
+// The potential step dialogs: frmSetPara051单电位阶跃It (51, 52) with the quiet values, an
+// optional record before the step and the step itself, and frmSetPara053多电位阶跃It (53, 54)
+// with up to sixteen steps repeated, into gStepValue / gStepTime.
 
 #include "dialogs/param_dialog_spec.h"
 #include "dialogs/param_dialogs.h"
@@ -9,6 +10,7 @@
 namespace kvn::dialogs {
 
 const DialogSpec& singleStepDialog();
+const DialogSpec& multiStepDialog();
 
 // The step dialogs of this folder, added once at start.
 void addStepDialogs(ParamDialogRegistry& registry);

@@ -91,38 +91,71 @@ TEST(SweepPhaseFramesTest, GatherAsksForTheRunningAverageTailAndStartsTheSweep)
 {
     struct Case {
         std::int32_t overSample;
-        float filterFreq; // Hz; 20 Hz at 0.1 V/s and 1 mV is a 5-sample window
-        std::int32_t half;
+        float filterFreq; // Hz; 20 Hz at 0.1 V/s and 1 mV is a 5-sample window, 2 Hz 50
+        std::int32_t window, half;
         const char* start;
         std::int32_t extra;
+        std::int32_t segments = 2; // 27962 x 600 + 1 samples: the endless limit
     };
+    constexpr std::int32_t kCountLimit = 0xFFFFFF; // three bytes
     const Case cases[] = {
-        {1, 0, 0, "wLinearSweep", 2},
-        {1, 20, 2, "wLinearSweep", 2},
-        {2, 20, 2, "wOnePhase", 3},
+        {1, 0, 1, 0, "wLinearSweep", 2},
+        {1, 20, 5, 2, "wLinearSweep", 2},
+        {2, 20, 5, 2, "wOnePhase", 3},
+        // An endless run at its sample limit with the longest running average: the counts
+        // stop at what three bytes carry instead of wrapping to a few points.
+        {1, 2, 50, 25, "wLinearSweep", 2, 27962},
+        {2, 2, 50, 25, "wOnePhase", 3, 27962},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.segments);
         PhaseRig rig;
+        rig.para.plnumsegment = c.segments;
         rig.cyclicSweep(-0.1f, 0.5f, 0.1f, 0.001f);
         rig.para.NumOverSample = c.overSample;
         rig.exp.options.gFilterFreq = c.filterFreq;
+        rig.exp.options.endlessCycle = c.segments > 2;
         ASSERT_TRUE(rig.start());
         rig.phases012();
-        const std::int32_t n = rig.para.NumSaInCurve;
+        EXPECT_EQ(rig.state.mRingMode, c.segments > 2);
+        const std::int64_t n = rig.para.NumSaInCurve;
+        EXPECT_EQ(n, std::int64_t{c.segments} * 600 + 1);
         EXPECT_EQ(rig.exp.acq.mHalfWindow, c.half);
         const Bytes gather = rig.last("lRtGather");
         ASSERT_FALSE(gather.empty());
         EXPECT_EQ(gather[1], 0); // one channel
-        EXPECT_EQ(SweepRig::triple(gather, 2), n + c.half + 2);
+        EXPECT_EQ(SweepRig::triple(gather, 2), std::min<std::int64_t>(n + c.half + 2, kCountLimit));
         const Bytes sweep = rig.last(c.start);
         ASSERT_FALSE(sweep.empty()) << c.start;
-        EXPECT_EQ(SweepRig::triple(sweep, 2), n + c.half + c.extra);
+        EXPECT_EQ(SweepRig::triple(sweep, 2), std::min<std::int64_t>(n + c.half + c.extra, kCountLimit));
         EXPECT_EQ(rig.state.mMonit, DataMode17);
         EXPECT_EQ(rig.state.mTMode, 14);
         EXPECT_EQ(rig.state.mRTScanStatus, ScanAcquiring);
         EXPECT_TRUE(rig.state.mFeedWatchdog);
         EXPECT_FALSE(rig.state.mQuietMeterOn);
-        EXPECT_EQ(rig.ui.panels[2], QStringLiteral("量程 = 1.0E-4 ") + QString::number(2 * c.half + 1));
+        EXPECT_EQ(rig.ui.panels[2], QStringLiteral("量程 = 1.0E-4 ") + QString::number(c.window));
+    }
+}
+
+TEST(SweepPhaseFramesTest, TheRingIsForCyclicVoltammetryOnly)
+{
+    // The endless box stays ticked when another technique is chosen; only 13 turns into a
+    // ring, whose work arrays hold twelve segments whatever the count.
+    for (const std::int32_t t : {11, 13, 101}) {
+        SCOPED_TRACE(t);
+        PhaseRig rig;
+        rig.para.plnumtechnic = t;
+        rig.para.plnumsegment = 40;
+        rig.cyclicSweep(-0.1f, 0.5f, 0.1f, 0.001f);
+        rig.exp.options.endlessCycle = true;
+        ASSERT_TRUE(rig.start());
+        rig.exp.sweep.RunPhaseSweep0();
+        EXPECT_EQ(rig.state.mRingMode, t == 13);
+        if (t == 13) {
+            EXPECT_EQ(rig.exp.acq.mRingLength, 6000);
+            EXPECT_EQ(rig.exp.acq.mRingSegStart[5], 6000);
+            EXPECT_FLOAT_EQ(rig.exp.acq.mRingCycleTime, 12.0f); // 1200 mV of sweep at 0.1 V/s
+        }
     }
 }
 

@@ -1,0 +1,149 @@
+// The block change of an endless cyclic voltammogram: a ring of five cycles of 200 000
+// samples (NumSaPerSegment 100 000), wrapped, the write index just past the ring's end.
+// The live plot redraws the frame and the 800 000 samples of the four older cycles into a
+// 1920 x 1080 plot, then the first new samples. Measured with the screen-space reduction
+// of the curve batch (as the program draws) and with every segment drawn, in alternating
+// rounds of processor time; the goal is a block change under 20 ms.
+
+#include "plot/plot_engine.h"
+#include "technique/technic_para.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace kvn;
+
+namespace {
+
+constexpr int kPerSegment = 100000;
+constexpr int kBlock = 2 * kPerSegment;
+constexpr int kBlocks = 5;
+constexpr int kRing = kBlocks * kBlock;
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kNewSamples = 100;
+
+void ensureApp()
+{
+    static int argc = 1;
+    static char arg0[] = "ring_bench";
+    static char* argv[] = {arg0, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+struct RingGraph {
+    TechnicPara para;
+    PlotSurfaces surfaces;
+    CurveSlots curveSlots;
+    PlotState state;
+    DisplayOptions display;
+    GraphSettings graph;
+    ViewWindow view;
+    PlotInputs inputs;
+    PlotHost host;
+    RunState run;
+    RingState ring;
+    FloatArray x, y, y2;
+    std::unique_ptr<PlotEngine> engine;
+
+    RingGraph()
+    {
+        ensureApp();
+        surfaces.P1.resize(kWidth, kHeight);
+        surfaces.P1V.resize(80, kHeight);
+        surfaces.P1H.resize(kWidth, 70);
+        surfaces.P1YName.resize(30, kHeight);
+        surfaces.Pic.resize(kWidth + 120, kHeight + 160);
+        // Cycles between -1 V and 1 V with a peak pair and noise.
+        std::mt19937 rng(1);
+        std::normal_distribution<float> noise(0.f, 2e-7f);
+        for (int i = 0; i < kRing; ++i) {
+            const int seg = i / kPerSegment, k = i % kPerSegment;
+            const float dir = seg % 2 == 0 ? 1.f : -1.f;
+            const float e = dir > 0 ? -1.f + 2.f * k / kPerSegment : 1.f - 2.f * k / kPerSegment;
+            const float d = e - 0.1f * dir;
+            x.push_back(e);
+            y.push_back(dir * 2e-6f + dir * 1e-5f * std::exp(-20.f * d * d) + noise(rng));
+            y2.push_back(0);
+        }
+        para.plnumtechnic = 13;
+        para.plNumXdirection = para.plNumydirection = 1;
+        para.piMultiArer = 1;
+        para.NumSaPerSegment = kPerSegment;
+        para.plnumsegment = 16777200; // the run does not end here
+        inputs.para = &para;
+        inputs.work.gWorkX = &x;
+        inputs.work.gWorkY = &y;
+        inputs.work.gWorkY2 = &y2;
+        inputs.f_Running = true;
+        run.mRingMode = true;
+        inputs.run = &run;
+        inputs.ring = &ring;
+        inputs.gHeadLine = QStringLiteral("循环伏安法");
+        host.processPendingEvents = [] {};
+        view.mDispXCenter = 0;
+        view.mDispXScale = 2;
+        view.mDispYCenter = 0;
+        view.mDispYScale = 2.6e-5f;
+        ring.mRingSegCount = kBlocks;
+        for (int b = 0; b <= kBlocks; ++b)
+            ring.mRingSegStart[static_cast<std::size_t>(b)] = b * kBlock;
+        ring.mRingLength = kRing;
+        engine = std::make_unique<PlotEngine>(surfaces, curveSlots, state, display, graph, view, inputs, host);
+        engine->DrawAxes();
+    }
+
+    // The last block written up to its end, then a batch past the end of the ring.
+    double blockChangeMs(bool reduced)
+    {
+        engine->setReduced(reduced);
+        ring.mRingWrapped = true;
+        ring.mRingLastBlock = kBlocks - 1;
+        ring.mRingLastWrite = kRing - 10;
+        state.mPtPlotted = kRing - 11;
+        para.plptwork = kNewSamples;
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+        engine->PlotRingSegments();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        return (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+    }
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_RingBlockChange(benchmark::State& state)
+{
+    RingGraph g;
+    std::vector<double> reduced, every;
+    for (auto _ : state) {
+        for (int round = 0; round < 9; ++round) {
+            reduced.push_back(g.blockChangeMs(true));
+            every.push_back(g.blockChangeMs(false));
+        }
+    }
+    const double r = median(reduced), e = median(every);
+    state.counters["block_change_ms"] = r;
+    state.counters["every_segment_ms"] = e;
+    state.counters["every_segment_over_reduced"] = e / r;
+    state.counters["goal_20ms_met"] = r < 20 ? 1 : 0;
+}
+BENCHMARK(BM_RingBlockChange)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
