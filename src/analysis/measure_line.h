@@ -8,13 +8,10 @@
 
 namespace kvn {
 struct PeakTable;
-}
+struct MeasureLine;
+} // namespace kvn
 
 namespace kvn::analysis {
-
-struct MeasureLine {
-    float mLineX1 = 0, mLineY1 = 0, mLineX2 = 0, mLineY2 = 0;
-};
 
 // `Let_mXm`: the line of entry mPj from its start to its end on the curve (x, y, count
 // samples). The half-peak method extends the baseline from the start through the point

@@ -18,6 +18,7 @@
 #include "technique/parameter_panel.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
+#include "process/noise_spectrum.h"
 #include "run/phases/experiment.h"
 
 #include <QAbstractButton>
@@ -314,8 +315,8 @@ void FileWiring::Parts::wire()
     h.menuCommands[QStringLiteral("menu_exit")] = [this] { f1.close(); };
 }
 
-// The main curve as a text table. The 212 noise spectra come from their view, which does not
-// offer them yet: that export writes nothing.
+// The main curve as a text table; the 212 spectra computed afresh from the curve, which the
+// graph then draws too.
 void FileWiring::Parts::menu_SaveText_Click()
 {
     if (!exportText)
@@ -339,6 +340,21 @@ void FileWiring::Parts::menu_SaveText_Click()
     in.gHarmonicOrder = menu.acView.gHarmonicOrder;
     TextExportHost host;
     host.cycleStatistics = owner->cycleStatistics;
+    host.computeNoiseSpectra = [this](NoiseSpectrumColumns& out) {
+        const WorkCurves& w = exp.work;
+        plot.setNoiseSpectra(
+            process::计算电流电压频谱(w.gWorkY, w.gWorkY2, gTechnicPara.plptwork, gTechnicPara.piperiodP));
+        const process::NoiseSpectrumArrays& s = plot.noiseSpectra();
+        out.gSpectrumCount = s.gSpectrumCount;
+        out.gNoiseFreq = s.gNoiseFreq;
+        out.gNoiseAmpE = s.gNoiseAmpE;
+        out.gNoiseAmpI = s.gNoiseAmpI;
+        out.gNoiseRmsE = s.gNoiseRmsE;
+        out.gNoiseRmsI = s.gNoiseRmsI;
+        out.gNoisePsdE = s.gNoisePsdE;
+        out.gNoisePsdI = s.gNoisePsdI;
+        return true;
+    };
     host.setStatusText = [this](const QString& t) { f1.setStatusPanel(3, t); };
     host.processPendingEvents = [] { kvn::processPendingEvents(); };
     TextExportOptions options;

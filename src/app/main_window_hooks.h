@@ -30,6 +30,8 @@ struct MainWindowHooks {
     std::function<void()> menu_ZoomFull_Click;
     std::function<void()> menu_ZoomScale_Click;
     std::function<void()> ClearPeak;         // measurement
+    // The measurement line of the selected entry mPj, from the result table.
+    std::function<void()> Let_mXm;
     // The measurements that other windows carry: the automatic Tafel analysis with its
     // frame, the impedance fit (fitted curve shown, its window open).
     std::function<void()> AutoTafel;

@@ -1,7 +1,9 @@
 #include "app/measure_wiring.h"
 
+#include "analysis/capacitor_properties_window.h"
 #include "analysis/impedance_fit/fit_window.h"
 #include "analysis/measure_dispatch.h"
+#include "analysis/measure_line.h"
 #include "app/main_layout.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
@@ -31,19 +33,30 @@ constexpr int kMeasureButton = 35;
 
 struct MeasureWiring::Parts {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot)
-        : f1(f1), plot(plot),
+        : f1(f1), plot(plot), exp(exp),
           dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host()),
           fit(circuit, exp.work, gTechnicPara.plptwork, plot.curveSlots())
     {
         f1.hooks.menuCommands[kMeasure] = [this] { dispatcher.menu_MeasureData_Click(); };
         f1.hooks.menuCommands[kTinMenu] = [this] { dispatcher.menu_测量镀锡量_Click(); };
         f1.hooks.menuCommands[kPeakDisp] = [this] { dispatcher.menu_PeakDisp_Click(); };
+        f1.hooks.Let_mXm = [this] {
+            MeasureResults& r = this->plot.inputs().results;
+            analysis::Let_mXm(r.peaks, this->f1.pub.mPj, this->exp.work.gWorkX, this->exp.work.gWorkY,
+                              gTechnicPara.plptwork, r.tool.line);
+        };
         wireImpedanceFit();
+        // The properties the capacitance evaluations read: opened by the voltammetry dialog,
+        // the peak window and the cycling view.
+        capacitor.MakeTxtPara = [this] { call(this->f1.hooks.MakeTxtPara); };
+        f1.windows.add(analysis::kCapacitorPropertiesForm,
+                       [this] { return new analysis::CapacitorPropertiesWindow(capacitor); });
     }
     ~Parts()
     {
         for (const QString& item : {kMeasure, kTinMenu, kPeakDisp})
             f1.hooks.menuCommands.erase(item);
+        f1.hooks.Let_mXm = nullptr;
         f1.hooks.OpenImpedanceFit = nullptr;
         f1.hooks.显示拟合阻抗谱 = nullptr;
     }
@@ -120,10 +133,12 @@ struct MeasureWiring::Parts {
 
     MainWindow& f1;
     PlotWiring& plot;
+    run::Experiment& exp;
     analysis::MeasureDispatcher dispatcher;
     // The circuit of the impedance fit and the fit's working values over the work curves.
     analysis::impedance_fit::ImpedanceModel circuit;
     analysis::impedance_fit::ImpedanceFit fit;
+    analysis::CapacitorProperties capacitor{gTechnicPara, gElectrodeSystem, gActiveMass};
 };
 
 MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot)

@@ -60,7 +60,8 @@ const QString kEditPermission = QStringLiteral("menu_允许跟踪读数时修改
 struct MouseWiring::Parts : QObject {
     Parts(MainWindow& f1, PlotWiring& plot, run::Experiment& exp)
         : f1(f1), plot(plot),
-          tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus, host),
+          tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus,
+                plot.inputs().results.tool.line, host),
           readout(plot.surfaces().P1, plot.state(), plot.inputs(), plot.display(),
                   TrackedCurve{&exp.work.gWorkX, &exp.work.gWorkY, &exp.work.gWorkY2}, readoutHost),
           memo(plot.surfaces().P1, plot.inputs().memos,

@@ -6,6 +6,7 @@
 #include "app/settings/settings_windows.h"
 #include "link/link.h"
 #include "plot/plot_engine.h"
+#include "process/noise_spectrum.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
 #include "view/plot_picture.h"
@@ -77,6 +78,7 @@ struct PlotWiring::Parts {
     PlotHost plotHost;
     ViewInputs viewIn;
     ViewHost viewHost;
+    process::NoiseSpectrumArrays noise;
     PlotEngine engine;
     ViewControl view;
 
@@ -332,6 +334,33 @@ CurveSlots& PlotWiring::curveSlots() { return d->curves; }
 DisplayOptions& PlotWiring::display() { return d->display; }
 PlotInputs& PlotWiring::inputs() { return d->inputs; }
 ViewInputs& PlotWiring::viewInputs() { return d->viewIn; }
+
+void PlotWiring::setNoiseSpectra(process::NoiseSpectrumArrays spectra)
+{
+    process::NoiseSpectrumArrays& s = d->noise;
+    s = std::move(spectra);
+    PlotNoiseSpectra& p = d->inputs.noise;
+    p.gSpectrumCount = s.gSpectrumCount;
+    p.gNoiseFreq = &s.gNoiseFreq;
+    p.gNoiseFreqRms = &s.gNoiseFreqRms;
+    p.gNoiseFreqPsd = &s.gNoiseFreqPsd;
+    p.gNoiseAmpE = &s.gNoiseAmpE;
+    p.gNoiseAmpI = &s.gNoiseAmpI;
+    p.gNoiseRmsE = &s.gNoiseRmsE;
+    p.gNoiseRmsI = &s.gNoiseRmsI;
+    p.gNoisePsdE = &s.gNoisePsdE;
+    p.gNoisePsdI = &s.gNoisePsdI;
+    NoiseSpectra& v = d->viewIn.noise;
+    v.gSpectrumCount = s.gSpectrumCount;
+    v.gNoiseAmpE = &s.gNoiseAmpE;
+    v.gNoiseAmpI = &s.gNoiseAmpI;
+    v.gNoiseRmsE = &s.gNoiseRmsE;
+    v.gNoiseRmsI = &s.gNoiseRmsI;
+    v.gNoisePsdE = &s.gNoisePsdE;
+    v.gNoisePsdI = &s.gNoisePsdI;
+}
+
+const process::NoiseSpectrumArrays& PlotWiring::noiseSpectra() const { return d->noise; }
 PlotHost& PlotWiring::host() { return d->plotHost; }
 
 } // namespace kvn::app

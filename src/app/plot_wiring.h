@@ -19,6 +19,9 @@ struct ViewInputs;
 namespace run {
 class Experiment;
 } // namespace run
+namespace process {
+struct NoiseSpectrumArrays;
+} // namespace process
 } // namespace kvn
 
 namespace kvn::app {
@@ -56,6 +59,10 @@ public:
     CurveSlots& curveSlots();
     DisplayOptions& display();
     PlotInputs& inputs();
+    // The noise spectra of technique 212 the plot draws and the view fits, from their last
+    // computation (empty before the first).
+    void setNoiseSpectra(process::NoiseSpectrumArrays spectra);
+    const process::NoiseSpectrumArrays& noiseSpectra() const;
     ViewInputs& viewInputs();
     // The plot's side of the main window (the demonstration's pause among it).
     PlotHost& host();

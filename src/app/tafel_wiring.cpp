@@ -100,7 +100,7 @@ struct TafelWiring::Parts {
             if (QAbstractButton* b = button(QStringLiteral("Check_DispMeasure")))
                 b->setChecked(true);
         };
-        h.setMeasureLine = [this](const analysis::MeasureLine& l) {
+        h.setMeasureLine = [this](const MeasureLine& l) {
             MouseTools& t = mouse.tools();
             t.mMouseX1 = l.mLineX1;
             t.mMouseY1 = l.mLineY1;
@@ -109,7 +109,7 @@ struct TafelWiring::Parts {
         };
         h.measureLine = [this] {
             const MouseTools& t = mouse.tools();
-            return analysis::MeasureLine{t.mMouseX1, t.mMouseY1, t.mMouseX2, t.mMouseY2};
+            return MeasureLine{t.mMouseX1, t.mMouseY1, t.mMouseX2, t.mMouseY2};
         };
         h.RefreshMenu = [this] { f1.RefreshMenu(); };
         h.ReDrawCurve = [this] { call(f1.hooks.ReDrawCurve); };

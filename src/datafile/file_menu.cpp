@@ -76,6 +76,7 @@ template <typename From, typename To>
 void copyPeakFields(const From& f, To& t)
 {
     t.gPeakMethod = f.gPeakMethod;
+    t.gPeakMethodAux = f.gPeakMethodAux;
     t.gPeakCycle = f.gPeakCycle;
     for (std::size_t k = 1; k <= static_cast<std::size_t>(kPeakEntries); ++k) {
         t.gPeakOn[k] = f.gPeakOn[k];
@@ -89,17 +90,9 @@ void copyPeakFields(const From& f, To& t)
     }
 }
 
-void peaksToResults(const PeakTable& t, std::int32_t aux, ResultValues& r)
-{
-    copyPeakFields(t, r);
-    r.gPeakMethodAux = aux;
-}
+void peaksToResults(const PeakTable& t, ResultValues& r) { copyPeakFields(t, r); }
 
-void resultsToPeaks(const ResultValues& r, PeakTable& t, std::int32_t& aux)
-{
-    copyPeakFields(r, t);
-    aux = r.gPeakMethodAux;
-}
+void resultsToPeaks(const ResultValues& r, PeakTable& t) { copyPeakFields(r, t); }
 
 } // namespace
 
@@ -274,7 +267,7 @@ bool FileMenu::执行文件存盘(bool autoBackup)
     bindTechniqueState(in);
     in.para = &p;
     in.gResultTable = gResultTable;
-    peaksToResults(d.peaks, gPeakMethodAux, in.results);
+    peaksToResults(d.peaks, in.results);
     WorkCurves& w = d.work;
     in.work = {std::span<const float>(w.gWorkX), std::span<const float>(w.gWorkY),
                std::span<const float>(w.gWorkY2), std::span<const float>(w.gWorkY3),
@@ -320,7 +313,7 @@ bool FileMenu::readDataFile(const QString& path)
     bindTechniqueState(exp);
     exp.para = &d.para;
     exp.gResultTable = gResultTable;
-    peaksToResults(d.peaks, gPeakMethodAux, exp.results);
+    peaksToResults(d.peaks, exp.results);
     // What a file of an older version does not carry stays as it is.
     exp.gHeadLine = d.gHeadLine;
     exp.gSingleCurveMode = d.gSingleCurveMode;
@@ -336,7 +329,7 @@ bool FileMenu::readDataFile(const QString& path)
         return false;
     }
     applyTechniqueState(exp);
-    resultsToPeaks(exp.results, d.peaks, gPeakMethodAux);
+    resultsToPeaks(exp.results, d.peaks);
     gDataVersion = exp.gDataVersion;
 
     WorkCurves& w = d.work;

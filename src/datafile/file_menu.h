@@ -186,7 +186,6 @@ public:
     std::array<float, kResultElements> gResultTable{};
     std::int32_t mSliceCount = 0;
     std::int32_t gDataVersion = 0;
-    std::int32_t gPeakMethodAux = 0; // second word of the peak method, carried from file to file
     AcViewState acView;
 
     FileMenuHost host;

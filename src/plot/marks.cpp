@@ -298,7 +298,8 @@ Marks measuredEntryMarks(const MeasureResults& r, const FloatArray* X, const Flo
         return m;
     const Colour blue = PaletteColor(9);
     const double H = t.gPeakHeight[j], A = t.gPeakArea[j];
-    const double mx1 = tool.mMouseX1, my1 = tool.mMouseY1, mx2 = tool.mMouseX2, my2 = tool.mMouseY2;
+    const MeasureLine& l = tool.line;
+    const double mx1 = l.mLineX1, my1 = l.mLineY1, mx2 = l.mLineX2, my2 = l.mLineY2;
     double xt, yt;
     const bool top = sample(X, t.gPeakTop[j], xt) && sample(Y, t.gPeakTop[j], yt);
     auto toolBoxes = [&] {

@@ -25,14 +25,22 @@ struct PeakTable {
     std::array<float, 32> gPeakWinLo{}, gPeakWinHi{};
     std::array<float, 32> gPeakHeight{}, gPeakArea{};
     std::int32_t gPeakMethod = 0; // PeakMethod: 0 half-peak, 1 Gaussian, 2 three tangents, 3 Tafel
+    std::int32_t gPeakMethodAux = 0; // second word of the method, carried from file to file
     std::int32_t gPeakCycle = 0;  // cycle measured by the cyclic methods, from 1
+};
+
+// The measurement line of the selected entry (graph units): the baseline of a peak or the
+// fitted line of a Tafel branch. The mouse tools move its ends, the measurements set them
+// and the repaint draws them; this is the one place they are kept.
+struct MeasureLine {
+    float mLineX1 = 0, mLineY1 = 0, mLineX2 = 0, mLineY2 = 0;
 };
 
 // The mouse tool of the plot as far as the marks of the entry being measured need it.
 struct MeasureTool {
     std::int16_t mStatus = 0; // MouseToolMode
     std::int16_t mPj = 0;     // entry being measured
-    float mMouseX1 = 0, mMouseY1 = 0, mMouseX2 = 0, mMouseY2 = 0;
+    MeasureLine line;
 };
 
 // Capacitance areas of a cyclic sweep, set by the measurement window.

@@ -50,8 +50,9 @@ void applyTafelRules(std::int16_t mPj, const TafelBounds& b, float& x1, float& x
 }
 
 MouseTools::MouseTools(PlotSurface& p1, ViewWindow& view, PlotState& state, const DisplayOptions& display,
-                       MemoState& memos, std::int16_t& mStatus, MouseHost& host)
-    : mP1(p1), mView(view), mState(state), mDisplay(display), mMemos(memos), mStatus(mStatus), mHost(host)
+                       MemoState& memos, std::int16_t& mStatus, MeasureLine& ends, MouseHost& host)
+    : mMouseX1(ends.mLineX1), mMouseY1(ends.mLineY1), mMouseX2(ends.mLineX2), mMouseY2(ends.mLineY2), mP1(p1),
+      mView(view), mState(state), mDisplay(display), mMemos(memos), mStatus(mStatus), mHost(host)
 {
 }
 

@@ -5,6 +5,7 @@
 // end of a playing scan demonstration. Logic only: the window delivers the pointer in the
 // plot's user units (graph units) and draws nothing itself.
 
+#include "plot/plot_results.h"
 #include "plot/plot_state.h"
 #include "view/view_window.h"
 
@@ -66,9 +67,12 @@ struct MouseHost {
 class MouseTools {
 public:
     // P1 is drawn on; the view window, plot state (demonstration flags), display options
-    // (exchanged axes) and memo positions are held by reference, as is the mode mStatus.
+    // (exchanged axes) and memo positions are held by reference, as are the mode mStatus and
+    // the measurement line, whose ends are the tool's ends.
     MouseTools(PlotSurface& p1, ViewWindow& view, PlotState& state, const DisplayOptions& display,
-               MemoState& memos, std::int16_t& mStatus, MouseHost& host);
+               MemoState& memos, std::int16_t& mStatus, MeasureLine& ends, MouseHost& host);
+    MouseTools(const MouseTools&) = delete;
+    MouseTools& operator=(const MouseTools&) = delete;
 
     // Pointer events of P1: button (press) or buttons held (move), shift state, position in
     // the plot's user units as delivered.
@@ -83,8 +87,9 @@ public:
     void SetPenNormal();
     void SetPenXorDotted();
 
-    // Tool ends in graph units, kept between events and between tools.
-    float mMouseX1 = 0, mMouseY1 = 0, mMouseX2 = 0, mMouseY2 = 0;
+    // Tool ends in graph units, kept between events and between tools: the measurement
+    // line's ends, which the zoom box borrows.
+    float &mMouseX1, &mMouseY1, &mMouseX2, &mMouseY2;
     // The end that the pointer holds in mode 2: -1 none, 0 end 1, 1 end 2.
     std::int16_t mDragEnd = 0;
 

@@ -1,4 +1,6 @@
 #include "core/number_text.h"
+#include "plot/plot_engine.h"
+#include "plot/plot_results.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "view/plot_picture.h"
@@ -221,6 +223,53 @@ TEST(MouseOnThePlot, TheMemoEntriesShowTheirEditorsAndRepaint)
         EXPECT_EQ(repaints, 1) << item;
     }
     r.w.hooks.ReDrawCurve = redraw;
+}
+
+// The measurement line of the selected entry: set from the table, dragged by the pointer
+// and drawn by the repaint are one and the same line.
+TEST(MouseOnThePlot, TheSelectedEntrysLineIsTheOneThePointerDrags)
+{
+    ProgramRig r;
+    r.runCyclicVoltammogram();
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const std::vector<float>& x = r.exp().work.gWorkX;
+    const std::vector<float>& y = r.exp().work.gWorkY;
+    PeakTable& t = r.plot.inputs().results.peaks;
+    t.gPeakMethod = 1; // the line joins the curve at both ends
+    t.gPeakOn[1] = 1;
+    t.gPeakStart[1] = 20;
+    t.gPeakEnd[1] = 60;
+    t.gPeakTop[1] = 40;
+    gTechnicPara.NumResult = 1;
+    r.w.pub.mPj = 1;
+    r.w.pub.mStatus = 2; // measuring the selected entry
+    ASSERT_TRUE(r.w.hooks.Let_mXm);
+    r.w.hooks.Let_mXm();
+    const MeasureLine& line = r.plot.inputs().results.tool.line;
+    EXPECT_EQ(line.mLineX1, x[20]);
+    EXPECT_EQ(line.mLineY1, y[20]);
+    EXPECT_EQ(line.mLineX2, x[60]);
+    EXPECT_EQ(line.mLineY2, y[60]);
+
+    // End 2 taken by the pointer and dropped elsewhere.
+    const ViewWindow& v = r.view();
+    const float toX = line.mLineX2 + v.mDispXScale / 5, toY = line.mLineY2 - v.mDispYScale / 5;
+    Pointer p{r};
+    p.hover(line.mLineX2, line.mLineY2);
+    p.press(line.mLineX2, line.mLineY2);
+    p.drag(toX, toY);
+    p.release(toX, toY);
+    const double pxX = std::fabs(r.plot.surfaces().P1.pixelsToUserX(1));
+    const double pxY = std::fabs(r.plot.surfaces().P1.pixelsToUserY(1));
+    EXPECT_NEAR(line.mLineX2, toX, 2 * pxX);
+    EXPECT_NEAR(line.mLineY2, toY, 2 * pxY);
+    EXPECT_EQ(line.mLineX1, x[20]); // end 1 stays
+
+    QStringList steps;
+    r.plot.engine().repaintTrace = [&steps](const QString& step) { steps << step; };
+    r.plot.ReDrawCurve();
+    r.plot.engine().repaintTrace = nullptr;
+    EXPECT_TRUE(steps.contains(QStringLiteral("MeasuredEntry"))) << steps.join(' ').toStdString();
 }
 
 } // namespace

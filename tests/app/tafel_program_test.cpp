@@ -98,7 +98,7 @@ struct TafelRig : ProgramRig {
         return text.mid(text.indexOf(QStringLiteral("Eo(V) = ")));
     }
     PeakTable& peaks() { return plot.inputs().results.peaks; }
-    analysis::MeasureLine ends() { return program.tafel().analysis().host.measureLine(); }
+    MeasureLine ends() { return program.tafel().analysis().host.measureLine(); }
 
     // A black (Tafel line) or light blue (the selected branch's line) pixel within a pixel of
     // the graph point.
@@ -190,7 +190,7 @@ TEST(TafelProgram, TheCorrodingElectrodeMeasuredRefittedDraggedAndKept)
     // let go becomes the window.
     rig.button("Option_Tafel", 1)->click();
     ASSERT_EQ(rig.w.pub.mPj, 1);
-    const analysis::MeasureLine at = rig.ends();
+    const MeasureLine at = rig.ends();
     EXPECT_NEAR(at.mLineX1, c.ecorr - 0.11, 2 * kStep);
     rig.mouse(QEvent::MouseMove, at.mLineX1, at.mLineY1, Qt::NoButton, Qt::NoButton);
     rig.mouse(QEvent::MouseButtonPress, at.mLineX1, at.mLineY1, Qt::LeftButton, Qt::LeftButton);

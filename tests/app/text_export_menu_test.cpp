@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <cmath>
+
 using namespace kvn;
 using namespace kvn::app;
 using namespace kvn::app::test;
@@ -95,6 +97,56 @@ TEST(ProgramTextExport, CyclicVoltammogramThroughTheMenu)
     });
     EXPECT_EQ(p.chooser.calls, 1);
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A noise record of 1000 samples at 10 ms with a sine of 2 uA peak at bin 37 of 512 in the
+// current: the spectra rows are the transform of its first 512 samples, and the graph holds
+// the same spectra afterwards.
+TEST(ProgramTextExport, NoiseSpectraOfAnElectrochemicalNoiseCurve)
+{
+    ExportRig p;
+    TechnicPara& para = gTechnicPara;
+    para.plnumtechnic = 212;
+    para.piperiodP = 0.01f;
+    para.plptwork = 1000;
+    auto& w = p.exp().work;
+    w.gWorkX.assign(1001, 0.0f);
+    w.gWorkY.assign(1001, 0.0f);
+    w.gWorkY2.assign(1001, 0.0f);
+    for (int k = 0; k < 1000; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        w.gWorkX[i] = 0.01f * static_cast<float>(k);
+        w.gWorkY[i] = 0.25f;
+        w.gWorkY2[i] = static_cast<float>(2e-6 * std::sin(2 * M_PI * 37 * k / 512.0));
+    }
+    const QString target = p.home.filePath(QStringLiteral("noise.txt"));
+    p.chooser.answers.push_back(target);
+    p.withModal(QStringLiteral("menu_SaveText"), [](QWidget& dialog) {
+        auto* spectra = dialog.findChild<QRadioButton*>(QStringLiteral("Option_电化学噪声频谱"));
+        ASSERT_NE(spectra, nullptr);
+        spectra->setChecked(true);
+        click(dialog, "Command_Enter");
+    });
+    const QStringList lines = p.fileLines(target);
+    // Numbered rows of the bins: frequency, the current's and the voltage's two-sided
+    // spectrum, then (below N/2) the rms and density columns.
+    QStringList rows;
+    for (const QString& l : lines)
+        if (!l.isEmpty() && l.front().isDigit())
+            rows << l;
+    ASSERT_EQ(rows.size(), 512) << lines.value(0).toStdString();
+    auto fields = [&](int bin) { return rows[bin].split(QLatin1Char(' '), Qt::SkipEmptyParts); };
+    const QStringList dc = fields(0), peak = fields(37), beside = fields(38);
+    ASSERT_GE(peak.size(), 8);
+    EXPECT_NEAR(peak[1].toDouble(), 37 / (0.01 * 512), 1e-4);
+    EXPECT_NEAR(peak[2].toDouble(), 1e-6, 1e-11);               // a/2
+    EXPECT_NEAR(peak[4].toDouble(), 0.70710678 * 2e-6, 1e-11); // rms
+    EXPECT_NEAR(beside[2].toDouble(), 0, 1e-11);
+    EXPECT_NEAR(dc[3].toDouble(), 0.25, 1e-6); // the voltage's mean in its DC bin
+    EXPECT_EQ(fields(300).size(), 4u);        // above N/2 only the two-sided columns
+    EXPECT_EQ(p.plot.inputs().noise.gSpectrumCount, 512);
+    ASSERT_NE(p.plot.inputs().noise.gNoiseAmpE, nullptr);
+    EXPECT_NEAR((*p.plot.inputs().noise.gNoiseAmpE)[37], 1e-6, 1e-11);
 }
 
 } // namespace

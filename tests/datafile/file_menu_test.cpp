@@ -456,6 +456,8 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     r.curves.gSlotColor[4] = 0x3366CC;
     r.para.NumResult = 2;
     r.peaks.gPeakMethod = 1;
+    r.peaks.gPeakMethodAux = 5;
+    r.peaks.gPeakCycle = 2;
     r.peaks.gPeakOn[2] = 1;
     r.peaks.gPeakTop[2] = 17;
     r.peaks.gPeakHeight[2] = 3.5e-6f;
@@ -508,6 +510,8 @@ TEST(FileMenuTest, DisplayStateSurvivesSaveAndReopen)
     EXPECT_FALSE(r.run.mNeedSave);
     // The measurement came back with the curve.
     EXPECT_EQ(r.peaks.gPeakMethod, 1);
+    EXPECT_EQ(r.peaks.gPeakMethodAux, 5);
+    EXPECT_EQ(r.peaks.gPeakCycle, 2);
     EXPECT_EQ(r.peaks.gPeakOn[2], 1);
     EXPECT_EQ(r.peaks.gPeakTop[2], 17);
     EXPECT_EQ(r.peaks.gPeakHeight[2], 3.5e-6f);

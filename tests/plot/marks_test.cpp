@@ -297,7 +297,7 @@ TEST(PeakMarks, EntryBeingMeasured)
     t.gPeakTop[2] = 2;
     t.gPeakEnd[2] = 4;
     t.gPeakHeight[2] = 8;
-    r.tool = {1, 2, 0, 0, 4, 2};
+    r.tool = {1, 2, {0, 0, 4, 2}};
     r.Check_显示面积 = 1;
     const Colour b = PaletteColor(9);
     Marks m = measuredEntryMarks(r, &X, &Y, view, false);
@@ -311,7 +311,7 @@ TEST(PeakMarks, EntryBeingMeasured)
     t.gPeakMethod = 1;
     EXPECT_EQ(count(measuredEntryMarks(r, &X, &Y, view, false), PaletteColor(11)), 5);
     // A vertical measurement line: everything but the fill.
-    r.tool.mMouseX2 = r.tool.mMouseX1;
+    r.tool.line.mLineX2 = r.tool.line.mLineX1;
     m = measuredEntryMarks(r, &X, &Y, view, false);
     EXPECT_EQ(count(m, PaletteColor(11)), 0);
     EXPECT_EQ(m.size(), 5u);

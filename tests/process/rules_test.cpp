@@ -168,6 +168,8 @@ TEST(ClearPeak, EmptiesEntriesOneToEightAndTheResultCount)
         t.gPeakWinLo[k] = t.gPeakWinHi[k] = t.gPeakHeight[k] = t.gPeakArea[k] = 0.5f;
     }
     t.gPeakMethod = 2;
+    t.gPeakMethodAux = 7;
+    t.gPeakCycle = 3;
     std::int32_t NumResult = 4;
     ClearPeak(t, NumResult);
     EXPECT_EQ(NumResult, 0);
@@ -179,7 +181,10 @@ TEST(ClearPeak, EmptiesEntriesOneToEightAndTheResultCount)
     // Entry 0 and those beyond 8 are not results of the measurement panel.
     EXPECT_EQ(t.gPeakOn[0], 1);
     EXPECT_EQ(t.gPeakOn[9], 1);
+    // The method, its second word and the cycle belong to the next measurement.
     EXPECT_EQ(t.gPeakMethod, 2);
+    EXPECT_EQ(t.gPeakMethodAux, 7);
+    EXPECT_EQ(t.gPeakCycle, 3);
 }
 
 } // namespace

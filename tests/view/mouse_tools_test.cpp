@@ -15,8 +15,9 @@ struct Rig {
     DisplayOptions display;
     MemoState memos;
     std::int16_t mStatus = kToolZoomBox;
+    MeasureLine line;
     MouseHost host;
-    MouseTools tools{p1, view, state, display, memos, mStatus, host};
+    MouseTools tools{p1, view, state, display, memos, mStatus, line, host};
     int redraws = 0, unlocks = 0;
 
     Rig()

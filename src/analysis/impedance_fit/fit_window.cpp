@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +22,39 @@ QString indexed(const char* name, int k) { return QStringLiteral("%1(%2)").arg(Q
 
 // Model numbers the window looks up in the catalogue at load.
 constexpr std::int32_t kHighestModel = 100;
+// QBColor(12), light red.
+const QColor kBarColour(0xFF, 0x00, 0x00);
+constexpr double kScale = 100;
+
+} // namespace
+
+FitProgress::FitProgress(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("P进程计"));
+    setMinimumHeight(16);
+}
+
+void FitProgress::Cls()
+{
+    mExtent = -1;
+    repaint();
+}
+
+void FitProgress::bar(double x)
+{
+    mExtent = x;
+    repaint();
+}
+
+void FitProgress::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (mExtent > 0)
+        p.fillRect(QRectF(0, 0, width() * std::min(mExtent, kScale) / kScale, height()), kBarColour);
+}
+
+namespace {
 
 } // namespace
 
@@ -90,6 +124,14 @@ ImpedanceFitWindow::ImpedanceFitWindow(ImpedanceFit& fit, FitWindowHost host, QW
     init->setObjectName(QStringLiteral("Cmd_初始化"));
     connect(init, &QPushButton::clicked, this, [this] { Cmd_初始化_Click(); });
     right->addWidget(init);
+    mFitButton = new QPushButton(QStringLiteral("拟合"), this);
+    mFitButton->setObjectName(QStringLiteral("Cmd_拟合运算"));
+    connect(mFitButton, &QPushButton::clicked, this, [this] { Cmd_拟合运算_Click(); });
+    right->addWidget(mFitButton);
+    auto* stop = new QPushButton(QStringLiteral("停止"), this);
+    stop->setObjectName(QStringLiteral("Cmd_停止"));
+    connect(stop, &QPushButton::clicked, this, [this] { Cmd_停止_Click(); });
+    right->addWidget(stop);
     // "绘模型" does nothing visible.
     auto* drawModel = new QPushButton(QStringLiteral("绘模型"), this);
     drawModel->setObjectName(QStringLiteral("Cmd_绘模型"));
@@ -97,6 +139,8 @@ ImpedanceFitWindow::ImpedanceFitWindow(ImpedanceFit& fit, FitWindowHost host, QW
     mResult = new QPlainTextEdit(QStringLiteral("拟合结果"), this);
     mResult->setObjectName(QStringLiteral("Text_拟合结果"));
     right->addWidget(mResult, 1);
+    mProgress = new FitProgress(this);
+    right->addWidget(mProgress);
     top->addLayout(right, 1);
 }
 
@@ -111,12 +155,18 @@ void ImpedanceFitWindow::showEvent(QShowEvent* event)
 void ImpedanceFitWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && mHost.unloaded)
+    if (!event->isAccepted())
+        return;
+    // A fit running under the window ends with the pass in hand, as after "停止".
+    mLoaded = false;
+    mFit.mFitRun = false;
+    if (mHost.unloaded)
         mHost.unloaded();
 }
 
 void ImpedanceFitWindow::Form_Load()
 {
+    mLoaded = true;
     mFit.ResetFactors();
     mModelOf.fill(0);
     int j = 0;
@@ -155,6 +205,29 @@ void ImpedanceFitWindow::Cmd_初始化_Click()
     }
     执行阻抗拟合并显示();
     mFit.mFitRun = true;
+}
+
+void ImpedanceFitWindow::Cmd_拟合运算_Click()
+{
+    mProgress->Cls();
+    mFitButton->setEnabled(false);
+    mModelFrame->setEnabled(false);
+    Cmd_初始化_Click();
+    // A refused estimate leaves nothing to fit from; a window closed meanwhile, no fit.
+    if (mLoaded && mFit.mFitRun)
+        mFit.FitModel(mFit.mModelNo, 2, [this](std::int32_t pass) { refreshPass(pass); });
+    mFitButton->setEnabled(true);
+    mModelFrame->setEnabled(true);
+}
+
+void ImpedanceFitWindow::Cmd_停止_Click() { mFit.mFitRun = false; }
+
+void ImpedanceFitWindow::refreshPass(std::int32_t pass)
+{
+    // The window's events run inside the graph's repaint; it may be closed on return.
+    执行阻抗拟合并显示();
+    if (mLoaded)
+        mProgress->bar(pass * kScale / kLastPass);
 }
 
 void ImpedanceFitWindow::执行阻抗拟合并显示()
