@@ -259,7 +259,7 @@ struct ExperimentWiring::Parts {
         ui.samples = &exp.samples;
         ui.clean = &exp.clean;
         ui.restoreImpedance = [this] { exp.impedance.restoreUnsmoothed(); };
-        exp.host.enableMainWindow = [this](bool on) { f1.setEnabled(on); };
+        exp.host.enableMainWindow = [this](bool on) { this->f1.setEnabled(on); };
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
             progress.scale(last, 100);
