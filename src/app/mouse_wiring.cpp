@@ -1,5 +1,6 @@
 #include "app/mouse_wiring.h"
 
+#include "analysis/line_measure.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "plot/plot_state.h"
@@ -75,6 +76,16 @@ struct MouseWiring::Parts : QObject {
         host.peakMethod = [&plot] { return static_cast<int>(plot.inputs().results.peaks.gPeakMethod); };
         host.tafelWindow = [] { return gTechnicPara.plnumtechnic == 101; };
         host.tafelBranch = [&f1] { return f1.pub.mPj; };
+        // A base line drawn or an entry's ends dragged: the entry measured, then edited.
+        host.lineReleased = [&f1, &plot, &exp](std::int16_t mode) {
+            MeasureResults& r = plot.inputs().results;
+            const analysis::LineMeasure m{gTechnicPara, exp.work.gWorkX, exp.work.gWorkY, r.peaks, f1.pub.mPj,
+                                          r.tool.line};
+            if (!analysis::lineToolReleased(m, mode, f1.hooks.Let_mXm))
+                return;
+            f1.pub.mStatus = kToolEditPeak;
+            plot.ReDrawCurve();
+        };
         host.setPointer = [this](PointerShape s) {
             if (picture)
                 picture->setCursor(cursorOf(s));

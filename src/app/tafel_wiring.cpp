@@ -45,9 +45,12 @@ struct TafelWiring::Parts {
         // The Tafel window's markers stay on their branch; let go, they become its window.
         MouseHost& m = mouse.host();
         m.tafelBounds = [this] { return analysis.bounds(); };
-        m.lineReleased = [this](std::int16_t mode) {
+        // The Tafel window's markers take mode 2 of technique 101; the line measurement the rest.
+        m.lineReleased = [this, line = m.lineReleased](std::int16_t mode) {
             if (mode == kToolEditPeak && gTechnicPara.plnumtechnic == 101)
                 analysis.tafelWindowReleased();
+            else
+                call(line, mode);
         };
     }
     ~Parts()

@@ -260,16 +260,68 @@ TEST(MouseOnThePlot, TheSelectedEntrysLineIsTheOneThePointerDrags)
     p.drag(toX, toY);
     p.release(toX, toY);
     const double pxX = std::fabs(r.plot.surfaces().P1.pixelsToUserX(1));
-    const double pxY = std::fabs(r.plot.surfaces().P1.pixelsToUserY(1));
+    // The dropped end remeasures the entry: X2 where it was dropped, Y2 onto the curve.
     EXPECT_NEAR(line.mLineX2, toX, 2 * pxX);
-    EXPECT_NEAR(line.mLineY2, toY, 2 * pxY);
+    EXPECT_NE(t.gPeakEnd[1], 60);
+    EXPECT_EQ(line.mLineY2, y[static_cast<std::size_t>(t.gPeakEnd[1])]);
     EXPECT_EQ(line.mLineX1, x[20]); // end 1 stays
+    EXPECT_EQ(t.gPeakStart[1], 20);
 
     QStringList steps;
     r.plot.engine().repaintTrace = [&steps](const QString& step) { steps << step; };
     r.plot.ReDrawCurve();
     r.plot.engine().repaintTrace = nullptr;
     EXPECT_TRUE(steps.contains(QStringLiteral("MeasuredEntry"))) << steps.join(' ').toStdString();
+}
+
+// A base line drawn across the forward peak of a voltammogram measures the selected entry
+// at its release; the tool then edits that entry.
+TEST(MouseOnThePlot, ABaseLineDrawnAcrossAPeakMeasuresIt)
+{
+    ProgramRig r;
+    r.runCyclicVoltammogram();
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const std::vector<float>& x = r.exp().work.gWorkX;
+    const std::vector<float>& y = r.exp().work.gWorkY;
+    const std::int32_t n = gTechnicPara.NumSaPerSegment;
+    ASSERT_GT(n, 40);
+    // The forward peak: the largest current of the first segment's middle half.
+    const auto i1 = static_cast<std::size_t>(n / 4), i2 = static_cast<std::size_t>(3 * n / 4);
+    std::size_t peak = i1;
+    for (std::size_t i = i1; i <= i2; ++i)
+        if (std::fabs(y[i]) > std::fabs(y[peak]))
+            peak = i;
+    ASSERT_GT(peak, i1 + 2);
+    ASSERT_LT(peak, i2 - 2);
+
+    PeakTable& t = r.plot.inputs().results.peaks;
+    t.gPeakMethod = 1;
+    t.gPeakCycle = 1;
+    r.w.pub.mPj = 1;
+    r.w.pub.mStatus = 1; // drawing a base line
+    Pointer p{r};
+    p.press(x[i1], y[i1]);
+    p.drag(x[(i1 + i2) / 2], y[(i1 + i2) / 2]);
+    p.drag(x[i2], y[i2]);
+    p.release(x[i2], y[i2]);
+
+    EXPECT_EQ(r.w.pub.mStatus, 2);
+    EXPECT_EQ(t.gPeakOn[1], 1);
+    EXPECT_NEAR(t.gPeakStart[1], static_cast<double>(i1), 2);
+    EXPECT_NEAR(t.gPeakEnd[1], static_cast<double>(i2), 2);
+    EXPECT_NEAR(t.gPeakTop[1], static_cast<double>(peak), 2);
+    EXPECT_GT(std::fabs(t.gPeakArea[1]), 0);
+    const MeasureLine& line = r.plot.inputs().results.tool.line;
+    EXPECT_EQ(line.mLineY1, y[static_cast<std::size_t>(t.gPeakStart[1])]);
+
+    // Drawn from right to left: the return scan runs that way, and its peak is measured.
+    r.w.pub.mStatus = 1;
+    p.press(x[i2], y[i2]);
+    p.drag(x[i1], y[i1]);
+    p.release(x[i1], y[i1]);
+    EXPECT_EQ(r.w.pub.mStatus, 2);
+    EXPECT_GE(t.gPeakStart[1], n);
+    EXPECT_TRUE(r.messages.shown.empty()) << r.lastMessage();
 }
 
 } // namespace
