@@ -258,7 +258,7 @@ struct ExperimentWiring::Parts {
         ui.work = &exp.work;
         ui.samples = &exp.samples;
         ui.clean = &exp.clean;
-        ui.restoreImpedance = [this] { exp.impedance.restoreUnsmoothed(); };
+        ui.restoreImpedance = [this] { exp.impedance.restoreAtRunEnd(); };
         exp.host.enableMainWindow = [this](bool on) { this->f1.setEnabled(on); };
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {

@@ -182,6 +182,7 @@ void ImpedancePhases::RunPhaseImpedance1()
         mC.host.readOptions(mC.options);
 
     // 1. - 3.
+    run.measuring = true;
     pt.mImpeY.fill(0);
     pt.mImpeY2.fill(0);
     if (p.NumDispMode != kCalibrationMode && !mIdentity.state.gImpeRefLoaded) {
@@ -311,6 +312,14 @@ void ImpedancePhases::restoreUnsmoothed()
         if (static_cast<std::size_t>(i) < w.gWorkY2.size())
             w.gWorkY2[i] = pt.mImpeY2[i];
     }
+}
+
+void ImpedancePhases::restoreAtRunEnd()
+{
+    if (!run.measuring)
+        return;
+    run.measuring = false;
+    restoreUnsmoothed();
 }
 
 void ImpedancePhases::calibrationEnd()

@@ -53,6 +53,7 @@ struct ImpedanceRun {
     std::uint8_t mCalibFlags = 0;
     std::int32_t mSamplePoint0 = 0, mSamplePoint1 = 0, mSamplePoint2 = 0;
     float mViewXMin = 0, mViewXMax = 0;
+    bool measuring = false; // a spectrum ran since the run end last restored it
 };
 
 class ImpedancePhases {
@@ -73,6 +74,9 @@ public:
 
     // The unsmoothed results, restored into the work curves at the end of a spectrum.
     void restoreUnsmoothed();
+    // The same at the end of the run (also after a Stop); a curve opened since the last
+    // spectrum is left as it is.
+    void restoreAtRunEnd();
 
     ImpedanceRun run;
 
