@@ -1,5 +1,6 @@
 #include "analysis/line_measure.h"
 
+#include "analysis/cycle_layout.h"
 #include "core/user_messages.h"
 #include "plot/plot_results.h"
 #include "process/smooth.h"
@@ -85,8 +86,8 @@ bool FindTangentStart(const LineMeasure& m)
     PeakTable& t = m.table;
     const auto k = at(m.mPj);
     const std::int32_t n = m.count();
-    const std::int64_t cycleStart =
-        (static_cast<std::int64_t>(t.gPeakCycle) - 1) * 2 * m.para.NumSaPerSegment + 1;
+    // One past the first sample of the measured cycle.
+    const std::int64_t cycleStart = cycleRange(t.gPeakCycle, m.para.NumSaPerSegment).first + 1;
     const auto from = static_cast<std::int32_t>(std::clamp<std::int64_t>(cycleStart, 1, std::max(n, 1)));
     const int direction = sign(static_cast<double>(m.line.mLineX2) - m.line.mLineX1);
     std::int32_t start = 0;

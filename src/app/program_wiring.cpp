@@ -3,6 +3,7 @@
 #include "analysis/std_addition_window.h"
 #include "analysis/std_curve_window.h"
 #include "app/accessories/analog_output_window.h"
+#include "app/ocp_link_instrument.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/detector_wiring.h"
 #include "app/experiment_wiring.h"
@@ -35,6 +36,13 @@
 #include "plot/plot_state.h"
 #include "service/calibration/potential_calibration_form.h"
 #include "service/screens/potential_calibration_window.h"
+#include "service/screens/version_window.h"
+#include "platform/registry.h"
+#include "run/run_start.h"
+#include "core/user_messages.h"
+#include "link/serial_transport.h"
+
+#include <QSettings>
 #include "technique/factory_examples.h"
 #include "technique/parameter_panel.h"
 #include "technique/technic_para.h"
@@ -94,6 +102,8 @@ struct ProgramWiring::Parts {
     boards::Boards boards;
     boards::Identity identity;
     setup::Setup setup;
+    // The open-circuit monitor of the corrosion dialogs reads the cell through the link.
+    OcpLinkInstrument ocp{link, boards};
     // The link's and the shell's hooks before anything below sends a frame.
     bool linkWired = (wireLink(), wireShellInstrument(f1, link, boards, identity, setup), true);
     ExperimentWiring experiment;
@@ -141,7 +151,46 @@ struct ProgramWiring::Parts {
         return h;
     }
     void wirePotentialCalibration();
+    void wireVersionDialog();
+    // How the version dialog starts the system information tool.
+    std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
+
+void ProgramWiring::Parts::wireVersionDialog()
+{
+    f1.windows.add(service::kVersionWindow, [this] {
+        service::VersionHost h;
+        h.major = run::kHostVersion.major;
+        h.minor = run::kHostVersion.minor;
+        h.revision = run::kHostVersion.revision;
+        h.readSerialNumber = [this] {
+            identity.ReadSerialNumber();
+            return identity.state.gSerialNumber;
+        };
+        h.readTypeSuffix = [this] { return identity.ReadTypeSuffix(); };
+        h.readModelText = [this] {
+            identity.ReadInstrumentType();
+            return identity.state.gModelText;
+        };
+        h.query = [this](std::string_view command) {
+            service::BoardReply r;
+            if (!link.sendCommand(command))
+                return r;
+            r.answered = link.WaitReply();
+            r.echoOk = r.answered && link.state.gReplyNumber == link.state.gCmdNumber;
+            std::copy_n(link.state.ReplyBuffer.begin(), r.data.size(), r.data.begin());
+            return r;
+        };
+        h.startSystemInfo = [this] {
+            return platform::startSystemInfoTool(platform::RegistryStore(settingsFilePath()), *starter);
+        };
+        h.inform = [](const QString& text) { UserMessages::current().inform(text); };
+        h.accessCode = QSettings(settingsFilePath(), QSettings::IniFormat)
+                           .value(QStringLiteral("service/accessCode"), service::kDefaultAccessCode)
+                           .toString();
+        return new service::VersionWindow(std::move(h));
+    });
+}
 
 void ProgramWiring::Parts::wirePotentialCalibration()
 {
@@ -233,6 +282,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         return new analysis::StdCurveWindow(help, GetFileDir(p.globals.config.gDataPath));
     });
     p.wirePotentialCalibration();
+    p.wireVersionDialog();
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
@@ -260,6 +310,7 @@ void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
 MainWindow& ProgramWiring::f1() { return d->f1; }
 Link& ProgramWiring::link() { return d->link; }
 boards::Identity& ProgramWiring::identity() { return d->identity; }
+dialogs::OcpInstrument& ProgramWiring::ocpInstrument() { return d->ocp; }
 ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
 PlotWiring& ProgramWiring::plot() { return d->plot; }
 TechniqueWiring& ProgramWiring::technique() { return d->technique; }

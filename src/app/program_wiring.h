@@ -14,6 +14,9 @@ class Identity;
 namespace platform {
 class UsbDetectorLink;
 } // namespace platform
+namespace dialogs {
+class OcpInstrument;
+} // namespace dialogs
 } // namespace kvn
 
 namespace kvn::app {
@@ -52,6 +55,8 @@ public:
     MainWindow& f1();
     Link& link();
     boards::Identity& identity();
+    // The instrument as the open-circuit monitor of a dialog reads it.
+    dialogs::OcpInstrument& ocpInstrument();
     ExperimentWiring& experiment();
     PlotWiring& plot();
     TechniqueWiring& technique();

@@ -39,6 +39,7 @@ const QString kFrameE2 = QStringLiteral("Frame_E2");
 const QString kFrameFilter = QStringLiteral("Frame2");
 const QString kFramePresets = QStringLiteral("Frame1");
 const QString kTitleLabel = QStringLiteral("Label_Titel");
+const QString kVScale = QStringLiteral("Combo_VScale");
 
 // Design sizes of the frames the activation fits (twips): Frame_Run moves up by the
 // deposition frame when that is hidden, and the E2 frame adds its height.
@@ -67,12 +68,12 @@ private:
 };
 
 // Points gScaleCombo at a combo of the model for one fill.
-void fillRangeCombo(ControlState& c)
+void fillRangeCombo(ControlState& c, void (*fill)() = FillCurrentScaleCombo)
 {
     ModelCombo combo(c);
     ScaleCombo* previous = gScaleCombo;
     gScaleCombo = &combo;
-    FillCurrentScaleCombo();
+    fill();
     gScaleCombo = previous;
 }
 
@@ -253,6 +254,8 @@ void ParamDialogModel::build()
     }
     if (mSpec.title == TitleKind::TitleLabel)
         state(kTitleLabel);
+    if (hasFrame(FrameVScale))
+        state(kVScale);
     mHeight = mSpec.baseHeight;
     mWidth = mSpec.width;
 }
@@ -333,6 +336,23 @@ void ParamDialogModel::setText(const QString& name, const QString& text)
         return;
     c.text = text;
     changed();
+    auto it = mTextChanges.find(name);
+    if (it != mTextChanges.end() && it->second)
+        it->second();
+}
+
+void ParamDialogModel::setItems(const QString& name, const QStringList& items)
+{
+    ControlState& c = state(name);
+    if (c.items == items)
+        return;
+    c.items = items;
+    changed();
+}
+
+void ParamDialogModel::onTextChange(const QString& name, std::function<void()> handler)
+{
+    mTextChanges[name] = std::move(handler);
 }
 
 void ParamDialogModel::setChecked(const QString& name, bool on)
@@ -530,8 +550,10 @@ void ParamDialogModel::fillFields()
         fillRangeCombo(state(kE2Scale));
         state(kE2Scale).text = formatPicture(p.IaScaleE2, QStringLiteral("0e-00"));
     }
-    p.plNumXdirection = 1;
-    p.plNumydirection = -1;
+    if (hasFrame(FrameVScale))
+        fillRangeCombo(state(kVScale), FillPotentialScaleCombo);
+    p.plNumXdirection = mSpec.xDirection;
+    p.plNumydirection = mSpec.yDirection;
     if (mSpec.afterFill)
         mSpec.afterFill(*this);
     changed();
@@ -658,6 +680,8 @@ void ParamDialogModel::afterAnyField()
     takeRange(p.piIaScale, text(kScale));
     if (hasFrame(FrameE2))
         takeRange(p.IaScaleE2, text(kE2Scale));
+    if (hasFrame(FrameVScale))
+        takeRange(p.EvScale, text(kVScale));
     if (mSpec.afterField)
         mSpec.afterField(*this);
 }

@@ -89,7 +89,10 @@ public:
     // ---- Writes as a user or as other code makes them ----
     // Writes a text box's text; a change runs its Change handling.
     void setFieldText(FieldIndex i, const QString& text) override;
-    void setText(const QString& name, const QString& text) override; // combo boxes and labels: no handling
+    // Combo boxes, labels and text boxes outside the field table; a change runs the handler
+    // given with onTextChange.
+    void setText(const QString& name, const QString& text) override;
+    void setItems(const QString& name, const QStringList& items); // a combo box's list
     // Ticks or unticks a box; a change runs its Click handling.
     void setChecked(const QString& name, bool on) override;
     // Selects an option of a group ("Option_E2模式"); a change runs its Click handling.
@@ -127,6 +130,7 @@ public:
     // A dialog's own handlers for its extra controls.
     void onClick(const QString& name, std::function<void()> handler);
     void onToggle(const QString& name, std::function<void(bool)> handler);
+    void onTextChange(const QString& name, std::function<void()> handler);
     // Click of an option of an extra option array, with the index chosen.
     void onSelect(const QString& group, std::function<void(int)> handler);
 
@@ -160,6 +164,7 @@ private:
     std::map<QString, ControlState> mControls;
     std::map<QString, std::function<void()>> mClicks;
     std::map<QString, std::function<void(bool)>> mToggles;
+    std::map<QString, std::function<void()>> mTextChanges;
     std::map<QString, int> mOptions; // selected index by group
     std::map<QString, std::function<void(int)>> mSelects;
     QString mCaption = QStringLiteral("设定电化学参数");

@@ -196,6 +196,7 @@ enum Frame : std::uint32_t {
     FrameQuietE = 1u << 6,   // Check_QuietE: the quiet potential follows another member when unticked
     FrameStir = 1u << 7,     // Check_Stir, taken into NumStir on 确定
     FramePresets = 1u << 8,  // Frame1 "范围" with the preset buttons, uncovered in engineering mode
+    FrameVScale = 1u << 9,   // Combo_VScale: the potential ranges, its number into EvScale on 确定
 };
 
 // What an activation does with the factory example while gParaState is 0.
@@ -227,7 +228,9 @@ struct PresetSpec {
 // A control a dialog adds to what the framework builds. A Frame holds the controls that name
 // it; an Option is one button of an option array: name "Option_放大倍数(2)", group
 // "Option_放大倍数", index 2, handled through ParamDialogModel::onSelect.
-enum class ControlKind { Check, Button, Label, Frame, Option };
+// A Text is a text box outside the field table (its changes reach ParamDialogModel::onTextChange),
+// a Combo an editable combo box, a Radio an option button of its own name (not an array).
+enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio };
 struct ControlSpec {
     const char* name;
     ControlKind kind;
@@ -300,6 +303,9 @@ struct DialogSpec {
     const char* scaleCaption = "量程(A)";
     // One help context id for every code of the dialog (0: by code from `help`).
     std::int32_t helpId = 0;
+    // plNumXdirection and plNumydirection at each fill.
+    std::int8_t xDirection = 1;
+    std::int8_t yDirection = -1;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;

@@ -129,6 +129,8 @@ void ParamDialogWidget::build()
         const int row = runGrid->rowCount();
         runGrid->addWidget(add(new QLabel(run), QString::fromUtf8(spec.scaleLabel)), row, 1);
         runGrid->addWidget(combo(QStringLiteral("Combo_AScale"), run), row, 2);
+        if (has(FrameVScale))
+            runGrid->addWidget(combo(QStringLiteral("Combo_VScale"), run), runGrid->rowCount(), 2);
     }
     auto addRunCheck = [&](Frame f, const char* name) {
         if (has(f))
@@ -185,6 +187,25 @@ void ParamDialogWidget::build()
             auto* box = add(new QGroupBox(parent), u(c.name));
             new QVBoxLayout(box);
             w = box;
+            break;
+        }
+        case ControlKind::Text: {
+            auto* t = add(new QLineEdit(parent), u(c.name));
+            const QString name = u(c.name);
+            connect(t, &QLineEdit::textEdited, this, [this, name](const QString& text) { mModel.setText(name, text); });
+            w = t;
+            break;
+        }
+        case ControlKind::Combo: w = combo(u(c.name), parent); break;
+        case ControlKind::Radio: {
+            auto* o = add(new QRadioButton(parent), u(c.name));
+            o->setAutoExclusive(false); // the model decides the selection
+            const QString name = u(c.name);
+            connect(o, &QRadioButton::toggled, this, [this, name](bool on) {
+                if (!mSyncing)
+                    mModel.setChecked(name, on);
+            });
+            w = o;
             break;
         }
         case ControlKind::Option: {

@@ -29,6 +29,49 @@ double Cell::measureGalvanostatic(double i, double dt)
     return stepGalvanostatic(i - backgroundCurrent(), dt);
 }
 
+RelaxingCell::RelaxingCell(RelaxingParams p) : mP(p), mRandom(p.seed ? p.seed : 1) {}
+
+void RelaxingCell::reset()
+{
+    mT = 0;
+    mOpenT = 0;
+    mRandom = mP.seed ? mP.seed : 1;
+}
+
+double RelaxingCell::openCircuit()
+{
+    double e = mP.rest + mP.offset * std::exp(-mOpenT / mP.tau) + mP.driftPerSecond * mT;
+    if (mP.noiseVolts > 0) {
+        // Twelve uniform draws give a near-normal deviate; the same seed, the same noise.
+        double sum = 0;
+        for (int k = 0; k < 12; ++k) {
+            mRandom = mRandom * 1664525u + 1013904223u;
+            sum += double(mRandom >> 8) / double(1u << 24);
+        }
+        e += (sum - 6.0) * mP.noiseVolts;
+    }
+    return e;
+}
+
+double RelaxingCell::stepPotentiostatic(double e, double dt)
+{
+    // Held by the potentiostat the electrode is kept from its rest: the relaxation starts
+    // again when it is let go.
+    mT += dt;
+    mOpenT = 0;
+    return (e - openCircuit()) / mP.ohms;
+}
+
+double RelaxingCell::stepGalvanostatic(double i, double dt)
+{
+    mT += dt;
+    if (i == 0)
+        mOpenT += dt;
+    else
+        mOpenT = 0;
+    return openCircuit() + i * mP.ohms;
+}
+
 RcCell::RcCell(double seriesOhms, double farads, double leakOhms)
     : mRs(seriesOhms), mC(farads), mRp(leakOhms)
 {

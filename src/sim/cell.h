@@ -68,6 +68,36 @@ private:
     double mVc = 0.0;
 };
 
+// An electrode whose open-circuit potential relaxes from an offset to its rest value with a
+// time constant once it is let go, drifts linearly and carries potential noise; under control it is a plain
+// resistance to that potential. Gives the open-circuit curves that move, limits that can be
+// crossed, and the drift and stability of the open-circuit monitor.
+struct RelaxingParams {
+    double rest = -0.3;        // V
+    double offset = 0.05;      // V above the rest at the start
+    double tau = 2.0;          // s
+    double driftPerSecond = 0; // V/s
+    double noiseVolts = 0;     // rms
+    double ohms = 10000;
+    std::uint32_t seed = 1;
+};
+class RelaxingCell : public Cell {
+public:
+    explicit RelaxingCell(RelaxingParams p = {});
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mP.rest; }
+    void reset() override;
+    double elapsed() const { return mT; }
+
+private:
+    double openCircuit();
+    RelaxingParams mP;
+    double mT = 0;     // the cell's life, for the drift
+    double mOpenT = 0; // since the electrode was last let go
+    std::uint32_t mRandom;
+};
+
 // A reversible one-electron couple O + e = R under semi-infinite linear diffusion,
 // starting with only R in solution, plus the double-layer charging current. Gives the
 // peak-shaped sweeps and Cottrell decays of a real electrode.

@@ -12,6 +12,7 @@ struct FaultSwitches {
     int replyDelayMs = 0;      // extra time before each reply leaves
     bool noReply = false;      // queries go unanswered
     bool wrongEcho = false;    // replies echo another command number
+    std::uint16_t wrongEchoCommand = 0; // only this command's replies do (0: none)
     // The cable is pulled after this many streamed records of an acquisition (-1: never).
     // From then on nothing goes out and nothing comes in until the cable is put back.
     std::int64_t pullCableAfterRecords = -1;

@@ -45,7 +45,7 @@ void SimDevice::pollInput()
         auto reply = mInstrument.handle(frame);
         if (!reply || mFaults.noReply)
             continue;
-        if (mFaults.wrongEcho)
+        if (mFaults.wrongEcho || (mFaults.wrongEchoCommand != 0 && frame.number == mFaults.wrongEchoCommand))
             setReplyEcho(*reply, static_cast<std::uint16_t>(frame.number ^ 0x0001));
         mOut.push_back({mClock.nowMs() + kTurnaroundMs + mFaults.replyDelayMs, std::move(*reply)});
     }

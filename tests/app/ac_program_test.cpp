@@ -1,5 +1,6 @@
 // The AC voltammetries through the program's own wiring on the simulated couple: chosen,
 // set in their dialog, run from the menu, saved and reopened.
+#include "process/ac_evaluation.h"
 #include "program_rig.h"
 
 #include "sim/cell.h"
@@ -127,7 +128,17 @@ TEST(AcVoltammetryProgram, EveryTechniqueRunsFromItsDialogAndReopens)
         EXPECT_EQ(gTechnicPara.plnumtechnic, c.code);
         EXPECT_EQ(gSlice, n);
         ASSERT_EQ(gTechnicPara.plptwork, set.NumSaInCurve);
-        EXPECT_EQ(std::vector<float>(work.gWorkY.begin(), work.gWorkY.begin() + gTechnicPara.plptwork), y);
+        // The file holds the main curve evaluated again from the slices: the modulus of the
+        // technique's harmonic, the first harmonic for 115; it is the live curve to within
+        // the rounding of the live evaluation.
+        std::int32_t sliceCount = n;
+        const process::Slices kept{slices, sliceCount, set.NumSaInCurve};
+        const std::vector<float> stored = *(c.code == 115 ? process::MakeHarmonicCurve(kept, 1)
+                                                          : process::MakePhaseSelectedCurve(kept, c.code, false, 0));
+        const std::vector<float> reopened(work.gWorkY.begin(), work.gWorkY.begin() + gTechnicPara.plptwork);
+        EXPECT_EQ(reopened, std::vector<float>(stored.begin(), stored.begin() + gTechnicPara.plptwork));
+        for (std::size_t i = 0; i < y.size(); ++i)
+            ASSERT_NEAR(reopened[i], y[i], 2e-4 * std::fabs(y[i])) << i;
         ASSERT_GE(work.gSliceData.size(), static_cast<std::size_t>(n * set.NumSaInCurve));
         EXPECT_EQ(std::vector<float>(work.gSliceData.begin(), work.gSliceData.begin() + n * set.NumSaInCurve),
                   std::vector<float>(slices.begin(), slices.begin() + n * set.NumSaInCurve));

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -254,7 +256,16 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     // The luminescence run shows its derived time axis, which the file does not store.
     if (row.code != 251)
         EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
-    EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+    // An AC voltammogram is saved with its main curve evaluated again from the slices: the
+    // live curve to within the rounding of the live evaluation.
+    if (row.code >= 111 && row.code <= 115) {
+        const std::vector<float> reopened = head(work.gWorkY, ran.plptwork);
+        EXPECT_EQ(reopened.size(), y.size());
+        for (std::size_t i = 0; i < std::min(reopened.size(), y.size()); ++i)
+            EXPECT_NEAR(reopened[i], y[i], 2e-4 * std::fabs(y[i])) << i;
+    } else {
+        EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+    }
     EXPECT_EQ(head(work.gWorkY2, ran.plptwork), y2);
     return "runs, " + std::to_string(ran.plptwork) + " samples, file reopened";
 }

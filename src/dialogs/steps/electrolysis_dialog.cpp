@@ -1,6 +1,7 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 
 #include "dialogs/param_dialog_model.h"
+#include "dialogs/steps/frame_options.h"
 #include "technique/sample_plan.h"
 
 #include <array>
@@ -33,11 +34,10 @@ bool totals(ParamDialogModel&)
     return CalcSampleTime();
 }
 
-DialogSpec frameOf(const char* form, std::span<const std::int16_t> codes, std::span<const FieldSpec> fields)
+DialogSpec frameOf(const char* form, std::span<const FieldSpec> fields)
 {
     DialogSpec s{};
     s.formName = form;
-    s.codes = codes;
     s.fields = fields;
     s.baseHeight = 6000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -58,7 +58,6 @@ const char* const kOwnQuietBox = "Check_QuietEeee";
 const QString kOwnQuiet = QString::fromUtf8(kOwnQuietBox);
 constexpr FieldIndex kQuiet = 1, kConstant = 3;
 
-constexpr std::array<std::int16_t, 2> kElectrolysisCodes{61, 62};
 constexpr std::array<FieldSpec, 5> kElectrolysisFields{{
     entryBox(field(0, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP",
              E::SamplePeriod),
@@ -112,19 +111,17 @@ void electrolysisAfterChecks(ParamDialogModel& m)
 
 DialogSpec makeElectrolysis()
 {
-    DialogSpec s = frameOf("frmSetPara061恒电位电解It", kElectrolysisCodes, kElectrolysisFields);
-    s.helpId = 2020601;
+    DialogSpec s = frameOf("frmSetPara061恒电位电解It", kElectrolysisFields);
     s.extraControls = kElectrolysisControls;
     s.install = electrolysisInstall;
     s.onChange = electrolysisChange;
     s.beforeFill = electrolysisBeforeFill;
     s.afterChecks = electrolysisAfterChecks;
-    return s;
+    return withFrameOptions(s);
 }
 
 // ---- 063: deposition, quiet time, stripping ----
 
-constexpr std::array<std::int16_t, 2> kStrippingCodes{63, 64};
 constexpr std::array<FieldSpec, 7> kStrippingFields{{
     entryBox(field(0, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP",
              E::SamplePeriod),
@@ -147,14 +144,12 @@ void strippingInstall(ParamDialogModel& m) { m.setChecked(QStringLiteral("Check_
 
 DialogSpec makeStripping()
 {
-    DialogSpec s = frameOf("frmSetPara063恒电位溶出It", kStrippingCodes, kStrippingFields);
-    s.helpId = 2020603;
+    DialogSpec s = frameOf("frmSetPara063恒电位溶出It", kStrippingFields);
     s.frames |= FrameEnrich | FrameStir;
     s.enrichAlwaysShown = true;
-    s.factory = FactoryOnActivation::NoLoad;
     s.install = strippingInstall;
     s.afterChecks = runAsTwoEntries;
-    return s;
+    return withFrameOptions(s);
 }
 
 } // namespace

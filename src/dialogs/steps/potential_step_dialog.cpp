@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/electrolysis_dialog.h"
+#include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -21,7 +22,6 @@ const char* const kBeforeJumpBox = "Check_BeforeJump";
 const QString kBeforeJump = QString::fromUtf8(kBeforeJumpBox);
 constexpr FieldIndex kStep0Time = 3;
 
-constexpr std::array<std::int16_t, 2> kCodes{51, 52};
 // Only the synchronous mode reads differently from the sweeps'.
 constexpr std::array<const char*, 4> kE2Captions{nullptr, "E2恒定电位 E2独立设置", "E2与E1同步阶跃 E2=E1", nullptr};
 
@@ -99,7 +99,6 @@ DialogSpec makeSpec()
 {
     DialogSpec s{};
     s.formName = "frmSetPara051单电位阶跃It";
-    s.codes = kCodes;
     s.fields = kFields;
     s.baseHeight = 6000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -109,13 +108,12 @@ DialogSpec makeSpec()
     s.e2OptionCaptions = kE2Captions;
     s.scaleLabel = "Label_AScale";
     s.scaleCaption = "电流量程(A)";
-    s.helpId = 2020501;
     s.install = install;
     s.activated = activated;
     s.derive = derive;
     s.entryChecks = true;
     s.e2AtLoad = true;
-    return s;
+    return withFrameOptions(s);
 }
 
 } // namespace
@@ -130,7 +128,6 @@ const DialogSpec& singleStepDialog()
 
 namespace {
 
-constexpr std::array<std::int16_t, 2> kMultiCodes{53, 54};
 constexpr FieldIndex kSamplePeriod = 0, kQuietE = 1, kQuietTime = 2, kNumSegment = 3;
 constexpr StepRows kRows{16, "Check_Step", 11, 31, kSamplePeriod, kNumSegment, 65000};
 
@@ -251,14 +248,11 @@ DialogSpec makeMultiSpec()
 {
     DialogSpec s{};
     s.formName = "frmSetPara053多电位阶跃It";
-    s.codes = kMultiCodes;
     s.fields = kMultiFields;
     s.baseHeight = 9000;
-    s.helpId = 2020503;
     s.trigger = CheckTrigger::ApplyAndOk;
     s.e2OnOk = E2OnOk::ByMode;
-    s.frames = FrameE2 | FrameOpenE | FrameApply;
-    s.applyButton = "Cmd_Apply";
+    s.frames = FrameE2 | FrameOpenE;
     s.scaleLabel = "Label1";
     s.scaleCaption = "电流量程(A)";
     s.extraControls = kMultiControls;
@@ -270,7 +264,7 @@ DialogSpec makeMultiSpec()
     s.derive = multiDerive;
     s.entryChecks = true;
     s.e2AtLoad = true;
-    return s;
+    return withFrameOptions(s);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ sim::InstrumentConfig wideModel()
 }
 
 struct StepRig : SweepRig {
-    StepRig() : SweepRig(nullptr, wideModel()) {}
+    explicit StepRig(std::unique_ptr<sim::Cell> cell = nullptr) : SweepRig(std::move(cell), wideModel()) {}
     void chronoAmp()
     {
         exp.step.RunPhaseChronoAmp0();
@@ -297,6 +297,80 @@ TEST(StepRunTest, StepsRunToTheirEndOnTheCouple)
             EXPECT_LT(y[50 + 60 + 5], 0);
             // The second repeat steps up again.
             EXPECT_GT(y[50 + 180 + 5], 1e-5f);
+        }
+    }
+}
+
+// Whole runs of the open-circuit and monitoring techniques through the experiment, on an
+// electrode whose potential drifts down by 20 mV a second from -0.25 V.
+TEST(StepRunTest, OpenCircuitAndMonitoringRunsCompleteWithTheirResults)
+{
+    struct Case {
+        std::int32_t technique;
+        bool e2;
+    };
+    for (const Case c : {Case{91, false}, Case{92, false}, Case{206, false}, Case{207, false}, Case{220, false},
+                         Case{221, true}, Case{66, false}}) {
+        SCOPED_TRACE("technique " + std::to_string(c.technique));
+        sim::RelaxingParams cell;
+        cell.rest = -0.25;
+        cell.offset = 0;
+        cell.driftPerSecond = -0.02;
+        StepRig rig(std::make_unique<sim::RelaxingCell>(cell));
+        stepPlan(rig, c.technique, {0.1f, -0.2f}, {1, 200}, 0.05f, 202);
+        rig.para.piIaScale = 1e-4f;
+        rig.para.pitimequiet = 0;
+        rig.para.NumE2Mode = c.e2 ? E2Constant : E2Off;
+        rig.para.IaScaleE2 = 1e-4f;
+        gEvE2 = -0.2f;
+        if (c.technique == 92) {
+            // Stop once the potential has fallen below -0.4 V twice in a row.
+            rig.para.NumCondition0En = 1;
+            rig.para.Condition0Value = -0.4f;
+        }
+        if (c.technique == 206)
+            rig.para.EvStdElectrode = -0.25f;
+        if (c.technique == 66) {
+            rig.para.pitimequiet = 1;
+            rig.para.RatioDisp = 0;
+            rig.exp.host.readOptions = [](PhaseOptions& o) { o.coulometryQuiet = true; };
+        }
+        rig.para.QAmpereHour = 0;
+        rig.para.IaMeasureResult = 0;
+        rig.para.EvMeasureResult = 0;
+        ASSERT_TRUE(rig.runToEnd()) << rig.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(rig.messages.shown.empty()) << rig.messageTexts().join('|').toStdString();
+        const auto& y = rig.exp.work.gWorkY;
+        const std::int32_t n = rig.para.plptwork;
+        ASSERT_GT(n, 20);
+        switch (c.technique) {
+        case 91:
+        case 220:
+            // The potential follows the drift: 10 s of it.
+            EXPECT_EQ(n, 202);
+            EXPECT_NEAR(y[2] - y[std::size_t(n - 1)], 0.2f, 0.01f);
+            break;
+        case 92:
+            EXPECT_LT(n, 202);
+            EXPECT_LT(y[std::size_t(n - 1)], -0.4f);
+            EXPECT_LT(y[std::size_t(n - 2)], -0.4f);
+            EXPECT_GT(y[std::size_t(n - 3)], -0.4f);
+            break;
+        case 206:
+            // The mean potential, below the standard electrode's.
+            EXPECT_LT(rig.para.EvMeasureResult, -0.25f);
+            EXPECT_GT(rig.para.RatioCoCr, 1.0f);
+            break;
+        case 207:
+            EXPECT_NE(rig.para.IaMeasureResult, 0.0f);
+            break;
+        case 221:
+            EXPECT_EQ(n, 202);
+            EXPECT_NE(rig.exp.work.gWorkY2[std::size_t(n - 1)], 0.0f);
+            break;
+        case 66:
+            EXPECT_NE(rig.para.QAmpereHour, 0.0f);
+            break;
         }
     }
 }

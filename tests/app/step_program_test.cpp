@@ -1,0 +1,122 @@
+// The potential step and constant-potential techniques set in their dialogs and run from the
+// program's menus on the simulated instrument.
+
+#include "program_rig.h"
+
+
+#include <cmath>
+#include <vector>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+constexpr double kOhms = 10000;
+
+struct Plateau {
+    double current;
+    std::int32_t samples;
+};
+
+// The current curve as runs of one value (within 1 % of the largest); charge curves first
+// become their currents.
+std::vector<Plateau> plateaus(const std::vector<float>& y, std::int32_t n, bool charge, float period)
+{
+    std::vector<double> i;
+    for (std::int32_t k = charge ? 1 : 0; k < n; ++k)
+        i.push_back(charge ? (double(y[std::size_t(k)]) - y[std::size_t(k - 1)]) / period : y[std::size_t(k)]);
+    double top = 0;
+    for (double v : i)
+        top = std::max(top, std::fabs(v));
+    std::vector<Plateau> runs;
+    for (double v : i) {
+        if (!runs.empty() && std::fabs(runs.back().current - v) <= 0.01 * top)
+            ++runs.back().samples;
+        else
+            runs.push_back({v, 1});
+    }
+    return runs;
+}
+
+struct StepRow {
+    int code;
+    bool charge;
+    std::initializer_list<std::pair<const char*, const char*>> entries;
+};
+
+const StepRow kStepRows[] = {
+    {51, false, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {52, true, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {53, false,
+     {{"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_SamplePeriod", "0.02"}, {"Text_StepTime(1)", "0.2"},
+      {"Text_StepTime(2)", "0.4"}, {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}}},
+    {54, true,
+     {{"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_SamplePeriod", "0.02"}, {"Text_StepTime(1)", "0.2"},
+      {"Text_StepTime(2)", "0.4"}, {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}}},
+    {61, false, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {62, true, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {63, false, {{"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {64, true, {{"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+};
+
+// The step levels the set asks for, in the order the run holds them.
+std::vector<Plateau> expectedSteps()
+{
+    const TechnicPara& p = gTechnicPara;
+    std::vector<Plateau> want;
+    auto add = [&want](double e, std::int32_t n) {
+        if (n <= 0)
+            return;
+        if (!want.empty() && std::fabs(want.back().current - e / kOhms) < 1e-12)
+            want.back().samples += n;
+        else
+            want.push_back({e / kOhms, n});
+    };
+    // The sample before the steps is taken at entry 0 too.
+    add(gStepValue[0], gStepTime[0] + 1);
+    for (int s = 0; s < std::max(1, p.plnumsegment); ++s)
+        for (int i = 1; i <= std::max(1, p.NumSpringLevel); ++i)
+            add(gStepValue[std::size_t(i)], gStepTime[std::size_t(i)]);
+    return want;
+}
+
+TEST(StepPrograms, EachStepHeldForItsSamples)
+{
+    for (const StepRow& row : kStepRows) {
+        SCOPED_TRACE("technique " + std::to_string(row.code));
+        ProgramRig p(std::make_unique<sim::ResistorCell>(kOhms));
+        p.chooseTechnique(row.code);
+        p.confirmParameters({}, row.entries);
+        if (HasFatalFailure())
+            return;
+        const std::size_t shown = p.messages.shown.size();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+        const TechnicPara ran = gTechnicPara;
+        EXPECT_EQ(ran.plptwork, ran.NumSaInCurve);
+        const auto& work = p.exp().work;
+        const std::vector<Plateau> got = plateaus(work.gWorkY, ran.plptwork, row.charge, ran.piperiodP);
+        std::vector<Plateau> want = expectedSteps();
+        // A charge curve's currents start at its second sample.
+        if (row.charge && --want.front().samples == 0)
+            want.erase(want.begin());
+        ASSERT_GE(got.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            EXPECT_NEAR(std::fabs(got[k].current), std::fabs(want[k].current), 0.02 * std::fabs(want[k].current) + 1e-9)
+                << "step " << k;
+            EXPECT_NEAR(got[k].samples, want[k].samples, 1) << "step " << k;
+        }
+        const std::vector<float> y(work.gWorkY.begin(), work.gWorkY.begin() + ran.plptwork);
+        ScriptedFileChooser chooser;
+        FileChooser::setCurrent(&chooser);
+        p.saveNewAndReopen(chooser, p.home.filePath(QStringLiteral("step%1.kv8").arg(row.code)));
+        FileChooser::setCurrent(nullptr);
+        EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
+        EXPECT_EQ(std::vector<float>(work.gWorkY.begin(), work.gWorkY.begin() + ran.plptwork), y);
+    }
+}
+
+} // namespace
