@@ -36,6 +36,7 @@ analysis:           core technique experiment plot view datafile process
 analysis/impedance_fit: core experiment
 macro:              core technique experiment
 service:            core
+service/screens:    core technique experiment datafile service
 app:                *
 EOF
 

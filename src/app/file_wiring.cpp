@@ -474,6 +474,8 @@ void FileWiring::menu_PrintPicture_Click()
     Parts::call(p.f1.hooks.ReDrawCurve);
 }
 
+const OldFileBlocks& FileWiring::oldFileBlocks() const { return d->oldFile; }
+
 FileMenu& FileWiring::menu() { return d->menu; }
 
 } // namespace kvn::app

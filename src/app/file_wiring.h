@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+namespace kvn {
+struct OldFileBlocks;
+}
+
 class QPrinter;
 
 namespace kvn {
@@ -44,6 +48,8 @@ public:
     QImage composeChartImage() const;
 
     FileMenu& menu();
+    // What the last ".elc" file kept for the debug window.
+    const OldFileBlocks& oldFileBlocks() const;
 
     // The statistics of one cycle for the 161 statistics export; false when there is no such
     // cycle. Empty: that export writes nothing.

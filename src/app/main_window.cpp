@@ -696,7 +696,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::DisplayLogLine(const QString& text) { setStatusPanel(2, debugLog.append(text)); }
+void MainWindow::DisplayLogLine(const QString& text)
+{
+    setStatusPanel(2, debugLog.append(text));
+    if (hooks.logChanged)
+        hooks.logChanged(debugLog.text());
+}
 
 void MainWindow::ShowHelpTopic(std::int32_t contextId)
 {

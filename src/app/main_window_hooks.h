@@ -21,6 +21,8 @@ struct MainWindowHooks {
     std::function<void()> MakeTxtPara;       // parameter panel text
     std::function<void()> Initiate;          // no technique chosen
     std::function<void()> RunExe;            // run sequencer
+    // The debug log after a line was added or it was emptied (the receive monitor shows it).
+    std::function<void(const QString&)> logChanged;
     // Electrode cleaning and the potentials of the potential calibration (run sequencer).
     std::function<void()> RunClean;
     std::function<void()> StopClean;

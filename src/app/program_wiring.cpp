@@ -37,6 +37,8 @@
 #include "service/calibration/potential_calibration_form.h"
 #include "service/screens/potential_calibration_window.h"
 #include "service/screens/version_window.h"
+#include "service/screens/variable_dump_window.h"
+#include "service/screens/receive_monitor_window.h"
 #include "platform/registry.h"
 #include "run/run_start.h"
 #include "core/user_messages.h"
@@ -152,6 +154,16 @@ struct ProgramWiring::Parts {
     }
     void wirePotentialCalibration();
     void wireVersionDialog();
+    // Kept by no reader; the dump window shows it as zeros.
+    std::array<std::int32_t, elc::kBlockHeadHeld> gManageXb{};
+    // D1, made at its first use; what it shows arrives while it is hidden too.
+    service::ReceiveMonitorWindow* receiveMonitor = nullptr;
+    service::ReceiveMonitorWindow& monitor()
+    {
+        f1.windows.window(service::kReceiveMonitorWindow);
+        return *receiveMonitor;
+    }
+    void wireReceiveMonitor();
     // How the version dialog starts the system information tool.
     std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
@@ -210,6 +222,24 @@ void ProgramWiring::Parts::wirePotentialCalibration()
     h.setPotentialCalibration = [this](const filemenu::PotentialCalibration& values) {
         potentialCalibration.setInterleaved(values);
     };
+}
+
+void ProgramWiring::Parts::wireReceiveMonitor()
+{
+    f1.windows.add(service::kReceiveMonitorWindow, [this] {
+        receiveMonitor = new service::ReceiveMonitorWindow([this] {
+            f1.debugLog.append(QString());
+            f1.setStatusPanel(2, QString());
+        });
+        receiveMonitor->showLog(f1.debugLog.text());
+        return receiveMonitor;
+    });
+    f1.hooks.logChanged = [this](const QString& text) {
+        if (receiveMonitor)
+            receiveMonitor->showLog(text);
+    };
+    link.host.appendRxHex = [this](const QString& hex) { monitor().appendReceived(hex); };
+    setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
 }
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -283,6 +313,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     });
     p.wirePotentialCalibration();
     p.wireVersionDialog();
+    p.wireReceiveMonitor();
+    p.f1.windows.add(service::kVariableDumpWindow, [&p] {
+        ShellGlobals& g = p.f1.globals();
+        return new service::VariableDumpWindow({gTechnicPara, p.experiment.experiment().work, p.files.oldFileBlocks(),
+                                                g.gProgUnit, g.gDiskUnit, p.gManageXb, g.gf_OnError});
+    });
     SetDefaultAc();
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
@@ -295,8 +331,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 ProgramWiring::~ProgramWiring()
 {
     d->detector.reset();
+    d->f1.hooks.logChanged = nullptr;
+    d->link.host.appendRxHex = nullptr;
+    d->setup.host.showVadZero = nullptr;
     // The windows go before the objects they show.
     d->f1.windows.clear();
+    d->receiveMonitor = nullptr;
 }
 
 void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)

@@ -72,6 +72,9 @@ struct Block1 {
     std::int16_t xDirection = 0, yDirection = 0;
     std::uint8_t currentSign = 0;
     std::int32_t ptWork = 0;
+    std::int32_t sTemp3 = 0, sTemp6 = 0, tTemp4 = 0, tTemp5 = 0;
+    std::array<std::int32_t, 3> pTemp{};
+    std::uint8_t tTemp6 = 0;
 };
 
 struct DataBlock {
@@ -112,6 +115,13 @@ Block1 readBlock1(const OldFileBytes& f, std::int64_t at)
     b.yDirection = f.i16(word(3, 3));
     b.currentSign = f.u8(at + 3 * elc::kParaRecord + 25);
     b.ptWork = f.i32(word(3, 7));
+    b.sTemp3 = f.i32(word(1, 3));
+    b.sTemp6 = f.i32(word(1, 6));
+    for (int w = 0; w < 3; ++w)
+        b.pTemp[static_cast<std::size_t>(w)] = f.i32(word(2, 5 + w));
+    b.tTemp4 = f.i32(word(3, 4));
+    b.tTemp5 = f.i32(word(3, 5));
+    b.tTemp6 = f.u8(word(3, 6));
     return b;
 }
 
@@ -259,6 +269,12 @@ bool OldDataFileReader::ReadOldDataFile(const QByteArray& bytes, const QString& 
 
     TechnicPara& p = t.para;
     applyBlock1(im.b1, p);
+    t.blocks.gSTemp3 = im.b1.sTemp3;
+    t.blocks.gSTemp6 = im.b1.sTemp6;
+    t.blocks.gPTemp = im.b1.pTemp;
+    t.blocks.gTTemp4 = im.b1.tTemp4;
+    t.blocks.gTTemp5 = im.b1.tTemp5;
+    t.blocks.gTTemp6 = im.b1.tTemp6;
     const std::int32_t ptWork = p.plptwork;
     if (ptWork == 0)
         return true;

@@ -49,10 +49,15 @@ inline const QString kOldVersionMessage = QStringLiteral("旧文件版本，不�
 } // namespace elc
 
 // What the older file carries only for the debug window: the E and N words of parameter
-// block 2 and the heads of the data blocks (row 0 of gManageYY is never filled).
+// block 2, the spare words of block 1 and the heads of the data blocks (row 0 of gManageYY
+// is never filled).
 struct OldFileBlocks {
     std::array<float, 8> gV{};
     std::array<std::int32_t, 8> gN{};
+    std::int32_t gSTemp3 = 0, gSTemp6 = 0;  // scan record, words 3 and 6
+    std::array<std::int32_t, 3> gPTemp{};   // period record, words 5-7
+    std::int32_t gTTemp4 = 0, gTTemp5 = 0;  // technique record, words 4 and 5
+    std::uint8_t gTTemp6 = 0;               // and the first byte of word 6
     std::array<std::int32_t, elc::kBlockHeadHeld> gManageX{};
     std::array<std::array<std::int32_t, elc::kBlockHeadHeld>, elc::kChannels + 1> gManageYY{};
 };

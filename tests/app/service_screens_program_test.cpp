@@ -1,5 +1,7 @@
-// The service windows in the program on the simulated instrument: the version dialog.
+// The service windows in the program on the simulated instrument: the version dialog, the
+// variable dump and the receive monitor.
 
+#include "core/number_text.h"
 #include "link/serial_transport.h"
 #include "platform/registry.h"
 #include "program_rig.h"
@@ -131,6 +133,72 @@ TEST(ProgramVersionDialog, TheSystemInformationTool)
     while (!QFile::exists(mark) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_TRUE(QFile::exists(mark)) << "the tool ran";
+}
+
+
+QWidget* windowOf(ProgramRig& p, const QString& name) { return p.w.windows.window(name); }
+
+TEST(ProgramVariableDump, ShowsTheRunsValuesAfterACyclicVoltammogram)
+{
+    ProgramRig p;
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    p.w.runMenuCommand(QStringLiteral("menu_DispV"));
+    QWidget* d2 = windowOf(p, QStringLiteral("D2"));
+    ASSERT_NE(d2, nullptr);
+    EXPECT_TRUE(d2->isVisible());
+    EXPECT_EQ(d2->windowTitle(), QStringLiteral("调试2"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "modeless";
+    auto* text8 = d2->findChild<QLineEdit*>(QStringLiteral("Text8"));
+    ASSERT_NE(text8, nullptr);
+    EXPECT_EQ(text8->text(), QStringLiteral("gf_OnError =") + (p.globals.gf_OnError ? "True" : "False"));
+    click(*d2, "Cmd_gE");
+    click(*d2, "Cmd_gE");
+    const QString e = plainText(*d2, "Text1");
+    EXPECT_EQ(e.count(QLatin1Char('\n')), 8) << "once: " << e.toStdString();
+    EXPECT_TRUE(e.startsWith(QStringLiteral("piEvInit = ") + plainNumberText(gTechnicPara.piEvInit) + "\n"));
+    EXPECT_TRUE(e.contains(QStringLiteral("piEvFinal = ") + plainNumberText(gTechnicPara.piEvFinal) + "\n"));
+    EXPECT_NE(gTechnicPara.piEvFinal, 0.0f);
+    click(*d2, "Cmd_gPeak");
+    EXPECT_EQ(plainText(*d2, "Text1"), e) << "gPeak does nothing";
+    click(*d2, "Cmd_gWorkX");
+    const auto& x = p.exp().work.gWorkX;
+    const QString shown = plainText(*d2, "Text1");
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("UBound(gWorkX) =%1\n0 %2\n")
+                                     .arg(x.size() - 1)
+                                     .arg(plainNumberText(x[0]))))
+        << shown.left(80).toStdString();
+    EXPECT_EQ(shown.count(QLatin1Char('\n')), 65);
+    click(*d2, "Cmd_gWorkYY(2)");
+    EXPECT_TRUE(plainText(*d2, "Text1").startsWith(QStringLiteral("UBound(gWorkYY, 2) =")));
+}
+
+TEST(ProgramReceiveMonitor, FollowsTheLogAndTheReceivedBytesAndHides)
+{
+    ProgramRig p;
+    p.w.runMenuCommand(QStringLiteral("menu_DisplayReceiveData"));
+    QWidget* d1 = windowOf(p, QStringLiteral("D1"));
+    ASSERT_NE(d1, nullptr);
+    EXPECT_TRUE(d1->isVisible());
+    EXPECT_EQ(d1->windowTitle(), QStringLiteral("调试"));
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    p.w.DisplayLogLine(QStringLiteral("CV done"));
+    EXPECT_EQ(plainText(*d1, "Text_log"), QString(p.w.debugLog.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_TRUE(plainText(*d1, "Text_log").contains(QStringLiteral("CV done")));
+    EXPECT_EQ(plainText(*d1, "Text_Rec"), QString()) << "no echo while it is off";
+    p.link.state.gf_ShowRxHex = true;
+    p.program.identity().ReadTypeSuffix();
+    p.link.state.gf_ShowRxHex = false;
+    EXPECT_TRUE(plainText(*d1, "Text_Rec").startsWith(QStringLiteral("F7 "))) << plainText(*d1, "Text_Rec").toStdString();
+    click(*d1, "Command_Clear");
+    EXPECT_EQ(plainText(*d1, "Text_log"), QString());
+    EXPECT_EQ(p.w.debugLog.text(), QString());
+    EXPECT_FALSE(plainText(*d1, "Text_Rec").isEmpty()) << "the received bytes stay";
+    p.w.runMenuCommand(QStringLiteral("menu_CloseReceiveData"));
+    EXPECT_FALSE(d1->isVisible());
 }
 
 } // namespace

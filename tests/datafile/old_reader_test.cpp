@@ -107,6 +107,29 @@ TEST(OldDataFile, ReadsParametersCurveChannelsAndHeadline)
     EXPECT_EQ(r.blocks.gManageYY[2][10], 2);
 }
 
+TEST(OldDataFile, KeepsTheSpareWordsOfBlockOneForTheDebugWindow)
+{
+    QByteArray f = OldFile{}.bytes();
+    const int at = kBlock1;
+    poke32(f, at + 32 + 12, -3);         // scan record, word 3
+    poke32(f, at + 32 + 24, 66);         // word 6
+    for (int w = 0; w < 3; ++w)
+        poke32(f, at + 64 + 20 + 4 * w, 500 + w); // period record, words 5-7
+    poke32(f, at + 96 + 16, 44);         // technique record, words 4 and 5
+    poke32(f, at + 96 + 20, -55);
+    f[at + 96 + 24] = static_cast<char>(0xF6); // word 6: its first byte, unsigned
+    Rig r;
+    ASSERT_TRUE(r.read(f)) << r.lastMessage().toStdString();
+    EXPECT_EQ(r.blocks.gSTemp3, -3);
+    EXPECT_EQ(r.blocks.gSTemp6, 66);
+    EXPECT_EQ(r.blocks.gPTemp, (std::array<std::int32_t, 3>{500, 501, 502}));
+    EXPECT_EQ(r.blocks.gTTemp4, 44);
+    EXPECT_EQ(r.blocks.gTTemp5, -55);
+    EXPECT_EQ(r.blocks.gTTemp6, 0xF6);
+    EXPECT_EQ(r.para.plnumsegment, 2) << "the words beside them read as before";
+    EXPECT_EQ(r.para.NumCurrentSign, 1);
+}
+
 TEST(OldDataFile, OnlyFormatsOneAndTwoAreRead)
 {
     struct Case {
