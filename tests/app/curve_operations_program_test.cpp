@@ -57,23 +57,10 @@ struct OperationsRig : ProgramRig {
         messages.answers.push_back(MsgAnswer::Yes);
         w.runMenuCommand(QStringLiteral("menu_恢复处理前曲线"));
     }
-    // A curve of technique `code` with the factory example's parameters, written by the
-    // program's writer and opened through File > Open.
     void writeAndOpen(std::int16_t code, const std::vector<float>& x, const std::vector<float>& y,
                       const std::vector<float>& y2, const char* name, const std::function<void()>& adjust = {})
     {
-        gTechnicPara.plnumtechnic = code;
-        SetDefaultPara(code);
-        if (adjust)
-            adjust();
-        gTechnicPara.plptwork = static_cast<std::int32_t>(y.size());
-        ReDimCurveArrays(exp().work, gTechnicPara.plptwork);
-        std::copy(x.begin(), x.end(), exp().work.gWorkX.begin());
-        std::copy(y.begin(), y.end(), exp().work.gWorkY.begin());
-        std::copy(y2.begin(), y2.end(), exp().work.gWorkY2.begin());
-        reopen(name);
-        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
-        ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(y.size()));
+        writeCurveAndReopen(chooser, path(name), code, x, y, y2, adjust);
     }
     // The dialog that the command opens, confirmed with its own OK.
     void confirmModal(const QString& command)

@@ -35,22 +35,15 @@ struct CycleFilesRig : ProgramRig {
     // emptied experiment.
     void writeAndOpen(std::int16_t code, const std::vector<float>& y, const std::vector<float>& y2, const char* name)
     {
-        gTechnicPara.plnumtechnic = code;
-        SetDefaultPara(code);
-        // The reader rebuilds the current of 161 from the phases and these two currents.
-        gBatCurrent[1] = 0.01f;
-        gBatCurrent[9] = -0.01f;
-        gTechnicPara.piperiodP = 0.01f;
-        gTechnicPara.plptwork = static_cast<std::int32_t>(y.size());
-        ReDimCurveArrays(exp().work, gTechnicPara.plptwork);
-        for (std::size_t i = 0; i < y.size(); ++i)
-            exp().work.gWorkX[i] = 0.01f * static_cast<float>(i);
-        std::copy(y.begin(), y.end(), exp().work.gWorkY.begin());
-        std::copy(y2.begin(), y2.end(), exp().work.gWorkY2.begin());
-        w.pub.run.mNeedSave = true;
-        saveNewAndReopen(chooser, path(name));
-        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
-        ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(y.size()));
+        std::vector<float> x(y.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = 0.01f * static_cast<float>(i);
+        writeCurveAndReopen(chooser, path(name), code, x, y, y2, [] {
+            // The reader rebuilds the current of 161 from the phases and these two currents.
+            gBatCurrent[1] = 0.01f;
+            gBatCurrent[9] = -0.01f;
+            gTechnicPara.piperiodP = 0.01f;
+        });
     }
     // 161: `cycles` cycles of a 0.5 F capacitor at 10 mA through 0.1 Ω, 100 samples a half,
     // the phase markers on the first sample of each half, and the charge that closes the last.

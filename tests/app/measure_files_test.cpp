@@ -32,24 +32,16 @@ struct FilesRig : ProgramRig {
     }
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
 
-    // A curve of technique `code` with the factory example's parameters, written to `name`
-    // by the program's writer and read back into an emptied experiment.
+    // A curve of technique `code` with the factory example's parameters and no step result,
+    // written to `name` by the program's writer and read back into an emptied experiment.
     void writeAndOpen(std::int16_t code, const std::vector<float>& x, const std::vector<float>& y, const char* name,
                       const std::function<void()>& adjust = {})
     {
-        gTechnicPara.plnumtechnic = code;
-        SetDefaultPara(code);
-        if (adjust)
-            adjust();
-        gTechnicPara.plptwork = static_cast<std::int32_t>(y.size());
-        ReDimCurveArrays(exp().work, gTechnicPara.plptwork);
-        std::copy(x.begin(), x.end(), exp().work.gWorkX.begin());
-        std::copy(y.begin(), y.end(), exp().work.gWorkY.begin());
-        gStepResultValid = 0;
-        w.pub.run.mNeedSave = true;
-        saveNewAndReopen(chooser, path(name));
-        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
-        ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(y.size()));
+        writeCurveAndReopen(chooser, path(name), code, x, y, {}, [&adjust] {
+            if (adjust)
+                adjust();
+            gStepResultValid = 0;
+        });
     }
     // Saved under another name, emptied and opened again: the panel that comes back.
     QString panelAfterReopening(const char* name)

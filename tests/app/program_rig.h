@@ -10,12 +10,14 @@
 #include "app/experiment_wiring.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
+#include "experiment/work_curves.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
 #include "platform/usb/simulated_usb_detector.h"
 #include "sim/detector_light.h"
 #include "sim/sim_device.h"
 #include "technique/technic_chooser_window.h"
+#include "technique/factory_examples.h"
 #include "technique/technic_para.h"
 #include "qt_application.h"
 
@@ -206,6 +208,26 @@ struct ProgramRig : Services {
         ASSERT_EQ(gTechnicPara.plptwork, 0);
         chooser.answers.push_back(path);
         w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    }
+    // A curve of technique `code` with the factory example's parameters (then `adjust`),
+    // written by the program's writer and read back through Save As, New and Open.
+    void writeCurveAndReopen(ScriptedFileChooser& chooser, const QString& path, std::int16_t code,
+                             const std::vector<float>& x, const std::vector<float>& y,
+                             const std::vector<float>& y2 = {}, const std::function<void()>& adjust = {})
+    {
+        gTechnicPara.plnumtechnic = code;
+        SetDefaultPara(code);
+        if (adjust)
+            adjust();
+        gTechnicPara.plptwork = static_cast<std::int32_t>(y.size());
+        ReDimCurveArrays(exp().work, gTechnicPara.plptwork);
+        std::copy(x.begin(), x.end(), exp().work.gWorkX.begin());
+        std::copy(y.begin(), y.end(), exp().work.gWorkY.begin());
+        std::copy(y2.begin(), y2.end(), exp().work.gWorkY2.begin());
+        w.pub.run.mNeedSave = true;
+        saveNewAndReopen(chooser, path);
+        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(y.size()));
     }
     // A short cyclic voltammogram of the simulated couple, chosen, set and run from the
     // menus: 1 s quiet, 0.5 V/s, 4 mV steps, 2 segments.
