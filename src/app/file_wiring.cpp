@@ -353,9 +353,9 @@ void FileWiring::Parts::menu_SaveText_Click()
     in.gWorkY2 = w.gWorkY2;
     in.gWorkTime = w.gWorkTime;
     in.gWorkXCurrent = w.gWorkXCurrent;
-    if (!w.gWorkYY.empty())
+    if (!w.gPulseYY.empty())
         for (std::size_t c = 0; c < in.gPulseYY.size(); ++c)
-            in.gPulseYY[c] = FloatColumn{&w.gWorkYY[0][c], w.gWorkYY.size(), 5};
+            in.gPulseYY[c] = FloatColumn{&w.gPulseYY[0][c], w.gPulseYY.size(), 5};
     in.mTechnicTitle = technique.panel().mTechnicName;
     in.mParaText = technique.panel().mParaText;
     in.mLeadInPoints = plot.state().mLeadInPoints;

@@ -1,4 +1,5 @@
 #include "app/program_wiring.h"
+#include "app/result_view_wiring.h"
 
 #include "analysis/std_addition_window.h"
 #include "analysis/std_curve_window.h"
@@ -73,6 +74,7 @@ struct ProgramWiring::Parts {
           measure(f1, experiment.experiment(), plot),
           tafel(f1, experiment.experiment(), plot, mouse, measure),
           view(f1, experiment.experiment(), plot, files, link),
+          resultViews(f1, experiment.experiment(), plot, files, overlays),
           macro(f1, experiment, files, technique, clock),
           analogOutput(boards),
           hvSupply(hvPort, globals.config.gHvCommPort, hvHost()),
@@ -120,6 +122,7 @@ struct ProgramWiring::Parts {
     MeasureWiring measure;
     TafelWiring tafel;
     ViewWiring view;
+    ResultViewWiring resultViews;
     MacroWiring macro;
     accessories::AnalogOutput analogOutput;
     SerialTransport hvPort{accessories::kHvSerialSettings};

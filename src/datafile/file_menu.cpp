@@ -274,9 +274,9 @@ bool FileMenu::执行文件存盘(bool autoBackup)
                std::span<const float>(w.gWorkY4)};
     in.gSlice = gSlice;
     in.gSliceData = d.work.gSliceData;
-    if (!w.gWorkYY.empty())
+    if (!w.gPulseYY.empty())
         for (std::size_t c = 0; c < in.gPulseYY.size(); ++c)
-            in.gPulseYY[c] = FloatColumn{&w.gWorkYY[0][c], w.gWorkYY.size(), 5};
+            in.gPulseYY[c] = FloatColumn{&w.gPulseYY[0][c], w.gPulseYY.size(), 5};
     in.gHeadLine = d.gHeadLine;
     in.gSingleCurveMode = d.gSingleCurveMode;
     in.gMemo1Lines = d.memos.gMemo1Lines;
@@ -347,10 +347,10 @@ bool FileMenu::readDataFile(const QString& path)
     for (const auto& column : exp.gPulseYY)
         pulseRows = std::max(pulseRows, column.size());
     if (pulseRows > 0) {
-        w.gWorkYY.assign(pulseRows, {});
+        w.gPulseYY.assign(pulseRows, {});
         for (std::size_t c = 0; c < exp.gPulseYY.size(); ++c)
             for (std::size_t i = 0; i < exp.gPulseYY[c].size(); ++i)
-                w.gWorkYY[i][c] = exp.gPulseYY[c][i];
+                w.gPulseYY[i][c] = exp.gPulseYY[c][i];
     }
     d.work.gSliceData = std::move(exp.gSliceData);
 

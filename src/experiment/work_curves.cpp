@@ -11,6 +11,7 @@ void ReDimCurveArrays(WorkCurves& c, std::int32_t count)
                                   &c.gWorkX, &c.gWorkY, &c.gWorkY2, &c.gWorkY3, &c.gWorkY4})
         a->assign(n, 0.0f);
     c.gWorkYY.assign(n, std::array<float, 5>{});
+    c.gPulseYY.assign(n, std::array<float, 5>{});
 }
 
 void PackWorkYY(WorkCurves& c, std::int32_t count)

@@ -11,6 +11,9 @@ struct WorkCurves {
     std::vector<float> gWorkXCurrent, gWorkTime, gWorkPotential, gWorkTemp;
     std::vector<float> gWorkX, gWorkY, gWorkY2, gWorkY3, gWorkY4;
     std::vector<std::array<float, 5>> gWorkYY; // sample index, column 0-4
+    // Pulsed detection (71, 72): the pre- and post-pulse currents of every point, columns
+    // 1-4. Apart from gWorkYY, whose packing before a processing step would overwrite them.
+    std::vector<std::array<float, 5>> gPulseYY;
     // AC voltammetry: the mean excitation period of every point, gSlice values a point.
     // Sized by the run that fills it, not by ReDimCurveArrays.
     std::vector<float> gSliceData;
