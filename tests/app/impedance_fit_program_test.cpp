@@ -4,10 +4,8 @@
 // graph, the manual steps moving it, and the close taking the fitted curve away again.
 
 #include "analysis/impedance_fit/fit_driver.h"
-#include "analysis/impedance_fit/spectrum_fixture.h"
-#include "plot/colors.h"
 #include "plot/plot_state.h"
-#include "program_rig.h"
+#include "impedance_spectrum_rig.h"
 #include "technique/factory_examples.h"
 
 #include <QAction>
@@ -21,34 +19,7 @@ namespace {
 
 namespace fit = analysis::impedance_fit;
 
-const QString kFitWindow = QStringLiteral("Frm阻抗拟合");
-
-// Rs 50 Ω; 100 Ω with Q (n 0.95) near 3 kHz; 200 Ω with Q (n 0.9) near 4 Hz.
-fit::test::Generator knownCircuit()
-{
-    fit::test::Generator g;
-    g.text = QStringLiteral("R(QR)(QR)");
-    g.n = {0, 0, 0.95f, 0, 0.9f, 0};
-    g.y = {0, 0.02f, 8.67e-7f, 0.01f, 2.74e-4f, 0.005f};
-    return g;
-}
-
-struct FitRig : ProgramRig {
-    FitRig() { FileChooser::setCurrent(&chooser); }
-    ~FitRig() { FileChooser::setCurrent(nullptr); }
-
-    void openSpectrum()
-    {
-        gTechnicPara.plnumtechnic = 131;
-        SetDefaultPara(131);
-        gTechnicPara.plptwork = fit::test::writeSpectrum(exp().work, knownCircuit(), fit::test::fallingFrequencies());
-        measured = exp().work.gWorkY;
-        measuredPhase = exp().work.gWorkY2;
-        w.pub.run.mNeedSave = true;
-        saveNewAndReopen(chooser, home.filePath(QStringLiteral("spectrum.kv8")));
-        ASSERT_EQ(gTechnicPara.plnumtechnic, 131) << lastMessage();
-        ASSERT_EQ(gTechnicPara.plptwork, 31);
-    }
+struct FitRig : ImpedanceSpectrumRig {
     QWidget& window()
     {
         QWidget* f = w.windows.window(kFitWindow);
@@ -67,20 +38,7 @@ struct FitRig : ProgramRig {
         return control<QLineEdit>(QStringLiteral("%1(%2)").arg(QString::fromLatin1(box)).arg(k))->text();
     }
     QString resultText() { return control<QPlainTextEdit>(QStringLiteral("Text_拟合结果"))->toPlainText(); }
-    // Pixels of P1 in the fitted curve's light blue.
-    int lightBluePixels()
-    {
-        const QImage& img = plot.surfaces().P1.image();
-        const QRgb blue = toQRgb(PaletteColor(9));
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += (img.pixel(x, y) & 0xFFFFFF) == (blue & 0xFFFFFF);
-        return n;
-    }
 
-    ScriptedFileChooser chooser;
-    std::vector<float> measured, measuredPhase;
 };
 
 TEST(ImpedanceFitProgram, TheEstimatedCircuitOverTheOpenedSpectrum)

@@ -4,11 +4,9 @@
 
 #include "analysis/impedance_fit/fit_driver.h"
 #include "analysis/impedance_fit/fit_window.h"
-#include "analysis/impedance_fit/spectrum_fixture.h"
 #include "core/clock.h"
-#include "plot/colors.h"
 #include "plot/plot_state.h"
-#include "program_rig.h"
+#include "impedance_spectrum_rig.h"
 #include "technique/factory_examples.h"
 
 #include <QCheckBox>
@@ -25,18 +23,6 @@ namespace {
 
 namespace fit = analysis::impedance_fit;
 
-const QString kFitWindow = QStringLiteral("Frm阻抗拟合");
-
-// Rs 50 Ω; 100 Ω with Q (n 0.95) near 3 kHz; 200 Ω with Q (n 0.9) near 4 Hz.
-fit::test::Generator knownCircuit()
-{
-    fit::test::Generator g;
-    g.text = QStringLiteral("R(QR)(QR)");
-    g.n = {0, 0, 0.95f, 0, 0.9f, 0};
-    g.y = {0, 0.02f, 8.67e-7f, 0.01f, 2.74e-4f, 0.005f};
-    return g;
-}
-
 // What the window shows at each refresh of the graph: the bar so far and whether the fit
 // button and the model frame take clicks.
 struct Refresh {
@@ -44,21 +30,7 @@ struct Refresh {
     bool fitEnabled, frameEnabled;
 };
 
-struct FitRunRig : ProgramRig {
-    FitRunRig() { FileChooser::setCurrent(&chooser); }
-    ~FitRunRig() { FileChooser::setCurrent(nullptr); }
-
-    void openSpectrum()
-    {
-        gTechnicPara.plnumtechnic = 131;
-        SetDefaultPara(131);
-        gTechnicPara.plptwork = fit::test::writeSpectrum(exp().work, knownCircuit(), fit::test::fallingFrequencies());
-        measured = exp().work.gWorkY;
-        measuredPhase = exp().work.gWorkY2;
-        w.pub.run.mNeedSave = true;
-        saveNewAndReopen(chooser, home.filePath(QStringLiteral("spectrum.kv8")));
-        ASSERT_EQ(gTechnicPara.plptwork, 31) << lastMessage();
-    }
+struct FitRunRig : ImpedanceSpectrumRig {
     // "测量图形数据" and model R(QR)(QR) chosen; every refresh of the fitted curve recorded,
     // `after(n)` called once the n-th has drawn (0 the estimate of "拟合", 1 pass 0 ...).
     QWidget& openWindow()
@@ -90,16 +62,6 @@ struct FitRunRig : ProgramRig {
         queued->onTimeout = std::move(action);
         queued->setEnabled(true);
     }
-    int lightBluePixels()
-    {
-        const QImage& img = plot.surfaces().P1.image();
-        const QRgb blue = toQRgb(PaletteColor(9));
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += (img.pixel(x, y) & 0xFFFFFF) == (blue & 0xFFFFFF);
-        return n;
-    }
     // The values of the result text's lines "R = ", "C = ", "Q = ..., n = ", in order.
     std::vector<double> resultValues(QWidget& f)
     {
@@ -111,8 +73,6 @@ struct FitRunRig : ProgramRig {
         return v;
     }
 
-    ScriptedFileChooser chooser;
-    std::vector<float> measured, measuredPhase;
     fit::FitProgress* progress = nullptr;
     QPushButton* fitButton = nullptr;
     QGroupBox* frame = nullptr;
