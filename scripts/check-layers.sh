@@ -24,7 +24,7 @@ link/setup:         core technique
 link/lumi:          core platform
 sim:                core link platform
 run:                core technique link
-run/phases:         core technique link experiment acquire view datafile
+run/phases:         core technique link experiment acquire view datafile service
 plot:               core technique experiment view
 view:               core technique experiment plot datafile
 datafile:           core technique experiment plot view

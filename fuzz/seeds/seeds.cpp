@@ -8,6 +8,7 @@
 #include "app/runtime_config.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
+#include "service/calibration/impedance_reference.h"
 #include "service/calibration/potential_calibration.h"
 #include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
@@ -338,6 +339,34 @@ std::vector<Seed> acHandlerSeeds()
             {"cut-groups", stream({0, 12, 3, 2, 45, 20, 2, 3, 0x05}, 10, 9, 1)}};
 }
 
+// Calibration images: the instrument version byte, then the A, Y and Qq images as an
+// instrument holds them after a calibration (format 3), an older format-1 image, one with
+// a wrong check byte and one of an unknown format.
+std::vector<Seed> impeRefImageSeeds()
+{
+    using namespace service;
+    ImpedanceReference ref;
+    for (int k = 0; k < kCalibReferences; ++k)
+        for (int i = 0; i < kImpeCalBands * kImpeCalPoints; ++i) {
+            ref.modulus[k][i] = k == 0 ? 0.5f : 1.0f - 0.001f * static_cast<float>(i % 7);
+            ref.phase[k][i] = -0.002f * static_cast<float>(i % 11);
+        }
+    const auto pack = [&ref](int version, std::uint8_t instrument) {
+        ref.gImpeCalVersion = version;
+        TableToImage(ref, 0xBE);
+        QByteArray out(1, static_cast<char>(instrument));
+        for (const EepromImage* image : {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq})
+            out.append(reinterpret_cast<const char*>(image->data()), kImageSize);
+        return out;
+    };
+    const QByteArray v3 = pack(3, 6);
+    QByteArray badCheck = v3;
+    badCheck[1 + 512 + 300] = static_cast<char>(badCheck[1 + 512 + 300] ^ 0x40);
+    QByteArray unknown = v3;
+    unknown[1 + 3] = 2;
+    return {{"format3", v3}, {"format1-letter-d", pack(1, 4)}, {"bad-check", badCheck}, {"format2", unknown}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -353,6 +382,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_ac_handler", acHandlerSeeds},
     {"fuzz_macro_script", macroScriptSeeds},
     {"fuzz_pot_cal_file", potCalSeeds},
+    {"fuzz_impe_ref_images", impeRefImageSeeds},
 };
 
 } // namespace

@@ -40,6 +40,11 @@ struct AcquireHost {
     std::function<void()> traceClear;
     std::function<void(double x0, double y0, double x1, double y1, int qbColor)> traceLine;
     std::function<void(double x, double y, int qbColor)> tracePoint;
+
+    // Hands a point back to the run plan: re-arms it with one EXEC of the step.
+    std::function<void(const QString& stepName)> rearmPhase;
+    // Ends the run with a message: the collector met a block it cannot hold.
+    std::function<void(const QString& text)> endRun;
 };
 
 } // namespace kvn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acquire/impedance_block.h"
+
 // The main window's acquisition state: what the phase that starts acquisition sets and
 // the sample handlers advance. Plain data; one instance, owned by the main window.
 
@@ -120,6 +122,9 @@ struct AcquireState : RingState {
     std::int32_t mAcTracePos = 0; // x of the raw trace, 0 .. 1099
     std::int32_t mAcRing = 0;     // 0 .. 9: with 1000 samples a period the trace takes every tenth
     bool mAcDone = false;
+
+    // The impedance techniques (data modes 209, 178, 193, 179): the block of the point.
+    ImpedanceBlock impedance;
 };
 
 } // namespace kvn

@@ -1,6 +1,7 @@
 #include "acquire/handler_registry.h"
 
 #include "acquire/ac_handlers.h"
+#include "acquire/impedance_collector.h"
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
 #include "acquire/sweep_handlers.h"
@@ -22,6 +23,10 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples35, &TakeSamples35},
     {SampleHandler::TakeSamples51, &TakeSamples51},
     {SampleHandler::TakeSamples177, &TakeSamples177},
+    {SampleHandler::TakeSamples178, &TakeSamples178},
+    {SampleHandler::TakeSamples179, &TakeSamples179},
+    {SampleHandler::TakeSamples193, &TakeSamples193},
+    {SampleHandler::TakeSamples209, &TakeSamples209},
     {SampleHandler::TakeSamples8209, &TakeSamples8209},
     {SampleHandler::TakeSamples8225, &TakeSamples8225},
     {SampleHandler::TakeSamples8226, &TakeSamples8226},

@@ -88,7 +88,8 @@ public:
             rotatingDisk(0, 0, 1);
     }
     std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
-    void restoreUnsmoothedImpedance() override {}
+    void restoreUnsmoothedImpedance() override { call(restoreImpedance); }
+    std::function<void()> restoreImpedance; // the impedance run's unsmoothed points
     bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
     std::function<bool()> highFrequency; // FG's Check_抗高频干扰
     void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
@@ -257,6 +258,8 @@ struct ExperimentWiring::Parts {
         ui.work = &exp.work;
         ui.samples = &exp.samples;
         ui.clean = &exp.clean;
+        ui.restoreImpedance = [this] { exp.impedance.restoreAtRunEnd(); };
+        exp.host.enableMainWindow = [this](bool on) { this->f1.setEnabled(on); };
         ui.progress = &progress;
         setup.host.templateProgress = [this](std::int32_t page, std::int32_t last) {
             progress.scale(last, 100);
@@ -410,6 +413,13 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
         o.gFilterFreq = f1.globals().gFilterFreq;
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
+        o.highFrequencyFilter = s.FG.options.Check_抗高频干扰;
+        const auto ticked = [&f1](const char16_t* name) {
+            const auto* box = qobject_cast<const QAbstractButton*>(f1.control(QString::fromUtf16(name)));
+            return box && box->isChecked();
+        };
+        o.holdPointer = ticked(u"Check_固指针");
+        o.continuousWave = ticked(u"Check_持续波");
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
     d->exp.acquireHost.irTestCurrents = [&s](std::span<const float> currents) { s.FIR.takeTestResult(currents); };

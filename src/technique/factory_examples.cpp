@@ -1,8 +1,14 @@
 #include "technique/factory_examples.h"
 
+#include "technique/ac_frequency_grid.h"
 #include "technique/technic_para.h"
 
+#include "core/user_messages.h"
+
+#include <QString>
+
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -354,6 +360,13 @@ void SetDefaultAc()
         p.FreqInit = 10000;
         p.FreqFinal = 0.1f;
         std::fill(gAcBandPoints.begin() + 4, gAcBandPoints.begin() + 12, 6);
+    }
+    const std::int32_t largest = BuildAcFrequencyGrid();
+    if (largest > 65535) {
+        // The instrument cannot divide its clock this far: nothing can run on such a grid.
+        UserMessages::current().ask(QStringLiteral("Slice太小！") + QString::number(largest), QString(),
+                                    MsgIcon::Warning, MsgButtons::YesNo, MsgAnswer::No);
+        std::exit(1);
     }
 }
 

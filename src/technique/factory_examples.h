@@ -14,7 +14,10 @@ namespace kvn {
 void SetDefaultPara(std::int16_t technic);
 
 // The impedance example of 131 and 172 (172 when plnumtechnic is 172): cleared set, the
-// frequency span, amplitude and ranges, and the points and cycles of each frequency band.
+// frequency span, amplitude and ranges, and the points and cycles of each frequency band;
+// then rebuilds the frequency grid (gAcCount, gAcDivisor, gAcPointsPerPeriod, gAcSlice).
+// A divider the instrument cannot take ends the program after "Slice太小！" (unreachable
+// with the built-in grid: its largest divider is 548).
 void SetDefaultAc();
 
 } // namespace kvn

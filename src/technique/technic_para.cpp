@@ -27,6 +27,10 @@ float gSolutionResistance = 0, gPolarizationResistance = 0, gDoubleLayerCapacita
 float gTinT1 = 0, gTinT2 = 0, gTinAmount = 0, gAlloyAmount = 0;
 std::array<std::int32_t, 15> gAcBandPoints{};
 std::array<std::int32_t, 15> gAcBandCycles{};
+AcGrid gAcCount{};
+AcGrid gAcDivisor{};
+AcGrid gAcPointsPerPeriod{};
+AcGrid gAcSlice{};
 
 namespace {
 

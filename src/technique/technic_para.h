@@ -302,6 +302,20 @@ extern float gTinT1, gTinT2, gTinAmount, gAlloyAmount;
 extern std::array<std::int32_t, 15> gAcBandPoints;
 extern std::array<std::int32_t, 15> gAcBandCycles;
 
+// The impedance frequency grid: 15 decades of 24 points, element decade + 15 x point.
+// Per node: pre-sampling factor, readings summed per stored sample, stored samples per
+// excitation period and the divider of the 5529600 Hz base clock. Nodes the instrument
+// cannot make (odd points of decades 10-11, decades 12-14) keep 0 samples and divider.
+constexpr int kAcDecades = 15;
+constexpr int kAcPointsPerDecade = 24;
+constexpr int kAcGridSize = kAcDecades * kAcPointsPerDecade;
+using AcGrid = std::array<std::int32_t, kAcGridSize>;
+constexpr int acNode(int decade, int point) { return decade + kAcDecades * point; }
+extern AcGrid gAcCount;
+extern AcGrid gAcDivisor;
+extern AcGrid gAcPointsPerPeriod;
+extern AcGrid gAcSlice;
+
 // ---- Whole-set operations ----
 
 // Zeroes the set, keeping the technique code, the sign convention, the cell values

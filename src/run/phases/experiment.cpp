@@ -1,6 +1,7 @@
 #include "run/phases/experiment.h"
 
 #include "acquire/handler_registry.h"
+#include "core/user_messages.h"
 
 namespace kvn::run {
 
@@ -59,6 +60,13 @@ void Experiment::wire(RunUi& ui)
         ui.progressFill(0, 0, x, y, qbColorRgb(qbColor));
     };
 
+    acquireHost.rearmPhase = [this](const QString& step) { seq.rearmPhase(step); };
+    acquireHost.endRun = [this](const QString& text) {
+        state.f_Running = false;
+        seq.menu_Stop();
+        UserMessages::current().inform(text);
+    };
+
     link.host.takeSamples = takeSamplesOn(samples);
     if (!link.host.DisplayLogLine)
         link.host.DisplayLogLine = [&ui](const QString& t) { ui.displayLogLine(t); };
@@ -70,6 +78,7 @@ void Experiment::wire(RunUi& ui)
     pulse.registerOn(seq.phases());
     step.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
+    impedance.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 

@@ -8,6 +8,7 @@
 #include "run/link_instrument.h"
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
+#include "run/phases/impedance_phases.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/step_phases.h"
 #include "run/phases/sweep_phases.h"
@@ -73,6 +74,9 @@ public:
     StepPhases step;
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
+    // The impedance correction tables and their images, read once from the instrument.
+    service::ImpedanceReference impedanceRef;
+    ImpedancePhases impedance{phases, acWave, identity, impedanceRef};
 
     // Between runs: the electrode cleaning and the calibration potentials.
     ElectrodeCleaning clean;

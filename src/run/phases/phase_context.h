@@ -31,6 +31,9 @@ struct PhaseOptions {
     bool runAdaptive = false;    // gRunDisplayMode is "运行时自适应显示图形"
     float gFilterFreq = 0;       // Hz; 0 or -1: no input filter
     bool coulometryQuiet = false; // the coulometry dialog's Check_Quiet: residual current from the quiet time
+    bool holdPointer = false;        // F1 "固指针": the impedance point is held and measured again
+    bool continuousWave = false;     // F1 "持续波": the excitation plays on between blocks
+    bool highFrequencyFilter = false; // FG "抗高频干扰": the impedance spectrum is smoothed as it grows
 };
 
 // What the phases need of the main window and the other windows beyond RunUi. Every
@@ -55,6 +58,8 @@ struct PhaseHost {
     std::function<void()> timeXAxis; // X axis "X-时间" ticked, gWorkX := gWorkTime
     // With the current expander: its relay mirrors mJMA .. mJMF cleared (open circuit).
     std::function<void()> clearExpanderRelays;
+    // The main window taking input (off while the impedance references are read).
+    std::function<void(bool)> enableMainWindow;
 
     // Luminescence detector on USB.
     std::function<void(int readMs, int writeMs)> usbSetTimeout;

@@ -1,0 +1,567 @@
+#include "run/phases/impedance_phases.h"
+
+#include "acquire/sample_frame.h"
+#include "link/stream_decoder.h"
+#include "run/link_instrument.h"
+#include "core/number_text.h"
+#include "core/user_messages.h"
+#include "experiment/work_curves.h"
+#include "technique/ac_frequency_grid.h"
+#include "technique/entry_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvn::run {
+
+namespace {
+
+using service::kImageSize;
+
+constexpr double kBiasCodesPerVoltAtFullMv = 10000.0 * 3200.0;
+constexpr std::int32_t kCalibrationMode = 7;
+constexpr std::uint8_t kBiasRangeCode = 36;
+constexpr std::uint8_t kBandCodeReg = 210;
+constexpr float kDeBiasAmpsPerCode = 1.52588e-7f;
+
+struct LadderRow {
+    float upTo;
+    std::uint8_t code;
+    float scale;
+};
+constexpr LadderRow kLadder[] = {{0.1f, 0x1A, 32}, {0.2f, 0x1B, 16}, {0.4f, 0x1C, 8}, {0.8f, 0x11, 4},
+                                 {1.6f, 0x12, 2},  {3.2f, 0x13, 1},  {6.4f, 0x14, 0.5f}};
+
+// One EEPROM read of `bytes` data bytes into the reply buffer; false on no answer.
+bool readReply(boards::Boards& b, std::uint8_t* out, int bytes, int from = 0)
+{
+    Link& link = b.link();
+    if (!link.WaitReply() || link.state.gReplyNumber != link.state.gCmdNumber)
+        return false;
+    std::copy_n(link.state.ReplyBuffer.begin() + from, bytes, out);
+    return true;
+}
+
+QString rangeText(float amperes) { return formatPicture(amperes, QStringLiteral("0e-0")); }
+
+} // namespace
+
+bool EepromToImage(boards::Boards& b, std::int32_t version, service::ImpedanceReference& ref)
+{
+    // A read that stops part way leaves the images as they were.
+    service::EepromImage a{}, y{}, qq = ref.gEepromImageQq;
+    if (version < 5) {
+        for (int at = 0; at < kImageSize; at += 8) {
+            b.SendAReadEEPROM8(static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at & 0xFF));
+            if (!readReply(b, a.data() + at, 8))
+                return false;
+        }
+        for (int at = 192; at < kImageSize; at += 8) {
+            b.SendYReadEEPROM8(static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at & 0xFF));
+            if (!readReply(b, y.data() + at, 8))
+                return false;
+        }
+    } else {
+        b.SendAReadEEPROMN8(0, 0, 64);
+        if (!readReply(b, a.data(), kImageSize))
+            return false;
+        b.SendYReadEEPROMN8(0, 0, 64);
+        if (!readReply(b, y.data() + 192, kImageSize - 192, 192))
+            return false;
+        b.SendYReadQqEEPROMN8(0, 0, 64);
+        if (!readReply(b, qq.data(), kImageSize))
+            return false;
+    }
+    ref.gEepromImageA = a;
+    ref.gEepromImageY = y;
+    ref.gEepromImageQq = qq;
+    return service::CheckImages(ref, version);
+}
+
+ImpeAmplitudeStep impedanceAmplitudeStep(float peak)
+{
+    for (const LadderRow& r : kLadder)
+        if (peak <= r.upTo)
+            return {r.code, r.scale};
+    return {0x15, 0.25f};
+}
+
+void ImpedancePhases::registerOn(PhaseTable& table)
+{
+    table.registerProcedure("RunPhaseImpedance1", [this] { RunPhaseImpedance1(); });
+    table.registerProcedure("RunPhaseImpedance2", [this] { RunPhaseImpedance2(); });
+    table.registerProcedure("RunPhaseImpedance3", [this] { RunPhaseImpedance3(); });
+}
+
+ImpedanceEnv ImpedancePhases::env()
+{
+    ImpedanceEnv e{mC.acq.impedance.mWaveBlock, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
+    e.calibration = mC.para.NumDispMode == kCalibrationMode;
+    e.instrumentVersion = mIdentity.state.gInstrumentVersion;
+    e.lowZCoding = mC.setup.state.mf_LargeCurrentPath;
+    e.autoRange = mC.options.autoRange;
+    e.holdPointer = mC.options.holdPointer;
+    return e;
+}
+
+void ImpedancePhases::fail(const QString& text)
+{
+    mC.run.f_Running = false;
+    mC.link.SendRunState(0);
+    if (mC.host.menu_Stop)
+        mC.host.menu_Stop();
+    UserMessages::current().inform(text);
+}
+
+void ImpedancePhases::ReadImpedanceRefVersion()
+{
+    if (mC.host.enableMainWindow)
+        mC.host.enableMainWindow(false);
+    const bool read = EepromToImage(mC.boards, mIdentity.state.gInstrumentVersion, mRef);
+    if (mC.host.enableMainWindow)
+        mC.host.enableMainWindow(true);
+    if (!read || !service::ImageToTable(mRef)) {
+        mC.run.f_Running = false;
+        return;
+    }
+    mIdentity.state.gImpeRefLoaded = true;
+    run.mCalibFlags = mRef.gEepromImageA[0];
+    mRef.ImpeRefFlags = run.mCalibFlags;
+    QString text = QStringLiteral("Ver =") + QString::number(mRef.gImpeCalVersion);
+    if (mC.setup.globals.gSeries100R != 0)
+        text += QStringLiteral(" +100R");
+    mC.ui.setPanel(Panel::Samples, text);
+}
+
+void ImpedancePhases::MakeFrequencyTable()
+{
+    mC.para.NumSaInCurve =
+        run::MakeFrequencyTable(run.table, mC.para.FreqInit, mC.para.FreqFinal, gAcBandPoints);
+}
+
+void ImpedancePhases::SetImpedanceView()
+{
+    float high = std::max(mC.para.FreqInit, mC.para.FreqFinal);
+    float low = std::min(mC.para.FreqInit, mC.para.FreqFinal);
+    run.mViewXMax = Log10Floor(high);
+    run.mViewXMin = Log10Floor(low);
+    const float xSpan = run.mViewXMax - run.mViewXMin;
+    const float xCentre = (run.mViewXMax + run.mViewXMin) / 2;
+    struct View {
+        float xSpan, xCentre, ySpan, yCentre;
+    } v{xSpan, xCentre, 5, 2.5f};
+    switch (mC.para.NumDispMode) {
+    case 2: v = {xSpan, xCentre, 110, 45}; break;
+    case 3: v = {xSpan, xCentre, 50000, 0}; break;
+    case 4: v = {xSpan, xCentre, 0.001f, 0}; break;
+    case 5: v = {50000, 0, 50000, 0}; break;
+    case 6: v = {0.001f, 0, 0.001f, 0}; break;
+    case 7: v = {xSpan, xCentre, 200, 0}; break;
+    default: break;
+    }
+    mC.full.mFullXScale = v.xSpan;
+    mC.full.mFullXCenter = v.xCentre;
+    mC.acq.mFullYScale = v.ySpan;
+    mC.acq.mFullYCenter = v.yCentre;
+    mC.view.mDispXScale = v.xSpan;
+    mC.view.mDispXCenter = v.xCentre;
+    mC.view.mDispYScale = v.ySpan;
+    mC.view.mDispYCenter = v.yCentre;
+}
+
+void ImpedancePhases::RunPhaseImpedance1()
+{
+    auto& p = mC.para;
+    auto& s = mC.run;
+    auto& pt = run.point;
+    syncSetup(mC.setup, mC.calibration, mC.start);
+    // The run start decides whether this instrument has the series resistor; the range
+    // control and the set-up read it from the set-up layer.
+    mC.setup.globals.gSeries100R = mC.start.gSeries100R ? -1 : 0;
+    if (mC.host.readOptions)
+        mC.host.readOptions(mC.options);
+
+    // 1. - 3.
+    run.measuring = true;
+    pt.mImpeY.fill(0);
+    pt.mImpeY2.fill(0);
+    if (p.NumDispMode != kCalibrationMode && !mIdentity.state.gImpeRefLoaded) {
+        mC.ui.displayLogLine(QStringLiteral("首次运行，读取配置，请稍等。"));
+        ReadImpedanceRefVersion();
+        if (!s.f_Running)
+            return;
+    }
+    DeriveImpedanceRefTables(mRef, run.derived);
+
+    // 4. - 5.
+    run.mFastAdc = true;
+    mC.link.SendSampleRun(0, 0);
+    mC.ui.displayLogLine(QStringLiteral("运行交流阻抗方法"));
+    MakeFrequencyTable();
+    ReDimCurveArrays(mC.work, kImpeTableSize);
+    SetImpedanceView();
+    if (mC.host.DrawAxes)
+        mC.host.DrawAxes();
+
+    // 6. - 8. The excitation in the scan range that fits its peak.
+    mC.boards.SendWLoadDac1(0x8000);
+    mC.boards.SendWLoadDac0(0x8000);
+    pt.mAcPeak = std::min(p.piEvAmplitude * std::sqrt(2.0f), 12.8f);
+    const ImpeAmplitudeStep step = impedanceAmplitudeStep(pt.mAcPeak);
+    if (step.code == 0x15)
+        mC.boards.SendWLoadDac0(0xFFFF);
+    mC.setup.image().mScanRangeCode = step.code;
+    mWave.LoadAcWaveform(pt.mAcPeak * step.scale);
+    mC.setup.reg(1) = 0x40;
+    mC.setup.ApplyCurrentRange(p.piIaScale);
+
+    // 9. The bias.
+    if (p.NumDispMode == kCalibrationMode) {
+        mC.boards.SendYBiasOut(mC.setup.BiasDacZero());
+        mC.setup.image().mBiasRangeCode = kBiasRangeCode;
+    } else {
+        if (!mC.setup.SetBiasRange(p.EvBias))
+            return;
+        mC.setup.image().mBiasRangeCode = kBiasRangeCode;
+        run.mBiasFullScale = std::max(mC.setup.state.mBiasRangeMv, 6400);
+        mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
+                               roundToInt32(static_cast<double>(p.EvBias) * kBiasCodesPerVoltAtFullMv /
+                                            run.mBiasFullScale));
+    }
+
+    // 10. - 11.
+    pt.mDcLevel = 0;
+    run.mDeBiasLevel = 0;
+    pt.mDeBiasCode = mC.setup.DeBiasDacZero();
+    mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+    mC.ui.displayLogLine(QStringLiteral("输出静置电位"));
+    mC.setup.SendSetAWithReg5();
+    mC.setup.reg(10) = 16;
+    mC.setup.reg(11) = 32;
+    mC.setup.SendSetBWithReg10();
+}
+
+void ImpedancePhases::RunPhaseImpedance2()
+{
+    auto& p = mC.para;
+    auto& s = mC.run;
+    auto& g = mC.setup.globals;
+    if (!s.f_Running)
+        return;
+    mC.ui.displayLogLine(QStringLiteral("A-D联动"));
+    mC.link.WaitTicks(2);
+    mC.ui.progressScale(run.table.mLastPoint, 100);
+    mC.ui.progressClear();
+    s.mRTScanStatus = ScanAcquiring;
+    s.mTMode = kFrameMode14;
+    p.plptwork = 0;
+    mC.boards.SendWSetCycEn(0);
+    mC.boards.SendLSetBarrelEn(0);
+    run.point.mImpeRangeTable = ImpeRangeTable();
+    if (p.NumDispMode != kCalibrationMode && g.gSeries100R != 0)
+        p.piIaScale = std::min(p.piIaScale, 0.002f);
+    const auto index = ImpeRangeIndexOf(p.piIaScale);
+    if (!index) {
+        // Only the 1-2-5 ranges can be measured: anything else has no entry to start from.
+        fail(QStringLiteral("电流量程 %1 A 不是阻抗测量的量程，停止运行。").arg(plainNumberText(p.piIaScale)));
+        return;
+    }
+    run.point.mImpeRangeIndex = *index;
+    mC.ui.makeTxtPara();
+    run.mAutoView = true;
+    if (p.NumDispMode != kCalibrationMode) {
+        g.gSeries100ROn = 0;
+        g.gImpeLowZRange = true;
+        if (g.gSeries100R != 0)
+            g.gImpeLowZRange = false;
+    }
+    run.mFirstPoint = true;
+    if (mC.host.StartAutoBackup)
+        mC.host.StartAutoBackup();
+}
+
+bool ImpedancePhases::endOfSpectrum(std::int32_t p)
+{
+    auto& para = mC.para;
+    auto& s = mC.run;
+    para.plptwork = p + 1;
+    mC.ui.packWorkYY();
+    s.mRTScanStatus = ScanDataComplete;
+    mC.link.WaitTicks(10);
+    gParaState = 1;
+    s.gMacroBusy = 0;
+    if (para.NumDispMode == kCalibrationMode) {
+        calibrationEnd();
+        return true;
+    }
+    restoreUnsmoothed();
+    if (mC.ui.highFrequencyFilterChecked() && para.plnumtechnic == 131)
+        mC.ui.impedanceSpectrumFilter();
+    mC.ui.flushAutoBackup();
+    return true;
+}
+
+void ImpedancePhases::restoreUnsmoothed()
+{
+    auto& w = mC.work;
+    const auto& pt = run.point;
+    const std::int32_t last = std::min<std::int32_t>(mC.para.plptwork, kImpeResults - 1);
+    for (std::int32_t i = 0; i <= last; ++i) {
+        if (static_cast<std::size_t>(i) < w.gWorkY.size())
+            w.gWorkY[i] = pt.mImpeY[i];
+        if (static_cast<std::size_t>(i) < w.gWorkY2.size())
+            w.gWorkY2[i] = pt.mImpeY2[i];
+    }
+}
+
+void ImpedancePhases::restoreAtRunEnd()
+{
+    if (!run.measuring)
+        return;
+    run.measuring = false;
+    restoreUnsmoothed();
+}
+
+void ImpedancePhases::calibrationEnd()
+{
+    auto& s = mC.run;
+    run.mCalibFlags = mRef.gEepromImageA[0];
+    const service::CalibReferenceRow* row = service::calibReferenceOfOhm(mRef.gCalibRefOhm);
+    if (!row) {
+        s.mNeedSave = false;
+        return;
+    }
+    if (row->ohm == 1000)
+        run.mCalibFlags = row->flag;
+    else
+        run.mCalibFlags |= row->flag;
+    mRef.ImpeRefFlags = run.mCalibFlags;
+    service::TableToImage(mRef, run.mCalibFlags);
+    mIdentity.state.gImpeRefLoaded = false;
+    const QString question = row->ohm == 1000
+                                 ? QStringLiteral("是否将1000欧姆基准存入：阻抗基准用户标校文件？")
+                                 : QStringLiteral("是否将%1欧姆基准追加到：阻抗基准用户标校文件？").arg(row->ohm);
+    if (UserMessages::current().ask(question, QString(), MsgIcon::Question, MsgButtons::OkCancel, MsgAnswer::Ok) ==
+        MsgAnswer::Ok) {
+        if (!mIdentity.MakeImpeRefFileName())
+            UserMessages::current().inform(QStringLiteral("仪器未连接，无法保存。"));
+        else if (!service::ImageToDisk(mRef, mIdentity.state.gImpeRefFileName, mIdentity.state.gSerialNumber))
+            UserMessages::current().inform(QStringLiteral("无法写入文件 ") + mIdentity.state.gImpeRefFileName);
+    }
+    gParaState = 0;
+    mC.para.plnumtechnic = 0;
+    s.mNeedSave = false;
+}
+
+void ImpedancePhases::RunPhaseImpedance3()
+{
+    auto& para = mC.para;
+    auto& s = mC.run;
+    auto& pt = run.point;
+    auto& w = mC.work;
+    if (!s.f_Running)
+        return;
+    mC.link.SendRunState(0);
+    if (run.mFirstPoint) {
+        run.blend = {};
+        pt.mRangeRetries = 0;
+        run.mFirstPoint = false;
+        setUpPoint();
+        return;
+    }
+    const ImpedanceEnv e = env();
+    std::int32_t p = para.plptwork;
+    if (p < 0 || p >= kImpeResults || p > run.table.mLastPoint + 1) {
+        fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
+        return;
+    }
+    if (const PointFault f = CalcImpedancePoint(pt, e, p, &w.gWorkY, &w.gWorkY2)) {
+        fail(*f);
+        return;
+    }
+    const bool calibrating = para.NumDispMode == kCalibrationMode;
+    const auto put = [&w](std::int32_t i, float y, float y2) {
+        if (i >= 0 && static_cast<std::size_t>(i) < w.gWorkY.size() && static_cast<std::size_t>(i) < w.gWorkY2.size()) {
+            w.gWorkY[i] = y;
+            w.gWorkY2[i] = y2;
+        }
+    };
+    if (!calibrating) {
+        // 2. The blend of an averaging-count step.
+        auto& b = run.blend;
+        if (b.state == 1) {
+            b.y1 = pt.mImpeY[p];
+            b.y21 = pt.mImpeY2[p];
+        } else if (b.state == 2) {
+            b.dY = pt.mImpeY[p] - b.y1;
+            b.dY2 = pt.mImpeY2[p] - b.y21;
+        }
+        if (b.state == 0 || b.state == 2) {
+            pt.mImpeY[p] -= run.table.mCountStepWeight[p] * b.dY;
+            pt.mImpeY2[p] -= run.table.mCountStepWeight[p] * b.dY2;
+        }
+        put(p, pt.mImpeY[p], pt.mImpeY2[p]);
+        // 3. Smoothing against high-frequency interference, on the shown values only.
+        if (mC.options.highFrequencyFilter && para.plnumtechnic == 131) {
+            if (p >= 2)
+                put(p - 1, (pt.mImpeY[p - 2] + pt.mImpeY[p - 1] + pt.mImpeY[p]) / 3,
+                    (pt.mImpeY2[p - 2] + pt.mImpeY2[p - 1] + pt.mImpeY2[p]) / 3);
+            for (std::int32_t k = 2; k <= p - 2; ++k) {
+                float y = 0, y2 = 0;
+                for (std::int32_t j = k - 2; j <= k + 2; ++j) {
+                    y += pt.mImpeY[j];
+                    y2 += pt.mImpeY2[j];
+                }
+                put(k, y / 5, y2 / 5);
+            }
+        }
+    }
+    // 4. The curve so far.
+    if (p >= 2) {
+        para.plptwork = p - 1;
+        if (run.mAutoView)
+            mC.ui.zoomFull();
+        else if (mC.link.host.PlotCurve)
+            mC.link.host.PlotCurve();
+        mC.ui.flushAutoBackup();
+        para.plptwork = p;
+    }
+    // 5. The end of the spectrum.
+    if (p > run.table.mLastPoint - 1) {
+        endOfSpectrum(p);
+        return;
+    }
+    // 6. The point stands or is measured again.
+    if (calibrating)
+        para.plptwork = p + 1;
+    else {
+        const RangeDecision d = ImpedanceRangeControl(pt, e, p);
+        if (d.fault) {
+            fail(*d.fault);
+            return;
+        }
+        para.plptwork = p;
+        if (!d.ok) {
+            fail(QStringLiteral("测量溢出，请检查“偏置电位”是否合理，“交流振幅”是否过大。"));
+            return;
+        }
+    }
+    setUpPoint();
+}
+
+void ImpedancePhases::setUpPoint()
+{
+    auto& para = mC.para;
+    auto& s = mC.run;
+    auto& pt = run.point;
+    auto& blk = mC.acq.impedance;
+    std::int32_t& p = para.plptwork;
+    const auto nodeOf = [&](std::int32_t i) -> bool {
+        if (i < 0 || i > run.table.mLastPoint || i >= kImpeTableSize)
+            return false;
+        pt.mBand = run.table.mFreqPtBand[i];
+        pt.mBandPoint = run.table.mFreqPtPoint[i];
+        if (pt.mBand < 0 || pt.mBand >= kAcDecades || pt.mBandPoint < 0 || pt.mBandPoint >= kAcPointsPerDecade)
+            return false;
+        const int n = acNode(pt.mBand, pt.mBandPoint);
+        pt.mPointsPerPeriod = gAcPointsPerPeriod[n];
+        pt.mPeriods = gAcBandCycles[pt.mBand];
+        para.NumPreSample = gAcCount[n];
+        para.NumOverSample = gAcDivisor[n];
+        return gAcSlice[n] > 0 && pt.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
+    };
+    if (!nodeOf(p)) {
+        fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
+        return;
+    }
+    // 2. The averaging-count step of a descending sweep.
+    run.mBlockHalf = 0;
+    run.mAccumCount = para.NumPreSample;
+    if (mIdentity.state.gInstrumentVersion >= 2 && para.NumDispMode != kCalibrationMode) {
+        auto& b = run.blend;
+        if (b.state == 0 && run.table.mCountStepFlag[p] == 1) {
+            b.state = 1;
+            run.mBlockHalf = 1;
+            run.mAccumCount = para.NumPreSample / 2;
+        } else if (b.state == 1) {
+            b.state = 2;
+            p -= 1;
+        } else if (b.state == 2)
+            b.state = 0;
+        if (!nodeOf(p)) {
+            fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
+            return;
+        }
+    }
+    // 3. - 5.
+    const std::int32_t blockSamples =
+        pt.mBand < 5 ? pt.mPointsPerPeriod * pt.mPeriods : pt.mPointsPerPeriod * (pt.mPeriods + 1);
+    if (blockSamples + 3 >= ImpedanceBlock::kSize || blockSamples < 1) {
+        fail(QStringLiteral("阻抗波形块越界（%1 个样点），停止运行。").arg(blockSamples));
+        return;
+    }
+    const int n = acNode(pt.mBand, pt.mBandPoint);
+    para.piRatioConvert = static_cast<float>(kAcBaseClock / gAcSlice[n] / para.NumPreSample);
+    const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * pt.mPointsPerPeriod);
+    if (static_cast<std::size_t>(p) < mC.work.gWorkX.size())
+        mC.work.gWorkX[p] = (f > 900000 && f < 1000000) ? 1000000.0f : f;
+    mC.boards.SendWSetFreqWord(0x10000 - gAcSlice[n], 0);
+
+    // 6. - 8. The range.
+    const float range = pt.mImpeRangeTable[pt.mImpeRangeIndex];
+    s.mScale1 = -static_cast<float>(para.NumCurrentSign) * 1.024f * range / 32768.0f / s.mRangeGain;
+    const float shownX = static_cast<std::size_t>(p) < mC.work.gWorkX.size() ? mC.work.gWorkX[p] : f;
+    mC.ui.setPanel(Panel::Log, QStringLiteral("样点:") + QString::number(p > 0 ? p - 1 : 0) +
+                                   QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
+                                   rangeText(range));
+    mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
+    mC.setup.FindRangeCodes(range);
+    if (!s.f_Running)
+        return;
+
+    // 9. - 10. The de-bias follows the DC level of the cell current.
+    const std::int32_t zero = mC.setup.DeBiasDacZero();
+    if (!mC.options.holdPointer) {
+        run.mDeBiasLevel -= pt.mDcLevel * static_cast<float>(para.NumCurrentSign) / 2;
+        const std::int32_t offset =
+            para.NumDispMode == kCalibrationMode ? 0 : roundToInt32(run.mDeBiasLevel / kDeBiasAmpsPerCode);
+        pt.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
+        mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+    }
+    mC.setup.SendSetAWithReg5();
+    mC.ui.setPanel(Panel::Samples,
+                   formatPicture((zero - pt.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0")));
+
+    // 11. - 12. The AC band, the sample positions.
+    SetAcBandCode(mC.setup.image(), mRef.gImpeCalVersion == 3 ? SelectAcBandCode3(f) : SelectAcBandCode(f));
+    mC.setup.image().mGalvanicReg = kBandCodeReg;
+    mC.setup.SendSetBWithReg12();
+    run.mSamplePoint0 = pt.mPointsPerPeriod == 1000 ? 2048 : ((pt.mPointsPerPeriod - 2) / 4) * 64;
+    run.mSamplePoint1 = run.mSamplePoint0 + pt.mPointsPerPeriod / 4;
+    run.mSamplePoint2 = run.mSamplePoint0 + pt.mPointsPerPeriod / 2;
+    mC.boards.SendWSet3PtUD(run.mSamplePoint1, run.mSamplePoint2, run.mSamplePoint0, 1);
+
+    // 13. - 16. The collector, then the block.
+    blk.startPoint();
+    blk.mBlockSamples = blockSamples;
+    blk.mPointsPerPeriod = pt.mPointsPerPeriod;
+    s.mMonit = DataMode209;
+    mC.link.ReadCommEmpty();
+    mC.setup.SendOverSample();
+    if (run.mFastAdc)
+        mC.boards.SendFGather(0, blockSamples + 3, mC.acq.mRangeIndex, run.mBlockHalf);
+    else {
+        mC.boards.SetupPtAndBarrel(para.piRatioConvert, para.plnumtechnic);
+        mC.boards.SendLRtGather(0, 0, blockSamples + 3, mC.acq.mRangeIndex);
+    }
+    mC.link.WaitTicks(3);
+    if (para.NumOverSample == 1) {
+        if (mC.options.continuousWave)
+            mC.boards.SendWImpeMode3();
+        else
+            mC.boards.SendWImpeMode2(roundToInt32((static_cast<double>(pt.mPeriods) * 4000 + 4000) / f + 5));
+    } else
+        mC.boards.SendWImpeMode0(blockSamples + 12);
+}
+
+} // namespace kvn::run

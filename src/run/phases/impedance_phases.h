@@ -1,0 +1,96 @@
+#pragma once
+
+// The AC impedance spectrum (131) and the differential capacitance-frequency run (172):
+// phase 1 reads the references and prepares the excitation, phase 2 the ranges, phase 3
+// runs once per point: it evaluates the block the collector handed over, keeps or
+// repeats the point, and programs the next frequency.
+
+#include "acquire/impedance_collector.h"
+#include "link/boards/identity.h"
+#include "run/phases/ac_waveform.h"
+#include "run/phases/impedance_point.h"
+#include "run/phases/impedance_table.h"
+#include "run/phases/phase_context.h"
+#include "run/run_plan.h"
+#include "service/calibration/impedance_reference.h"
+
+#include <cstdint>
+
+namespace kvn::run {
+
+// Reads the three calibration images of the instrument: 8-byte requests before version
+// letter E, 64-group requests from E on. The images change only when every read was
+// answered; then the result is CheckImages.
+bool EepromToImage(boards::Boards& boards, std::int32_t instrumentVersion, service::ImpedanceReference& ref);
+
+// The scan-range register and waveform scale of a peak excitation (V); 12.8 V at most.
+struct ImpeAmplitudeStep {
+    std::uint8_t code;
+    float scale;
+};
+ImpeAmplitudeStep impedanceAmplitudeStep(float peak);
+
+// The averaging-count step of a descending sweep: a flagged point is measured with half
+// the count, then again with the full count, and the difference blends into the run.
+struct StepBlendState {
+    std::int32_t state = 0;
+    float y1 = 0, y21 = 0;
+    float dY = 0, dY2 = 0;
+};
+
+struct ImpedanceRun {
+    FrequencyPointTable table;
+    ImpedancePointState point;
+    DerivedImpedanceRef derived;
+    StepBlendState blend;
+    std::int32_t mBlockHalf = 0;
+    std::int32_t mAccumCount = 0;
+    std::int32_t mBiasFullScale = 0; // mV
+    float mDeBiasLevel = 0;
+    bool mFastAdc = false;
+    bool mAutoView = false;
+    bool mFirstPoint = false;
+    std::uint8_t mCalibFlags = 0;
+    std::int32_t mSamplePoint0 = 0, mSamplePoint1 = 0, mSamplePoint2 = 0;
+    float mViewXMin = 0, mViewXMax = 0;
+    bool measuring = false; // a spectrum ran since the run end last restored it
+};
+
+class ImpedancePhases {
+public:
+    ImpedancePhases(PhaseContext& c, AcWaveform& wave, boards::Identity& identity, service::ImpedanceReference& ref)
+        : mC(c), mWave(wave), mIdentity(identity), mRef(ref)
+    {
+    }
+
+    void ReadImpedanceRefVersion();
+    void MakeFrequencyTable();
+    void SetImpedanceView();
+    void RunPhaseImpedance1();
+    void RunPhaseImpedance2();
+    void RunPhaseImpedance3();
+
+    void registerOn(PhaseTable& table);
+
+    // The unsmoothed results, restored into the work curves at the end of a spectrum.
+    void restoreUnsmoothed();
+    // The same at the end of the run (also after a Stop); a curve opened since the last
+    // spectrum is left as it is.
+    void restoreAtRunEnd();
+
+    ImpedanceRun run;
+
+private:
+    ImpedanceEnv env();
+    void setUpPoint();
+    bool endOfSpectrum(std::int32_t p);
+    void calibrationEnd();
+    void fail(const QString& text);
+
+    PhaseContext& mC;
+    AcWaveform& mWave;
+    boards::Identity& mIdentity;
+    service::ImpedanceReference& mRef;
+};
+
+} // namespace kvn::run
