@@ -16,21 +16,6 @@ using namespace kvn::app::test;
 
 namespace {
 
-void type(QWidget& w, const QString& name, const char* text)
-{
-    auto* box = w.findChild<QLineEdit*>(name);
-    ASSERT_NE(box, nullptr) << name.toStdString();
-    box->setFocus();
-    box->selectAll();
-    box->insert(QString::fromUtf8(text));
-}
-
-QString boxText(QWidget& w, const QString& name)
-{
-    auto* box = w.findChild<QLineEdit*>(name);
-    return box ? box->text() : QStringLiteral("<none>");
-}
-
 TEST(ProgramCapacitorProperties, TheVoltammetryDialogsButtonOpensThemAndConfirmStoresThem)
 {
     ProgramRig p;
@@ -45,15 +30,15 @@ TEST(ProgramCapacitorProperties, TheVoltammetryDialogsButtonOpensThemAndConfirmS
             ASSERT_EQ(d->objectName(), analysis::kCapacitorPropertiesForm);
             shown = true;
             EXPECT_EQ(d->windowTitle(), QStringLiteral("设置电极体系及超级电容属性"));
-            EXPECT_EQ(boxText(*d, QStringLiteral("Text_电极体系(0)")), QStringLiteral("1"));
-            EXPECT_EQ(boxText(*d, QStringLiteral("Text_电极体系(1)")), QStringLiteral("2"));
+            EXPECT_EQ(lineEditText(*d, QStringLiteral("Text_电极体系(0)")), QStringLiteral("1"));
+            EXPECT_EQ(lineEditText(*d, QStringLiteral("Text_电极体系(1)")), QStringLiteral("2"));
             auto* two = d->findChild<QRadioButton*>(QStringLiteral("Option_电极体系(1)"));
             ASSERT_NE(two, nullptr);
             two->click();
             EXPECT_FALSE(d->findChild<QLineEdit*>(QStringLiteral("Text_电极体系(0)"))->isEnabled());
-            type(*d, QStringLiteral("Text_电极体系(1)"), "0.004");
-            EXPECT_EQ(boxText(*d, QStringLiteral("Text_电极体系(0)")), QStringLiteral("0.002"));
-            type(*d, QStringLiteral("Text_电极面积"), "-2");
+            typeText(*d, QStringLiteral("Text_电极体系(1)"), "0.004");
+            EXPECT_EQ(lineEditText(*d, QStringLiteral("Text_电极体系(0)")), QStringLiteral("0.002"));
+            typeText(*d, QStringLiteral("Text_电极面积"), "-2");
             click(*d, "Cmd_确定");
             EXPECT_FALSE(d->isVisible());
         });

@@ -13,21 +13,6 @@ using namespace kvn::app::test;
 
 namespace {
 
-void type(QWidget& w, const QString& name, const char* text)
-{
-    auto* box = w.findChild<QLineEdit*>(name);
-    ASSERT_NE(box, nullptr) << name.toStdString();
-    box->setFocus();
-    box->selectAll();
-    box->insert(QString::fromUtf8(text));
-}
-
-QString boxText(QWidget& w, const QString& name)
-{
-    auto* box = w.findChild<QLineEdit*>(name);
-    return box ? box->text() : QStringLiteral("<none>");
-}
-
 struct CellProgramRig : ProgramRig {
     CellProgramRig() { FileChooser::setCurrent(&chooser); }
     ~CellProgramRig() { FileChooser::setCurrent(nullptr); }
@@ -47,13 +32,13 @@ TEST(ProgramCellDialog, ConfirmedValuesTravelWithTheNextRunsFile)
     p.withModal(QStringLiteral("设定电解池"), [](QWidget& d) {
         EXPECT_EQ(d.objectName(), dialogs::kCellDialog);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("请设定电解池参数，主要是电极面积！"));
-        EXPECT_EQ(boxText(d, QStringLiteral("Text_电极面积")), QStringLiteral("1"));
-        EXPECT_EQ(boxText(d, QStringLiteral("Text_原子价")), QStringLiteral("2"));
-        type(d, QStringLiteral("Text_电极面积"), "2");
-        type(d, QStringLiteral("Text_克原子量"), "63.55");
-        type(d, QStringLiteral("Text_原子价"), "2");
-        type(d, QStringLiteral("Text_材料密度"), "8.96");
-        type(d, QStringLiteral("Text_溶液名称"), "0.1M CuSO4");
+        EXPECT_EQ(lineEditText(d, QStringLiteral("Text_电极面积")), QStringLiteral("1"));
+        EXPECT_EQ(lineEditText(d, QStringLiteral("Text_原子价")), QStringLiteral("2"));
+        typeText(d, QStringLiteral("Text_电极面积"), "2");
+        typeText(d, QStringLiteral("Text_克原子量"), "63.55");
+        typeText(d, QStringLiteral("Text_原子价"), "2");
+        typeText(d, QStringLiteral("Text_材料密度"), "8.96");
+        typeText(d, QStringLiteral("Text_溶液名称"), "0.1M CuSO4");
         click(d, "Cmd_Enter");
         EXPECT_FALSE(d.isVisible());
     });
@@ -84,9 +69,9 @@ TEST(ProgramCellDialog, ConfirmedValuesTravelWithTheNextRunsFile)
     // The next showing: a cancel leaves the tag empty and nothing changed; so does the
     // close box.
     p.withModal(QStringLiteral("设定电解池"), [](QWidget& d) {
-        EXPECT_EQ(boxText(d, QStringLiteral("Text_电极面积")), QStringLiteral("2"));
-        EXPECT_EQ(boxText(d, QStringLiteral("Text_溶液名称")), QStringLiteral("0.1M CuSO4"));
-        type(d, QStringLiteral("Text_电极面积"), "5");
+        EXPECT_EQ(lineEditText(d, QStringLiteral("Text_电极面积")), QStringLiteral("2"));
+        EXPECT_EQ(lineEditText(d, QStringLiteral("Text_溶液名称")), QStringLiteral("0.1M CuSO4"));
+        typeText(d, QStringLiteral("Text_电极面积"), "5");
         click(d, "Cmd_Cancel");
     });
     EXPECT_EQ(p.tag(), QString());
@@ -99,11 +84,11 @@ TEST(ProgramCellDialog, RefusedAreaKeepsTheDialogOpen)
 {
     CellProgramRig p;
     p.withModal(QStringLiteral("设定电解池"), [&p](QWidget& d) {
-        type(d, QStringLiteral("Text_电极面积"), "20000");
+        typeText(d, QStringLiteral("Text_电极面积"), "20000");
         click(d, "Cmd_Enter");
         EXPECT_TRUE(d.isVisible());
         EXPECT_TRUE(p.messages.sawText(dialogs::kCellAreaRefused));
-        type(d, QStringLiteral("Text_电极面积"), "0.5");
+        typeText(d, QStringLiteral("Text_电极面积"), "0.5");
         click(d, "Cmd_Enter");
         EXPECT_FALSE(d.isVisible());
     });

@@ -53,6 +53,24 @@ inline void click(QWidget& window, const char* name)
     b->click();
 }
 
+// A line edit of a window by its object name, typed into as a user does: focus, select all,
+// type.
+inline void typeText(QWidget& window, const QString& name, const char* text)
+{
+    auto* box = window.findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr) << name.toStdString();
+    box->setFocus();
+    box->selectAll();
+    box->insert(QString::fromUtf8(text));
+}
+
+// The text of a line edit by its object name, or "<none>" when the window has no such box.
+inline QString lineEditText(QWidget& window, const QString& name)
+{
+    auto* box = window.findChild<QLineEdit*>(name);
+    return box ? box->text() : QStringLiteral("<none>");
+}
+
 // Runs a menu command of the window that opens a modal window; `act` plays the user once
 // it is up.
 inline void withModalOf(MainWindow& w, const QString& command, std::function<void(QWidget&)> act)
