@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 namespace kvn::app::test {
@@ -175,6 +176,28 @@ TEST(ResultViewsProgram, ABlankSubtractionLeavesThePulseCurrentsOfADoublePulseCu
     ASSERT_NE(view, nullptr);
     r.press(*view, QStringLiteral("Option_选择主曲线(1)"));
     EXPECT_EQ(r.head(r.exp().work.gWorkY), r.column(2));
+}
+
+TEST(ResultViewsProgram, DeletingTheFirstPointsOfADoublePulseCurveMovesItsPulseCurrentsWithIt)
+{
+    ViewsRig r;
+    r.writeAndOpen(72, "deleted.kv8");
+    r.w.runMenuCommand(QStringLiteral("menu_阻抗谱删除首尾样点"));
+    auto* count = qobject_cast<QLineEdit*>(r.w.control(QStringLiteral("Text_每次删除点数")));
+    ASSERT_NE(count, nullptr);
+    count->setText(QStringLiteral("5"));
+    for (const char* b : {"Cmd_阻抗谱删点_首点", "Cmd_阻抗谱删点_完成"}) {
+        auto* button = qobject_cast<QAbstractButton*>(r.w.control(QString::fromUtf8(b)));
+        ASSERT_NE(button, nullptr) << b;
+        button->click();
+    }
+    ASSERT_EQ(gTechnicPara.plptwork, kPoints - 5) << r.lastMessage();
+    QWidget* view = r.openView(k072);
+    ASSERT_NE(view, nullptr);
+    r.press(*view, QStringLiteral("Option_选择主曲线(4)"));
+    const std::vector<float> expected = r.column(4);
+    EXPECT_EQ(std::vector<float>(r.exp().work.gWorkY.begin(), r.exp().work.gWorkY.begin() + kPoints - 5),
+              std::vector<float>(expected.begin() + 5, expected.end()));
 }
 
 TEST(ResultViewsProgram, ThePulseViewShowsItsChoicesAndAnotherFileClosesItButNotTheSquareWaveView)
