@@ -135,6 +135,10 @@ public:
     };
     // The command table of the boards: every command and how it is taken.
     static std::span<const Behaviour> behaviours();
+    // Whether a command number is one of the EEPROM writes, and the reply a board gives
+    // to such a write (its address and data bytes echoed).
+    static bool isEepromSave(std::int32_t number);
+    static Bytes saveAcknowledgement(const CommandFrame& frame);
 
 private:
     enum class Layout { Sum, FastSum, Dual, Dual5, Alternate };
@@ -175,6 +179,7 @@ private:
     };
 
     void reply(Bytes& data, std::initializer_list<std::uint8_t> bytes);
+    static bool isEepromCommand(const Behaviour& b);
     void handleRunState(const CommandFrame& f);
     void handleSampleRun(const CommandFrame& f);
     void handlePage(const CommandFrame& f);
