@@ -2,6 +2,7 @@
 
 #include "acquire/ac_handlers.h"
 #include "acquire/current_handlers.h"
+#include "acquire/detection_handlers.h"
 #include "acquire/impedance_collector.h"
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
@@ -28,6 +29,8 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples271, &TakeSamples271},
     {SampleHandler::TakeSamples271Drift, &TakeSamples271Drift},
     {SampleHandler::TakeSamples271Wave, &TakeSamples271Wave},
+    {SampleHandler::TakeSamples54, &TakeSamples54},
+    {SampleHandler::TakeSamples55, &TakeSamples55},
     {SampleHandler::TakeSamples177, &TakeSamples177},
     {SampleHandler::TakeSamples178, &TakeSamples178},
     {SampleHandler::TakeSamples179, &TakeSamples179},

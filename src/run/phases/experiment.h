@@ -9,6 +9,7 @@
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
 #include "run/phases/current_phases.h"
+#include "run/phases/detection_phases.h"
 #include "run/phases/impedance_phases.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/step_phases.h"
@@ -72,6 +73,7 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+    DetectionPhases detection{phases, pulse};
     StepPhases step;
     CurrentPhases current{phases};
     AcWaveform acWave{boards};
