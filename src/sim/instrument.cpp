@@ -193,6 +193,16 @@ void putPlain(std::vector<std::uint8_t>& img, std::size_t a, std::uint32_t v)
     img[a + 3] = byteOf(v);
 }
 
+Instrument::Board eepromBoard(std::int32_t number)
+{
+    if (boardOf(number) == 5)
+        return Instrument::Board::A;
+    if (boardOf(number) == 6)
+        return Instrument::Board::Z;
+    // The Y board's second area sits at functions 0x11-0x15.
+    return (number & 0xF0) == 0x10 ? Instrument::Board::YSecond : Instrument::Board::Y;
+}
+
 const std::unordered_map<std::int32_t, const Instrument::Behaviour*>& behavioursByNumber()
 {
     static const auto table = [] {
@@ -327,6 +337,10 @@ std::optional<Bytes> Instrument::handle(const CommandFrame& f)
         return std::nullopt;
     if (mConfig.extenderTypeSilent && b.act == &Instrument::extenderType)
         return std::nullopt;
+    // The Y board's second EEPROM area came with version letter E; before it nothing
+    // hears its commands.
+    if (mConfig.version < 5 && isEepromCommand(b) && eepromBoard(f.number) == Board::YSecond)
+        return std::nullopt;
     mLast[std::string(b.name)] = f.data;
     Bytes data;
     (this->*b.act)(f, data);
@@ -393,17 +407,24 @@ void Instrument::boardPorts(const CommandFrame&, Bytes& out)
 
 // ---- EEPROMs --------------------------------------------------------------------------
 
-namespace {
-Instrument::Board eepromBoard(std::int32_t number)
+bool Instrument::isEepromSave(std::int32_t number)
 {
-    if (boardOf(number) == 5)
-        return Instrument::Board::A;
-    if (boardOf(number) == 6)
-        return Instrument::Board::Z;
-    // The Y board's second area sits at functions 0x11-0x15.
-    return (number & 0xF0) == 0x10 ? Instrument::Board::YSecond : Instrument::Board::Y;
+    const auto& byNumber = behavioursByNumber();
+    const auto it = byNumber.find(number);
+    return it != byNumber.end() && it->second->act == &Instrument::eepromSave;
 }
-} // namespace
+
+bool Instrument::isEepromCommand(const Behaviour& b)
+{
+    return b.act == &Instrument::eepromSave || b.act == &Instrument::eepromErase || b.act == &Instrument::eepromRead4
+           || b.act == &Instrument::eepromRead8 || b.act == &Instrument::eepromReadN8;
+}
+
+Bytes Instrument::saveAcknowledgement(const CommandFrame& f)
+{
+    const std::uint8_t echo[] = {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)};
+    return encodeReply(f.number, echo);
+}
 
 void Instrument::eepromSave(const CommandFrame& f, Bytes& out)
 {
@@ -412,6 +433,7 @@ void Instrument::eepromSave(const CommandFrame& f, Bytes& out)
     for (unsigned k = 0; k < 4; ++k)
         if (a + k < img.size())
             img[a + k] = f.at(2 + k);
+    // The same bytes as the acknowledgement of a write the board drops.
     reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
 }
 
@@ -989,6 +1011,7 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
         mBiasCode16 = mStair.start;
     mAcq = a;
     mRecordsSent = 0;
+    mPlayed.clear();
     mGatherL = mGatherF = 0;
     mGatherLDual = false;
 }
@@ -1107,6 +1130,7 @@ void Instrument::restPhase()
     if (mPulseRest == 0)
         return;
     mAcq.inRest = true;
+    notePlayed(mPulseRest);
     measure(static_cast<double>(mPulseRest) / recordRate());
     mAcq.inRest = false;
 }
@@ -1238,9 +1262,18 @@ std::size_t Instrument::recordSize() const
     return mAcq.layout == Layout::Dual5 ? 5 : 4;
 }
 
+void Instrument::notePlayed(std::int64_t conversions)
+{
+    const std::uint16_t code = presentCode();
+    if (mPlayed.empty() || mPlayed.back().code != code)
+        mPlayed.push_back({code, appliedPotential(), 0});
+    mPlayed.back().conversions += conversions;
+}
+
 void Instrument::emitRecord(Bytes& out)
 {
     const double dt = 1.0 / recordRate();
+    notePlayed(1);
     const int pre = preSamples();
     // Pre-samples are conversions spread over the record's interval: the cell runs on
     // between them, so a fast transient is averaged as the converter sees it.

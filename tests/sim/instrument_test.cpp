@@ -72,7 +72,9 @@ TEST(Instrument, CalibrationRecordsPassTheHostsChecksAndHoldTheTruth)
 
 TEST(Instrument, ImpedanceReferenceImagesCarryFormat3AndRightCheckBytes)
 {
-    Instrument ins;
+    InstrumentConfig letterE;
+    letterE.version = 5; // the second Y area came with E
+    Instrument ins(letterE);
     using B = Instrument::Board;
     // Read as the host does for version E and later: 64 groups from address 0.
     auto image = [&](const char* command) {
@@ -135,6 +137,7 @@ TEST(Instrument, EveryTableCommandHasABehaviourAndQueriesEchoTheirNumber)
 
     InstrumentConfig cfg;
     cfg.extenderFitted = true;
+    cfg.version = 5; // with the second Y area
     Instrument ins(cfg);
     for (const auto& b : Instrument::behaviours()) {
         const auto reply = ins.handle(frame(b.name, {0, 8, 0, 0, 0, 0, 0, 1}));
