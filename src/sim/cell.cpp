@@ -231,17 +231,37 @@ void BatteryCell::charge(double i, double dt)
 
 double BatteryCell::stepGalvanostatic(double i, double dt)
 {
-    charge(i, dt);
-    return openCircuit() + mVp + i * mP.ohms;
+    const double sign = mP.reversed ? -1.0 : 1.0;
+    const double own = sign * i;
+    charge(own, dt);
+    return sign * (openCircuit() + mVp + own * mP.ohms);
 }
 
 double BatteryCell::stepPotentiostatic(double e, double dt)
 {
     // The ohmic drop sets the current at the start of the step; the charge it moves
     // shifts the voltages for the next one.
-    const double i = (e - openCircuit() - mVp) / mP.ohms;
+    const double sign = mP.reversed ? -1.0 : 1.0;
+    const double i = (sign * e - openCircuit() - mVp) / mP.ohms;
     charge(i, dt);
-    return i;
+    return sign * i;
+}
+
+BatteryParams quickBattery()
+{
+    BatteryParams p;
+    p.capacityAh = 0.05e-3;
+    p.polarisationFarads = 1.0;
+    return p;
+}
+
+BatteryParams reversedBattery()
+{
+    BatteryParams p;
+    p.emptyVolts = 0.03;
+    p.fullVolts = 0.03;
+    p.reversed = true;
+    return p;
 }
 
 NoiseCell::NoiseCell(double restE, double polarisationOhms, double noiseAmps, double cornerHz, unsigned seed)
@@ -367,6 +387,8 @@ std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
         return std::make_unique<PittingCell>();
     if (name == "battery")
         return std::make_unique<BatteryCell>();
+    if (name == "battery-reversed")
+        return std::make_unique<BatteryCell>(reversedBattery());
     if (name == "noise")
         return std::make_unique<NoiseCell>();
     if (name == "rc")

@@ -145,14 +145,23 @@ struct BatteryParams {
     double polarisationOhms = 0.3;
     double polarisationFarads = 100.0;
     double initialCharge = 0.5;   // state of charge at the start, 0-1
+    // The leads on the wrong terminals: the instrument reads the negated voltage and its
+    // forced current flows the other way through the cell.
+    bool reversed = false;
 };
+
+// A battery of a few seconds' capacity at milliamperes, so that a short virtual run
+// reaches the charge and discharge limits: 0.05 mAh from 3.0 to 4.2 V.
+BatteryParams quickBattery();
+// A flat cell left at 0.03 V whose leads are swapped: it reads -0.03 V.
+BatteryParams reversedBattery();
 
 class BatteryCell : public Cell {
 public:
     explicit BatteryCell(BatteryParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
-    double restPotential() const override { return openCircuit(); }
+    double restPotential() const override { return mP.reversed ? -openCircuit() : openCircuit(); }
     void reset() override;
     double stateOfCharge() const { return mSoc; }
     double openCircuit() const;

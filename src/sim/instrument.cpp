@@ -650,7 +650,7 @@ Instrument::Reading Instrument::measure(double dt)
         r.current = mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
-        r.current = appliedCurrent();
+        r.current = appliedCurrent() + biasCurrent();
         r.potential = mCell->measureGalvanostatic(r.current, dt);
         break;
     case Control::Open:
@@ -1065,6 +1065,29 @@ void Instrument::setBias(const CommandFrame& f, Bytes&)
         mDeBiasCode16 = static_cast<std::uint16_t>(f.word(0));
     else
         mBiasCode16 = static_cast<std::uint16_t>(f.word(0));
+}
+
+double Instrument::biasCurrent() const
+{
+    // The battery stages drive their current through the bias DAC: its voltage over the
+    // excitation path's sense resistance, the inverse of the host's rule code = bias zero +
+    // I x R x 10000 x 3200 x range gain / range in mV; positive charges.
+    static constexpr double kRange[] = {800, 1600, 3200, 6400};
+    if (mBiasCode < 33 || mBiasCode > 36)
+        return 0.0;
+    double range = kRange[mBiasCode - 33];
+    if (mBiasCode == 36 && mBiasRelay == 6)
+        range = 12800;
+    const double zero = 32768.0 - mConfig.zeroBias;
+    const double r = currentRange();
+    double rangeGain = 1.0;
+    if (r >= 0.05 && r <= 0.64)
+        rangeGain = mConfig.gainRange05A;
+    else if (r >= 1.0 && r < 2.0)
+        rangeGain = mConfig.gainRange1A;
+    else if (r >= 2.0)
+        rangeGain = mConfig.gainRange2A;
+    return (mBiasCode16 - zero) * range / 32000000.0 / rangeGain * excitationConductance();
 }
 
 double Instrument::biasPotential() const

@@ -207,6 +207,7 @@ private:
     double deBiasCurrent() const;
     double excitationConductance() const;
     double biasPotential() const;
+    double biasCurrent() const; // forced current added by the bias DAC (A)
     void watch(double dt);
     unsigned rangeTag() const;
     double scanRangeMv() const;

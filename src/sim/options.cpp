@@ -27,7 +27,7 @@ QString usageText()
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
         "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting,\n"
-        "                        corrosion\n"
+        "                        corrosion, battery-reversed\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
         "  --ecorr V             corrosion potential of the corrosion cell (default -0.45)\n"
         "  --icorr A             its corrosion current density, A/cm2 (default 1e-6)\n"
