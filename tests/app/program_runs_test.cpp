@@ -24,6 +24,7 @@ namespace {
 
 enum class Outcome {
     Runs,
+    RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
     Refused,        // the phases are not there
     NoDialog,       // a technique that starts from its parameter dialog, which is not there
     // Its parameter dialog is not there either; the start asks for it only after resetting
@@ -76,10 +77,16 @@ const TechniqueRow kRows[] = {
     {63, Outcome::Runs, true, {}, kShortStripping},
     {64, Outcome::Runs, true, {}, kShortStripping},
     {66, Outcome::NoDialogAfterReset},
-    {71, Outcome::NoDialogAfterReset},
-    {72, Outcome::NoDialogAfterReset},
-    {73, Outcome::NoDialogAfterReset},
-    {77, Outcome::NoDialogAfterReset},
+    // Pulsed detection: a few short cycles, no quiet time.
+    {71, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "3"}, {"Text_T1", "0.2"}, {"Text_T2", "0.1"},
+                                   {"Text_T3", "0.1"}}},
+    {72, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "3"}, {"Text_AT1", "0.2"},
+                                   {"Text_AT2", "0.1"}, {"Text_AT3", "0.1"}, {"Text_BT1", "0.2"}, {"Text_BT2", "0.1"},
+                                   {"Text_BT3", "0.1"}}},
+    {73, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_T1", "0.05"}, {"Text_T2", "0.05"}, {"Text_T3", "0.02"},
+                                   {"Text_E3F", "0.3"}}},
+    {77, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "2"}, {"Text_T1", "0.02"}, {"Text_T2", "0.03"},
+                                   {"Text_T3", "0.03"}, {"Text_T4", "0.02"}, {"Text_T5", "0.03"}, {"Text_T6", "0.03"}}},
     {81, Outcome::Refused},
     {82, Outcome::Refused},
     {83, Outcome::Refused},
@@ -96,7 +103,8 @@ const TechniqueRow kRows[] = {
     {113, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {8, "2"}}},
     {114, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
-    {131, Outcome::NoDialog},
+    // Four points between 10 kHz and 5 kHz.
+    {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
     {132, Outcome::Refused},
     {133, Outcome::Refused},
     {141, Outcome::Refused},
@@ -198,6 +206,8 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
+            if (row.outcome == Outcome::RunsFromDialog)
+                messages.answers.push_back(MsgAnswer::Yes); // run without the open-circuit potential
             confirmParameters(row.entries, row.named);
         }
     }
@@ -214,9 +224,12 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
-    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    if (row.outcome == Outcome::RunsFromDialog)
+        p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 1500);
+    else
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
 
-    if (row.outcome != Outcome::Runs) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset
