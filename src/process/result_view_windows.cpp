@@ -328,4 +328,48 @@ void NoiseSpectrumWindow::load()
 
 void NoiseSpectrumWindow::unload() { mView.unload(); }
 
+SweepAxisWindow::SweepAxisWindow(QWidget* mainWindow, SweepAxisView view)
+    : ResultViewWindow(mainWindow, QStringLiteral("frm_显示011电位扫描"), QStringLiteral("显示模式")),
+      mView(std::move(view))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("选择X轴"), this);
+    auto* fl = new QVBoxLayout(frame);
+    mChoices = options(frame, fl, QStringLiteral("Option_显示时间"), {u"X -- 电位", u"X -- 时间"},
+                       [this](int i) { mView.Option_显示时间_Click(i, !mLoading && isVisible()); });
+    column->addWidget(frame);
+    selectQuietly(mChoices[0]);
+}
+
+void SweepAxisWindow::load()
+{
+    // From the design state ("X -- 电位") to the axis on X; a change applies it, unfitted.
+    selectQuietly(mChoices[0]);
+    mLoading = true;
+    mChoices[static_cast<std::size_t>(mView.loadedChoice())]->setChecked(true);
+    mLoading = false;
+}
+
+CurrentAxisWindow::CurrentAxisWindow(QWidget* mainWindow, CurrentAxisView view)
+    : ResultViewWindow(mainWindow, QStringLiteral("Frm_显示181电流扫描"), QStringLiteral("显示模式")),
+      mView(std::move(view))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("选择X轴"), this);
+    auto* fl = new QVBoxLayout(frame);
+    mChoices = options(frame, fl, QStringLiteral("Option_显示电流"), {u"X -- 时间", u"X -- 电流"},
+                       [this](int i) { mView.Option_显示电流_Click(i); });
+    column->addWidget(frame);
+    selectQuietly(mChoices[1]);
+}
+
+void CurrentAxisWindow::load() { selectQuietly(mChoices[1]); }
+
+void CurrentAxisWindow::unload()
+{
+    // A saved or reopened curve has the current on X.
+    selectQuietly(mChoices[1]);
+    mView.Option_显示电流_Click(1);
+}
+
 } // namespace kvn::process

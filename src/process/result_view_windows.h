@@ -5,6 +5,7 @@
 // from their design state), its close box or closeView unloads it. The registry owns them.
 
 #include "process/ac_views.h"
+#include "process/axis_views.h"
 #include "process/noise_view.h"
 #include "process/pulse_views.h"
 
@@ -117,6 +118,34 @@ private:
     NoiseSpectrumView mView;
     std::vector<QRadioButton*> mModes, mAxes;
     QCheckBox* mDc;
+};
+
+// 251 "显示模式": potential or time on X; a load shows the axis that is on X.
+class SweepAxisWindow : public ResultViewWindow {
+public:
+    SweepAxisWindow(QWidget* mainWindow, SweepAxisView view);
+
+protected:
+    void load() override;
+
+private:
+    SweepAxisView mView;
+    std::vector<QRadioButton*> mChoices;
+    bool mLoading = false;
+};
+
+// 181 "显示模式": current or time on X; closed or unloaded, it puts the current back.
+class CurrentAxisWindow : public ResultViewWindow {
+public:
+    CurrentAxisWindow(QWidget* mainWindow, CurrentAxisView view);
+
+protected:
+    void load() override;
+    void unload() override;
+
+private:
+    CurrentAxisView mView;
+    std::vector<QRadioButton*> mChoices;
 };
 
 } // namespace kvn::process
