@@ -99,6 +99,19 @@ struct AcquireState : RingState {
     bool mPulseDone = false;
     float mFront1 = 0, mFront2 = 0;
 
+    // Pulsed detection 71/72 (data mode 54): the detection windows, inclusive group
+    // positions within the pulse period of mDetPeriod groups; the groups to pass before the
+    // first period; the position of the next group; the four window sums of the period.
+    std::int32_t mDetFrom1 = 0, mDetTo1 = 0, mDetFrom2 = 0, mDetTo2 = 0;
+    std::int32_t mDetFrom3 = 0, mDetTo3 = 0, mDetFrom4 = 0, mDetTo4 = 0;
+    std::int32_t mDetPeriod = 1, mDetPos = 0, mDetSkip = 0;
+    float mDetSum1 = 0, mDetSum2 = 0, mDetSum3 = 0, mDetSum4 = 0;
+    // Integrated pulse 77 (data mode 55): the readings mIntFrom .. mIntTo - 1 of a period are
+    // summed, the one at mIntTo closes the window.
+    std::int32_t mIntFrom = 0, mIntTo = 1;
+    // The done flag of 54 and 55, kept between calls.
+    bool mDetectDone = false;
+
     // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
     bool mStepDone = false, mStepStop = false;
 

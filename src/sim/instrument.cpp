@@ -1011,6 +1011,7 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
         mBiasCode16 = mStair.start;
     mAcq = a;
     mRecordsSent = 0;
+    mPlayed.clear();
     mGatherL = mGatherF = 0;
     mGatherLDual = false;
 }
@@ -1129,6 +1130,7 @@ void Instrument::restPhase()
     if (mPulseRest == 0)
         return;
     mAcq.inRest = true;
+    notePlayed(mPulseRest);
     measure(static_cast<double>(mPulseRest) / recordRate());
     mAcq.inRest = false;
 }
@@ -1260,9 +1262,18 @@ std::size_t Instrument::recordSize() const
     return mAcq.layout == Layout::Dual5 ? 5 : 4;
 }
 
+void Instrument::notePlayed(std::int64_t conversions)
+{
+    const std::uint16_t code = presentCode();
+    if (mPlayed.empty() || mPlayed.back().code != code)
+        mPlayed.push_back({code, appliedPotential(), 0});
+    mPlayed.back().conversions += conversions;
+}
+
 void Instrument::emitRecord(Bytes& out)
 {
     const double dt = 1.0 / recordRate();
+    notePlayed(1);
     const int pre = preSamples();
     // Pre-samples are conversions spread over the record's interval: the cell runs on
     // between them, so a fast transient is averaged as the converter sees it.

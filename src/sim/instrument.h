@@ -86,6 +86,15 @@ public:
     void produce(double dt, Bytes& out, std::size_t maxBytes);
     // Records sent since the last acquisition started (end marks not counted).
     std::int64_t recordsSent() const { return mRecordsSent; }
+    // What the cell was given since the last acquisition started: every level the scan DAC
+    // held, in order, with how long it held it in conversions of the converter clock (a
+    // level held again at once extends it).
+    struct PlayedLevel {
+        std::uint16_t code = 0;
+        double potential = 0; // V
+        std::int64_t conversions = 0;
+    };
+    const std::vector<PlayedLevel>& played() const { return mPlayed; }
 
     void setCell(std::unique_ptr<Cell> cell);
     Cell& cell() { return *mCell; }
@@ -327,6 +336,8 @@ private:
     double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off
     int mWatchdogResets = 0;
     std::int64_t mRecordsSent = 0;
+    std::vector<PlayedLevel> mPlayed;
+    void notePlayed(std::int64_t conversions);
     std::size_t mUnknown = 0;
     ConverterScript mConverterScript;
 };

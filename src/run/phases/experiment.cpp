@@ -76,6 +76,7 @@ void Experiment::wire(RunUi& ui)
     host.menu_Stop = [this] { seq.menu_Stop(); };
     sweep.registerOn(seq.phases());
     pulse.registerOn(seq.phases());
+    detection.registerOn(seq.phases());
     step.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
     impedance.registerOn(seq.phases());

@@ -8,6 +8,7 @@
 #include "run/link_instrument.h"
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
+#include "run/phases/detection_phases.h"
 #include "run/phases/impedance_phases.h"
 #include "run/phases/pulse_phases.h"
 #include "run/phases/step_phases.h"
@@ -71,6 +72,7 @@ public:
     PhaseContext phases;
     SweepPhases sweep;
     PulsePhases pulse;
+    DetectionPhases detection{phases, pulse};
     StepPhases step;
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
