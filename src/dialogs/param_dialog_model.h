@@ -39,6 +39,12 @@ public:
     // the manual filter dialog "frmSetPara000滤波器" (it sets gFilterFreq), the electrolytic
     // cell "frmSetPara000电解池", the capacitance form "frm_修改电容属性" ...
     virtual void showChildDialog(const QString& formName) = 0;
+    // The instrument's version number (0 before it reported one) and the query that asks
+    // the instrument for model, version and options.
+    virtual std::int32_t instrumentVersion() const = 0;
+    virtual void ReadInstrumentType() = 0;
+    // Selects the main window's Option_ImpeDispMode of that index, as a click on it does.
+    virtual void selectMainDisplayMode(int index) = 0;
 };
 
 inline const QString kManualFilterDialog = QStringLiteral("frmSetPara000滤波器");

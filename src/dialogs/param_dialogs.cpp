@@ -59,6 +59,11 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
             if (const ParamDialogModel* m = existingModel(technicDialog(*t)))
                 o.autoRange = m->checked(QStringLiteral("Check_自动量程"));
         break;
+    case 131: case 172: case 132: case 133: case 171:
+        // The impedance runs all read the spectrum dialog's box, whichever dialog set them.
+        if (const ParamDialogModel* m = existingModel(QStringLiteral("frmSetPara131交流阻抗")))
+            o.autoRange = m->checked(QStringLiteral("Check_ImpeAutoScale"));
+        break;
     default:
         break;
     }

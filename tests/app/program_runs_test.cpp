@@ -24,6 +24,7 @@ namespace {
 
 enum class Outcome {
     Runs,
+    RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
     Refused,        // the phases are not there
     NoDialog,       // a technique that starts from its parameter dialog, which is not there
     // Its parameter dialog is not there either; the start asks for it only after resetting
@@ -96,7 +97,8 @@ const TechniqueRow kRows[] = {
     {113, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {8, "2"}}},
     {114, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
-    {131, Outcome::NoDialog},
+    // Four points between 10 kHz and 5 kHz.
+    {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
     {132, Outcome::Refused},
     {133, Outcome::Refused},
     {141, Outcome::Refused},
@@ -198,6 +200,8 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
+            if (row.outcome == Outcome::RunsFromDialog)
+                messages.answers.push_back(MsgAnswer::Yes); // run without the open-circuit potential
             confirmParameters(row.entries, row.named);
         }
     }
@@ -214,9 +218,12 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
-    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    if (row.outcome == Outcome::RunsFromDialog)
+        p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 1500);
+    else
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
 
-    if (row.outcome != Outcome::Runs) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset

@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/electrolysis_dialog.h"
+#include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
@@ -281,6 +282,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(multiStepDialog());
     registry.addSpec(electrolysisDialog());
     registry.addSpec(strippingDialog());
+    registry.addSpec(impedanceSpectrumDialog());
 }
 
 } // namespace kvn::dialogs
