@@ -8,12 +8,17 @@
 #include "process/axis_views.h"
 #include "process/noise_view.h"
 #include "process/pulse_views.h"
+#include "process/tin_view.h"
+#include "process/view_adjust.h"
+
+#include <QDialog>
 
 #include <QWidget>
 
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -146,6 +151,38 @@ protected:
 private:
     CurrentAxisView mView;
     std::vector<QRadioButton*> mChoices;
+};
+
+// 86 "镀锡量测定", modal: the T1 and T2 steps, the automatic measurement, "返回".
+class TinCoatingWindow : public QDialog {
+public:
+    TinCoatingWindow(QWidget* parent, TinResults results, const std::vector<float>& gWorkX, const TechnicPara& para,
+                     const float& stepValue1, std::function<void()> autoMeasure, TinViewHost host);
+
+private:
+    TinViewHost withCaptions(TinViewHost host);
+    TinCoatingView mView;
+    QGroupBox* mFrames[2] = {nullptr, nullptr};
+};
+
+// "调整显图", modal, closed by its close box: the twenty steps and the store.
+struct ViewAdjustHost {
+    std::function<bool()> axesSwapped; // gAxesSwapped
+    std::function<void()> ReDrawCurve;
+    // Asks first; on Yes the window size and the view become the stored personal view.
+    std::function<void()> storePersonalView;
+};
+
+class ViewAdjustWindow : public QDialog {
+public:
+    ViewAdjustWindow(QWidget* parent, ViewWindow& view, const TechnicPara& para, ViewAdjustHost host);
+
+private:
+    void step(int index);
+    ViewWindow& mView;
+    const TechnicPara& mPara;
+    ViewAdjustHost mHost;
+    QLineEdit *mPosition, *mRange;
 };
 
 } // namespace kvn::process

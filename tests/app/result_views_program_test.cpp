@@ -9,6 +9,8 @@
 #include "plot/plot_engine.h"
 #include "process/ac_evaluation.h"
 #include "process/noise_spectrum.h"
+#include "process/view_adjust.h"
+#include "datafile/display_state.h"
 #include "view/view_control.h"
 #include "program_rig.h"
 #include "technique/factory_examples.h"
@@ -671,6 +673,49 @@ TEST(ResultViewsProgram, TheCurrentScanViewPutsTimeOnXAndTheSaveStoresTheCurrent
     r.press(*view, QStringLiteral("Option_显示电流(0)"));
     view->close();
     EXPECT_EQ(r.head(w.gWorkX), r.original);
+}
+
+} // namespace
+} // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+TEST(ResultViewsProgram, TheViewToolStepsTheShownWindowAndStoresItOnlyWhenAnsweredYes)
+{
+    ViewsRig r;
+    r.writeAndOpen(71, "view.kv8");
+    const ViewWindow fitted = r.view();
+    const DisplayState& stored = r.program.files().menu().displayState;
+    const float storedScale = stored.gViewYScale;
+    ViewWindow stepped;
+    r.withModal(QStringLiteral("menu_调整个性化显图"), [&](QWidget& tool) {
+        EXPECT_EQ(tool.windowTitle(), QStringLiteral("调整显图"));
+        EXPECT_EQ(lineEditText(tool, QStringLiteral("Text_位置")), QStringLiteral("X位置, Y位置"));
+        const QImage before = r.picture();
+        click(tool, "Cmd_调(8)"); // "高": 2 % off the Y span
+        click(tool, "Cmd_调(4)"); // "←": the centre 1 % of the X span to the right
+        EXPECT_FLOAT_EQ(r.view().mDispYScale, fitted.mDispYScale - fitted.mDispYScale * 0.02f);
+        EXPECT_FLOAT_EQ(r.view().mDispXCenter, fitted.mDispXCenter + fitted.mDispXScale * 0.01f);
+        EXPECT_NE(r.picture(), before);
+        EXPECT_EQ(lineEditText(tool, QStringLiteral("Text_范围")), process::viewRangeText(r.view()));
+        stepped = r.view();
+
+        r.messages.answers.push_back(MsgAnswer::No);
+        click(tool, "Cmd_存储个性化显图");
+        ASSERT_FALSE(r.messages.shown.empty());
+        EXPECT_EQ(r.messages.shown.back().title, QStringLiteral("如果选择“否”，则放弃本次操作"));
+        EXPECT_EQ(r.messages.shown.back().icon, MsgIcon::Warning);
+        EXPECT_EQ(stored.gViewYScale, storedScale);
+        r.messages.answers.push_back(MsgAnswer::Yes);
+        click(tool, "Cmd_存储个性化显图");
+        EXPECT_EQ(stored.gViewYScale, stepped.mDispYScale);
+    });
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    EXPECT_FLOAT_EQ(r.view().mDispYScale, fitted.mDispYScale);
+    r.w.runMenuCommand(QStringLiteral("menu_读取个性化显图"));
+    EXPECT_EQ(r.view().mDispYScale, stepped.mDispYScale);
+    EXPECT_EQ(r.view().mDispXCenter, stepped.mDispXCenter);
 }
 
 } // namespace
