@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -100,19 +101,27 @@ const Case kCases[] = {
      3, 0, 0, 1},
 };
 
+// The case chosen, typed into its dialog from menu_SetPara and confirmed.
+void setUp(DetectionRig& p, const Case& c)
+{
+    p.chooseTechnique(c.code);
+    ASSERT_EQ(gTechnicPara.plnumtechnic, c.code);
+    p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
+        EXPECT_EQ(dialog.objectName(), parameterDialogName(c.code));
+        ProgramRig::typeInto(dialog, c.programme);
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+}
+
 TEST(DetectionPrograms, EachDetectionRunsSavesAndOpensAgain)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
         DetectionRig p;
-        p.chooseTechnique(c.code);
-        ASSERT_EQ(gTechnicPara.plnumtechnic, c.code);
-        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
-            EXPECT_EQ(dialog.objectName(), parameterDialogName(c.code));
-            ProgramRig::typeInto(dialog, c.programme);
-            click(dialog, "Cmd_Enter");
-        });
-        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        setUp(p, c);
+        if (HasFatalFailure())
+            return;
 
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
         ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
@@ -156,6 +165,45 @@ TEST(DetectionPrograms, EachDetectionRunsSavesAndOpensAgain)
         EXPECT_EQ(back.pulse, ran.pulse);
         if (c.code == 71 || c.code == 72)
             EXPECT_TRUE(std::any_of(back.pulse.begin(), back.pulse.end(), [](const auto& r) { return r[1] != 0; }));
+    }
+}
+
+// The text export of a reopened 71: per sample the time, the pre- and post-pulse currents
+// of the file's gPulseYY and their difference.
+TEST(DetectionPrograms, TheTextExportOfADifferentialPulseRunHasBothCurrents)
+{
+    DetectionRig p;
+    setUp(p, kCases[0]);
+    if (HasFatalFailure())
+        return;
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.saveNewAndReopen(p.chooser, p.home.filePath(QStringLiteral("export71.kv8")));
+    const std::int32_t n = gTechnicPara.plptwork;
+    ASSERT_EQ(n, 4);
+
+    p.chooser.answers.push_back(p.home.filePath(QStringLiteral("export71.dat")));
+    p.withModal(QStringLiteral("menu_SaveText"), [](QWidget& dialog) { click(dialog, "Command_Enter"); });
+    QFile f(p.home.filePath(QStringLiteral("export71.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.lastMessage();
+    const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    const auto& w = p.exp().work;
+    // The sample rows: a number and four values.
+    QStringList rows;
+    for (const QString& l : lines) {
+        const QStringList v = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool numbered = false;
+        if (v.size() == 5 && (v[0].toInt(&numbered), numbered))
+            rows << l;
+    }
+    ASSERT_EQ(rows.size(), n) << rows.join('|').toStdString();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const QStringList v = rows[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const auto& r = w.gPulseYY[static_cast<std::size_t>(i)];
+        EXPECT_EQ(v[0].toInt(), i);
+        EXPECT_NEAR(v[1].toDouble(), w.gWorkX[static_cast<std::size_t>(i)], 1e-6);
+        for (const auto& [column, value] : {std::pair{2, r[1]}, std::pair{3, r[2]}, std::pair{4, r[2] - r[1]}})
+            EXPECT_NEAR(v[column].toDouble(), value, 1e-6 * std::fabs(value) + 1e-15) << i << ' ' << column;
     }
 }
 

@@ -191,6 +191,10 @@ TEST(DetectionDialogs, TriplePulseCountsItsScanPoints)
         {"emptied increment", true, {{"Text_电位增量", ""}}, false, "<电位增量>应大于等于0.0001V", 1},
         {"short times are raised", true, {{"Text_T1", "0.001"}}, true, nullptr, 61},
         {"a potential beyond the scan range", true, {{"Text_E1", "-13"}}, false, "<阶跃电位>超限", 0},
+        {"a pulse beyond the timer word", false, {{"Text_T2", "70"}}, false, "脉冲时间过长", 0},
+        {"more samples than the gather counts", false, {{"Text_T2", "60"}, {"Text_T3", "60"}, {"Text_重复次数", "200"}},
+         false, "样点过多，请减少重复次数，或减小脉冲宽度差别。", 0},
+        {"a quiet time out of range", true, {{"Text_静置时间", "2000000"}}, false, "<静置时间>超限", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
