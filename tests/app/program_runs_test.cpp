@@ -7,7 +7,9 @@
 #include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,9 @@ enum class Outcome {
     // Its parameter dialog is not there either; the start asks for it only after resetting
     // the instrument, as for any unconfirmed set.
     NoDialogAfterReset,
+    // Started from its parameter dialog, which the run command opens: at once, with these
+    // named entries typed.
+    RunsFromDialog,
 };
 
 struct TechniqueRow {
@@ -47,13 +52,17 @@ constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCorrosion{
+    {"Text_QuietTime", "5"}, {"Text_ScanRatio", "0.01"}, {"Text_SampleIncrement", "0.002"},
+    {"Check_AutoScale", "0"}};
+
 // One row per offered code. A technique whose run the program gains moves to Runs.
 const TechniqueRow kRows[] = {
     // Short runs keep the table fast: 1 V/s in 10 mV steps, no quiet time.
     {11, Outcome::Runs, true, {{1, "0"}, {4, "1"}, {5, "0.01"}}},
     {12, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "1"}, {5, "0.01"}}},
     {13, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {15, Outcome::NoDialogAfterReset},
+    {15, Outcome::Runs, true, {{1, "0"}, {4, "0.1"}, {5, "0.01"}}},
     // Staircase, square wave and pulse: 20 mV steps, no quiet time.
     {21, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {5, "0.02"}}},
     {22, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "0.02"}, {5, "0.02"}}},
@@ -88,8 +97,8 @@ const TechniqueRow kRows[] = {
     {86, Outcome::Refused},
     {91, Outcome::NoDialogAfterReset},
     {92, Outcome::NoDialogAfterReset},
-    {101, Outcome::NoDialog},
-    {106, Outcome::NoDialog},
+    {101, Outcome::RunsFromDialog, false, {}, kShortCorrosion},
+    {106, Outcome::RunsFromDialog, false, {}, kShortCorrosion},
     // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
     {111, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {112, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
@@ -214,9 +223,36 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
-    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    if (row.outcome == Outcome::RunsFromDialog) {
+        // The cell dialog as it stands, then the technique's dialog started at once.
+        QTimer watch;
+        QPointer<QWidget> last;
+        QObject::connect(&watch, &QTimer::timeout, &p.w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last)
+                return;
+            last = modal;
+            if (modal->objectName() == QStringLiteral("frmSetPara000电解池")) {
+                click(*modal, "Cmd_Enter");
+                return;
+            }
+            watch.stop();
+            ProgramRig::typeInto(*modal, row.named);
+            if (auto* range = modal->findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+                range->setEditText(QStringLiteral("1e-03"));
+            ProgramRig::typeInto(*modal, {{"Check_MeasureOpenE", "1"}});
+            click(*modal, "Command_AtOnce");
+            EXPECT_FALSE(modal->isVisible()) << p.lastMessage();
+        });
+        watch.start(0);
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        watch.stop();
+        EXPECT_TRUE(p.clock.advanceUntil([&p] { return p.w.pub.run.f_Running; }, 5000)) << p.lastMessage();
+    } else {
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    }
 
-    if (row.outcome != Outcome::Runs) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset

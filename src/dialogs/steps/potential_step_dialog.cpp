@@ -1,5 +1,7 @@
 #include "dialogs/steps/potential_step_dialog.h"
 
+#include "dialogs/steps/corrosion_dialogs.h"
+
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/electrolysis_dialog.h"
@@ -281,6 +283,8 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(multiStepDialog());
     registry.addSpec(electrolysisDialog());
     registry.addSpec(strippingDialog());
+    registry.addSpec(tafelDialog());
+    registry.addSpec(pittingDialog());
 }
 
 } // namespace kvn::dialogs
