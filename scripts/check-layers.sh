@@ -35,8 +35,8 @@ process:            core technique experiment plot view
 analysis:           core technique experiment plot view datafile process
 analysis/impedance_fit: core experiment
 macro:              core technique experiment
-service:            core
-service/screens:    core technique experiment datafile service
+service:            core link
+service/screens:    core technique experiment datafile service link
 app:                *
 EOF
 

@@ -6,8 +6,7 @@
 // are measured alongside. BM_SideBySide measures them all in alternating rounds and
 // reports the medians and the ratios.
 
-#include "plot/plot_engine.h"
-#include "technique/technic_para.h"
+#include "bench_plot.h"
 
 #include <QtWidgets/QApplication>
 #include <QtGui/QPainter>
@@ -28,38 +27,19 @@ using namespace kvn;
 namespace {
 
 constexpr int kSamples = 1280000;
-constexpr int kWidth = 1920, kHeight = 1080;
+using bench::kHeight;
+using bench::kWidth;
 
-void ensureApp()
-{
-    static int argc = 1;
-    static char arg0[] = "plot_bench";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+void ensureApp() { bench::ensureApp<QApplication>("plot_bench"); }
 
 struct Cv {
     FloatArray x, y, y2;
     FloatArray t; // the sample times of a 10 kHz acquisition
     Cv()
     {
-        std::mt19937 rng(1);
-        std::normal_distribution<float> noise(0.f, 2e-7f);
-        const int cycles = 10, perSeg = kSamples / (2 * cycles);
-        for (int i = 0; i < kSamples; ++i) {
-            const int seg = i / perSeg, k = i % perSeg;
-            const float e = (seg % 2 == 0) ? -1.f + 2.f * k / perSeg : 1.f - 2.f * k / perSeg;
-            const float dir = (seg % 2 == 0) ? 1.f : -1.f;
-            const float d = e - 0.1f * dir;
-            x.push_back(e);
-            y.push_back(dir * 2e-6f + dir * 1e-5f * std::exp(-20.f * d * d) + noise(rng));
-            y2.push_back(0);
+        bench::appendVoltammogram(kSamples, kSamples / 20, x, y, y2);
+        for (int i = 0; i < kSamples; ++i)
             t.push_back(static_cast<float>(i) * 1e-4f);
-        }
     }
 };
 
@@ -69,46 +49,24 @@ const Cv& cv()
     return data;
 }
 
-struct Graph {
-    TechnicPara para;
-    PlotSurfaces surfaces;
-    CurveSlots curveSlots;
-    PlotState state;
-    DisplayOptions display;
-    GraphSettings graph;
-    ViewWindow view;
-    PlotInputs inputs;
-    PlotHost host;
-    std::unique_ptr<PlotEngine> engine;
-
+struct Graph : bench::PlotBench {
     // The cyclic voltammogram (current against potential), or the same samples as a
     // current-time trace of a potential step (technique 51).
     enum Kind { Voltammogram, CurrentTime };
-    explicit Graph(Kind kind = Voltammogram)
+    explicit Graph(Kind kind = Voltammogram) : PlotBench(ensureApp)
     {
-        ensureApp();
-        surfaces.P1.resize(kWidth, kHeight);
-        surfaces.P1V.resize(80, kHeight);
-        surfaces.P1H.resize(kWidth, 70);
-        surfaces.P1YName.resize(30, kHeight);
-        surfaces.Pic.resize(kWidth + 120, kHeight + 160);
         para.plnumtechnic = kind == Voltammogram ? 13 : 51;
-        para.plNumXdirection = para.plNumydirection = 1;
-        para.piMultiArer = 1;
         para.plptwork = kSamples;
-        inputs.para = &para;
         inputs.work.gWorkX = kind == Voltammogram ? &cv().x : &cv().t;
         inputs.work.gWorkY = &cv().y;
         inputs.work.gWorkY2 = &cv().y2;
         inputs.gHeadLine =
             kind == Voltammogram ? QStringLiteral("循环伏安法") : QStringLiteral("单电位阶跃计时电流法");
-        host.processPendingEvents = [] {};
         view.mDispXCenter = kind == Voltammogram ? 0 : cv().t.back() / 2;
         view.mDispXScale = kind == Voltammogram ? 2 : cv().t.back();
         view.mDispYCenter = 0;
         view.mDispYScale = 2.6e-5f;
-        engine = std::make_unique<PlotEngine>(surfaces, curveSlots, state, display, graph,
-                                              view, inputs, host);
+        makeEngine();
     }
 };
 

@@ -5,8 +5,7 @@
 // of the curve batch (as the program draws) and with every segment drawn, in alternating
 // rounds of processor time; the goal is a block change under 20 ms.
 
-#include "plot/plot_engine.h"
-#include "technique/technic_para.h"
+#include "bench_plot.h"
 
 #include <QtGui/QGuiApplication>
 
@@ -28,62 +27,21 @@ constexpr int kPerSegment = 100000;
 constexpr int kBlock = 2 * kPerSegment;
 constexpr int kBlocks = 5;
 constexpr int kRing = kBlocks * kBlock;
-constexpr int kWidth = 1920, kHeight = 1080;
+using bench::kHeight;
+using bench::kWidth;
 constexpr int kNewSamples = 100;
 
-void ensureApp()
-{
-    static int argc = 1;
-    static char arg0[] = "ring_bench";
-    static char* argv[] = {arg0, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-struct RingGraph {
-    TechnicPara para;
-    PlotSurfaces surfaces;
-    CurveSlots curveSlots;
-    PlotState state;
-    DisplayOptions display;
-    GraphSettings graph;
-    ViewWindow view;
-    PlotInputs inputs;
-    PlotHost host;
+struct RingGraph : bench::PlotBench {
     RunState run;
     RingState ring;
     FloatArray x, y, y2;
-    std::unique_ptr<PlotEngine> engine;
 
-    RingGraph()
+    RingGraph() : PlotBench([] { bench::ensureApp<QGuiApplication>("ring_bench"); })
     {
-        ensureApp();
-        surfaces.P1.resize(kWidth, kHeight);
-        surfaces.P1V.resize(80, kHeight);
-        surfaces.P1H.resize(kWidth, 70);
-        surfaces.P1YName.resize(30, kHeight);
-        surfaces.Pic.resize(kWidth + 120, kHeight + 160);
-        // Cycles between -1 V and 1 V with a peak pair and noise.
-        std::mt19937 rng(1);
-        std::normal_distribution<float> noise(0.f, 2e-7f);
-        for (int i = 0; i < kRing; ++i) {
-            const int seg = i / kPerSegment, k = i % kPerSegment;
-            const float dir = seg % 2 == 0 ? 1.f : -1.f;
-            const float e = dir > 0 ? -1.f + 2.f * k / kPerSegment : 1.f - 2.f * k / kPerSegment;
-            const float d = e - 0.1f * dir;
-            x.push_back(e);
-            y.push_back(dir * 2e-6f + dir * 1e-5f * std::exp(-20.f * d * d) + noise(rng));
-            y2.push_back(0);
-        }
+        bench::appendVoltammogram(kRing, kPerSegment, x, y, y2);
         para.plnumtechnic = 13;
-        para.plNumXdirection = para.plNumydirection = 1;
-        para.piMultiArer = 1;
         para.NumSaPerSegment = kPerSegment;
         para.plnumsegment = 16777200; // the run does not end here
-        inputs.para = &para;
         inputs.work.gWorkX = &x;
         inputs.work.gWorkY = &y;
         inputs.work.gWorkY2 = &y2;
@@ -92,7 +50,6 @@ struct RingGraph {
         inputs.run = &run;
         inputs.ring = &ring;
         inputs.gHeadLine = QStringLiteral("循环伏安法");
-        host.processPendingEvents = [] {};
         view.mDispXCenter = 0;
         view.mDispXScale = 2;
         view.mDispYCenter = 0;
@@ -101,7 +58,7 @@ struct RingGraph {
         for (int b = 0; b <= kBlocks; ++b)
             ring.mRingSegStart[static_cast<std::size_t>(b)] = b * kBlock;
         ring.mRingLength = kRing;
-        engine = std::make_unique<PlotEngine>(surfaces, curveSlots, state, display, graph, view, inputs, host);
+        makeEngine();
         engine->DrawAxes();
     }
 

@@ -9,6 +9,7 @@
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
 #include "service/calibration/impedance_reference.h"
+#include "service/calibration/impedance_transfer.h"
 #include "service/calibration/potential_calibration.h"
 #include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
@@ -367,6 +368,31 @@ std::vector<Seed> impeRefImageSeeds()
     return {{"format3", v3}, {"format1-letter-d", pack(1, 4)}, {"bad-check", badCheck}, {"format2", unknown}};
 }
 
+// The user reference file as the program writes it, for a D and an F instrument, one with
+// a spoiled Y image and one a byte short.
+std::vector<Seed> impeRefFileSeeds()
+{
+    using namespace service;
+    ImpedanceReference ref;
+    for (int k = 0; k < kCalibReferences; ++k)
+        for (int i = 0; i < kImpeCalBands * kImpeCalPoints; ++i) {
+            ref.modulus[k][i] = k == 0 ? 0.5f : 1.0f + 0.002f * static_cast<float>(i % 5);
+            ref.phase[k][i] = -0.003f * static_cast<float>(i % 13);
+        }
+    ref.gImpeCalVersion = 3;
+    TableToImage(ref, 0x80 | 0x08);
+    const QByteArray file = ImpeRefFileBytes(ref, QStringLiteral("2026123107"));
+    const auto withVersion = [](std::uint8_t version, const QByteArray& bytes) {
+        return QByteArray(1, static_cast<char>(version)) + bytes;
+    };
+    QByteArray spoiled = file;
+    spoiled[1024 + 400] = static_cast<char>(spoiled[1024 + 400] ^ 0x21);
+    return {{"letter-d", withVersion(4, file)},
+            {"letter-f", withVersion(6, file)},
+            {"spoiled-y", withVersion(6, spoiled)},
+            {"short", withVersion(5, file.left(kImpeRefFileSize - 1))}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -383,6 +409,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_macro_script", macroScriptSeeds},
     {"fuzz_pot_cal_file", potCalSeeds},
     {"fuzz_impe_ref_images", impeRefImageSeeds},
+    {"fuzz_impe_ref_file", impeRefFileSeeds},
 };
 
 } // namespace

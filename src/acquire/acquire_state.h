@@ -99,8 +99,50 @@ struct AcquireState : RingState {
     bool mPulseDone = false;
     float mFront1 = 0, mFront2 = 0;
 
+    // Pulsed detection 71/72 (data mode 54): the detection windows, inclusive group
+    // positions within the pulse period of mDetPeriod groups; the groups to pass before the
+    // first period; the position of the next group; the four window sums of the period.
+    std::int32_t mDetFrom1 = 0, mDetTo1 = 0, mDetFrom2 = 0, mDetTo2 = 0;
+    std::int32_t mDetFrom3 = 0, mDetTo3 = 0, mDetFrom4 = 0, mDetTo4 = 0;
+    std::int32_t mDetPeriod = 1, mDetPos = 0, mDetSkip = 0;
+    float mDetSum1 = 0, mDetSum2 = 0, mDetSum3 = 0, mDetSum4 = 0;
+    // Integrated pulse 77 (data mode 55): the readings mIntFrom .. mIntTo - 1 of a period are
+    // summed, the one at mIntTo closes the window.
+    std::int32_t mIntFrom = 0, mIntTo = 1;
+    // The done flag of 54 and 55, kept between calls.
+    bool mDetectDone = false;
+
     // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
     bool mStepDone = false, mStepStop = false;
+
+    // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
+    // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
+    // cycles the run is to make (gSetCycles) and those the progress counts against.
+    std::int32_t mChargePhase = -1;
+    std::int32_t mPt当前循环 = 0, mPt起始循环 = 0, m显示循环数 = 2;
+    std::int32_t gSetCycles = 0, mPlannedCycles = 0;
+    bool mCycleDone = false;
+
+    // Data mode 211: the sums of one group of current and potential readings and the
+    // de-bias servo that nulls the coupling current's offset once a second.
+    float mPotSum = 0, mCurSum = 0;
+    bool mGalvanicDone = false;
+    bool mDeBiasOn = false, mDeBiasActive = false;
+    std::int32_t mDeBiasEvery = 1; // samples between two steps of the servo
+    std::int32_t mDeBiasZero = 32768; // DeBiasDacZero
+    std::int32_t mDeBiasCode = 32768;
+    std::array<float, 10> mDeBiasMeans{};
+    std::int32_t mDeBiasMeanPos = 0;
+    double mDeBiasIntegral = 0; // S
+    std::array<std::int32_t, 20> mDeBiasCodes{};
+    std::int32_t mDeBiasCodePos = 0;
+
+    // Data mode 271: the warm-up readings still to skip, the readings of the half (quarter)
+    // period so far, the half or quarter, its sums, the reference period of the plain run.
+    std::int32_t mWarmupLeft = 0, mReadingsSeen = 0, mSubCount = 0, mPartIndex = 0;
+    std::array<float, 4> mPartSum{};
+    float mRefA = 0, mRefB = 0;
+    bool mResistDone = false;
 
     // Technique 261: one modulation period of group averages.
     std::vector<float> mModBuf;

@@ -1,6 +1,8 @@
 #include "acquire/handler_registry.h"
 
 #include "acquire/ac_handlers.h"
+#include "acquire/current_handlers.h"
+#include "acquire/detection_handlers.h"
 #include "acquire/impedance_collector.h"
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
@@ -22,6 +24,13 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples34, &TakeSamples34},
     {SampleHandler::TakeSamples35, &TakeSamples35},
     {SampleHandler::TakeSamples51, &TakeSamples51},
+    {SampleHandler::TakeSamples52, &TakeSamples52},
+    {SampleHandler::TakeSamples211, &TakeSamples211},
+    {SampleHandler::TakeSamples271, &TakeSamples271},
+    {SampleHandler::TakeSamples271Drift, &TakeSamples271Drift},
+    {SampleHandler::TakeSamples271Wave, &TakeSamples271Wave},
+    {SampleHandler::TakeSamples54, &TakeSamples54},
+    {SampleHandler::TakeSamples55, &TakeSamples55},
     {SampleHandler::TakeSamples177, &TakeSamples177},
     {SampleHandler::TakeSamples178, &TakeSamples178},
     {SampleHandler::TakeSamples179, &TakeSamples179},

@@ -18,7 +18,6 @@
 #include "technique/parameter_panel.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
-#include "process/ac_evaluation.h"
 #include "process/noise_spectrum.h"
 #include "run/phases/experiment.h"
 
@@ -260,30 +259,6 @@ struct FileWiring::Parts {
         h.setXIsTime = [this](bool on) { plot.inputs().sw.gf_XIsTime = on; };
         h.setLumiRun = [&w](bool on) { w.pub.run.mLumiMode = on; };
         h.SelectTimeAxis = [this] { call(technique.SelectTimeAxis); };
-        // An AC voltammogram is saved with the modulus of its harmonic (111-114) or its
-        // first harmonic (115) as the main curve, evaluated again from its slices.
-        h.makeStoredMainCurve = [this](std::int32_t technic) {
-            if (technic < 111 || technic > 115)
-                return;
-            WorkCurves& work = exp.work;
-            const process::Slices slices{work.gSliceData, gSlice, gTechnicPara.plptwork};
-            const std::optional<std::vector<float>> curve = technic == 115
-                ? process::MakeHarmonicCurve(slices, 1)
-                : process::MakePhaseSelectedCurve(slices, technic, false, 0);
-            if (technic == 115) {
-                menu.acView.gHarmonicOrder = 1;
-            } else {
-                menu.acView.gf_PhaseCurve = 0;
-                menu.acView.gPhaseAngle = 0;
-            }
-            if (!curve)
-                return;
-            const std::size_t n = std::min({curve->size(), work.gWorkY.size(),
-                                            static_cast<std::size_t>(std::max(gTechnicPara.plptwork, 0))});
-            std::copy_n(curve->begin(), n, work.gWorkY.begin());
-            call(f1.hooks.menu_ZoomFull_Click);
-        };
-
         h.io.window.setMainWindowEnabled = [&w](bool on) { w.setEnabled(on); };
         h.io.window.setStatusText = [&w](const QString& t) { w.setStatusPanel(3, t); };
         h.io.setLegendBox = [this](int k, const QString& caption, bool ticked) { setLegendBox(k, caption, ticked); };

@@ -47,6 +47,9 @@ struct MainWindowHooks {
     // Before the impedance parameter dialog: a shown point-deletion panel is hidden and its
     // deletions undone, so the dialog sees the curve as measured.
     std::function<void()> withdrawPointDeletion;
+    // Option_ImpeDispMode chosen: the impedance dialog's Option_DispMode of the same index
+    // follows it.
+    std::function<void(int)> selectImpedanceDialogMode;
     // The cycles of 143, 153 and 161 (curve processing): the table rebuilt from the curve, the
     // window of the last cycles ("最后2循环"), the window's controls back after a run, and
     // before one the controls a run drives hidden and the start entries cleared.

@@ -4,9 +4,12 @@
 #include "analysis/impedance_fit/fit_window.h"
 #include "analysis/measure_dispatch.h"
 #include "analysis/measure_line.h"
+#include "analysis/peak_measure_window.h"
+#include "app/file_wiring.h"
 #include "app/main_layout.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
+#include "datafile/file_menu.h"
 #include "experiment/curve_slots.h"
 #include "plot/plot_state.h"
 #include "run/phases/experiment.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -32,8 +36,8 @@ constexpr int kMeasureButton = 35;
 } // namespace
 
 struct MeasureWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot)
-        : f1(f1), plot(plot), exp(exp),
+    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files)
+        : f1(f1), plot(plot), files(files), exp(exp),
           dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host()),
           fit(circuit, exp.work, gTechnicPara.plptwork, plot.curveSlots())
     {
@@ -51,6 +55,7 @@ struct MeasureWiring::Parts {
         capacitor.MakeTxtPara = [this] { call(this->f1.hooks.MakeTxtPara); };
         f1.windows.add(analysis::kCapacitorPropertiesForm,
                        [this] { return new analysis::CapacitorPropertiesWindow(capacitor); });
+        wirePeakWindow();
     }
     ~Parts()
     {
@@ -59,6 +64,55 @@ struct MeasureWiring::Parts {
         f1.hooks.Let_mXm = nullptr;
         f1.hooks.OpenImpedanceFit = nullptr;
         f1.hooks.显示拟合阻抗谱 = nullptr;
+        files.menu().host.closeResultViews = nullptr;
+        exp.host.unloadSweepResultForms = nullptr;
+    }
+
+    // The peak window: opened by the measurement command, closed by its own ways out, by a
+    // data file opened and by the start of a sweep.
+    void wirePeakWindow()
+    {
+        f1.windows.add(analysis::kPeakWindowForm, [this] {
+            MeasureResults& r = plot.inputs().results;
+            PlotState& ps = plot.state();
+            const analysis::PeakWindowState state{gTechnicPara,       exp.work,
+                                                  r,                  f1.pub.mPj,
+                                                  f1.pub.mStatus,     f1.pub.mDealling,
+                                                  f1.pub.run.mNeedSave, f1.pub.mNum最大圈号,
+                                                  ps.m绘测图曲线模式, ps.m绘电容面模式,
+                                                  f1.pub.mf_X坐标为时间, gElectrodeSystem,
+                                                  gActiveMass};
+            analysis::PeakWindowHost h;
+            MainWindow& w = f1;
+            h.ClearPeak = [&w] { call(w.hooks.ClearPeak); };
+            h.Let_mXm = [&w] { call(w.hooks.Let_mXm); };
+            h.ReDrawCurve = [&w] { call(w.hooks.ReDrawCurve); };
+            h.menu_ZoomFull_Click = [&w] { call(w.hooks.menu_ZoomFull_Click); };
+            h.RefreshMenu = [&w] { w.RefreshMenu(); };
+            h.checkPeakDisp = [&w] { w.setMenuChecked(kPeakDisp, true); };
+            h.releaseMeasure = [&w] {
+                w.setMenuChecked(kMeasure, false);
+                if (QAction* b = w.toolButton(kMeasureButton))
+                    b->setChecked(false);
+            };
+            h.showCapacitorDialog = [&w] { w.windows.show(analysis::kCapacitorPropertiesForm, ShowMode::Modal); };
+            peakWindow = new analysis::PeakMeasureWindow(&f1, state, std::move(h));
+            return peakWindow.data();
+        });
+        FileMenuHost& fh = files.menu().host;
+        fh.closeResultViews = [this, before = fh.closeResultViews] {
+            call(before);
+            closePeakWindow();
+        };
+        exp.host.unloadSweepResultForms = [this, before = exp.host.unloadSweepResultForms] {
+            call(before);
+            closePeakWindow();
+        };
+    }
+    void closePeakWindow()
+    {
+        if (peakWindow)
+            peakWindow->closeView();
     }
 
     // The impedance fit: its window shows the fitted spectrum as slot 9 while it is open.
@@ -115,7 +169,7 @@ struct MeasureWiring::Parts {
         h.AutoTafel = [&w] { call(w.hooks.AutoTafel); };
         h.OpenImpedanceFit = [&w] { call(w.hooks.OpenImpedanceFit); };
         h.showCyclingView = [&w] { w.windows.show(QStringLiteral("frm_显示161恒流循环"), ShowMode::Modeless); };
-        h.showPeakWindow = [&w] { w.windows.show(QStringLiteral("frm_测量峰数据"), ShowMode::Modeless); };
+        h.showPeakWindow = [&w] { w.windows.show(analysis::kPeakWindowForm, ShowMode::Modeless); };
         h.showTinView = [&w] {
             QWidget* view = w.windows.window(kTinView);
             if (!view)
@@ -133,7 +187,9 @@ struct MeasureWiring::Parts {
 
     MainWindow& f1;
     PlotWiring& plot;
+    FileWiring& files;
     run::Experiment& exp;
+    QPointer<analysis::PeakMeasureWindow> peakWindow;
     analysis::MeasureDispatcher dispatcher;
     // The circuit of the impedance fit and the fit's working values over the work curves.
     analysis::impedance_fit::ImpedanceModel circuit;
@@ -141,8 +197,8 @@ struct MeasureWiring::Parts {
     analysis::CapacitorProperties capacitor{gTechnicPara, gElectrodeSystem, gActiveMass};
 };
 
-MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot)
-    : d(std::make_unique<Parts>(f1, experiment, plot))
+MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files)
+    : d(std::make_unique<Parts>(f1, experiment, plot, files))
 {
 }
 

@@ -371,6 +371,10 @@ struct OverlayWiring::Parts {
         h.setY1000 = [this](bool on) { settings.FG.setY1000(on); };
         h.setCurrentOverlay = [this](bool on) { settings.FG.options.Check_叠加电流曲线 = on; };
         h.RefreshMenu = [&w] { w.RefreshMenu(); };
+        h.selectDialogDisplayMode = [&w](int k) {
+            if (w.hooks.selectImpedanceDialogMode)
+                w.hooks.selectImpedanceDialogMode(k);
+        };
         h.redraw = [&w](Redraw kind) {
             switch (kind) {
             case Redraw::Repaint: call(w.hooks.ReDrawCurve); break;

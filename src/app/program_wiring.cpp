@@ -73,7 +73,7 @@ struct ProgramWiring::Parts {
           mouse(f1, plot, experiment.experiment()),
           process(f1, experiment.experiment(), plot, files, technique, overlays, settings),
           cycles(f1, experiment.experiment(), plot, files, technique, settings),
-          measure(f1, experiment.experiment(), plot),
+          measure(f1, experiment.experiment(), plot, files),
           tafel(f1, experiment.experiment(), plot, mouse, measure),
           view(f1, experiment.experiment(), plot, files, link),
           resultViews(f1, experiment.experiment(), plot, files, overlays),

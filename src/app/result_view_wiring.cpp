@@ -9,8 +9,11 @@
 #include "process/result_view_windows.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
+#include "view/display_forms.h"
+#include "view/view_control.h"
 #include "view/overlay_panel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QPointer>
 
@@ -23,6 +26,9 @@ namespace {
 const QString k031 = QStringLiteral("frm_显示031前置曲线后置曲线");
 const QString k071 = QStringLiteral("frm_显示071差分脉冲电流检测");
 const QString k072 = QStringLiteral("frm_显示072双差分脉冲电流检测");
+const QString k114 = QStringLiteral("frm_显示114选相");
+const QString k115 = QStringLiteral("frm_显示115谐波");
+const QString k212 = QStringLiteral("frm_显示212电化学噪声");
 
 // The stored main curve of the pulsed detection techniques: the difference curve(s).
 constexpr int kStored71 = 2;
@@ -83,21 +89,79 @@ struct ResultViewWiring::Parts {
     }
 
     // The view of a pulsed detection technique, made now if need be.
-    process::PulseDetectionWindow* pulseView(std::int32_t technic)
+    template <class W>
+    W* made(const QString& name)
     {
-        return dynamic_cast<process::PulseDetectionWindow*>(f1.windows.window(technic == 72 ? k072 : k071));
+        return dynamic_cast<W*>(f1.windows.window(name));
     }
 
+    process::AcCurveChoice acChoice()
+    {
+        AcViewState& s = files.menu().acView;
+        return {s.gf_PhaseCurve, s.gPhaseAngle, s.gHarmonicOrder};
+    }
+
+    // A saved file holds the stored main curve of its technique and none of the overlays
+    // the view made; the view is closed.
     void makeStoredMainCurve(std::int32_t technic)
     {
-        if (technic != 71 && technic != 72)
-            return;
-        process::PulseDetectionWindow* view = pulseView(technic);
-        if (!view)
-            return;
-        view->view().制作差分脉冲主曲线并显示(technic == 72 ? kStored72 : kStored71);
-        view->view().Cmd_清除叠加曲线_Click();
-        view->closeView();
+        if (technic == 71 || technic == 72) {
+            auto* view = made<process::PulseDetectionWindow>(technic == 72 ? k072 : k071);
+            if (!view)
+                return;
+            view->view().制作差分脉冲主曲线并显示(technic == 72 ? kStored72 : kStored71);
+            view->view().Cmd_清除叠加曲线_Click();
+            view->closeView();
+        } else if (technic >= 111 && technic <= 114) {
+            auto* view = made<process::PhaseSelectWindow>(k114);
+            if (!view)
+                return;
+            view->view().制作选相主曲线并显示(0, 0);
+            view->view().Cmd_清除叠加曲线_Click();
+            view->closeView();
+        } else if (technic == 115) {
+            auto* view = made<process::HarmonicWindow>(k115);
+            if (!view)
+                return;
+            view->view().制作谐波主曲线并显示(1);
+            view->view().Cmd_清除叠加曲线_Click();
+            view->closeView();
+        }
+    }
+
+    // An AC voltammetry run starts with no overlays from the last curve's views.
+    void unloadAcResultForms()
+    {
+        if (auto* view = made<process::PhaseSelectWindow>(k114)) {
+            view->view().Cmd_清除叠加曲线_Click();
+            view->closeView();
+        }
+        if (auto* view = made<process::HarmonicWindow>(k115)) {
+            view->view().Cmd_清除叠加曲线_Click();
+            view->closeView();
+        }
+    }
+
+    process::NoiseSpectrumView noiseView()
+    {
+        process::NoiseViewHost h;
+        PlotWiring& pw = plot;
+        MainWindow& w = f1;
+        h.setSpectra = [&pw](process::NoiseSpectrumArrays s) { pw.setNoiseSpectra(std::move(s)); };
+        h.setFirstBin = [&pw](std::int32_t bin) {
+            pw.inputs().noise.m始显谱 = bin;
+            pw.viewInputs().noise.m始显谱 = bin;
+        };
+        h.setLogAxes = [&pw](bool on) { pw.inputs().sw.option212Log = on; };
+        h.menu_ZoomFull_Click = host.menu_ZoomFull_Click;
+        h.restoreMainFrame = [&w] {
+            if (QWidget* frame = w.control(kNoiseFrame))
+                frame->show();
+            // Its click sets the display mode and refits.
+            if (auto* option = qobject_cast<QAbstractButton*>(w.control(QStringLiteral("Option_电偶腐蚀"), 1)))
+                option->click();
+        };
+        return process::NoiseSpectrumView(exp.work, gTechnicPara, std::move(h));
     }
 
     void closeResultViews()
@@ -120,6 +184,10 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
     f1.windows.add(k031, [&p, &f1] {
         return p.keep(new process::SquareWaveWindow(&f1, p.base(), [] { return gTechnicPara.NumE2Mode != 0; }));
     });
+    f1.windows.add(k114, [&p, &f1] { return p.keep(new process::PhaseSelectWindow(&f1, p.base(), p.acChoice())); });
+    f1.windows.add(k115, [&p, &f1] { return p.keep(new process::HarmonicWindow(&f1, p.base(), p.acChoice())); });
+    f1.windows.add(k212, [&p, &f1] { return p.keep(new process::NoiseSpectrumWindow(&f1, p.noiseView())); });
+    experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };
 
     FileMenuHost& fh = files.menu().host;
     fh.makeStoredMainCurve = [&p, before = fh.makeStoredMainCurve](std::int32_t technic) {
@@ -139,6 +207,7 @@ ResultViewWiring::~ResultViewWiring()
     FileMenuHost& fh = d->files.menu().host;
     fh.makeStoredMainCurve = nullptr;
     fh.closeResultViews = nullptr;
+    d->exp.host.unloadAcResultForms = nullptr;
 }
 
 } // namespace kvn::app

@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
@@ -224,6 +225,14 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))
             b->setChecked(true);
     }
+    std::int32_t instrumentVersion() const override { return exp.identity.state.gInstrumentVersion; }
+    void ReadInstrumentType() override { exp.identity.ReadInstrumentType(); }
+    void selectMainDisplayMode(int index) override
+    {
+        // As the user's click: the main window's handling follows the choice.
+        if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Option_ImpeDispMode"), index)))
+            b->click();
+    }
 };
 
 TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
@@ -240,6 +249,10 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     f1.hooks.enableChooserOption = [&p](std::int32_t code) { p.chooser().chooser().OP_Click(code); };
     f1.hooks.menuCommands[QStringLiteral("menu_SetTech")] = [&p] { menu_SetTech_Click(p); };
     f1.hooks.menuCommands[QStringLiteral("menu_SetPara")] = [&p] { dialogs::menu_SetPara_Click(p, p.registry); };
+    f1.hooks.selectImpedanceDialogMode = [&p](int k) {
+        if (dialogs::ParamDialogModel* m = p.registry.model(QString::fromUtf8(dialogs::kImpedanceSpectrumForm)))
+            m->selectOption("Option_DispMode", k);
+    };
 
     // The sweep runs read the automatic range of the hidden dialog of the run's technique,
     // and the endless box of the cyclic voltammetry dialog (the sweep phase keeps its ring
@@ -264,6 +277,7 @@ TechniqueWiring::~TechniqueWiring()
     h.enableChooserOption = nullptr;
     h.menuCommands.erase(QStringLiteral("menu_SetTech"));
     h.menuCommands.erase(QStringLiteral("menu_SetPara"));
+    h.selectImpedanceDialogMode = nullptr;
     d->exp.host.readOptions = nullptr;
     d->f1.globals().gOcpDisplayForm = nullptr;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kvn {
 struct RunState;
@@ -42,6 +43,12 @@ public:
     // the manual filter dialog "frmSetPara000滤波器" (it sets gFilterFreq), the electrolytic
     // cell "frmSetPara000电解池", the capacitance form "frm_修改电容属性" ...
     virtual void showChildDialog(const QString& formName) = 0;
+    // The instrument's version number (0 before it reported one) and the query that asks
+    // the instrument for model, version and options.
+    virtual std::int32_t instrumentVersion() const = 0;
+    virtual void ReadInstrumentType() = 0;
+    // Selects the main window's Option_ImpeDispMode of that index, as a click on it does.
+    virtual void selectMainDisplayMode(int index) = 0;
     // The instrument that the open-circuit monitor of a corrosion dialog reads; none where
     // the dialog is used without one (the monitor is then left out).
     virtual OcpInstrument* ocpInstrument() { return nullptr; }
@@ -59,6 +66,16 @@ inline const QString kManualFilterDialog = QStringLiteral("frmSetPara000滤波�
 
 inline const QString kHasE2Module = QStringLiteral("本仪器有E2模块");
 
+// A line drawn on a picture box, in the box's user scale; rgb 0xRRGGBB.
+struct PictureLine {
+    float x0, y0, x1, y1;
+    std::uint32_t rgb;
+};
+// The user scale of a picture box: the coordinates of its left, top, right and bottom edges.
+struct PictureScale {
+    float left = 0, top = 0, right = 1, bottom = 1;
+};
+
 // The state of one control. Labels and buttons use `text` for their caption.
 struct ControlState {
     QString text;
@@ -67,6 +84,9 @@ struct ControlState {
     bool visible = true;
     std::uint32_t color = 0;
     QStringList items; // combo boxes
+    // Picture boxes: the scale and what is drawn on the white ground.
+    PictureScale scale;
+    std::vector<PictureLine> lines;
 };
 
 // The open-circuit read-out of the one-second monitor (gOcpDisplayForm) writes a dialog through
@@ -114,6 +134,8 @@ public:
     void setEnabled(const QString& name, bool on);
     void setVisible(const QString& name, bool on);
     void setColor(const QString& name, std::uint32_t rgb);
+    // A picture box's scale and drawing, replacing what it showed.
+    void setPicture(const QString& name, PictureScale scale, std::vector<PictureLine> lines);
     // A button's Click handling.
     void click(const QString& name);
     // The text box lost the focus to another control of the dialog.

@@ -61,6 +61,11 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
                 o.autoRange = m->checked(code >= 101 ? QStringLiteral("Check_AutoScale")
                                                      : QStringLiteral("Check_自动量程"));
         break;
+    case 131: case 172: case 132: case 133: case 171:
+        // The impedance runs all read the spectrum dialog's box, whichever dialog set them.
+        if (const ParamDialogModel* m = existingModel(QStringLiteral("frmSetPara131交流阻抗")))
+            o.autoRange = m->checked(QStringLiteral("Check_ImpeAutoScale"));
+        break;
     default:
         break;
     }

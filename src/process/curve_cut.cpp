@@ -11,7 +11,8 @@ namespace kvn::process {
 
 namespace {
 
-void moveDown(std::vector<float>& a, std::size_t from, std::size_t count)
+template <class T>
+void moveDown(std::vector<T>& a, std::size_t from, std::size_t count)
 {
     for (std::size_t i = 0; i < count && from + i < a.size(); ++i)
         a[i] = a[from + i];
@@ -75,6 +76,7 @@ void PointDeletion::menuClick()
     gUndoY = mCtx.curve.gWorkY;
     gUndoY2 = mCtx.curve.gWorkY2;
     mUndoPotential = mWork.gWorkPotential;
+    mUndoPulse = mWork.gPulseYY;
     mDeleteSavedCount = mCtx.curve.plptwork;
     gStepResultValid = 0;
     mCtx.f1.MakeTxtPara();
@@ -85,9 +87,12 @@ void PointDeletion::remove(DeleteEnd end)
     const std::int32_t n = deletionCount(mUi.countText());
     runProcessEvent(ProcessOp::PointDeletion, ProcessEvent::Execute, mCtx, mRuleUndo, [&] {
         if (deleteSamples(mCtx.curve, end, n)) {
-            // The file takes the potentials of a sweep from this column: it moves with X.
-            if (end == DeleteEnd::Head && n > 0)
+            // The file takes the potentials of a sweep from this column, and a pulsed detection
+            // view its pulse currents from gPulseYY: both move with X.
+            if (end == DeleteEnd::Head && n > 0) {
                 moveDown(mWork.gWorkPotential, static_cast<std::size_t>(n), mCtx.curve.count());
+                moveDown(mWork.gPulseYY, static_cast<std::size_t>(n), mCtx.curve.count());
+            }
             return true;
         }
         UserMessages::current().inform(kTooFewText);
@@ -104,6 +109,7 @@ void PointDeletion::restore()
     mCtx.curve.gWorkY = gUndoY;
     mCtx.curve.gWorkY2 = gUndoY2;
     mWork.gWorkPotential = mUndoPotential;
+    mWork.gPulseYY = mUndoPulse;
     mCtx.curve.plptwork = mDeleteSavedCount;
     mCtx.f1.ReDrawCurve();
 }
@@ -149,6 +155,7 @@ void CurveCopy::take(const WorkCurves& work, std::int32_t plptwork)
         yy3.push_back(row[3]);
         yy4.push_back(row[4]);
     }
+    pulse = work.gPulseYY;
     count = plptwork;
 }
 
@@ -162,6 +169,7 @@ void CurveCopy::restore(WorkCurves& work, std::int32_t& plptwork) const
         work.gWorkYY[i][3] = yy3[i];
         work.gWorkYY[i][4] = yy4[i];
     }
+    work.gPulseYY = pulse;
     plptwork = count;
     work.gWorkPotential = work.gWorkX;
 }
@@ -186,6 +194,7 @@ bool cutSegments(WorkCurves& work, std::int32_t& plptwork, const SegmentCounts& 
     for (int column : {3, 4})
         for (std::size_t i = 0; i < count && start + i < work.gWorkYY.size(); ++i)
             work.gWorkYY[i][column] = work.gWorkYY[start + i][column];
+    moveDown(work.gPulseYY, start, count);
     plptwork = static_cast<std::int32_t>(k);
     work.gWorkPotential = work.gWorkX;
     return true;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     PointDeletionUi& mUi;
     UndoCopy mRuleUndo; // the rules keep none: the copy below holds X and the count too
     std::vector<float> gUndoX, gUndoY, gUndoY2, mUndoPotential;
+    std::vector<std::array<float, 5>> mUndoPulse; // gPulseYY
     std::int32_t mDeleteSavedCount = 0;
 };
 
@@ -82,13 +84,14 @@ SegmentCounts segmentCounts(std::int32_t total, std::int32_t perSegment);
 // The copy of the curve that "恢复原曲线" brings back: the channels the cut moves.
 struct CurveCopy {
     std::vector<float> x, y, y2, yy3, yy4;
+    std::vector<std::array<float, 5>> pulse; // gPulseYY
     std::int32_t count = 0;
     void take(const WorkCurves& work, std::int32_t plptwork);
     void restore(WorkCurves& work, std::int32_t& plptwork) const;
 };
 
 // Keeps the segments first .. last (1-based, keep of them) and moves them to the front:
-// X, Y, Y2 and the before-processing columns of gWorkYY alike, so the channels stay lined up.
+// X, Y, Y2, the before-processing columns of gWorkYY and the pulse rows alike, so the channels stay lined up.
 // The time column is not cut: a reopened file rebuilds it from 0 as well. gWorkPotential
 // follows X. False, with the curve untouched, for a range that holds no sample.
 bool cutSegments(WorkCurves& work, std::int32_t& plptwork, const SegmentCounts& counts, std::int32_t first,

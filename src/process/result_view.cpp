@@ -57,6 +57,14 @@ void ResultViewBase::writeOverlay(int k, std::vector<float> y, const QString& ca
         call(host.setLegendTicked, k, tick);
 }
 
+void ResultViewBase::prepareOverlays()
+{
+    if (!(host.overlayPanelShown && host.overlayPanelShown()))
+        call(host.menu_BackAdd_Click);
+    for (int k = kFirstOverlay; k <= kLastOverlay; ++k)
+        curves.X[static_cast<std::size_t>(k)] = work.gWorkX;
+}
+
 void ResultViewBase::emptyOverlay(int k, bool clearToolTip)
 {
     if (k < kFirstOverlay || k > kLastOverlay)

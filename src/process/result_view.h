@@ -54,6 +54,9 @@ public:
     // from), count plptwork, the caption with an empty tool tip, and the tick. The overlay
     // panel is shown first when its menu item is unmarked. Y2, colour and marker stay.
     void writeOverlay(int k, std::vector<float> y, const QString& caption, bool tick);
+    // Before a view fills the slots: the overlay panel shown when its menu item is unmarked,
+    // and X of slots 1-8 a copy of gWorkX.
+    void prepareOverlays();
     // Count 0, caption "" and unticked; the arrays stay. The tool tip too is emptied when
     // asked.
     void emptyOverlay(int k, bool clearToolTip = false);

@@ -1,6 +1,9 @@
 #include "process/result_view_windows.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -19,6 +22,51 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
+}
+
+// Option buttons name(0..), each running `click` with its index when it becomes selected.
+template <class F>
+std::vector<QRadioButton*> options(QWidget* frame, QBoxLayout* layout, const QString& name,
+                                   std::initializer_list<const char16_t*> captions, F click)
+{
+    std::vector<QRadioButton*> made;
+    int i = 0;
+    for (const char16_t* caption : captions) {
+        auto* o = new QRadioButton(QString::fromUtf16(caption), frame);
+        o->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(i));
+        layout->addWidget(o);
+        QObject::connect(o, &QRadioButton::toggled, frame, [click, i](bool on) {
+            if (on)
+                click(i);
+        });
+        made.push_back(o);
+        ++i;
+    }
+    return made;
+}
+
+// None of the options selected, as a view is designed; no click runs.
+void clearOptions(const std::vector<QRadioButton*>& group)
+{
+    for (QRadioButton* o : group) {
+        const QSignalBlocker quiet(o);
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+        o->setAutoExclusive(true);
+    }
+}
+
+void selectQuietly(QRadioButton* o)
+{
+    const QSignalBlocker quiet(o);
+    o->setChecked(true);
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* t = new QLineEdit(text, parent);
+    t->setObjectName(name);
+    return t;
 }
 
 } // namespace
@@ -93,11 +141,7 @@ PulseDetectionWindow::PulseDetectionWindow(QWidget* mainWindow, std::int32_t tec
 void PulseDetectionWindow::load()
 {
     // A view loaded anew starts with no choice made.
-    for (QRadioButton* o : mChoices) {
-        o->setAutoExclusive(false);
-        o->setChecked(false);
-        o->setAutoExclusive(true);
-    }
+    clearOptions(mChoices);
 }
 
 SquareWaveWindow::SquareWaveWindow(QWidget* mainWindow, ResultViewBase base, std::function<bool()> e2Shown)
@@ -132,5 +176,156 @@ void SquareWaveWindow::load()
     // Decided once a load: a later change of the E2 mode shows only at the next.
     mE2Frame->setVisible(mE2Shown && mE2Shown());
 }
+
+PhaseSelectWindow::PhaseSelectWindow(QWidget* mainWindow, ResultViewBase base, AcCurveChoice choice)
+    : ResultViewWindow(mainWindow, QStringLiteral("frm_显示114选相"), QStringLiteral("选相")), mView(base, choice)
+{
+    auto* column = new QVBoxLayout(this);
+    auto* main = new QGroupBox(QStringLiteral("主曲线"), this);
+    auto* ml = new QVBoxLayout(main);
+    mModes = options(main, ml, QStringLiteral("Option_相位模式"), {u"模值", u"选相"}, [this](int i) {
+        // The phase belongs to the phase-selected curve only.
+        mPhase->setEnabled(i != 0);
+        mRefresh->setEnabled(i != 0);
+        mView.Option_相位模式_Click(i, mPhase->text());
+    });
+    mPhase = textBox(main, QStringLiteral("Text_相位值"), QStringLiteral("45"));
+    mRefresh = button(main, QStringLiteral("Cmd_选相显示主曲线"), QStringLiteral("刷新主曲线"));
+    ml->addWidget(mPhase);
+    ml->addWidget(mRefresh);
+    connect(mRefresh, &QPushButton::clicked, this, [this] { mView.Cmd_选相显示主曲线_Click(mPhase->text()); });
+    column->addWidget(main);
+
+    auto* eight = new QGroupBox(QStringLiteral("叠加曲线(八相)"), this);
+    auto* el = new QGridLayout(eight);
+    mFirst = textBox(eight, QStringLiteral("Text_起始相位"), QStringLiteral("0"));
+    mStep = textBox(eight, QStringLiteral("Text_相位间隔"), QStringLiteral("10"));
+    el->addWidget(new QLabel(QStringLiteral("起始相位"), eight), 0, 0);
+    el->addWidget(mFirst, 0, 1);
+    el->addWidget(new QLabel(QStringLiteral("相位间隔"), eight), 1, 0);
+    el->addWidget(mStep, 1, 1);
+    QPushButton* show = button(eight, QStringLiteral("Cmd_显示叠加曲线"), QStringLiteral("显示叠加曲线"));
+    QPushButton* clear = button(eight, QStringLiteral("Cmd_清除叠加曲线"), QStringLiteral("清除叠加曲线"));
+    el->addWidget(show, 2, 0, 1, 2);
+    el->addWidget(clear, 3, 0, 1, 2);
+    connect(show, &QPushButton::clicked, this, [this] { mView.Cmd_显示叠加曲线_Click(mFirst->text(), mStep->text()); });
+    connect(clear, &QPushButton::clicked, this, [this] { mView.Cmd_清除叠加曲线_Click(); });
+    column->addWidget(eight);
+}
+
+void PhaseSelectWindow::load()
+{
+    clearOptions(mModes);
+    mPhase->setText(QStringLiteral("45"));
+    mFirst->setText(QStringLiteral("0"));
+    mStep->setText(QStringLiteral("10"));
+    mPhase->setEnabled(true);
+    mRefresh->setEnabled(true);
+}
+
+HarmonicWindow::HarmonicWindow(QWidget* mainWindow, ResultViewBase base, AcCurveChoice choice)
+    : ResultViewWindow(mainWindow, QStringLiteral("frm_显示115谐波"), QStringLiteral("谐波")), mView(base, choice)
+{
+    auto* column = new QVBoxLayout(this);
+    auto* main = new QGroupBox(QStringLiteral("主曲线"), this);
+    auto* ml = new QVBoxLayout(main);
+    mModes = options(main, ml, QStringLiteral("Option_主曲线显示谐波或直流"), {u"直流", u"谐波"}, [this](int i) {
+        mOrder->setEnabled(i == 1);
+        mRefresh->setEnabled(i == 1);
+        mView.Option_主曲线显示谐波或直流_Click(i, mOrder->text());
+    });
+    mOrder = textBox(main, QStringLiteral("Text_谐波次数"), QStringLiteral("1"));
+    mRefresh = button(main, QStringLiteral("Cmd_刷新主曲线"), QStringLiteral("刷新主曲线"));
+    ml->addWidget(mOrder);
+    ml->addWidget(mRefresh);
+    connect(mRefresh, &QPushButton::clicked, this, [this] { mView.Cmd_刷新主曲线_Click(mOrder->text()); });
+    column->addWidget(main);
+
+    auto* over = new QGroupBox(QStringLiteral("叠加曲线"), this);
+    auto* ol = new QGridLayout(over);
+    constexpr int kColumns = 6;
+    for (int n = 1; n <= kHarmonicBoxes; ++n) {
+        auto* box = new QCheckBox(QStringLiteral("%1次").arg(n), over);
+        box->setObjectName(QStringLiteral("Check_谐波次数(%1)").arg(n));
+        ol->addWidget(box, (n - 1) / kColumns, (n - 1) % kColumns);
+        mHarmonics.push_back(box);
+    }
+    const char16_t* bands[][2] = {{u"Cmd_低", u"低"}, {u"Cmd_中", u"中"}, {u"Cmd_高", u"高"}};
+    int row = kHarmonicBoxes / kColumns;
+    for (int b = 0; b < 3; ++b) {
+        QPushButton* p = button(over, QString::fromUtf16(bands[b][0]), QString::fromUtf16(bands[b][1]));
+        ol->addWidget(p, row, b * 2, 1, 2);
+        connect(p, &QPushButton::clicked, this, [this, b] { tick(harmonicBand(b)); });
+    }
+    QPushButton* show = button(over, QStringLiteral("Cmd_显示叠加曲线"), QStringLiteral("显示叠加曲线"));
+    QPushButton* clear = button(over, QStringLiteral("Cmd_清除叠加曲线"), QStringLiteral("清除叠加曲线"));
+    ol->addWidget(show, row + 1, 0, 1, kColumns / 2);
+    ol->addWidget(clear, row + 1, kColumns / 2, 1, kColumns / 2);
+    connect(show, &QPushButton::clicked, this, [this] {
+        std::vector<bool> on = ticked();
+        mView.Cmd_显示叠加曲线_Click(on);
+        tick(on);
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { mView.Cmd_清除叠加曲线_Click(); });
+    column->addWidget(over);
+}
+
+std::vector<bool> HarmonicWindow::ticked() const
+{
+    std::vector<bool> on;
+    for (const QCheckBox* box : mHarmonics)
+        on.push_back(box->isChecked());
+    return on;
+}
+
+void HarmonicWindow::tick(const std::vector<bool>& on)
+{
+    for (std::size_t i = 0; i < mHarmonics.size() && i < on.size(); ++i)
+        mHarmonics[i]->setChecked(on[i]);
+}
+
+void HarmonicWindow::load()
+{
+    clearOptions(mModes);
+    mOrder->setText(QStringLiteral("1"));
+    mOrder->setEnabled(true);
+    mRefresh->setEnabled(true);
+    tick(std::vector<bool>(kHarmonicBoxes, false));
+}
+
+NoiseSpectrumWindow::NoiseSpectrumWindow(QWidget* mainWindow, NoiseSpectrumView view)
+    : ResultViewWindow(mainWindow, QStringLiteral("frm_显示212电化学噪声"), QStringLiteral("显示模式")),
+      mView(std::move(view))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* modes = new QGroupBox(QStringLiteral("电化学噪声"), this);
+    auto* ml = new QVBoxLayout(modes);
+    mModes = options(modes, ml, QStringLiteral("Option_显示模式"),
+                     {u"电流-时间、电压-时间", u"电流-时间(I-t)", u"电压-时间(U-t)", u"电流FT双边谱", u"电压FT双边谱",
+                      u"电流幅度谱(有效值)", u"电压幅度谱(有效值)", u"电流功率谱密度", u"电压功率谱密度"},
+                     [this](int i) { mView.Option_显示模式_Click(i, dcShown()); });
+    column->addWidget(modes);
+    auto* axes = new QGroupBox(QStringLiteral("功率谱密度坐标系"), this);
+    auto* al = new QHBoxLayout(axes);
+    mAxes = options(axes, al, QStringLiteral("Option_对数坐标系"), {u"线性", u"对数"},
+                    [this](int i) { mView.Option_对数坐标系_Click(i); });
+    column->addWidget(axes);
+    mDc = new QCheckBox(QStringLiteral("在频谱中显示直流分量"), this);
+    mDc->setObjectName(QStringLiteral("Check_在频谱中显示直流分量"));
+    connect(mDc, &QCheckBox::clicked, this, [this](bool on) { mView.Check_在频谱中显示直流分量_Click(on); });
+    column->addWidget(mDc);
+}
+
+bool NoiseSpectrumWindow::dcShown() const { return mDc->isChecked(); }
+
+void NoiseSpectrumWindow::load()
+{
+    clearOptions(mModes);
+    selectQuietly(mAxes[0]);
+    mDc->setChecked(false);
+    mView.load();
+}
+
+void NoiseSpectrumWindow::unload() { mView.unload(); }
 
 } // namespace kvn::process

@@ -4,12 +4,17 @@
 // main window's corner with the view's offsets. Showing a closed view loads it (its controls
 // from their design state), its close box or closeView unloads it. The registry owns them.
 
+#include "process/ac_views.h"
+#include "process/noise_view.h"
 #include "process/pulse_views.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace kvn::process {
@@ -60,6 +65,58 @@ private:
     SquareWaveView mView;
     std::function<bool()> mE2Shown;
     QWidget* mE2Frame = nullptr;
+};
+
+// 114 "选相": the main curve's mode and phase, the eight overlay phases.
+class PhaseSelectWindow : public ResultViewWindow {
+public:
+    PhaseSelectWindow(QWidget* mainWindow, ResultViewBase base, AcCurveChoice choice);
+    PhaseSelectView& view() { return mView; }
+
+protected:
+    void load() override;
+
+private:
+    PhaseSelectView mView;
+    std::vector<QRadioButton*> mModes;
+    QLineEdit *mPhase, *mFirst, *mStep;
+    QPushButton* mRefresh;
+};
+
+// 115 "谐波": DC or a harmonic as the main curve, the harmonic overlays.
+class HarmonicWindow : public ResultViewWindow {
+public:
+    HarmonicWindow(QWidget* mainWindow, ResultViewBase base, AcCurveChoice choice);
+    HarmonicView& view() { return mView; }
+
+protected:
+    void load() override;
+
+private:
+    std::vector<bool> ticked() const;
+    void tick(const std::vector<bool>& on);
+    HarmonicView mView;
+    std::vector<QRadioButton*> mModes;
+    std::vector<QCheckBox*> mHarmonics; // Check_谐波次数(1..24) at 0..23
+    QLineEdit* mOrder;
+    QPushButton* mRefresh;
+};
+
+// 212 "显示模式": the display modes, the density axes and the DC box.
+class NoiseSpectrumWindow : public ResultViewWindow {
+public:
+    NoiseSpectrumWindow(QWidget* mainWindow, NoiseSpectrumView view);
+    NoiseSpectrumView& view() { return mView; }
+    bool dcShown() const;
+
+protected:
+    void load() override;
+    void unload() override;
+
+private:
+    NoiseSpectrumView mView;
+    std::vector<QRadioButton*> mModes, mAxes;
+    QCheckBox* mDc;
 };
 
 } // namespace kvn::process

@@ -13,6 +13,11 @@ struct FaultSwitches {
     bool noReply = false;      // queries go unanswered
     bool wrongEcho = false;    // replies echo another command number
     std::uint16_t wrongEchoCommand = 0; // only this command's replies do (0: none)
+    // Frames still answered before the instrument falls silent (-1: always answered): a
+    // read of many requests that stops part way.
+    std::int64_t answerFrames = -1;
+    // The next this many EEPROM writes are acknowledged as usual but not stored.
+    int dropEepromWrites = 0;
     // The cable is pulled after this many streamed records of an acquisition (-1: never).
     // From then on nothing goes out and nothing comes in until the cable is put back.
     std::int64_t pullCableAfterRecords = -1;

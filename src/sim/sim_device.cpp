@@ -42,8 +42,18 @@ void SimDevice::pollInput()
         ++mFrames;
         if (onFrame)
             onFrame(frame);
-        auto reply = mInstrument.handle(frame);
-        if (!reply || mFaults.noReply)
+        const bool silent = mFaults.answerFrames == 0;
+        if (mFaults.answerFrames > 0)
+            --mFaults.answerFrames;
+        std::optional<Bytes> reply;
+        if (mFaults.dropEepromWrites > 0 && Instrument::isEepromSave(frame.number)) {
+            // The board acknowledges the write as it always does and keeps nothing.
+            --mFaults.dropEepromWrites;
+            reply = Instrument::saveAcknowledgement(frame);
+        } else {
+            reply = mInstrument.handle(frame);
+        }
+        if (!reply || mFaults.noReply || silent)
             continue;
         if (mFaults.wrongEcho || (mFaults.wrongEchoCommand != 0 && frame.number == mFaults.wrongEchoCommand))
             setReplyEcho(*reply, static_cast<std::uint16_t>(frame.number ^ 0x0001));

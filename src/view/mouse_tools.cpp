@@ -79,7 +79,11 @@ void MouseTools::drawBox(float x1, float y1, float x2, float y2)
 
 void MouseTools::drawLine()
 {
-    mP1.line(mMouseX1, mMouseY1, mMouseX2, mMouseY2, kRubberBand);
+    // The ends are in the curve's units: an exchanged plot shows its X upwards.
+    if (mDisplay.gAxesSwapped)
+        mP1.line(mMouseY1, mMouseX1, mMouseY2, mMouseX2, kRubberBand);
+    else
+        mP1.line(mMouseX1, mMouseY1, mMouseX2, mMouseY2, kRubberBand);
     mP1.notifyChanged();
 }
 
@@ -96,8 +100,11 @@ void MouseTools::press(int button, int shift, float x, float y)
     mState.mf_DemoPlaying = false;
     mState.mf_DemoPaused = false;
     if (mStatus == kToolZoomBox || mStatus == kToolBaseLine) {
-        mMouseX1 = mMouseX2 = x;
-        mMouseY1 = mMouseY2 = y;
+        // The zoom box works in picture units; a base line in the curve's, as the moves
+        // give its other end.
+        const bool curveUnits = mStatus == kToolBaseLine && mDisplay.gAxesSwapped;
+        mMouseX1 = mMouseX2 = curveUnits ? y : x;
+        mMouseY1 = mMouseY2 = curveUnits ? x : y;
         mBandShown = false;
     }
     if (asked(mHost.readoutOn) && mHost.readoutPress)

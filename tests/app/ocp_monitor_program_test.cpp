@@ -24,6 +24,9 @@ struct StandInHost : ParamDialogHost {
     RunState& runState() override { return run; }
     void ShowHelpTopic(std::int32_t) override {}
     void showChildDialog(const QString&) override {}
+    std::int32_t instrumentVersion() const override { return 4; }
+    void ReadInstrumentType() override {}
+    void selectMainDisplayMode(int) override {}
 };
 
 // Counts the readings the monitor takes.

@@ -26,14 +26,15 @@ namespace {
 
 enum class Outcome {
     Runs,
+    RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
+    // The run command opens its dialog, whose immediate start (the named entries typed)
+    // starts the run at the next second.
+    StartedAtOnce,
     Refused,        // the phases are not there
     NoDialog,       // a technique that starts from its parameter dialog, which is not there
     // Its parameter dialog is not there either; the start asks for it only after resetting
     // the instrument, as for any unconfirmed set.
     NoDialogAfterReset,
-    // Started from its parameter dialog, which the run command opens: at once, with these
-    // named entries typed.
-    RunsFromDialog,
 };
 
 struct TechniqueRow {
@@ -85,27 +86,34 @@ const TechniqueRow kRows[] = {
     {63, Outcome::Runs, true, {}, kShortStripping},
     {64, Outcome::Runs, true, {}, kShortStripping},
     {66, Outcome::NoDialogAfterReset},
-    {71, Outcome::Refused},
-    {72, Outcome::Refused},
-    {73, Outcome::Refused},
-    {77, Outcome::Refused},
-    {81, Outcome::Refused},
-    {82, Outcome::Refused},
-    {83, Outcome::Refused},
-    {84, Outcome::Refused},
-    {85, Outcome::Refused},
-    {86, Outcome::Refused},
+    // Pulsed detection: a few short cycles, no quiet time.
+    {71, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "3"}, {"Text_T1", "0.2"}, {"Text_T2", "0.1"},
+                                   {"Text_T3", "0.1"}}},
+    {72, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "3"}, {"Text_AT1", "0.2"},
+                                   {"Text_AT2", "0.1"}, {"Text_AT3", "0.1"}, {"Text_BT1", "0.2"}, {"Text_BT2", "0.1"},
+                                   {"Text_BT3", "0.1"}}},
+    {73, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_T1", "0.05"}, {"Text_T2", "0.05"}, {"Text_T3", "0.02"},
+                                   {"Text_E3F", "0.3"}}},
+    {77, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "2"}, {"Text_T1", "0.02"}, {"Text_T2", "0.03"},
+                                   {"Text_T3", "0.03"}, {"Text_T4", "0.02"}, {"Text_T5", "0.03"}, {"Text_T6", "0.03"}}},
+    {81, Outcome::NoDialogAfterReset},
+    {82, Outcome::NoDialogAfterReset},
+    {83, Outcome::NoDialogAfterReset},
+    {84, Outcome::NoDialogAfterReset},
+    {85, Outcome::NoDialogAfterReset},
+    {86, Outcome::NoDialogAfterReset},
     {91, Outcome::NoDialogAfterReset},
     {92, Outcome::NoDialogAfterReset},
-    {101, Outcome::RunsFromDialog, false, {}, kShortCorrosion},
-    {106, Outcome::RunsFromDialog, false, {}, kShortCorrosion},
+    {101, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
+    {106, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
     // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
     {111, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {112, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {113, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {8, "2"}}},
     {114, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
-    {131, Outcome::NoDialog},
+    // Four points between 10 kHz and 5 kHz.
+    {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
     {132, Outcome::Refused},
     {133, Outcome::Refused},
     {141, Outcome::Refused},
@@ -116,23 +124,23 @@ const TechniqueRow kRows[] = {
     {153, Outcome::Refused},
     {155, Outcome::Refused},
     {156, Outcome::Refused},
-    {161, Outcome::Refused},
+    {161, Outcome::NoDialogAfterReset},
     {171, Outcome::Refused},
     {172, Outcome::NoDialogAfterReset},
     {181, Outcome::Refused},
     {200, Outcome::Runs},
     {206, Outcome::NoDialogAfterReset},
     {207, Outcome::NoDialogAfterReset},
-    {211, Outcome::Refused},
-    {212, Outcome::Refused},
+    {211, Outcome::NoDialogAfterReset},
+    {212, Outcome::NoDialogAfterReset},
     {220, Outcome::NoDialogAfterReset},
     {221, Outcome::NoDialogAfterReset},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
-    {271, Outcome::Refused},
-    {272, Outcome::Refused},
-    {273, Outcome::Refused},
-    {274, Outcome::Refused},
+    {271, Outcome::NoDialogAfterReset},
+    {272, Outcome::NoDialogAfterReset},
+    {273, Outcome::NoDialogAfterReset},
+    {274, Outcome::NoDialogAfterReset},
 };
 
 constexpr int kNewestVersion = 10;
@@ -207,6 +215,8 @@ struct RunsRig : ProgramRig {
             gTechnicPara.plnumtechnic = row.code;
             gParaState = ParaConfirmed;
         } else if (row.viaDialog) {
+            if (row.outcome == Outcome::RunsFromDialog)
+                messages.answers.push_back(MsgAnswer::Yes); // run without the open-circuit potential
             confirmParameters(row.entries, row.named);
         }
     }
@@ -224,6 +234,8 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
     if (row.outcome == Outcome::RunsFromDialog) {
+        p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 1500);
+    } else if (row.outcome == Outcome::StartedAtOnce) {
         // The cell dialog as it stands, then the technique's dialog started at once.
         QTimer watch;
         QPointer<QWidget> last;
@@ -252,7 +264,8 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
     }
 
-    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog &&
+        row.outcome != Outcome::StartedAtOnce) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset

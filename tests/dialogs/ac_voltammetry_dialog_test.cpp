@@ -1,6 +1,6 @@
 #include "dialogs/voltammetry/ac_voltammetry_dialog.h"
 
-#include "dialog_fakes.h"
+#include "opened_dialog.h"
 #include "dialogs/param_dialog_model.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,9 @@
 
 using namespace kvn;
 using namespace kvn::dialogs;
-using kvn::test::DialogWorld;
-using kvn::test::FakeDialogHost;
 
 namespace {
 
-const QString kEnter = QStringLiteral("Cmd_Enter");
 const QString kApply = QStringLiteral("Cmd_应用");
 const QString kRate = QStringLiteral("Label_扫描速率");
 const QString kWaves = QStringLiteral("Label_正弦波个数");
@@ -22,36 +19,19 @@ const QString kTooLong = QStringLiteral("非实时显示模式，样点超限，
 const QString kTooMany = QStringLiteral("非实时显示模式。样点超限，请增加电位增量或缩小扫描范围。");
 const QString kTooShort = QStringLiteral("采样周期 < 正弦波数周期，将增加采样周期。");
 
-// The dialog opened by menu_SetPara for one of its techniques, the factory example loaded.
-struct Opened {
-    DialogWorld world;
-    FakeDialogHost host;
-    std::unique_ptr<ParamDialogModel> model;
-    int hidden = 0;
-    QString focus;
-    std::int32_t savedSlice = gSlice, savedWaves = gWavesPerPoint;
+// The slice globals the dialog writes, put back after each test.
+struct SavedSlices {
+    std::int32_t slice = gSlice, waves = gWavesPerPoint;
+    ~SavedSlices()
+    {
+        gSlice = slice;
+        gWavesPerPoint = waves;
+    }
+};
 
-    explicit Opened(std::int32_t code)
-    {
-        gTechnicPara.plnumtechnic = code;
-        model = std::make_unique<ParamDialogModel>(acVoltammetryDialog(), host);
-        model->onHide = [this] { ++hidden; };
-        model->onFocus = [this](const QString& name) { focus = name; };
-        model->activate();
-    }
-    ~Opened()
-    {
-        gSlice = savedSlice;
-        gWavesPerPoint = savedWaves;
-    }
-    void set(FieldIndex i, const char* text) { model->setFieldText(i, QString::fromUtf8(text)); }
-    bool ok()
-    {
-        const int before = hidden;
-        model->click(kEnter);
-        return hidden > before;
-    }
-    QStringList messages() const { return world.texts(); }
+// The dialog opened by menu_SetPara for one of its techniques, the factory example loaded.
+struct Opened : SavedSlices, kvn::test::OpenedDialog {
+    explicit Opened(std::int32_t code) : OpenedDialog(acVoltammetryDialog(), code, false, true) {}
 };
 
 // The plan rules by technique and boxes: mode, samples a period, periods a point, the

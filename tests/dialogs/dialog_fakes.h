@@ -22,6 +22,9 @@ struct FakeDialogHost : dialogs::ParamDialogHost {
     int manualFilterShown = 0;
     float manualFilterChoice = 0; // what the manual filter dialog sets
     std::vector<QString> children;
+    std::int32_t version = 4;
+    int typeReads = 0;
+    std::vector<int> mainDisplayModes; // Option_ImpeDispMode selected by the dialog
 
     float& gFilterFreq() override { return filter; }
     QString gE2ModuleText() const override { return e2; }
@@ -36,6 +39,9 @@ struct FakeDialogHost : dialogs::ParamDialogHost {
             filter = manualFilterChoice;
         }
     }
+    std::int32_t instrumentVersion() const override { return version; }
+    void ReadInstrumentType() override { ++typeReads; }
+    void selectMainDisplayMode(int index) override { mainDisplayModes.push_back(index); }
 };
 
 struct FakeRange : RangeSettings {

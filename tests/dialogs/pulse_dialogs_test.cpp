@@ -1,6 +1,6 @@
 #include "dialogs/voltammetry/pulse_voltammetry_dialogs.h"
 
-#include "dialog_fakes.h"
+#include "opened_dialog.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
@@ -15,49 +15,17 @@
 
 using namespace kvn;
 using namespace kvn::dialogs;
-using kvn::test::DialogWorld;
 using kvn::test::FakeDialogHost;
 
 namespace {
 
-const QString kEnter = QStringLiteral("Cmd_Enter");
 const QString kApply = QStringLiteral("Cmd_应用");
 const QString kSampleWidth = QStringLiteral("Check_SampleWidth");
 const QString kE2Text = QStringLiteral("Text_E2电位");
 const QString kRangeTitle = QStringLiteral("参数范围检测");
 const QString kBufferText = QStringLiteral("，已超出缓冲区(65536)。请缩小扫描范围、减小方波频率、增大电位增量、增大采样宽度。");
 
-// One of the dialogs opened as menu_SetPara shows it, for a technique with its factory example.
-struct Opened {
-    DialogWorld world;
-    FakeDialogHost host;
-    std::unique_ptr<ParamDialogModel> model;
-    int hidden = 0;
-    QString focus;
-
-    Opened(const DialogSpec& spec, std::int32_t code, bool e2Module = false)
-    {
-        if (e2Module)
-            host.e2 = kHasE2Module;
-        gTechnicPara.plnumtechnic = code;
-        model = std::make_unique<ParamDialogModel>(spec, host);
-        model->onHide = [this] { ++hidden; };
-        model->onFocus = [this](const QString& name) { focus = name; };
-        model->activate();
-        world.messages.shown.clear();
-    }
-    void set(FieldIndex i, const char* text) { model->setFieldText(i, QString::fromUtf8(text)); }
-    bool ok()
-    {
-        const int before = hidden;
-        model->click(kEnter);
-        return hidden > before;
-    }
-    QString lastMessage() const
-    {
-        return world.messages.shown.empty() ? QString() : world.messages.shown.back().text;
-    }
-};
+using Opened = kvn::test::OpenedDialog;
 
 // The factory examples confirmed unchanged, with the plans they give.
 TEST(PulseDialogs, FactoryExamplesConfirmWithTheirPlans)

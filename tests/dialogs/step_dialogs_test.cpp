@@ -1,7 +1,7 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/potential_step_dialog.h"
 
-#include "dialog_fakes.h"
+#include "opened_dialog.h"
 #include "dialogs/param_dialog_model.h"
 #include "technique/entry_check.h"
 
@@ -12,53 +12,12 @@
 using namespace kvn;
 using namespace kvn::dialogs;
 using kvn::test::DialogWorld;
-using kvn::test::FakeDialogHost;
 
 namespace {
 
-const QString kEnter = QStringLiteral("Cmd_Enter");
 const QString kBeforeJump = QStringLiteral("Check_BeforeJump");
 
-// One step dialog, loaded and activated as the parameter menu shows it.
-struct Opened {
-    DialogWorld world;
-    FakeDialogHost host;
-    std::unique_ptr<ParamDialogModel> model;
-    int hidden = 0;
-    std::vector<QString> focused;
-
-    explicit Opened(const DialogSpec& spec, std::int32_t code, bool e2Module = false)
-    {
-        if (e2Module)
-            host.e2 = kHasE2Module;
-        gTechnicPara.plnumtechnic = code;
-        model = std::make_unique<ParamDialogModel>(spec, host);
-        model->onHide = [this] { ++hidden; };
-        model->onFocus = [this](const QString& name) { focused.push_back(name); };
-        model->activate();
-        world.messages.shown.clear();
-    }
-    // Typing into a box by its name.
-    void set(const char* box, const char* text)
-    {
-        const QString name = QString::fromUtf8(box);
-        for (const FieldSpec& f : model->spec().fields)
-            if (fieldName(f) == name) {
-                model->setFieldText(f.index, QString::fromUtf8(text));
-                return;
-            }
-        ADD_FAILURE() << "no field " << box;
-    }
-    QString text(const char* box) const { return model->text(QString::fromUtf8(box)); }
-    std::uint32_t color(const char* box) const { return model->control(QString::fromUtf8(box)).color; }
-    bool ok()
-    {
-        const int before = hidden;
-        model->click(kEnter);
-        return hidden > before;
-    }
-    QString lastMessage() const { return world.messages.shown.empty() ? QString() : world.messages.shown.back().text; }
-};
+using Opened = kvn::test::OpenedDialog;
 
 // The factory example as the dialog shows it: named boxes, step times as seconds.
 TEST(SingleStepDialog, ShowsTheExampleInItsNamedBoxes)

@@ -114,6 +114,32 @@ TEST(PointDeletion, RestoreGivesTheOpeningCurveAndFinishPacksTheShortenedOne)
     EXPECT_EQ(d.work.gWorkYY[6][3], 0.0f);
 }
 
+// A pulsed detection curve keeps its pulse currents in rows of their own, which must move
+// with X or its view would pair a potential with another point's currents.
+TEST(PointDeletion, ThePulseRowsOfAPulsedDetectionCurveMoveWithXAndComeBack)
+{
+    Deletion d(8, 72);
+    for (std::size_t i = 0; i < 8; ++i)
+        d.work.gPulseYY[i] = {0, static_cast<float>(i), 0, 0, 100.0f + static_cast<float>(i)};
+    d.panel.menuClick();
+    ASSERT_TRUE(d.ui.visible);
+    d.ui.count = QStringLiteral("2");
+    d.panel.deleteHead();
+    d.panel.deleteTail();
+    ASSERT_EQ(d.para.plptwork, 4);
+    EXPECT_EQ(d.work.gWorkX[1], 3.0f);
+    EXPECT_EQ(d.work.gPulseYY[1][1], 3.0f);
+    EXPECT_EQ(d.work.gPulseYY[3][4], 105.0f);
+    d.panel.restore();
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(d.work.gPulseYY[i][4], 100.0f + static_cast<float>(i)) << i;
+    d.panel.deleteHead();
+    d.panel.finish();
+    // Packing the before-processing columns leaves the pulse rows alone.
+    EXPECT_EQ(d.work.gPulseYY[0][1], 2.0f);
+    EXPECT_EQ(d.work.gPulseYY[4][4], 106.0f);
+}
+
 TEST(PointDeletion, TechniquesThatRefuseOrAsk)
 {
     for (std::int32_t t : {143, 153, 161}) {

@@ -1,11 +1,17 @@
 // The conventions every result view shares and the pulse views' tables, over a small
 // recording stand-in for the main window's overlay panel and legend boxes.
 
+#include "process/ac_views.h"
+#include "process/noise_view.h"
 #include "process/pulse_views.h"
+
+#include "core/user_messages.h"
+#include "technique/technic_para.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace kvn::process {
@@ -14,6 +20,7 @@ namespace {
 struct Legends {
     std::array<QString, 9> caption, toolTip;
     std::array<bool, 9> ticked{};
+    std::array<bool, 9> loadEnabled{true, true, true, true, true, true, true, true, true};
     bool panelShown = false;
     int panelClicks = 0, zooms = 0, tickChanges = 0;
     std::vector<std::string> order;
@@ -40,6 +47,7 @@ struct Legends {
             ++zooms;
         };
         h.menu_ZoomFull_Click = [this] { ++zooms; };
+        h.enableLoadButton = [this](int k, bool on) { loadEnabled[static_cast<std::size_t>(k)] = on; };
         return h;
     }
 };
@@ -267,6 +275,177 @@ TEST(ResultViewOffsets, TheSquareWaveViewSitsLeftAndTheAcViewsLower)
     const ViewOffset none = resultViewOffset(QStringLiteral("frm_显示071差分脉冲电流检测"));
     EXPECT_EQ(none.top, 0);
     EXPECT_EQ(none.left, 0);
+}
+
+// Four points of eight slices for the AC views: point i is -(1 + i) cos(k w1) - 0.5 cos(k w2)
+// + i, w1 and w2 the first and second harmonic.
+struct AcFixture : PulseFixture {
+    AcFixture()
+    {
+        UserMessages::setCurrent(&messages);
+        savedSlice = gSlice;
+        gSlice = 8;
+        gTechnicPara.plnumtechnic = 114;
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 8; ++k) {
+                const double t = 2 * 3.14159265358979 * k / 8;
+                work.gSliceData.push_back(
+                    static_cast<float>(-(1.0 + i) * std::cos(t) - 0.5 * std::cos(2 * t) + i));
+            }
+    }
+    ~AcFixture() override
+    {
+        gSlice = savedSlice;
+        gTechnicPara = TechnicPara{};
+        UserMessages::setCurrent(nullptr);
+    }
+    Slices slices() { return {work.gSliceData, gSlice, plptwork}; }
+    ScriptedMessages messages;
+    std::int32_t savedSlice = 0;
+    std::int16_t phaseCurve = 0;
+    float phaseAngle = 0, harmonicOrder = 1;
+    AcCurveChoice choice{phaseCurve, phaseAngle, harmonicOrder};
+};
+
+TEST_F(AcFixture, TheEightPhasesFillEverySlotAndDisableItsLoadButton)
+{
+    PhaseSelectView v(base(), choice);
+    v.Cmd_显示叠加曲线_Click(QStringLiteral("90"), QStringLiteral("-45"));
+    EXPECT_EQ(legends.panelClicks, 1);
+    const char16_t* captions[] = {u"相位 = 90°", u"相位 = 45°", u"相位 = 0°", u"相位 =-45°",
+                                  u"相位 =-90°", u"相位 =-135°", u"相位 =-180°", u"相位 =-225°"};
+    for (int k = 1; k <= 8; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        EXPECT_EQ(legends.caption[s], QString::fromUtf16(captions[k - 1])) << k;
+        EXPECT_TRUE(legends.ticked[s]) << k;
+        EXPECT_FALSE(legends.loadEnabled[s]) << k;
+        EXPECT_EQ(curves.X[s], work.gWorkX) << k;
+        EXPECT_EQ(curves.gSlotCount[s], 4) << k;
+        EXPECT_EQ(curves.Y2[s], (std::vector<float>{7, 7})) << k;
+        EXPECT_EQ(curves.gSlotShape[s], 40 + k) << k;
+    }
+    // At 0 degrees the second harmonic's in-phase part: 2.001 / (2 sqrt 2) x 0.5.
+    EXPECT_NEAR(curves.Y[3][2], 2.001 / (2 * std::sqrt(2.0)) * 0.5, 1e-6);
+    EXPECT_EQ(y(3), head(*MakePhaseSelectedCurve(slices(), 114, true, 0)));
+    // The main curve and what it is said to be stay.
+    EXPECT_EQ(head(work.gWorkY), (std::vector<float>{-1, -1, -1, -1}));
+    EXPECT_EQ(phaseCurve, 0);
+}
+
+TEST_F(AcFixture, MainCurvesSayWhatTheyAreAndARefusedEvaluationChangesNothing)
+{
+    PhaseSelectView phase(base(), choice);
+    phase.Option_相位模式_Click(1, QStringLiteral("60"));
+    EXPECT_EQ(head(work.gWorkY), head(*MakePhaseSelectedCurve(slices(), 114, true, 60)));
+    EXPECT_EQ(phaseCurve, -1);
+    EXPECT_EQ(phaseAngle, 60.0f);
+    EXPECT_TRUE(legends.ticked[0]);
+    phase.Option_相位模式_Click(0, QStringLiteral("60"));
+    EXPECT_EQ(head(work.gWorkY), head(*MakePhaseSelectedCurve(slices(), 114, false, 0)));
+    EXPECT_EQ(phaseCurve, 0);
+
+    HarmonicView harmonic(base(), choice);
+    harmonic.Cmd_刷新主曲线_Click(QStringLiteral("3.5"));
+    EXPECT_EQ(harmonicOrder, 4.0f);
+    harmonic.Option_主曲线显示谐波或直流_Click(0, QStringLiteral("2"));
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(work.gWorkY[i], static_cast<float>(i), 1e-6) << i;
+    EXPECT_EQ(harmonicOrder, 0.0f);
+
+    // Slices that do not fit their tables: one message, and the curve, its description and
+    // the slots stay.
+    gSlice = 2000;
+    const std::vector<float> before = work.gWorkY;
+    const int zooms = legends.zooms;
+    harmonic.制作谐波主曲线并显示(2);
+    phase.Cmd_显示叠加曲线_Click(QStringLiteral("0"), QStringLiteral("10"));
+    EXPECT_EQ(work.gWorkY, before);
+    EXPECT_EQ(harmonicOrder, 0.0f);
+    EXPECT_EQ(messages.shown.size(), 2u);
+    for (int k = 1; k <= 8; ++k)
+        EXPECT_EQ(curves.gSlotCount[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(legends.zooms, zooms + 1);
+}
+
+TEST_F(AcFixture, HarmonicOverlaysTakeTheTickedOnesInOrderAndEmptyTheRest)
+{
+    HarmonicView v(base(), choice);
+    std::vector<bool> ticked(24, false);
+    for (int n = 1; n <= 10; ++n)
+        ticked[static_cast<std::size_t>(n - 1)] = true;
+    v.Cmd_显示叠加曲线_Click(ticked);
+    for (int k = 1; k <= 8; ++k) {
+        EXPECT_EQ(legends.caption[static_cast<std::size_t>(k)], QStringLiteral(" %1次谐波").arg(k)) << k;
+        EXPECT_FALSE(legends.loadEnabled[static_cast<std::size_t>(k)]) << k;
+    }
+    EXPECT_FALSE(ticked[8]);
+    EXPECT_FALSE(ticked[9]);
+    EXPECT_TRUE(ticked[7]);
+    EXPECT_EQ(y(2), head(*MakeHarmonicCurve(slices(), 2)));
+
+    ticked = std::vector<bool>(24, false);
+    ticked[2] = ticked[5] = ticked[23] = true;
+    for (int k = 1; k <= 8; ++k)
+        curves.X[static_cast<std::size_t>(k)].clear();
+    v.Cmd_显示叠加曲线_Click(ticked);
+    EXPECT_EQ(legends.caption[3], QStringLiteral(" 24次谐波"));
+    for (int k = 1; k <= 8; ++k) {
+        const auto s = static_cast<std::size_t>(k);
+        EXPECT_EQ(curves.X[s], work.gWorkX) << k;
+        EXPECT_EQ(curves.gSlotCount[s], k <= 3 ? 4 : 0) << k;
+        EXPECT_EQ(legends.ticked[s], k <= 3) << k;
+        if (k > 3)
+            EXPECT_EQ(legends.caption[s], QString()) << k;
+    }
+    EXPECT_EQ(harmonicBand(1), [] {
+        std::vector<bool> b(24, false);
+        for (int n = 9; n <= 16; ++n)
+            b[static_cast<std::size_t>(n - 1)] = true;
+        return b;
+    }());
+}
+
+TEST(NoiseView, SpectrumModesComputeTheSpectraTheDcBoxOnlyMovesTheFirstBin)
+{
+    WorkCurves work;
+    ReDimCurveArrays(work, 64);
+    for (std::size_t j = 0; j < 64; ++j)
+        work.gWorkY[j] = 1.0f + static_cast<float>(j % 4);
+    TechnicPara para;
+    para.plptwork = 64;
+    para.piperiodP = 0.5f;
+    int computed = 0, zooms = 0, restored = 0;
+    std::int32_t firstBin = -1;
+    bool log = true;
+    NoiseViewHost h;
+    h.setSpectra = [&](NoiseSpectrumArrays s) {
+        ++computed;
+        EXPECT_EQ(s.gSpectrumCount, 64);
+        EXPECT_FLOAT_EQ(s.gNoiseAmpI[0], 2.5f);
+    };
+    h.setFirstBin = [&](std::int32_t b) { firstBin = b; };
+    h.setLogAxes = [&](bool on) { log = on; };
+    h.menu_ZoomFull_Click = [&] { ++zooms; };
+    h.restoreMainFrame = [&] { ++restored; };
+    NoiseSpectrumView v(work, para, h);
+    v.load();
+    EXPECT_FALSE(log);
+    for (int mode = 0; mode < 9; ++mode) {
+        v.Option_显示模式_Click(mode, mode == 4);
+        EXPECT_EQ(para.NumDispMode, mode);
+        EXPECT_EQ(computed, std::max(0, mode - 2)) << mode;
+        EXPECT_EQ(zooms, mode + 1);
+    }
+    EXPECT_EQ(firstBin, 1);
+    v.Check_在频谱中显示直流分量_Click(true);
+    EXPECT_EQ(firstBin, 0);
+    EXPECT_EQ(computed, 6);
+    v.Option_对数坐标系_Click(1);
+    EXPECT_TRUE(log);
+    v.unload();
+    EXPECT_FALSE(log);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(zooms, 12);
 }
 
 } // namespace

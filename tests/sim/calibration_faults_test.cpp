@@ -41,7 +41,9 @@ TEST(CalibrationFaults, OutOfRangeRecordsPassTheirCheckWithTheirValue)
 
 TEST(CalibrationFaults, RecordsOfTheOtherAreasGoWhereTheirBoardKeepsThem)
 {
-    SimRig rig;
+    sim::InstrumentConfig letterE;
+    letterE.version = 5; // the second Y area came with E
+    SimRig rig(letterE);
     auto& ins = rig.device->instrument();
     sim::storeZeroRecord(ins, Board::YSecond, 40, 7);
     sim::storeZeroRecord(ins, Board::Z, 40, 8);

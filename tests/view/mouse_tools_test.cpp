@@ -222,6 +222,39 @@ TEST(MouseTools, EditModeTakesTheNearerEndAndEndTwoWhenBothAreNear)
     EXPECT_EQ(r.view.mDispXScale, 1); // no zoom in this mode
 }
 
+// A base line on an exchanged plot: both ends in the curve's units (the pointer's X is the
+// curve's Y), the rubber line where the pointer drew it, and nothing left after the release.
+TEST(MouseTools, ABaseLineOnAnExchangedPlotKeepsItsEndsInTheCurvesUnits)
+{
+    for (bool swapped : {false, true}) {
+        Rig r;
+        r.display.gAxesSwapped = swapped;
+        r.mStatus = kToolBaseLine;
+        std::vector<std::int16_t> released;
+        r.host.lineReleased = [&released](std::int16_t mode) { released.push_back(mode); };
+        const QImage before = r.p1.image();
+        r.tools.press(kLeftButton, 0, -0.3f, 0.25f);
+        r.tools.move(kLeftButton, 0, 0.2f, -0.1f);
+
+        PlotSurface expected{200, 100};
+        expected.setScale(-0.5, 0.5, 0.5, -0.5);
+        expected.setDrawMode(DrawMode::Xor);
+        expected.setDrawStyle(PenStyle::Dot);
+        expected.line(-0.3, 0.25, 0.2, -0.1, PaletteColor(15));
+        EXPECT_EQ(r.p1.image(), expected.image()) << swapped;
+
+        r.tools.release(0.2f, -0.1f);
+        EXPECT_EQ(r.p1.image(), before) << swapped;
+        const float x1 = swapped ? 0.25f : -0.3f, y1 = swapped ? -0.3f : 0.25f;
+        const float x2 = swapped ? -0.1f : 0.2f, y2 = swapped ? 0.2f : -0.1f;
+        EXPECT_EQ(r.line.mLineX1, x1) << swapped;
+        EXPECT_EQ(r.line.mLineY1, y1) << swapped;
+        EXPECT_EQ(r.line.mLineX2, x2) << swapped;
+        EXPECT_EQ(r.line.mLineY2, y2) << swapped;
+        EXPECT_EQ(released, std::vector<std::int16_t>{kToolBaseLine}) << swapped;
+    }
+}
+
 TEST(TafelWindow, EndsStayInTheirBranchAndApart)
 {
     // Corrosion potential -0.3 V, curve from -0.6 V to 0 V.

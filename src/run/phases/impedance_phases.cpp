@@ -5,6 +5,7 @@
 #include "run/link_instrument.h"
 #include "core/number_text.h"
 #include "core/user_messages.h"
+#include "service/calibration/impedance_transfer.h"
 #include "experiment/work_curves.h"
 #include "technique/ac_frequency_grid.h"
 #include "technique/entry_check.h"
@@ -16,7 +17,6 @@ namespace kvn::run {
 
 namespace {
 
-using service::kImageSize;
 
 constexpr double kBiasCodesPerVoltAtFullMv = 10000.0 * 3200.0;
 constexpr std::int32_t kCalibrationMode = 7;
@@ -32,51 +32,9 @@ struct LadderRow {
 constexpr LadderRow kLadder[] = {{0.1f, 0x1A, 32}, {0.2f, 0x1B, 16}, {0.4f, 0x1C, 8}, {0.8f, 0x11, 4},
                                  {1.6f, 0x12, 2},  {3.2f, 0x13, 1},  {6.4f, 0x14, 0.5f}};
 
-// One EEPROM read of `bytes` data bytes into the reply buffer; false on no answer.
-bool readReply(boards::Boards& b, std::uint8_t* out, int bytes, int from = 0)
-{
-    Link& link = b.link();
-    if (!link.WaitReply() || link.state.gReplyNumber != link.state.gCmdNumber)
-        return false;
-    std::copy_n(link.state.ReplyBuffer.begin() + from, bytes, out);
-    return true;
-}
-
 QString rangeText(float amperes) { return formatPicture(amperes, QStringLiteral("0e-0")); }
 
 } // namespace
-
-bool EepromToImage(boards::Boards& b, std::int32_t version, service::ImpedanceReference& ref)
-{
-    // A read that stops part way leaves the images as they were.
-    service::EepromImage a{}, y{}, qq = ref.gEepromImageQq;
-    if (version < 5) {
-        for (int at = 0; at < kImageSize; at += 8) {
-            b.SendAReadEEPROM8(static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at & 0xFF));
-            if (!readReply(b, a.data() + at, 8))
-                return false;
-        }
-        for (int at = 192; at < kImageSize; at += 8) {
-            b.SendYReadEEPROM8(static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at & 0xFF));
-            if (!readReply(b, y.data() + at, 8))
-                return false;
-        }
-    } else {
-        b.SendAReadEEPROMN8(0, 0, 64);
-        if (!readReply(b, a.data(), kImageSize))
-            return false;
-        b.SendYReadEEPROMN8(0, 0, 64);
-        if (!readReply(b, y.data() + 192, kImageSize - 192, 192))
-            return false;
-        b.SendYReadQqEEPROMN8(0, 0, 64);
-        if (!readReply(b, qq.data(), kImageSize))
-            return false;
-    }
-    ref.gEepromImageA = a;
-    ref.gEepromImageY = y;
-    ref.gEepromImageQq = qq;
-    return service::CheckImages(ref, version);
-}
 
 ImpeAmplitudeStep impedanceAmplitudeStep(float peak)
 {
@@ -117,7 +75,7 @@ void ImpedancePhases::ReadImpedanceRefVersion()
 {
     if (mC.host.enableMainWindow)
         mC.host.enableMainWindow(false);
-    const bool read = EepromToImage(mC.boards, mIdentity.state.gInstrumentVersion, mRef);
+    const bool read = service::EepromToImage(mC.boards, mIdentity.state.gInstrumentVersion, mRef);
     if (mC.host.enableMainWindow)
         mC.host.enableMainWindow(true);
     if (!read || !service::ImageToTable(mRef)) {

@@ -18,11 +18,6 @@
 
 namespace kvn::run {
 
-// Reads the three calibration images of the instrument: 8-byte requests before version
-// letter E, 64-group requests from E on. The images change only when every read was
-// answered; then the result is CheckImages.
-bool EepromToImage(boards::Boards& boards, std::int32_t instrumentVersion, service::ImpedanceReference& ref);
-
 // The scan-range register and waveform scale of a peak excitation (V); 12.8 V at most.
 struct ImpeAmplitudeStep {
     std::uint8_t code;
