@@ -1040,6 +1040,7 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
     mAcq = a;
     mRecordsSent = 0;
     mPlayed.clear();
+    mPlayedFull = false;
     mGatherL = mGatherF = 0;
     mGatherLDual = false;
 }
@@ -1309,9 +1310,18 @@ std::size_t Instrument::recordSize() const
 
 void Instrument::notePlayed(std::int64_t conversions)
 {
+    // An endless acquisition (a sweep cycling without end) must not grow the record without
+    // bound: past the first million levels it is no longer kept.
+    constexpr std::size_t kMaxPlayed = std::size_t{1} << 20;
+    if (mPlayedFull)
+        return;
     const std::uint16_t code = presentCode();
-    if (mPlayed.empty() || mPlayed.back().code != code)
+    if (mPlayed.empty() || mPlayed.back().code != code) {
+        mPlayedFull = mPlayed.size() >= kMaxPlayed;
+        if (mPlayedFull)
+            return;
         mPlayed.push_back({code, appliedPotential(), 0});
+    }
     mPlayed.back().conversions += conversions;
 }
 

@@ -88,7 +88,7 @@ public:
     std::int64_t recordsSent() const { return mRecordsSent; }
     // What the cell was given since the last acquisition started: every level the scan DAC
     // held, in order, with how long it held it in conversions of the converter clock (a
-    // level held again at once extends it).
+    // level held again at once extends it). The first 2^20 levels are kept.
     struct PlayedLevel {
         std::uint16_t code = 0;
         double potential = 0; // V
@@ -344,6 +344,7 @@ private:
     int mWatchdogResets = 0;
     std::int64_t mRecordsSent = 0;
     std::vector<PlayedLevel> mPlayed;
+    bool mPlayedFull = false;
     void notePlayed(std::int64_t conversions);
     std::size_t mUnknown = 0;
     ConverterScript mConverterScript;

@@ -4,6 +4,7 @@
 #include "core/number_text.h"
 #include "core/user_messages.h"
 #include "dialogs/param_dialog_model.h"
+#include "dialogs/param_dialogs.h"
 #include "dialogs/steps/cell_dialog.h"
 #include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/ocp_monitor.h"
@@ -464,6 +465,12 @@ const DialogSpec& pittingDialog()
 {
     static const DialogSpec spec = makePitting();
     return spec;
+}
+
+void addCorrosionDialogs(ParamDialogRegistry& registry)
+{
+    registry.addSpec(tafelDialog());
+    registry.addSpec(pittingDialog());
 }
 
 OcpMonitor* corrosionMonitor(ParamDialogModel& dialog)

@@ -14,6 +14,7 @@ namespace kvn::dialogs {
 
 class OcpMonitor;
 class ParamDialogModel;
+class ParamDialogRegistry;
 
 inline const QString kTafelDialog = QStringLiteral("frmSetPara101塔菲尔2");
 inline const QString kPittingDialog = QStringLiteral("frmSetPara106点蚀电位");
@@ -21,6 +22,8 @@ inline const QString kAreaCalculator = QStringLiteral("frm计算面积");
 
 const DialogSpec& tafelDialog();
 const DialogSpec& pittingDialog();
+// Both, added once at start.
+void addCorrosionDialogs(ParamDialogRegistry& registry);
 
 // The monitor of a corrosion dialog's model; null when the dialog has none (no instrument).
 OcpMonitor* corrosionMonitor(ParamDialogModel& dialog);

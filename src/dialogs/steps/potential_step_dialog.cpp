@@ -8,6 +8,7 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -290,8 +291,8 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
-    registry.addSpec(tafelDialog());
-    registry.addSpec(pittingDialog());
+    addMonitoringDialogs(registry);
+    addCorrosionDialogs(registry);
 }
 
 } // namespace kvn::dialogs
