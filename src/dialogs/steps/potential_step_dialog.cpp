@@ -8,6 +8,7 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
@@ -292,6 +293,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
     addMonitoringDialogs(registry);
+    addCurrentDialogs(registry);
     addCorrosionDialogs(registry);
 }
 
