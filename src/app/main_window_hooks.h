@@ -21,6 +21,8 @@ struct MainWindowHooks {
     std::function<void()> MakeTxtPara;       // parameter panel text
     std::function<void()> Initiate;          // no technique chosen
     std::function<void()> RunExe;            // run sequencer
+    // gImpeCalVersion of the impedance reference that a calibration run packs.
+    std::function<void(std::int32_t)> setImpeCalVersion;
     // The debug log after a line was added or it was emptied (the receive monitor shows it).
     std::function<void(const QString&)> logChanged;
     // Electrode cleaning and the potentials of the potential calibration (run sequencer).
@@ -58,6 +60,8 @@ struct MainWindowHooks {
     std::function<void()> showLastCycles;
     std::function<void()> restoreCycleControls;
     std::function<void()> prepareCycleDisplay;
+    // The run start hides the potential-sweep view (frm_显示011电位扫描) without unloading it.
+    std::function<void()> hideSweepResultWindow;
     // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
     std::function<void()> menu_移动备注1_Click;
     std::function<void()> menu_移动备注2_Click;

@@ -10,10 +10,13 @@
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
+#include "dialogs/steps/area_calculator_window.h"
 #include "dialogs/steps/cell_dialog_window.h"
+#include "dialogs/steps/corrosion_dialogs.h"
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
+#include "app/memo_wiring.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
@@ -38,8 +41,11 @@
 #include "service/calibration/potential_calibration_form.h"
 #include "service/screens/potential_calibration_window.h"
 #include "service/screens/version_window.h"
+#include "service/calibration/impedance_transfer.h"
+#include "service/screens/impedance_calibration_windows.h"
 #include "service/screens/variable_dump_window.h"
 #include "service/screens/receive_monitor_window.h"
+#include "service/screens/debug_command_window.h"
 #include "platform/registry.h"
 #include "run/run_start.h"
 #include "core/user_messages.h"
@@ -157,6 +163,10 @@ struct ProgramWiring::Parts {
     }
     void wirePotentialCalibration();
     void wireVersionDialog();
+    // The impedance reference settings, its calibration dialog and the lock of its file.
+    service::LoginForm loginForm;
+    std::unique_ptr<service::ImpedanceCalibrationForms> impedanceForms;
+    void wireImpedanceCalibration();
     // Kept by no reader; the dump window shows it as zeros.
     std::array<std::int32_t, elc::kBlockHeadHeld> gManageXb{};
     // D1, made at its first use; what it shows arrives while it is hidden too.
@@ -167,6 +177,10 @@ struct ProgramWiring::Parts {
         return *receiveMonitor;
     }
     void wireReceiveMonitor();
+    // D3, made at start and kept hidden: the reply handling reads its Check_显示接收.
+    service::DebugCommandForm debugCommandForm{boards, identity.state.gSerialHigh};
+    service::DebugCommandWindow* debugCommands = nullptr;
+    void wireDebugCommands();
     // How the version dialog starts the system information tool.
     std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
@@ -227,6 +241,45 @@ void ProgramWiring::Parts::wirePotentialCalibration()
     };
 }
 
+void ProgramWiring::Parts::wireImpedanceCalibration()
+{
+    run::Experiment& e = experiment.experiment();
+    loginForm.accessCode = QSettings(settingsFilePath(), QSettings::IniFormat)
+                               .value(QStringLiteral("service/impeRefAccessCode"), service::kDefaultImpeRefAccessCode)
+                               .toString();
+    service::ImpedanceCalibrationHost h;
+    h.ReadInstrumentType = [this] { identity.ReadInstrumentType(); };
+    h.instrumentVersion = [this] { return identity.state.gInstrumentVersion; };
+    h.EepromToImage = [this, &e] {
+        return service::EepromToImage(boards, identity.state.gInstrumentVersion, e.impedanceRef);
+    };
+    h.MakeImpeRefFileName = [this]() -> std::optional<QString> {
+        if (!identity.MakeImpeRefFileName())
+            return std::nullopt;
+        return identity.state.gImpeRefFileName;
+    };
+    h.SaveConfigFile = [this] { f1.SaveConfigFile(); };
+    h.markReferenceUnread = [this] { identity.state.gImpeRefLoaded = false; };
+    h.login = [this] {
+        f1.windows.show(service::kLoginWindow, ShowMode::Modal);
+        return f1.windows.tag(service::kLoginWindow) == QStringLiteral("OK");
+    };
+    h.showCalibrationDialog = [this] {
+        f1.windows.show(service::kCalibrate131Window, ShowMode::Modal);
+        return f1.windows.tag(service::kCalibrate131Window);
+    };
+    impedanceForms = std::make_unique<service::ImpedanceCalibrationForms>(
+        service::CalibrationTargets{e.impedanceRef, gTechnicPara, setup.globals, gParaState},
+        globals.config.gImpeRefChoice, std::move(h));
+    f1.windows.add(service::kHighSetWindow, [this] { return new service::HighSetWindow(*impedanceForms); });
+    f1.windows.add(service::kCalibrate131Window, [this] { return new service::Calibrate131Window(*impedanceForms); });
+    f1.windows.add(service::kLoginWindow, [this] { return new service::LoginWindow(loginForm); });
+    // A calibration run's range set-up reads the series box.
+    setup.host.series100RTicked = [this] { return impedanceForms->Check_串入100R; };
+    // The calibration run packs its images in the format the menu asks for.
+    f1.hooks.setImpeCalVersion = [&e](std::int32_t version) { e.impedanceRef.gImpeCalVersion = version; };
+}
+
 void ProgramWiring::Parts::wireReceiveMonitor()
 {
     f1.windows.add(service::kReceiveMonitorWindow, [this] {
@@ -245,6 +298,20 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
 }
 
+void ProgramWiring::Parts::wireDebugCommands()
+{
+    f1.windows.add(service::kDebugCommandWindow, [this] {
+        debugCommands = new service::DebugCommandWindow(debugCommandForm);
+        return debugCommands;
+    });
+    f1.windows.window(service::kDebugCommandWindow);
+    link.host.replyEchoOn = [this] { return debugCommands && debugCommands->replyEchoOn(); };
+    link.host.appendReplyEcho = [this](const QString& text) {
+        if (debugCommands)
+            debugCommands->appendReplyEcho(text);
+    };
+}
+
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
                              platform::UsbDetectorLink* detector)
     : d(std::make_unique<Parts>(globals, loader, port, clock))
@@ -253,6 +320,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings);
+    registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
     p.experiment.useMemos(p.plot.inputs().memos);
@@ -308,6 +376,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         return new dialogs::CellDialogWindow(gTechnicPara, p.experiment.experiment().work.gWorkY,
                                              p.plot.inputs().results.peaks.gPeakOn);
     });
+    p.f1.windows.add(dialogs::kAreaCalculator, [] { return new dialogs::AreaCalculatorWindow(gTechnicPara); });
+    p.technique.ocpInstrument = &p.ocp;
     // The two calculators: the help viewer, and the data file's folder as the curve file's.
     auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });
@@ -316,7 +386,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     });
     p.wirePotentialCalibration();
     p.wireVersionDialog();
+    p.wireImpedanceCalibration();
     p.wireReceiveMonitor();
+    p.wireDebugCommands();
     p.f1.windows.add(service::kVariableDumpWindow, [&p] {
         ShellGlobals& g = p.f1.globals();
         return new service::VariableDumpWindow({gTechnicPara, p.experiment.experiment().work, p.files.oldFileBlocks(),
@@ -337,9 +409,14 @@ ProgramWiring::~ProgramWiring()
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;
     d->setup.host.showVadZero = nullptr;
+    d->setup.host.series100RTicked = nullptr;
+    d->f1.hooks.setImpeCalVersion = nullptr;
+    d->link.host.replyEchoOn = nullptr;
+    d->link.host.appendReplyEcho = nullptr;
     // The windows go before the objects they show.
     d->f1.windows.clear();
     d->receiveMonitor = nullptr;
+    d->debugCommands = nullptr;
 }
 
 void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
@@ -353,6 +430,7 @@ void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
 MainWindow& ProgramWiring::f1() { return d->f1; }
 Link& ProgramWiring::link() { return d->link; }
 boards::Identity& ProgramWiring::identity() { return d->identity; }
+boards::Boards& ProgramWiring::boards() { return d->boards; }
 dialogs::OcpInstrument& ProgramWiring::ocpInstrument() { return d->ocp; }
 ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
 PlotWiring& ProgramWiring::plot() { return d->plot; }

@@ -7,7 +7,9 @@
 #include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,9 @@ namespace {
 enum class Outcome {
     Runs,
     RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
+    // The run command opens its dialog, whose immediate start (the named entries typed)
+    // starts the run at the next second.
+    StartedAtOnce,
     Refused,        // the phases are not there
     NoDialog,       // a technique that starts from its parameter dialog, which is not there
     // Its parameter dialog is not there either; the start asks for it only after resetting
@@ -48,13 +53,17 @@ constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCorrosion{
+    {"Text_QuietTime", "5"}, {"Text_ScanRatio", "0.01"}, {"Text_SampleIncrement", "0.002"},
+    {"Check_AutoScale", "0"}};
+
 // One row per offered code. A technique whose run the program gains moves to Runs.
 const TechniqueRow kRows[] = {
     // Short runs keep the table fast: 1 V/s in 10 mV steps, no quiet time.
     {11, Outcome::Runs, true, {{1, "0"}, {4, "1"}, {5, "0.01"}}},
     {12, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "1"}, {5, "0.01"}}},
     {13, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {15, Outcome::NoDialogAfterReset},
+    {15, Outcome::Runs, true, {{1, "0"}, {4, "0.1"}, {5, "0.01"}}},
     // Staircase, square wave and pulse: 20 mV steps, no quiet time.
     {21, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {5, "0.02"}}},
     {22, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "0.02"}, {5, "0.02"}}},
@@ -76,7 +85,7 @@ const TechniqueRow kRows[] = {
     {62, Outcome::Runs, true, {}, {{"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
     {63, Outcome::Runs, true, {}, kShortStripping},
     {64, Outcome::Runs, true, {}, kShortStripping},
-    {66, Outcome::NoDialogAfterReset},
+    {66, Outcome::Runs, true, {}, {{"Check_Quiet", "0"}, {"Text_PeriodP", "0.01"}, {"Text_Step1Eeee", "0.3"}, {"Text_Step1Time", "1"}}},
     // Pulsed detection: a few short cycles, no quiet time.
     {71, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "3"}, {"Text_T1", "0.2"}, {"Text_T2", "0.1"},
                                    {"Text_T3", "0.1"}}},
@@ -87,16 +96,16 @@ const TechniqueRow kRows[] = {
                                    {"Text_E3F", "0.3"}}},
     {77, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "2"}, {"Text_T1", "0.02"}, {"Text_T2", "0.03"},
                                    {"Text_T3", "0.03"}, {"Text_T4", "0.02"}, {"Text_T5", "0.03"}, {"Text_T6", "0.03"}}},
-    {81, Outcome::NoDialogAfterReset},
+    {81, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "0.00001"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
     {82, Outcome::NoDialogAfterReset},
-    {83, Outcome::NoDialogAfterReset},
+    {83, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "0.00001"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.01"}}},
     {84, Outcome::NoDialogAfterReset},
-    {85, Outcome::NoDialogAfterReset},
-    {86, Outcome::NoDialogAfterReset},
-    {91, Outcome::NoDialogAfterReset},
-    {92, Outcome::NoDialogAfterReset},
-    {101, Outcome::NoDialog},
-    {106, Outcome::NoDialog},
+    {85, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+    {86, Outcome::Runs, true, {}, {{"Text_Left(0)", "0.1"}, {"Text_Left(2)", "1"}, {"Text_Left(3)", "0.00001"}, {"Check_人工输入时长", "1"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.1"}}},
+    {91, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+    {92, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
+    {101, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
+    {106, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
     // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
     {111, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {112, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
@@ -120,12 +129,12 @@ const TechniqueRow kRows[] = {
     {172, Outcome::NoDialogAfterReset},
     {181, Outcome::Refused},
     {200, Outcome::Runs},
-    {206, Outcome::NoDialogAfterReset},
-    {207, Outcome::NoDialogAfterReset},
-    {211, Outcome::NoDialogAfterReset},
-    {212, Outcome::NoDialogAfterReset},
-    {220, Outcome::NoDialogAfterReset},
-    {221, Outcome::NoDialogAfterReset},
+    {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+    {207, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
+    {211, Outcome::Runs, true, {}, {{"Text_PeriodP", "0.01"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {212, Outcome::Runs, true, {}, {{"Text_PeriodP", "0.01"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+    {220, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+    {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
     {271, Outcome::NoDialogAfterReset},
@@ -224,12 +233,39 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
-    if (row.outcome == Outcome::RunsFromDialog)
+    if (row.outcome == Outcome::RunsFromDialog) {
         p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 1500);
-    else
+    } else if (row.outcome == Outcome::StartedAtOnce) {
+        // The cell dialog as it stands, then the technique's dialog started at once.
+        QTimer watch;
+        QPointer<QWidget> last;
+        QObject::connect(&watch, &QTimer::timeout, &p.w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last)
+                return;
+            last = modal;
+            if (modal->objectName() == QStringLiteral("frmSetPara000电解池")) {
+                click(*modal, "Cmd_Enter");
+                return;
+            }
+            watch.stop();
+            ProgramRig::typeInto(*modal, row.named);
+            if (auto* range = modal->findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+                range->setEditText(QStringLiteral("1e-03"));
+            ProgramRig::typeInto(*modal, {{"Check_MeasureOpenE", "1"}});
+            click(*modal, "Command_AtOnce");
+            EXPECT_FALSE(modal->isVisible()) << p.lastMessage();
+        });
+        watch.start(0);
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        watch.stop();
+        EXPECT_TRUE(p.clock.advanceUntil([&p] { return p.w.pub.run.f_Running; }, 5000)) << p.lastMessage();
+    } else {
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    }
 
-    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog &&
+        row.outcome != Outcome::StartedAtOnce) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset

@@ -1,11 +1,15 @@
 #include "dialogs/steps/potential_step_dialog.h"
 
+#include "dialogs/steps/corrosion_dialogs.h"
+
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/detection_dialogs.h"
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/current_dialogs.h"
+#include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -288,6 +292,9 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
+    addMonitoringDialogs(registry);
+    addCurrentDialogs(registry);
+    addCorrosionDialogs(registry);
 }
 
 } // namespace kvn::dialogs
