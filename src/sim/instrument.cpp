@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <numbers>
 
 namespace kvn::sim {
 
@@ -58,7 +60,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // Y board
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
     {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::setSegments},
-    {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::nothing},
+    {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::setDeBias},
     {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
     {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
     {"yStep", kSilent, &I::setStaircase}, {"ySetJ", kSilent, &I::setBias},
@@ -164,9 +166,9 @@ void putGainRecord(std::vector<std::uint8_t>& img, std::size_t a, double factor)
 
 // Impedance reference images: point records of a modulus word and a phase word, each
 // value v stored as round(v / 2 x 32768) + 32768.
-void putPoints(std::vector<std::uint8_t>& img, std::size_t a, std::size_t records, double modulus)
+void putPoints(std::vector<std::uint8_t>& img, std::size_t a, std::size_t records, double modulus, double scale = 2)
 {
-    const auto word = [](double v) { return static_cast<unsigned>(std::lround(v / 2 * 32768) + 32768); };
+    const auto word = [scale](double v) { return static_cast<unsigned>(std::lround(v / scale * 32768) + 32768); };
     for (std::size_t k = 0; k < records; ++k, a += 4) {
         const unsigned m = word(modulus), ph = word(0.0);
         img[a] = byteOf(m >> 8);
@@ -222,6 +224,8 @@ Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
       mByNumber(behavioursByNumber()), mRng(config.seed)
 {
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
+    mDeBiasCode = static_cast<std::uint16_t>(32768 - mConfig.zeroDeBias);
+    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
     writeImages();
 }
 
@@ -231,6 +235,7 @@ void Instrument::setCell(std::unique_ptr<Cell> cell)
 {
     if (cell)
         mCell = std::move(cell);
+    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
 }
 
 void Instrument::writeImages()
@@ -259,12 +264,17 @@ void Instrument::writeImages()
     // factor 0.5 of the 1000 Ohm table, the others relative to it at 1, phases 0.
     std::fill(mEepromA.begin(), mEepromA.begin() + 512, 0);
     mEepromA[0] = 0x80 | 0x08 | 0x04 | 0x02 | 0x20 | 0x10;
-    mEepromA[3] = 3;
+    mEepromA[3] = static_cast<std::uint8_t>(c.impedanceImageFormat);
     mEepromA[5] = 100;
     mEepromA[6] = 20;
     mEepromA[7] = 5;
-    putPoints(mEepromA, 16, 72 + 12 + 4, 0.5); // bands 7-9, band 10 even, band 11 0-6 even
-    putPoints(mEepromA, 384, 12 + 12 + 4, 1.0);
+    if (c.impedanceImageFormat == 1) {
+        // The older layout: the 1000 ohm pair further up, its modulus at full scale.
+        putPoints(mEepromA, 64, 72 + 12 + 4, 0.5, 1);
+    } else {
+        putPoints(mEepromA, 16, 72 + 12 + 4, 0.5); // bands 7-9, band 10 even, band 11 0-6 even
+        putPoints(mEepromA, 384, 12 + 12 + 4, 1.0);
+    }
     std::fill(mEepromY.begin() + 192, mEepromY.begin() + 512, 0);
     putPoints(mEepromY, 256, 28, 1.0); // 20 Ohm
     putPoints(mEepromY, 384, 28, 1.0); // 5 Ohm
@@ -284,6 +294,8 @@ void Instrument::writeImages()
     mEepromA[10] = m;
     mEepromA[11] = l;
     putCheck(mEepromA, 0, 511);
+    if (c.impedanceCheckFault)
+        mEepromA[511] = byteOf(mEepromA[511] + 1);
 }
 
 std::vector<std::uint8_t>& Instrument::image(Board b)
@@ -493,6 +505,8 @@ std::uint16_t Instrument::presentCode() const
         const std::size_t a = static_cast<std::size_t>(mAcq.point) * t + table;
         return mRam[std::min(a, mRam.size() - 1)];
     }
+    if (mAcq.active && mAcq.impedance)
+        return mRam[std::min(wavePoint().index, mRam.size() - 1)];
     if (mAcq.active && mAcq.sweep)
         return sweepCode();
     if (mAcq.active && mAcq.steps && mAcq.step < mSteps.size())
@@ -537,6 +551,11 @@ Instrument::Control Instrument::control() const
     return Control::Potentiostatic;
 }
 
+bool Instrument::largeCurrentPath() const
+{
+    return mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
+}
+
 double Instrument::currentRange() const
 {
     // Gain step from register 4 or 5, whichever came last; they are sent in step.
@@ -547,8 +566,7 @@ double Instrument::currentRange() const
     else if (r5 >= 128 && r5 <= 133)
         step = r5 - 128;
     const double factor = step == 0 ? 0.5 : step == 2 ? 2.0 : step == 5 ? 5.0 : 1.0;
-    const bool large = mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
-    if (large) {
+    if (largeCurrentPath()) {
         switch (mReg[8]) {
         case 180: return 2.0;
         case 179: return 1.0;
@@ -612,7 +630,7 @@ std::uint16_t Instrument::currentWord(double current, bool fast)
         rangeGain = mConfig.gainRange2A;
     // Anodic current drives the converter below mid-scale; the host's calibration
     // (software gain, range coefficient) undoes the converter's own gain error.
-    const double counts = -current / (range / decade) * 32000.0 * rangeGain / softGain;
+    const double counts = -(current - deBiasCurrent()) / (range / decade) * 32000.0 * rangeGain / softGain;
     return noisy(32768.0 + mConfig.adcOffset + counts);
 }
 
@@ -624,7 +642,24 @@ std::uint16_t Instrument::potentialWord(double e, double gain)
 Instrument::Reading Instrument::measure(double dt)
 {
     Reading r;
-    switch (control()) {
+    const Control how = control();
+    if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance && mImpedanceCell) {
+        // The steady-state response to the played period at the frequency it is played: a
+        // direct current at the table's centre and the alternating one from Z(jw).
+        const WavePoint w = wavePoint();
+        const double perUnit = 32000000.0 / scanRangeMv();
+        const double centre = codeValue(32768, perUnit) + biasPotential();
+        const double amplitude = (static_cast<double>(mRam[std::min<std::size_t>(mPtThird, mRam.size() - 1)]) - 32768.0) / perUnit;
+        const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
+        const std::complex<double> v = std::polar(amplitude, w.theta);
+        r.potential = codeValue(presentCode(), perUnit) + biasPotential();
+        // From version C on, the large-current path measures through its own 5 ohm.
+        const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
+        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega) + path)).real();
+        mLastReading = r;
+        return r;
+    }
+    switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
         r.current = mCell->measurePotentiostatic(r.potential, dt);
@@ -980,7 +1015,11 @@ void Instrument::stepStaircase()
     mBiasCode16 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(code, 0, 0xFFFF));
 }
 
-void Instrument::gatherF(const CommandFrame& f, Bytes&) { mGatherF = f.triple(2); }
+void Instrument::gatherF(const CommandFrame& f, Bytes&)
+{
+    mGatherF = f.triple(2);
+    mGatherHalf = f.at(6) == 1;
+}
 
 void Instrument::gatherB(const CommandFrame& f, Bytes&) { mGatherB = f.at(0); }
 
@@ -1025,7 +1064,11 @@ void Instrument::startWave(const CommandFrame&, Bytes&)
 {
     // The AC waveforms play the half period in memory forth and back (a whole cosine)
     // for as many points as were gathered; their own count is a time, not points.
+    const bool half = mGatherHalf;
     startAcquisition(std::max(mGatherL, mGatherF), true);
+    mAcq.impedance = true;
+    mAcq.halfSum = half;
+    mGatherHalf = false;
 }
 
 void Instrument::setBias(const CommandFrame& f, Bytes&)
@@ -1048,6 +1091,37 @@ double Instrument::biasPotential() const
         range = 12800;
     const double zero = 32768.0 - mConfig.zeroBias;
     return (zero - mBiasCode16) * range / 32000000.0;
+}
+
+void Instrument::setDeBias(const CommandFrame& f, Bytes&) { mDeBiasCode = static_cast<std::uint16_t>(f.word(0)); }
+
+double Instrument::deBiasCurrent() const
+{
+    // 5 mA / 32768 a code from the de-bias zero; a code below the zero takes current off
+    // the way the program's tracking lowers it for a positive direct current.
+    const double zero = 32768.0 - mConfig.zeroDeBias;
+    return (mDeBiasCode - zero) * 0.005 / 32768.0;
+}
+
+Instrument::WavePoint Instrument::wavePoint() const
+{
+    WavePoint w;
+    const auto low = static_cast<std::int64_t>(mPtThird);
+    const auto top = static_cast<std::int64_t>(std::max(mPtThird, mPtSecond));
+    const std::int64_t half = top - low;
+    w.index = static_cast<std::size_t>(std::clamp(mSweepIndex, 0, 65536));
+    if (half <= 0)
+        return w;
+    // Forth from the low end is the first half of the period, back the second.
+    const std::int64_t n = 2 * half;
+    const std::int64_t q = mSweepIndex - low;
+    std::int64_t pos = (mSweepDir > 0 ? q : n - q) - 1;
+    pos = ((pos % n) + n) % n;
+    w.ok = true;
+    w.n = n;
+    w.theta = 2 * std::numbers::pi * static_cast<double>(pos) / static_cast<double>(n);
+    w.index = static_cast<std::size_t>(pos <= half ? low + pos : low + n - pos);
+    return w;
 }
 
 void Instrument::feedWatchdog(const CommandFrame& f, Bytes&)
@@ -1275,12 +1349,16 @@ void Instrument::emitRecord(Bytes& out)
     const double dt = 1.0 / recordRate();
     notePlayed(1);
     const int pre = preSamples();
+    // An impedance gather may sum only the first half of the record's conversions.
+    const int summed = mAcq.halfSum ? std::max(1, pre / 2) : pre;
     // Pre-samples are conversions spread over the record's interval: the cell runs on
     // between them, so a fast transient is averaged as the converter sees it.
     auto sumOf = [&](auto word, int shift) {
         std::uint32_t s = 0;
-        for (int k = 0; k < pre; ++k)
+        for (int k = 0; k < summed; ++k)
             s += static_cast<std::uint32_t>(word(measure(dt / pre)) >> shift);
+        if (summed < pre)
+            measure(dt * (pre - summed) / pre);
         return s & 0xFFFFF;
     };
     auto channel = [this](const Reading& r) { return channelWord(r); };

@@ -57,6 +57,10 @@ struct InstrumentConfig {
     int adcOffset = 5;    // main converter offset in counts, found by the host's zero reading
     int adcOffset2 = -3;  // second-channel converter offset
     double noiseCounts = 0.0; // rms noise of every converter word
+    // The factory impedance reference images: format 3 (all six references) or the older
+    // format 1 (the 1000 ohm pair only), and an A image whose check byte is wrong.
+    int impedanceImageFormat = 3;
+    bool impedanceCheckFault = false;
     std::uint32_t seed = 7720;
 };
 
@@ -111,6 +115,8 @@ public:
     // The potential the scan DAC puts on the cell now (V), and what the cell does.
     double appliedPotential() const;
     double currentRange() const;
+    // The current path of the large ranges (register 6 or the input switch says so).
+    bool largeCurrentPath() const;
     enum class Control { Open, Potentiostatic, Galvanostatic };
     Control control() const;
     // The current the DAC code asks for while the board forces a current (A).
@@ -165,7 +171,20 @@ private:
         int pointDir = 1;           // the pulse point walks back after a turn
         bool limitWords = false; // limits compare words, not sums
         bool acStair = false;    // the bias DAC steps the AC staircase (yStep)
+        bool impedance = false;  // an impedance block: the played period, read one point late
+        bool halfSum = false;    // the gather asked for half the conversions a record
     };
+    // Where the converter stands in the played period: one point behind the DAC, since a
+    // conversion completes as the DAC moves on.
+    struct WavePoint {
+        bool ok = false;
+        double theta = 0; // rad, 0 at the low end of the table
+        std::int64_t n = 0; // points of the period
+        std::size_t index = 0;
+    };
+    WavePoint wavePoint() const;
+    // The current the de-bias DAC takes off before the converter (A).
+    double deBiasCurrent() const;
     // The AC staircase of yStep: the bias code starts at `start` and moves by `step` a point
     // (down for a rising potential), a point lasting `waves` periods of the played table;
     // with more than one segment it turns back every `perSegment` steps.
@@ -265,6 +284,7 @@ private:
     void setLimits(const CommandFrame& f, Bytes& out);
     void checkLimits(std::uint32_t sum);
     void setBias(const CommandFrame& f, Bytes& out);
+    void setDeBias(const CommandFrame& f, Bytes& out);
     void feedWatchdog(const CommandFrame& f, Bytes& out);
     void startSteps(const CommandFrame& f, Bytes& out);
     void setTimers(const CommandFrame& f, Bytes& out);
@@ -274,6 +294,7 @@ private:
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
+    ImpedanceCell* mImpedanceCell = nullptr; // mCell when it is one
     // The command table by command number: the same for every instrument, made once.
     const std::unordered_map<std::int32_t, const Behaviour*>& mByNumber;
     std::map<std::string, Bytes, std::less<>> mLast;
@@ -332,6 +353,8 @@ private:
     std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
     std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2
     std::uint16_t mBiasCode16 = 32768; // bias DAC code; starts at its zero code
+    std::uint16_t mDeBiasCode = 32768; // de-bias DAC code; starts at its zero code
+    bool mGatherHalf = false;          // fGather's extra byte
     std::uint8_t mBiasRelay = 0;
     double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off
     int mWatchdogResets = 0;
