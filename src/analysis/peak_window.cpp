@@ -206,8 +206,10 @@ void PeakWindow::methodClicked(const QString& text)
 
 void PeakWindow::entryClicked(int k)
 {
-    if (s.mStatus == 0 || k < 1 || k > kPeakEntries)
+    if (s.mStatus == 0 || k < 1 || k > kPeakEntries) {
+        changed(); // the button the user pressed shows the selection that stands
         return;
+    }
     selectedEntry = k;
     s.mPj = static_cast<std::int16_t>(k);
     s.mStatus = s.results.peaks.gPeakTop[at(k)] != 0 ? 2 : 1;

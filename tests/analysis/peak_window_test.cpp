@@ -228,6 +228,28 @@ TEST(PeakWindow, ClosingPutsTheMainWindowBack)
     EXPECT_EQ(r.released, 1);
 }
 
+// Before any run: no sample at all. Every button does nothing harmful.
+TEST(PeakWindow, AnEmptyCurveMeasuresNothing)
+{
+    Rig r(13, 50, 0);
+    r.para.plptwork = 0;
+    ReDimCurveArrays(r.work, 0);
+    r.w.load();
+    EXPECT_EQ(r.cycles, 1);
+    r.w.autoMeasureClicked();
+    EXPECT_EQ(r.para.NumResult, 0);
+    EXPECT_EQ(r.mStatus, 1);
+    r.w.onlyCycleClicked(true);
+    r.w.Cmd_删除未显圈_Click();
+    EXPECT_EQ(r.para.plptwork, 0);
+    r.w.modeClicked(1);
+    EXPECT_TRUE(r.messages.sawText(kCycleTooShort));
+    EXPECT_EQ(r.areaMode, 0);
+    r.w.timeAxisClicked(1);
+    EXPECT_TRUE(r.timeAxis);
+    EXPECT_EQ(r.work.gWorkX.size(), 10u); // the arrays of an empty curve
+}
+
 TEST(Capacitance, ARectangularVoltammogramGivesItsCurrentByBothMethods)
 {
     const std::int32_t n = 100;

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
+#include "dialogs/steps/detection_dialogs.h"
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
@@ -283,6 +284,10 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(electrolysisDialog());
     registry.addSpec(strippingDialog());
     registry.addSpec(impedanceSpectrumDialog());
+    registry.addSpec(diffPulseDialog());
+    registry.addSpec(doubleDiffPulseDialog());
+    registry.addSpec(triplePulseDialog());
+    registry.addSpec(integralPulseDialog());
 }
 
 } // namespace kvn::dialogs
