@@ -6,6 +6,8 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/current_dialogs.h"
+#include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -288,6 +290,8 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
+    addMonitoringDialogs(registry);
+    addCurrentDialogs(registry);
 }
 
 } // namespace kvn::dialogs
