@@ -128,10 +128,10 @@ const TechniqueRow kRows[] = {
     {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::NoDialogAfterReset},
-    {271, Outcome::NoDialogAfterReset},
-    {272, Outcome::NoDialogAfterReset},
-    {273, Outcome::NoDialogAfterReset},
-    {274, Outcome::NoDialogAfterReset},
+    {271, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {272, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {274, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
 };
 
 constexpr int kNewestVersion = 10;
