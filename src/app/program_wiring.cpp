@@ -14,6 +14,7 @@
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
+#include "app/memo_wiring.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
@@ -253,6 +254,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings);
+    registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
     p.experiment.useMemos(p.plot.inputs().memos);
