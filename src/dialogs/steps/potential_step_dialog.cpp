@@ -1,5 +1,7 @@
 #include "dialogs/steps/potential_step_dialog.h"
 
+#include "dialogs/steps/corrosion_dialogs.h"
+
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/detection_dialogs.h"
@@ -294,6 +296,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
     addResistanceDialogs(registry);
+    addCorrosionDialogs(registry);
 }
 
 } // namespace kvn::dialogs
