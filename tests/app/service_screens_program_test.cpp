@@ -5,6 +5,7 @@
 #include "link/serial_transport.h"
 #include "platform/registry.h"
 #include "service/screens/debug_commands.h"
+#include "service/screens/factory_inspection.h"
 #include "program_rig.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace kvn::app::test {
@@ -321,6 +323,61 @@ TEST_F(DebugCommands, ReadsEchoRepliesOnlyWhileTickedAndRefuseBadEntries)
         EXPECT_EQ(p.messages.shown.back().text, c.message);
         typeText(*d3, c.box, QString::fromUtf8(c.box == std::string_view("Text_写数据") ? "01 23 CD EF" : "0C"));
     }
+}
+
+// 出厂检验 over a stream started by the sampling control, as the board test screen starts
+// one: means of 50 readings while it runs, and after 停止 the link answers again.
+TEST(ProgramFactoryInspection, ShowsMeansWhileStreamingAndStopFreesTheLink)
+{
+    ProgramRig p;
+    // A run before sets the converter's oversampling on both sides, as the board test
+    // screen's sampling set-up does; the readings are decoded with the range table the
+    // run left.
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    p.withModal(QStringLiteral("menu_QC"), [&](QWidget& fqc) {
+        EXPECT_EQ(fqc.objectName(), QStringLiteral("FQC"));
+        EXPECT_EQ(fqc.windowTitle(), QStringLiteral("QC_出厂检验"));
+        auto* frameE = fqc.findChild<QGroupBox*>(QStringLiteral("Frame_E"));
+        auto* frameI = fqc.findChild<QGroupBox*>(QStringLiteral("Frame_I"));
+        auto* ad = fqc.findChild<QLineEdit*>(QStringLiteral("Text_Ad"));
+        ASSERT_TRUE(frameE && frameI && ad);
+        EXPECT_TRUE(frameE->isEnabled());
+        EXPECT_FALSE(frameI->isEnabled());
+        std::vector<double> means;
+        auto& hook = p.exp().acquireHost.showInspectionMean;
+        hook = [&means, show = hook](double m) {
+            means.push_back(m);
+            show(m);
+        };
+        ASSERT_TRUE(p.link.SendSampleRun(1, 100));
+        click(fqc, "Cmd_ERun");
+        EXPECT_TRUE(p.w.pub.run.f_Running);
+        p.clock.advance(5000);
+        ASSERT_EQ(means.size(), 2u);
+        EXPECT_EQ(ad->text(), formatPicture(means.back(), QStringLiteral("#####.000")));
+
+        const std::size_t shown = p.messages.shown.size();
+        click(fqc, "Cmd_ERun");
+        ASSERT_EQ(p.messages.shown.size(), shown + 1);
+        EXPECT_EQ(p.messages.shown.back().text, service::kInspectionRefused);
+
+        click(fqc, "Cmd_EStop");
+        EXPECT_FALSE(p.w.pub.run.f_Running);
+        EXPECT_EQ(p.w.pub.run.mRTScanStatus, ScanIdle);
+        // The main window's next one-second tick turns the instrument's watchdog off for
+        // the ended run; the query comes after it, as a user's does.
+        p.clock.advance(1000);
+        EXPECT_TRUE(p.program.identity().ReadSerialNumber()) << p.lastMessage();
+        click(fqc, "Cmd_Exit");
+    });
+    // The version dialog still reads the instrument.
+    p.withModal(QStringLiteral("menu_Ver"), [&](QWidget& fv) {
+        click(fv, "GetType");
+        EXPECT_EQ(labelText(fv, "Label_INstrumentSerialNum"), QStringLiteral("仪器序列号：2026123107"));
+        click(fv, "cmdOK");
+    });
 }
 
 } // namespace
