@@ -334,6 +334,9 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     };
     link.host.appendRxHex = [this](const QString& hex) { monitor().appendReceived(hex); };
     setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
+    experiment.experiment().acquireHost.showPulseCurrents = [this](const QString& front, const QString& back) {
+        monitor().showPulseCurrents(front, back);
+    };
 }
 
 void ProgramWiring::Parts::wireDebugCommands()
@@ -461,6 +464,7 @@ ProgramWiring::~ProgramWiring()
     d->link.host.replyEchoOn = nullptr;
     d->link.host.appendReplyEcho = nullptr;
     d->experiment.experiment().acquireHost.showInspectionMean = nullptr;
+    d->experiment.experiment().acquireHost.showPulseCurrents = nullptr;
     // The windows go before the objects they show.
     d->f1.windows.clear();
     d->receiveMonitor = nullptr;

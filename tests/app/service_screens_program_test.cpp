@@ -178,6 +178,31 @@ TEST(ProgramVariableDump, ShowsTheRunsValuesAfterACyclicVoltammogram)
     EXPECT_TRUE(plainText(*d2, "Text1").startsWith(QStringLiteral("UBound(gWorkYY, 2) =")));
 }
 
+// A square-wave run shows the front and back currents of its pulse periods, the last
+// period's at the end.
+TEST(ProgramReceiveMonitor, ShowsThePulseCurrentsOfASquareWaveRun)
+{
+    ProgramRig p;
+    p.w.runMenuCommand(QStringLiteral("menu_DisplayReceiveData"));
+    QWidget* d1 = windowOf(p, QStringLiteral("D1"));
+    ASSERT_NE(d1, nullptr);
+    p.chooseTechnique(31);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{1, "1"}, {4, "0.01"}, {6, "20"}});
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    const std::int32_t n = gTechnicPara.plptwork;
+    ASSERT_GT(n, 0);
+    const auto& w = p.exp().work;
+    EXPECT_EQ(lineEditText(*d1, QStringLiteral("Text_A1")), plainNumberText(w.gWorkY3[std::size_t(n - 1)]));
+    double back = 0;
+    ASSERT_TRUE(isNumericText(lineEditText(*d1, QStringLiteral("Text_A2")), &back));
+    EXPECT_NEAR(back - w.gWorkY3[std::size_t(n - 1)], w.gWorkY[std::size_t(n - 1)], 1e-6 * std::fabs(back) + 1e-12);
+}
+
 TEST(ProgramReceiveMonitor, FollowsTheLogAndTheReceivedBytesAndHides)
 {
     ProgramRig p;
