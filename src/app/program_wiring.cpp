@@ -24,6 +24,7 @@
 #include "app/shell_instrument.h"
 #include "app/tafel_wiring.h"
 #include "app/technique_wiring.h"
+#include "app/test_panel_wiring.h"
 #include "app/view_wiring.h"
 #include "core/paths.h"
 #include "experiment/file_paths.h"
@@ -130,6 +131,7 @@ struct ProgramWiring::Parts {
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
+    std::unique_ptr<TestPanelWiring> testPanel;
     // The potential calibration in force: its dialog and file, the pitting-potential run's
     // set-up and that technique's data files read and write it.
     service::PotentialCalibration potentialCalibration;
@@ -317,6 +319,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.wirePotentialCalibration();
     p.wireVersionDialog();
     p.wireReceiveMonitor();
+    p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.windows.add(service::kVariableDumpWindow, [&p] {
         ShellGlobals& g = p.f1.globals();
         return new service::VariableDumpWindow({gTechnicPara, p.experiment.experiment().work, p.files.oldFileBlocks(),
