@@ -36,6 +36,18 @@ struct AcquireHost {
     // takes them as its solution-resistance test when one is pending.
     std::function<void(std::span<const float> currents)> irTestCurrents;
 
+    // Technique 161: cycle k begins at sample p (gCycleStart(k) = p, mPt当前循环 = k); the
+    // cycle window's text boxes Text_循环数量 and Text_起始循环; the end of the run's data
+    // (Cmd_最初循环, Cmd_最后循环 shown, Label_起始循环, Text_起始循环 enabled) and a click of
+    // Cmd_最后循环; MakeTxtPara of F1.
+    std::function<void(std::int32_t cycle, std::int32_t sample)> cycleStarted;
+    std::function<void(std::int32_t count, std::int32_t first)> showCycleTexts;
+    std::function<void()> restoreCycleControls;
+    std::function<void()> showLastCycles;
+    std::function<void()> MakeTxtPara;
+    // Technique 211/212: the de-bias DAC code (yDeBiasOut), no reply awaited.
+    std::function<void(std::int32_t code)> SendYDeBiasOut;
+
     // Raw trace on picture P2 of F3 ("采样时间波形"), in P2's default scale.
     std::function<void()> traceClear;
     std::function<void(double x0, double y0, double x1, double y1, int qbColor)> traceLine;

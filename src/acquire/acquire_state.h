@@ -115,6 +115,35 @@ struct AcquireState : RingState {
     // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
     bool mStepDone = false, mStepStop = false;
 
+    // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
+    // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
+    // cycles the run is to make (gSetCycles) and those the progress counts against.
+    std::int32_t mChargePhase = -1;
+    std::int32_t mPt当前循环 = 0, mPt起始循环 = 0, m显示循环数 = 2;
+    std::int32_t gSetCycles = 0, mPlannedCycles = 0;
+    bool mCycleDone = false;
+
+    // Data mode 211: the sums of one group of current and potential readings and the
+    // de-bias servo that nulls the coupling current's offset once a second.
+    float mPotSum = 0, mCurSum = 0;
+    bool mGalvanicDone = false;
+    bool mDeBiasOn = false, mDeBiasActive = false;
+    std::int32_t mDeBiasEvery = 1; // samples between two steps of the servo
+    std::int32_t mDeBiasZero = 32768; // DeBiasDacZero
+    std::int32_t mDeBiasCode = 32768;
+    std::array<float, 10> mDeBiasMeans{};
+    std::int32_t mDeBiasMeanPos = 0;
+    double mDeBiasIntegral = 0; // S
+    std::array<std::int32_t, 20> mDeBiasCodes{};
+    std::int32_t mDeBiasCodePos = 0;
+
+    // Data mode 271: the warm-up readings still to skip, the readings of the half (quarter)
+    // period so far, the half or quarter, its sums, the reference period of the plain run.
+    std::int32_t mWarmupLeft = 0, mReadingsSeen = 0, mSubCount = 0, mPartIndex = 0;
+    std::array<float, 4> mPartSum{};
+    float mRefA = 0, mRefB = 0;
+    bool mResistDone = false;
+
     // Technique 261: one modulation period of group averages.
     std::vector<float> mModBuf;
     std::int32_t mModPos = 0;

@@ -1,6 +1,7 @@
 #include "acquire/handler_registry.h"
 
 #include "acquire/ac_handlers.h"
+#include "acquire/current_handlers.h"
 #include "acquire/detection_handlers.h"
 #include "acquire/impedance_collector.h"
 #include "acquire/pulse_handlers.h"
@@ -23,6 +24,11 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples34, &TakeSamples34},
     {SampleHandler::TakeSamples35, &TakeSamples35},
     {SampleHandler::TakeSamples51, &TakeSamples51},
+    {SampleHandler::TakeSamples52, &TakeSamples52},
+    {SampleHandler::TakeSamples211, &TakeSamples211},
+    {SampleHandler::TakeSamples271, &TakeSamples271},
+    {SampleHandler::TakeSamples271Drift, &TakeSamples271Drift},
+    {SampleHandler::TakeSamples271Wave, &TakeSamples271Wave},
     {SampleHandler::TakeSamples54, &TakeSamples54},
     {SampleHandler::TakeSamples55, &TakeSamples55},
     {SampleHandler::TakeSamples177, &TakeSamples177},

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDateTime>
+#include <QLineEdit>
 
 #include <optional>
 
@@ -423,6 +424,19 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     };
     d->exp.host.clearIrCompensation = [&s] { s.FIR.setCompensation(false); };
     d->exp.acquireHost.irTestCurrents = [&s](std::span<const float> currents) { s.FIR.takeTestResult(currents); };
+    // The cycling run counts its cycles into the main window's cycle table and boxes.
+    d->exp.acquireHost.cycleStarted = [&f1](std::int32_t cycle, std::int32_t sample) {
+        auto& starts = f1.pub.cycles.gCycleStart;
+        if (sample >= 0 && cycle >= 0 && static_cast<std::size_t>(cycle) < starts.size())
+            starts[static_cast<std::size_t>(cycle)] = sample;
+        f1.pub.mPt当前循环 = cycle;
+    };
+    d->exp.acquireHost.showCycleTexts = [&f1](std::int32_t count, std::int32_t first) {
+        if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_循环数量"))))
+            box->setText(QString::number(count));
+        if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_起始循环"))))
+            box->setText(QString::number(first));
+    };
     d->ui.highFrequency = [&s] { return s.FG.options.Check_抗高频干扰; };
     d->startUi.anodic = [&s] { return s.FG.options.Option_阳正(); };
     d->startUi.microAmpOff = [&s] { s.FG.setMicroAmp(false); };

@@ -259,6 +259,8 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
         o.autoRange = read.autoRange;
         o.endlessCycle = read.endlessCycling;
         o.coulometryQuiet = read.coulometryQuiet;
+        o.autoDeBias = read.autoDeBias;
+        o.fastMonitor = read.fastMonitor;
     };
 }
 

@@ -419,6 +419,14 @@ void ParamDialogModel::setColor(const QString& name, std::uint32_t rgb)
     }
 }
 
+void ParamDialogModel::setPicture(const QString& name, PictureScale scale, std::vector<PictureLine> lines)
+{
+    ControlState& c = state(name);
+    c.scale = scale;
+    c.lines = std::move(lines);
+    changed();
+}
+
 void ParamDialogModel::click(const QString& name)
 {
     auto it = mClicks.find(name);

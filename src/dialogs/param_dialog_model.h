@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kvn {
 struct RunState;
@@ -51,6 +52,16 @@ inline const QString kManualFilterDialog = QStringLiteral("frmSetPara000滤波�
 
 inline const QString kHasE2Module = QStringLiteral("本仪器有E2模块");
 
+// A line drawn on a picture box, in the box's user scale; rgb 0xRRGGBB.
+struct PictureLine {
+    float x0, y0, x1, y1;
+    std::uint32_t rgb;
+};
+// The user scale of a picture box: the coordinates of its left, top, right and bottom edges.
+struct PictureScale {
+    float left = 0, top = 0, right = 1, bottom = 1;
+};
+
 // The state of one control. Labels and buttons use `text` for their caption.
 struct ControlState {
     QString text;
@@ -59,6 +70,9 @@ struct ControlState {
     bool visible = true;
     std::uint32_t color = 0;
     QStringList items; // combo boxes
+    // Picture boxes: the scale and what is drawn on the white ground.
+    PictureScale scale;
+    std::vector<PictureLine> lines;
 };
 
 // The open-circuit read-out of the one-second monitor (gOcpDisplayForm) writes a dialog through
@@ -106,6 +120,8 @@ public:
     void setEnabled(const QString& name, bool on);
     void setVisible(const QString& name, bool on);
     void setColor(const QString& name, std::uint32_t rgb);
+    // A picture box's scale and drawing, replacing what it showed.
+    void setPicture(const QString& name, PictureScale scale, std::vector<PictureLine> lines);
     // A button's Click handling.
     void click(const QString& name);
     // The text box lost the focus to another control of the dialog.

@@ -230,7 +230,7 @@ struct PresetSpec {
 // "Option_放大倍数", index 2, handled through ParamDialogModel::onSelect.
 // A Text is a text box outside the field table (its changes reach ParamDialogModel::onTextChange),
 // a Combo an editable combo box, a Radio an option button of its own name (not an array).
-enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio };
+enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio, Picture };
 struct ControlSpec {
     const char* name;
     ControlKind kind;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -26,6 +27,39 @@ constexpr double kTwipsPerPixel = 15.0;
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 void setIndex(QWidget* w, int index) { w->setProperty("index", index); }
+
+// A picture box: white ground and the model's lines in its user scale.
+class PictureBox : public QWidget {
+public:
+    explicit PictureBox(QWidget* parent) : QWidget(parent) { setMinimumSize(180, 60); }
+    void display(const ControlState& s)
+    {
+        mScale = s.scale;
+        mLines = s.lines;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const float w = mScale.right - mScale.left, h = mScale.bottom - mScale.top;
+        if (w == 0 || h == 0)
+            return;
+        auto at = [&](float x, float y) {
+            return QPointF((x - mScale.left) / w * width(), (y - mScale.top) / h * height());
+        };
+        for (const PictureLine& l : mLines) {
+            painter.setPen(QColor::fromRgb(static_cast<QRgb>(l.rgb)));
+            painter.drawLine(at(l.x0, l.y0), at(l.x1, l.y1));
+        }
+    }
+
+private:
+    PictureScale mScale;
+    std::vector<PictureLine> mLines;
+};
 
 } // namespace
 
@@ -197,6 +231,7 @@ void ParamDialogWidget::build()
             break;
         }
         case ControlKind::Combo: w = combo(u(c.name), parent); break;
+        case ControlKind::Picture: w = add(new PictureBox(parent), u(c.name)); break;
         case ControlKind::Radio: {
             auto* o = add(new QRadioButton(parent), u(c.name));
             o->setAutoExclusive(false); // the model decides the selection
@@ -266,7 +301,9 @@ void ParamDialogWidget::sync()
         w->setEnabled(s.enabled);
         if (w->isHidden() == s.visible)
             w->setVisible(s.visible);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (auto* picture = dynamic_cast<PictureBox*>(w)) {
+            picture->display(s);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (e->text() != s.text)
                 e->setText(s.text);
             QPalette p = e->palette();

@@ -53,6 +53,10 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
         o.endlessCycling = cv->checked(QStringLiteral("Check_无限循环"));
     if (const ParamDialogModel* q = existingModel(QStringLiteral("frmSetPara066控制电位电解库仑法")))
         o.coulometryQuiet = q->checked(QStringLiteral("Check_Quiet"));
+    if (const ParamDialogModel* n = existingModel(QStringLiteral("frmSetPara212电化学噪声")))
+        o.autoDeBias = n->checked(QStringLiteral("Check_自动去偏"));
+    if (const ParamDialogModel* c = existingModel(QStringLiteral("frmSetPara161恒流限压快速循环充放电")))
+        o.fastMonitor = c->checked(QStringLiteral("Check_快速监测"));
     switch (code) {
     case 11: case 12: case 13: case 15: case 101: case 106:
         if (const TechnicInfo* t = findTechnic(code); t && t->dialog)

@@ -35,6 +35,8 @@ struct SweepRunOptions {
     bool autoRange = false;      // Check_自动量程 of the run technique's dialog
     bool endlessCycling = false; // Check_无限循环 of the cyclic voltammetry dialog
     bool coulometryQuiet = false; // Check_Quiet of the coulometry dialog
+    bool autoDeBias = false;      // Check_自动去偏 of the noise dialog (211 and 212 read it)
+    bool fastMonitor = false;     // Check_快速监测 of the cycling dialog
 };
 
 class ParamDialogRegistry {

@@ -41,7 +41,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"wTwoPhase", kSilent, &I::startHold}, {"wThreePhase", kSilent, &I::startPulses},
     {"wFourPhase", kSilent, &I::startPulses}, {"wFivePhase", kSilent, &I::startPulses},
     {"wOneSpring", kSilent, &I::startSteps}, {"wMultiSpring", kSilent, &I::startSteps},
-    {"wCycleSpring", kSilent, &I::startCycle}, {"wPulsePlate", kSilent, &I::startHold},
+    {"wCycleSpring", kSilent, &I::startCycle}, {"wPulsePlate", kSilent, &I::startSteps},
     {"wImpeMode0", kSilent, &I::startWave}, {"wImpeMode1", kSilent, &I::startWave},
     {"wImpeMode2", kSilent, &I::startWave}, {"wImpeMode3", kSilent, &I::startWave},
     {"wStartWP10Clk", kSilent, &I::nothing},
@@ -58,7 +58,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // Y board
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
     {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::setSegments},
-    {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::nothing},
+    {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::setBias},
     {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
     {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
     {"yStep", kSilent, &I::setStaircase}, {"ySetJ", kSilent, &I::setBias},
@@ -222,6 +222,7 @@ Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
       mByNumber(behavioursByNumber()), mRng(config.seed)
 {
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
+    mDeBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroDeBias);
     writeImages();
 }
 
@@ -514,7 +515,8 @@ double Instrument::appliedPotential() const
 
 double Instrument::appliedCurrent() const
 {
-    // The host's current-code rule: code = zero - I x codes per volt x range gain.
+    // The host's current-code rule: code = zero - I x codes per volt x range gain, I the
+    // control voltage on the excitation path's sense resistor (RhScale ohms).
     const double range = currentRange();
     double rangeGain = 1.0;
     if (range >= 0.05 && range <= 0.64)
@@ -523,7 +525,23 @@ double Instrument::appliedCurrent() const
         rangeGain = mConfig.gainRange1A;
     else if (range >= 2.0)
         rangeGain = mConfig.gainRange2A;
-    return -codeValue(presentCode(), 32000000.0 / scanRangeMv() * rangeGain);
+    return -codeValue(presentCode(), 32000000.0 / scanRangeMv() * rangeGain) * excitationConductance();
+}
+
+double Instrument::excitationConductance() const
+{
+    // The large path (register 6 at 154) by register 8: 2.5, 5, 10 and 100 ohms; the small
+    // one by register 7: 1 kohm (167) and a decade more for every step down.
+    if (mReg[6] == 154) {
+        switch (mReg[8]) {
+        case 180: return 0.4;
+        case 179: return 0.2;
+        case 178: return 0.1;
+        default: return 0.01;
+        }
+    }
+    const int r7 = std::clamp<int>(mReg[7], 162, 167);
+    return std::pow(10.0, r7 - 170);
 }
 
 Instrument::Control Instrument::control() const
@@ -566,7 +584,9 @@ unsigned Instrument::rangeTag() const
     // 0.1 A is 1, each decade below one more; the 2 and 5 ranges share the index of
     // their resistor), bit 3 once the board has turned the sweep at a limit.
     const int k = static_cast<int>(std::lround(-std::log10(currentRange())));
-    return (static_cast<unsigned>(std::clamp(k, 0, 15)) & 7u) | (mAcq.turned ? 8u : 0u);
+    // The charge halves of a charge/discharge cycle carry the same bit.
+    const bool charging = mAcq.cycle && mAcq.step % 2 == 0;
+    return (static_cast<unsigned>(std::clamp(k, 0, 15)) & 7u) | (mAcq.turned || charging ? 8u : 0u);
 }
 
 double Instrument::potentialScale() const
@@ -637,8 +657,16 @@ Instrument::Reading Instrument::measure(double dt)
         r.potential = mCell->measureGalvanostatic(0.0, dt);
         break;
     }
+    // The de-bias DAC takes its offset current off the measured one.
+    if (control() != Control::Open)
+        r.current -= deBiasCurrent();
     mLastReading = r;
     return r;
+}
+
+double Instrument::deBiasCurrent() const
+{
+    return (32768.0 - mConfig.zeroDeBias - mDeBiasCode16) * kDeBiasAmpsPerCode;
 }
 
 void Instrument::idle(double dt)
@@ -1012,6 +1040,7 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
     mAcq = a;
     mRecordsSent = 0;
     mPlayed.clear();
+    mPlayedFull = false;
     mGatherL = mGatherF = 0;
     mGatherLDual = false;
 }
@@ -1032,6 +1061,8 @@ void Instrument::setBias(const CommandFrame& f, Bytes&)
 {
     if (commandNumber("ySetJ") == f.number)
         mBiasRelay = f.at(0);
+    else if (commandNumber("yDeBiasOut") == f.number)
+        mDeBiasCode16 = static_cast<std::uint16_t>(f.word(0));
     else
         mBiasCode16 = static_cast<std::uint16_t>(f.word(0));
 }
@@ -1162,32 +1193,47 @@ void Instrument::setTimers(const CommandFrame& f, Bytes&)
         mTimers[base + k] = f.word(2 * k);
 }
 
-void Instrument::buildSteps(bool multi)
+void Instrument::buildSteps(bool multi, bool plate)
 {
     // Durations count waveform points. One level: memory word 0, then word 1, held. A
     // multi-step table: word 0 for the rest time, then levels 1..L of every segment,
-    // level k lasting timer k.
+    // level k lasting timer k. Mode 1 of wMultiSpring and the pulse plating play their
+    // levels again and again after the rest until the gather ends.
     mSteps.clear();
-    if (!multi) {
+    mRepeatSteps = false;
+    if (!multi && !plate) {
         mSteps.push_back({mRam[0], std::max<std::int64_t>(1, mTimers[0])});
         mSteps.push_back({mRam[1], std::max<std::int64_t>(1, mTimers[1])});
         return;
     }
-    const Bytes d = lastData("wMultiSpring");
-    const unsigned levels = std::max(1u, (d.size() > 3 ? d[2] * 256u + d[3] : 1u));
-    const unsigned segments = std::max(1u, (d.size() > 5 ? d[4] * 256u + d[5] : 1u));
-    mSteps.push_back({mRam[0], std::max<std::int64_t>(1, mTimers[0])});
+    unsigned levels = 1, segments = 1;
+    if (plate) {
+        const Bytes d = lastData("wPulsePlate");
+        levels = std::max(1u, (d.size() > 3 ? d[2] * 256u + d[3] : 1u));
+        mRepeatSteps = true;
+    } else {
+        const Bytes d = lastData("wMultiSpring");
+        levels = std::max(1u, (d.size() > 3 ? d[2] * 256u + d[3] : 1u));
+        segments = std::max(1u, (d.size() > 5 ? d[4] * 256u + d[5] : 1u));
+        mRepeatSteps = !d.empty() && d[0] == 1;
+        if (mRepeatSteps)
+            segments = 1;
+    }
+    // The pulse plating counts its timers in conversions, the others in points.
+    const std::int64_t per = plate ? std::max(mOver, 1) : 1;
+    auto points = [&](std::size_t k) { return std::max<std::int64_t>(1, mTimers[k] / per); };
+    mSteps.push_back({mRam[0], points(0)});
     for (unsigned s = 0; s < segments; ++s)
         for (unsigned k = 1; k <= levels && k < mTimers.size(); ++k) {
             const std::size_t a = static_cast<std::size_t>(s) * levels + k;
             if (a < mRam.size())
-                mSteps.push_back({mRam[a], std::max<std::int64_t>(1, mTimers[k])});
+                mSteps.push_back({mRam[a], points(k)});
         }
 }
 
 void Instrument::startSteps(const CommandFrame& f, Bytes&)
 {
-    buildSteps(commandNumber("wMultiSpring") == f.number);
+    buildSteps(commandNumber("wMultiSpring") == f.number, commandNumber("wPulsePlate") == f.number);
     startAcquisition(std::max(mGatherL, mGatherF), false);
     mAcq.steps = true;
     mAcq.step = 0;
@@ -1264,9 +1310,18 @@ std::size_t Instrument::recordSize() const
 
 void Instrument::notePlayed(std::int64_t conversions)
 {
+    // An endless acquisition (a sweep cycling without end) must not grow the record without
+    // bound: past the first million levels it is no longer kept.
+    constexpr std::size_t kMaxPlayed = std::size_t{1} << 20;
+    if (mPlayedFull)
+        return;
     const std::uint16_t code = presentCode();
-    if (mPlayed.empty() || mPlayed.back().code != code)
+    if (mPlayed.empty() || mPlayed.back().code != code) {
+        mPlayedFull = mPlayed.size() >= kMaxPlayed;
+        if (mPlayedFull)
+            return;
         mPlayed.push_back({code, appliedPotential(), 0});
+    }
     mPlayed.back().conversions += conversions;
 }
 
@@ -1345,9 +1400,14 @@ void Instrument::emitRecord(Bytes& out)
         mAcq.holdLeft = mOver;
         if (mAcq.sweep)
             advanceSweep();
-        if (mAcq.steps && --mAcq.stepLeft <= 0 && mAcq.step + 1 < mSteps.size()) {
-            ++mAcq.step;
-            mAcq.stepLeft = mSteps[mAcq.step].points;
+        if (mAcq.steps && --mAcq.stepLeft <= 0) {
+            if (mAcq.step + 1 < mSteps.size()) {
+                ++mAcq.step;
+                mAcq.stepLeft = mSteps[mAcq.step].points;
+            } else if (mRepeatSteps && mSteps.size() > 1) {
+                mAcq.step = 1;
+                mAcq.stepLeft = mSteps[mAcq.step].points;
+            }
         }
     }
 }

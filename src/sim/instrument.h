@@ -88,7 +88,7 @@ public:
     std::int64_t recordsSent() const { return mRecordsSent; }
     // What the cell was given since the last acquisition started: every level the scan DAC
     // held, in order, with how long it held it in conversions of the converter clock (a
-    // level held again at once extends it).
+    // level held again at once extends it). The first 2^20 levels are kept.
     struct PlayedLevel {
         std::uint16_t code = 0;
         double potential = 0; // V
@@ -203,7 +203,9 @@ private:
     Reading measure(double dt); // lets the cell run dt seconds under the present control
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
-    void buildSteps(bool multi);
+    void buildSteps(bool multi, bool plate);
+    double deBiasCurrent() const;
+    double excitationConductance() const;
     double biasPotential() const;
     void watch(double dt);
     unsigned rangeTag() const;
@@ -332,11 +334,17 @@ private:
     std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
     std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2
     std::uint16_t mBiasCode16 = 32768; // bias DAC code; starts at its zero code
+    // The de-bias DAC: its code and the current it takes off the measured one per code
+    // from its zero (the host's servo works with the same gain).
+    std::uint16_t mDeBiasCode16 = static_cast<std::uint16_t>(32768 - 5);
+    static constexpr double kDeBiasAmpsPerCode = 0.025 / 32768;
+    bool mRepeatSteps = false;
     std::uint8_t mBiasRelay = 0;
     double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off
     int mWatchdogResets = 0;
     std::int64_t mRecordsSent = 0;
     std::vector<PlayedLevel> mPlayed;
+    bool mPlayedFull = false;
     void notePlayed(std::int64_t conversions);
     std::size_t mUnknown = 0;
     ConverterScript mConverterScript;

@@ -23,6 +23,9 @@ float gMaterialArea = 0, gMaterialLength = 0, gMaterialWidth = 0, gMaterialThick
 float gDiameterFactor = 0, gThicknessFactor = 0, gSpacingFactor = 0;
 float gDeviceResistance = 0, gSheetResistance = 0, gResistivity = 0;
 float gStepResultValid = 0;
+std::int32_t gResistFirstSa = 0, gResistPeriodSa = 0;
+bool gSuppressDrift = false, gShowResistWave = false;
+std::int32_t gResistanceOverflow = 0;
 float gSolutionResistance = 0, gPolarizationResistance = 0, gDoubleLayerCapacitance = 0;
 float gTinT1 = 0, gTinT2 = 0, gTinAmount = 0, gAlloyAmount = 0;
 std::array<std::int32_t, 15> gAcBandPoints{};

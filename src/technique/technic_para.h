@@ -291,6 +291,12 @@ extern float gMaterialArea, gMaterialLength, gMaterialWidth, gMaterialThickness;
 extern float gDiameterFactor, gThicknessFactor, gSpacingFactor;
 extern float gDeviceResistance, gSheetResistance, gResistivity;
 extern float gStepResultValid;  // 1 when the step results of 81/86/271-276 are valid
+// How the resistance runs gather: the first reading the instrument's own evaluation takes
+// and the readings of one excitation half period; drift suppression (the period in four
+// quarters) and the waveform display (every reading stored). 1 once a reading ran over.
+extern std::int32_t gResistFirstSa, gResistPeriodSa;
+extern bool gSuppressDrift, gShowResistWave;
+extern std::int32_t gResistanceOverflow;
 // The measured current step of 81: solution and polarisation resistance (Ω), double-layer
 // capacitance (µF).
 extern float gSolutionResistance, gPolarizationResistance, gDoubleLayerCapacitance;

@@ -3,6 +3,10 @@
 
 #include "program_rig.h"
 
+#include "platform/help_viewer.h"
+
+#include <QLabel>
+
 
 #include <cmath>
 #include <vector>
@@ -116,6 +120,70 @@ TEST(StepPrograms, EachStepHeldForItsSamples)
         FileChooser::setCurrent(nullptr);
         EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
         EXPECT_EQ(std::vector<float>(work.gWorkY.begin(), work.gWorkY.begin() + ran.plptwork), y);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The iR compensation window's test on a resistor-capacitor cell whose time constant (1 ms)
+// is well above the 50 µs samples: right after the step the current is set by the series
+// resistance alone. The window stays open through the run and shows the result as it
+// arrives; "确定" with compensation on then hands 95 % of it to the run parameters.
+TEST(IrTestProgram, OpenWindowShowsTheSeriesResistance)
+{
+    constexpr double kSeries = 100;
+    ProgramRig p(std::make_unique<sim::RcCell>(kSeries, 10e-6));
+    const std::size_t shown = p.messages.shown.size();
+    const QString prefix = QStringLiteral("测试结果：溶液电阻 =");
+    double measured = 0;
+    p.withModal(QStringLiteral("menu_iR降补偿设置"), [&](QWidget& fir) {
+        [&] {
+            // The start button works only while "自动测试" is selected.
+            const auto automatic = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(0)"));
+            ASSERT_EQ(automatic.size(), 1);
+            automatic.front()->click();
+            click(fir, "Cmd_启动测试");
+            ASSERT_EQ(gTechnicPara.plnumtechnic, 51) << p.lastMessage();
+            ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+            EXPECT_EQ(gTechnicPara.plptwork, 111);
+            EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+            ASSERT_TRUE(fir.isVisible());
+            auto* label = fir.findChild<QLabel*>(QStringLiteral("Label_测试结果"));
+            ASSERT_NE(label, nullptr);
+            const QString text = label->text();
+            ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("Ω"))) << text.toStdString();
+            bool ok = false;
+            measured = text.mid(prefix.size()).chopped(1).toDouble(&ok);
+            ASSERT_TRUE(ok) << text.toStdString();
+        }();
+        // The window closes only through "确定", also after a failure above.
+        if (auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿")))
+            on->setChecked(true);
+        click(fir, "Cmd_确定");
+    });
+    EXPECT_NEAR(measured, kSeries, 0.1 * kSeries);
+    EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
+    EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+}
+
+// "帮助" of each dialog opens the help at the dialog's own topic.
+TEST(StepPrograms, HelpOpensTheDialogsTopic)
+{
+    const std::pair<int, std::int32_t> topics[] = {{51, 2020501}, {53, 2020503}, {61, 2020601}, {63, 2020603}};
+    for (const auto& [code, topic] : topics) {
+        SCOPED_TRACE("technique " + std::to_string(code));
+        ProgramRig p;
+        platform::RecordingHelpViewer help;
+        p.w.setHelpViewer(&help);
+        p.chooseTechnique(code);
+        p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+            click(dialog, "Cmd_Help");
+            click(dialog, "Cmd_Cancel");
+        });
+        EXPECT_EQ(help.ids, std::vector<std::int32_t>{topic});
+        p.w.setHelpViewer(nullptr);
     }
 }
 

@@ -32,7 +32,7 @@ DialogSpec ofForm(const char* form)
 // and each code belongs to one form.
 TEST(FrameOptions, OneRowPerForm)
 {
-    EXPECT_EQ(frameOptionsTable().size(), 43u);
+    EXPECT_EQ(frameOptionsTable().size(), 47u);
     std::set<int> codes;
     std::set<std::string> forms;
     for (const FrameOptions& row : frameOptionsTable()) {

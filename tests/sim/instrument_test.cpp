@@ -452,11 +452,13 @@ TEST(Instrument, PotentialStepOnAnRcCellDecaysWithItsTimeConstant)
 TEST(Instrument, ForcedCurrentIsMeasuredAsTheCellPotential)
 {
     // The excitation path (register 6 = 146) with the potential measurement (register 0
-    // = 56) forces the current of the host's current-code rule, code = zero - I x codes
-    // per volt: 1 mA is 10 codes below the zero code 32774, and 1 kOhm makes it 1 V.
+    // = 56) forces the current of the host's current-code rule, code = zero - control
+    // voltage x codes per volt, the control voltage the current on the range's sense
+    // resistor (1 kOhm at register 7 = 167): 1 mA is 10000 codes below the zero code 32774,
+    // and 1 kOhm makes it 1 V.
     Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
     const int zero = measuredZero(ins);
-    loadSteps(ins, 32774, 20, 32764, 500);
+    loadSteps(ins, 32774, 20, 22774, 500);
     ins.handle(frame("aSetA", Bytes{19, 33, 56, 90, 146, 167, 177, 64})); // r2 = 90: 10 V channel
     EXPECT_EQ(ins.control(), Instrument::Control::Galvanostatic);
     const Bytes out = runSteps(ins, 50, 0.2);
@@ -563,8 +565,9 @@ TEST(Instrument, CycleSpringTurnsAtTheVoltageLimitsAndEndsAfterItsHalfCycles)
     ins.handle(frame("wSetFreqWord", words({65190})));
     ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
     ins.handle(frame("lRtGather", {198, 0, 0x0F, 0xFF, 0xFF}));
-    // Charge at +1 mA (10 codes below the zero code), discharge at -1 mA, four halves.
-    const Bytes codes = words({32764, 32784});
+    // Charge at +1 mA (1 V on the 1 kOhm sense resistor, 10000 codes below the zero
+    // code), discharge at -1 mA, four halves.
+    const Bytes codes = words({22774, 42774});
     ins.handle(frame("wCycleSpring", {6, codes[0], codes[1], codes[2], codes[3], 0, 0, 4}));
     Bytes out;
     for (int k = 0; k < 600 && ins.acquiring(); ++k)

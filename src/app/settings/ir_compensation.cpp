@@ -131,6 +131,8 @@ void IrCompensation::takeTestResult(std::span<const float> currents)
                              formatPicture(s.gIrTestResistance, QStringLiteral("0.###")) +
                              QStringLiteral("Ω");
     para.plnumtechnic = 0;
+    if (resultShown)
+        resultShown();
 }
 
 } // namespace kvn::app

@@ -81,6 +81,9 @@ public:
     // The end of the test run, from the technique-51 sample handler: currents are the run's
     // gWorkY.
     void takeTestResult(std::span<const float> currents);
+    // Set by an open window: the result arrives while the window is up, so it redraws
+    // Label_测试结果 then rather than at the user's next click.
+    std::function<void()> resultShown;
 
 private:
     ShellGlobals& g;

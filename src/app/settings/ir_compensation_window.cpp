@@ -99,8 +99,11 @@ IrCompensationWindow::IrCompensationWindow(IrCompensation& settings, QWidget* pa
         refresh();
         accept();
     });
+    mSettings.resultShown = [this] { refresh(); };
     refresh();
 }
+
+IrCompensationWindow::~IrCompensationWindow() { mSettings.resultShown = nullptr; }
 
 void IrCompensationWindow::refresh()
 {

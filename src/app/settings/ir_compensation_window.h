@@ -19,6 +19,7 @@ namespace kvn::app {
 class IrCompensationWindow : public ConfirmCloseDialog {
 public:
     explicit IrCompensationWindow(IrCompensation& settings, QWidget* parent = nullptr);
+    ~IrCompensationWindow() override;
 
     void refresh();
 

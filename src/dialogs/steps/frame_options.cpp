@@ -11,12 +11,16 @@ using Ti = TitleKind;
 using O = OpenEBox;
 
 // clang-format off
-constexpr std::array<FrameOptions, 43> kTable{{
+constexpr std::array<FrameOptions, 47> kTable{{
     {"frmSetPara051单电位阶跃It", {51, 52}, F::LoadAndMark, Ti::WindowCaption, true, O::HandedOver, nullptr, nullptr, RangeA|RangeE2, 2020501, 1, -1, "设定电化学参数"},
     {"frmSetPara053多电位阶跃It", {53, 54}, F::LoadAndMark, Ti::WindowCaption, true, O::HandedOver, "Cmd_Apply", nullptr, RangeA|RangeE2, 2020503, 1, -1, "设定电化学参数"},
     {"frmSetPara061恒电位电解It", {61, 62}, F::LoadAndMark, Ti::WindowCaption, true, O::HandedOver, nullptr, "Check_QuietEeee", RangeA|RangeE2, 2020601, 1, -1, "设定电化学参数"},
     {"frmSetPara063恒电位溶出It", {63, 64}, F::NoLoad, Ti::WindowCaption, true, O::HandedOver, nullptr, nullptr, RangeA|RangeE2, 2020603, 1, -1, "设定电化学参数"},
     {"frmSetPara066控制电位电解库仑法", {66, 0}, F::NoLoad, Ti::WindowCaption, false, O::Box, nullptr, "Check_Quiet", RangeA, 0, 1, -1, "设定电化学参数"},
+    {"frmSetPara071差分脉冲电流检测", {71, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeA, 0, 1, -1, "设定电化学参数"},
+    {"frmSetPara072双差分脉冲电流检测", {72, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeA, 0, 1, -1, "设定电化学参数"},
+    {"frmSetPara073三脉冲电流检测", {73, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeA, 0, 1, -1, "设定电化学参数"},
+    {"frmSetPara077积分脉冲电流检测", {77, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeA, 0, 1, -1, "设定电化学参数"},
     {"frmSetPara081单电流阶跃Et", {81, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 2020801, 1, -1, "设定电化学参数"},
     {"frmSetPara082多电流阶跃Et", {82, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, "Cmd_Apply", nullptr, RangeV, 2020503, 1, -1, "设定电化学参数"},
     {"frmSetPara083控制电流Et", {83, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 0, 1, -1, "设定电化学参数"},

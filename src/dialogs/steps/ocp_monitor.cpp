@@ -25,6 +25,9 @@ const QString kAtOnce = QStringLiteral("Command_AtOnce");
 const QString kToOpenE = QStringLiteral("Option_toOpenE");
 const QString kToRefE = QStringLiteral("Option_toRefE");
 const QString kAutoScale = QStringLiteral("Check_AutoScale");
+const QString kTrace = QStringLiteral("P_dOpenE");
+// 60 readings across, ±10 mV from the centre line.
+constexpr PictureScale kTraceScale{0, 10, 60, -10};
 
 constexpr std::uint32_t kArmed = 0x80FFFF;     // RGB(128, 255, 255)
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
@@ -108,6 +111,16 @@ void OcpMonitor::restartTrace()
     mTrace.clear();
     mRingIndex = 0;
     mRingTop = 0;
+    drawTrace();
+}
+
+void OcpMonitor::drawTrace()
+{
+    std::vector<PictureLine> lines;
+    lines.reserve(mTrace.size());
+    for (const TraceSegment& s : mTrace)
+        lines.push_back({s.x0, s.y0, s.x1, s.y1, kRed});
+    mD.setPicture(kTrace, kTraceScale, std::move(lines));
 }
 
 void OcpMonitor::refresh()
@@ -260,6 +273,7 @@ void OcpMonitor::tick()
         mTraceY = 10;
     }
     mTracePrevY = mTraceY;
+    drawTrace();
     mRingIndex = (mRingIndex + 1) % 60;
     mRingTop = std::max(mRingTop, mRingIndex);
     const float change = (mOcpMax - mOcpMin) * 1000;

@@ -92,6 +92,7 @@ private:
     void atOnceClick();
     void rewriteWholeText(const QString& box, int low, int high, const char* fallback);
     void restartTrace();
+    void drawTrace(); // P_dOpenE shows mTrace
 
     ParamDialogModel& mD;
     OcpInstrument& mInst;

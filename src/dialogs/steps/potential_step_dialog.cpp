@@ -2,9 +2,11 @@
 
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
+#include "dialogs/steps/detection_dialogs.h"
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -283,6 +285,11 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(electrolysisDialog());
     registry.addSpec(strippingDialog());
     registry.addSpec(impedanceSpectrumDialog());
+    registry.addSpec(diffPulseDialog());
+    registry.addSpec(doubleDiffPulseDialog());
+    registry.addSpec(triplePulseDialog());
+    registry.addSpec(integralPulseDialog());
+    addMonitoringDialogs(registry);
 }
 
 } // namespace kvn::dialogs

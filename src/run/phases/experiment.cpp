@@ -60,6 +60,14 @@ void Experiment::wire(RunUi& ui)
         ui.progressFill(0, 0, x, y, qbColorRgb(qbColor));
     };
 
+    acquireHost.SendYDeBiasOut = [this](std::int32_t code) { boards.SendYDeBiasOut(code); };
+    acquireHost.MakeTxtPara = [&ui] { ui.makeTxtPara(); };
+    acquireHost.restoreCycleControls = [&ui] { ui.restoreCycleControls(); };
+    acquireHost.showLastCycles = [&ui] { ui.showLastCycles(); };
+    host.showCycleTexts = [this](std::int32_t count, std::int32_t first) {
+        if (acquireHost.showCycleTexts)
+            acquireHost.showCycleTexts(count, first);
+    };
     acquireHost.rearmPhase = [this](const QString& step) { seq.rearmPhase(step); };
     acquireHost.endRun = [this](const QString& text) {
         state.f_Running = false;
@@ -78,6 +86,7 @@ void Experiment::wire(RunUi& ui)
     pulse.registerOn(seq.phases());
     detection.registerOn(seq.phases());
     step.registerOn(seq.phases());
+    current.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
     impedance.registerOn(seq.phases());
     timers.setEnabled(true);

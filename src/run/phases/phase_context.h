@@ -31,6 +31,8 @@ struct PhaseOptions {
     bool runAdaptive = false;    // gRunDisplayMode is "运行时自适应显示图形"
     float gFilterFreq = 0;       // Hz; 0 or -1: no input filter
     bool coulometryQuiet = false; // the coulometry dialog's Check_Quiet: residual current from the quiet time
+    bool autoDeBias = false;      // the noise dialog's Check_自动去偏: the servo nulls the current offset
+    bool fastMonitor = false;     // the cycling dialog's Check_快速监测: the limits compare single words
     bool holdPointer = false;        // F1 "固指针": the impedance point is held and measured again
     bool continuousWave = false;     // F1 "持续波": the excitation plays on between blocks
     bool highFrequencyFilter = false; // FG "抗高频干扰": the impedance spectrum is smoothed as it grows
@@ -58,6 +60,8 @@ struct PhaseHost {
     std::function<void()> timeXAxis; // X axis "X-时间" ticked, gWorkX := gWorkTime
     // With the current expander: its relay mirrors mJMA .. mJMF cleared (open circuit).
     std::function<void()> clearExpanderRelays;
+    // Technique 161: the cycle window's Text_循环数量 and Text_起始循环.
+    std::function<void(std::int32_t count, std::int32_t first)> showCycleTexts;
     // The main window taking input (off while the impedance references are read).
     std::function<void(bool)> enableMainWindow;
 

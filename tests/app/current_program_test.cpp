@@ -1,0 +1,57 @@
+// The noise and galvanic runs set in their dialogs and run from the program's menus on the
+// simulated instrument.
+
+#include "program_rig.h"
+
+#include "link/setup/setup.h"
+
+#include <QComboBox>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+sim::InstrumentConfig noiseModel()
+{
+    sim::InstrumentConfig c;
+    c.modelCode = 7930;
+    return c;
+}
+
+// 212 at 100 s and 0.1 s: 1024 run samples and the two of the plan, the de-bias box of the
+// dialog choosing the stream's flag byte; on the 1e-07 A range the box unticks itself and no
+// de-bias code beyond the zero goes out.
+TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
+{
+    struct Case {
+        const char* deBias;
+        const char* range;
+        std::uint8_t flag;
+    };
+    for (const Case c : {Case{"1", "1e-05", 210}, Case{"0", "1e-05", 208}, Case{"1", "1e-07", 208}}) {
+        SCOPED_TRACE(std::string(c.deBias) + " " + c.range);
+        ProgramRig p(std::make_unique<sim::NoiseCell>(), noiseModel());
+        p.chooseTechnique(212);
+        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
+            ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
+                                          {"Check_自动去偏", c.deBias}});
+            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
+                combo->setEditText(QString::fromLatin1(c.range));
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_EQ(gTechnicPara.plptwork, 1026);
+        EXPECT_EQ(p.exp().setup.image().mGalvanicReg, c.flag);
+        const Bytes out = p.sim.instrument().lastData("yDeBiasOut");
+        ASSERT_GE(out.size(), 2u);
+        if (c.flag == 208)
+            EXPECT_EQ(out[0] * 256 + out[1], p.exp().setup.DeBiasDacZero());
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    }
+}
+
+} // namespace
