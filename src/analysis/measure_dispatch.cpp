@@ -1,6 +1,7 @@
 #include "analysis/measure_dispatch.h"
 
 #include "analysis/measurements.h"
+#include "core/user_messages.h"
 #include "experiment/work_curves.h"
 #include "technique/technic_para.h"
 #include "view/host_call.h"
@@ -105,6 +106,11 @@ void MeasureDispatcher::menu_测量镀锡量_Click()
 {
     if (s.para.plnumtechnic != 86)
         return;
+    // Without samples the transition points have no sample to stand on.
+    if (s.para.plptwork < 1) {
+        UserMessages::current().inform(kNoTinSamplesText);
+        return;
+    }
     if (gStepResultValid != 1.0f)
         自动测量镀锡量();
     call(host.showTinView);

@@ -71,6 +71,7 @@ public:
     void menu_PeakDisp_Click();
     // The tin coating measurement of the curve, its results on the panel.
     void 自动测量镀锡量();
+    static inline const QString kNoTinSamplesText = QStringLiteral("曲线没有样点，无法测量镀锡量。");
 
     MeasureHost host;
 

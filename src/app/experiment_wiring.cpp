@@ -240,7 +240,7 @@ public:
         call(f1.hooks.prepareCycleDisplay);
     }
     std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
-    void hideSweepResultWindow() override {}
+    void hideSweepResultWindow() override { call(f1.hooks.hideSweepResultWindow); }
 
 private:
     MainWindow& f1;

@@ -58,6 +58,8 @@ struct MainWindowHooks {
     std::function<void()> showLastCycles;
     std::function<void()> restoreCycleControls;
     std::function<void()> prepareCycleDisplay;
+    // The run start hides the potential-sweep view (frm_显示011电位扫描) without unloading it.
+    std::function<void()> hideSweepResultWindow;
     // Memo placement, called by the memo editors' "显示位置": the drag rectangle at the memo.
     std::function<void()> menu_移动备注1_Click;
     std::function<void()> menu_移动备注2_Click;

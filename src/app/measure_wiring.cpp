@@ -8,6 +8,7 @@
 #include "app/file_wiring.h"
 #include "app/main_layout.h"
 #include "app/main_window.h"
+#include "process/result_view_windows.h"
 #include "app/plot_wiring.h"
 #include "datafile/file_menu.h"
 #include "experiment/curve_slots.h"
@@ -200,6 +201,15 @@ struct MeasureWiring::Parts {
 MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files)
     : d(std::make_unique<Parts>(f1, experiment, plot, files))
 {
+    Parts& p = *d;
+    f1.windows.add(kTinView, [&p, &f1] {
+        process::TinViewHost h;
+        h.ReDrawCurve = [&f1] { call(f1.hooks.ReDrawCurve); };
+        h.MakeTxtPara = [&f1] { call(f1.hooks.MakeTxtPara); };
+        return new process::TinCoatingWindow(&f1, {gTinT1, gTinT2, gTinAmount, gAlloyAmount, gStepResultValid},
+                                             p.exp.work.gWorkX, gTechnicPara, gStepValue[1],
+                                             [&p] { p.dispatcher.自动测量镀锡量(); }, std::move(h));
+    });
 }
 
 MeasureWiring::~MeasureWiring() = default;

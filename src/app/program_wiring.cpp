@@ -14,6 +14,7 @@
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
+#include "app/memo_wiring.h"
 #include "app/measure_wiring.h"
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
@@ -41,6 +42,7 @@
 #include "service/screens/version_window.h"
 #include "service/screens/variable_dump_window.h"
 #include "service/screens/receive_monitor_window.h"
+#include "service/screens/debug_command_window.h"
 #include "platform/registry.h"
 #include "run/run_start.h"
 #include "core/user_messages.h"
@@ -169,6 +171,10 @@ struct ProgramWiring::Parts {
         return *receiveMonitor;
     }
     void wireReceiveMonitor();
+    // D3, made at start and kept hidden: the reply handling reads its Check_显示接收.
+    service::DebugCommandForm debugCommandForm{boards, identity.state.gSerialHigh};
+    service::DebugCommandWindow* debugCommands = nullptr;
+    void wireDebugCommands();
     // How the version dialog starts the system information tool.
     std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
@@ -247,6 +253,20 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
 }
 
+void ProgramWiring::Parts::wireDebugCommands()
+{
+    f1.windows.add(service::kDebugCommandWindow, [this] {
+        debugCommands = new service::DebugCommandWindow(debugCommandForm);
+        return debugCommands;
+    });
+    f1.windows.window(service::kDebugCommandWindow);
+    link.host.replyEchoOn = [this] { return debugCommands && debugCommands->replyEchoOn(); };
+    link.host.appendReplyEcho = [this](const QString& text) {
+        if (debugCommands)
+            debugCommands->appendReplyEcho(text);
+    };
+}
+
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
                              platform::UsbDetectorLink* detector)
     : d(std::make_unique<Parts>(globals, loader, port, clock))
@@ -255,6 +275,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings);
+    registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
     p.experiment.useMemos(p.plot.inputs().memos);
@@ -319,6 +340,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.wirePotentialCalibration();
     p.wireVersionDialog();
     p.wireReceiveMonitor();
+    p.wireDebugCommands();
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.windows.add(service::kVariableDumpWindow, [&p] {
         ShellGlobals& g = p.f1.globals();
@@ -340,9 +362,12 @@ ProgramWiring::~ProgramWiring()
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;
     d->setup.host.showVadZero = nullptr;
+    d->link.host.replyEchoOn = nullptr;
+    d->link.host.appendReplyEcho = nullptr;
     // The windows go before the objects they show.
     d->f1.windows.clear();
     d->receiveMonitor = nullptr;
+    d->debugCommands = nullptr;
 }
 
 void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)

@@ -29,6 +29,8 @@ const QString k072 = QStringLiteral("frm_显示072双差分脉冲电流检测");
 const QString k114 = QStringLiteral("frm_显示114选相");
 const QString k115 = QStringLiteral("frm_显示115谐波");
 const QString k212 = QStringLiteral("frm_显示212电化学噪声");
+const QString k251 = QStringLiteral("frm_显示011电位扫描");
+const QString k181 = QStringLiteral("Frm_显示181电流扫描");
 
 // The stored main curve of the pulsed detection techniques: the difference curve(s).
 constexpr int kStored71 = 2;
@@ -126,8 +128,23 @@ struct ResultViewWiring::Parts {
             view->view().制作谐波主曲线并显示(1);
             view->view().Cmd_清除叠加曲线_Click();
             view->closeView();
+        } else if (technic == 181) {
+            // Its unloading puts the current back on X.
+            if (process::ResultViewWindow* view = madeBefore(k181))
+                view->closeView();
         }
     }
+
+    // A view made before, or none.
+    process::ResultViewWindow* madeBefore(const QString& name) const
+    {
+        for (const QPointer<process::ResultViewWindow>& v : views)
+            if (v && v->objectName() == name)
+                return v;
+        return nullptr;
+    }
+
+    process::AxisViewHost axisHost() { return {host.menu_ZoomFull_Click}; }
 
     // An AC voltammetry run starts with no overlays from the last curve's views.
     void unloadAcResultForms()
@@ -187,7 +204,25 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
     f1.windows.add(k114, [&p, &f1] { return p.keep(new process::PhaseSelectWindow(&f1, p.base(), p.acChoice())); });
     f1.windows.add(k115, [&p, &f1] { return p.keep(new process::HarmonicWindow(&f1, p.base(), p.acChoice())); });
     f1.windows.add(k212, [&p, &f1] { return p.keep(new process::NoiseSpectrumWindow(&f1, p.noiseView())); });
+    f1.windows.add(k251, [&p, &f1] {
+        return p.keep(new process::SweepAxisWindow(
+            &f1, process::SweepAxisView(p.exp.work, gTechnicPara.plptwork, f1.pub.mf_X坐标为时间, p.axisHost())));
+    });
+    f1.windows.add(k181, [&p, &f1] {
+        return p.keep(new process::CurrentAxisWindow(
+            &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.axisHost())));
+    });
     experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };
+    experiment.host.unloadSweepResultForms = [&p, before = experiment.host.unloadSweepResultForms] {
+        if (before)
+            before();
+        if (process::ResultViewWindow* view = p.madeBefore(k251))
+            view->closeView();
+    };
+    f1.hooks.hideSweepResultWindow = [&p] {
+        if (process::ResultViewWindow* view = p.madeBefore(k251))
+            view->hide();
+    };
 
     FileMenuHost& fh = files.menu().host;
     fh.makeStoredMainCurve = [&p, before = fh.makeStoredMainCurve](std::int32_t technic) {
@@ -208,6 +243,8 @@ ResultViewWiring::~ResultViewWiring()
     fh.makeStoredMainCurve = nullptr;
     fh.closeResultViews = nullptr;
     d->exp.host.unloadAcResultForms = nullptr;
+    d->exp.host.unloadSweepResultForms = nullptr;
+    d->f1.hooks.hideSweepResultWindow = nullptr;
 }
 
 } // namespace kvn::app

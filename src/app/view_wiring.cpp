@@ -6,6 +6,8 @@
 #include "datafile/file_menu.h"
 #include "link/link.h"
 #include "plot/plot_state.h"
+#include "process/result_view_windows.h"
+#include "core/user_messages.h"
 #include "run/phases/experiment.h"
 #include "technique/technic_para.h"
 #include "view/display_forms.h"
@@ -44,6 +46,8 @@ const DemoRow kDemoItems[] = {
 };
 
 const QString kDisplayFormItem = QStringLiteral("menu_选相显示");
+const QString kStoreViewText = QStringLiteral("本操作将暂时保存当前窗口尺寸、曲线位置及范围。是否执行？");
+const QString kStoreViewTitle = QStringLiteral("如果选择“否”，则放弃本次操作");
 
 // The KeyPress of the window gets character keys only, Esc as 27.
 int keyAscii(int qtKey)
@@ -57,12 +61,13 @@ int keyAscii(int qtKey)
 
 struct ViewWiring::Parts {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, Link& link)
-        : f1(f1), plot(plot), link(link), personal(exp.view, files.menu().displayState, personalHost()),
+        : f1(f1), exp(exp), plot(plot), link(link), personal(exp.view, files.menu().displayState, personalHost()),
           demo(plot.state(), demoHost())
     {
     }
 
     MainWindow& f1;
+    run::Experiment& exp;
     PlotWiring& plot;
     Link& link;
     PersonalView personal;
@@ -153,6 +158,18 @@ struct ViewWiring::Parts {
         for (const DemoRow& row : kDemoItems)
             command(QString::fromUtf16(row.item), [this, click = row.click] { (demo.*click)(); });
         command(kDisplayFormItem, [this] { menu_选相显示_Click(); });
+        f1.windows.add(QStringLiteral("frm_显示调整显图位置"), [this] {
+            process::ViewAdjustHost h;
+            h.axesSwapped = [this] { return plot.display().gAxesSwapped; };
+            h.ReDrawCurve = [this] { call(f1.hooks.ReDrawCurve); };
+            h.storePersonalView = [this] {
+                if (UserMessages::current().ask(kStoreViewText, kStoreViewTitle, MsgIcon::Warning, MsgButtons::YesNo,
+                                                MsgAnswer::No)
+                    == MsgAnswer::Yes)
+                    personal.menu_存储个性化显图_Click();
+            };
+            return new process::ViewAdjustWindow(&f1, exp.view, gTechnicPara, std::move(h));
+        });
         plot.host().pause = [this](int ticks) { demo.Pause(static_cast<std::int16_t>(ticks)); };
         f1.hooks.demoRunning = [this] { return demo.demoRunning(); };
         f1.hooks.endDemonstration = [this] { demo.stopDemo(); };

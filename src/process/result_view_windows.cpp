@@ -328,4 +328,131 @@ void NoiseSpectrumWindow::load()
 
 void NoiseSpectrumWindow::unload() { mView.unload(); }
 
+SweepAxisWindow::SweepAxisWindow(QWidget* mainWindow, SweepAxisView view)
+    : ResultViewWindow(mainWindow, QStringLiteral("frm_显示011电位扫描"), QStringLiteral("显示模式")),
+      mView(std::move(view))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("选择X轴"), this);
+    auto* fl = new QVBoxLayout(frame);
+    mChoices = options(frame, fl, QStringLiteral("Option_显示时间"), {u"X -- 电位", u"X -- 时间"},
+                       [this](int i) { mView.Option_显示时间_Click(i, !mLoading && isVisible()); });
+    column->addWidget(frame);
+    selectQuietly(mChoices[0]);
+}
+
+void SweepAxisWindow::load()
+{
+    // From the design state ("X -- 电位") to the axis on X; a change applies it, unfitted.
+    selectQuietly(mChoices[0]);
+    mLoading = true;
+    mChoices[static_cast<std::size_t>(mView.loadedChoice())]->setChecked(true);
+    mLoading = false;
+}
+
+CurrentAxisWindow::CurrentAxisWindow(QWidget* mainWindow, CurrentAxisView view)
+    : ResultViewWindow(mainWindow, QStringLiteral("Frm_显示181电流扫描"), QStringLiteral("显示模式")),
+      mView(std::move(view))
+{
+    auto* column = new QVBoxLayout(this);
+    auto* frame = new QGroupBox(QStringLiteral("选择X轴"), this);
+    auto* fl = new QVBoxLayout(frame);
+    mChoices = options(frame, fl, QStringLiteral("Option_显示电流"), {u"X -- 时间", u"X -- 电流"},
+                       [this](int i) { mView.Option_显示电流_Click(i); });
+    column->addWidget(frame);
+    selectQuietly(mChoices[1]);
+}
+
+void CurrentAxisWindow::load() { selectQuietly(mChoices[1]); }
+
+void CurrentAxisWindow::unload()
+{
+    // A saved or reopened curve has the current on X.
+    selectQuietly(mChoices[1]);
+    mView.Option_显示电流_Click(1);
+}
+
+TinCoatingWindow::TinCoatingWindow(QWidget* parent, TinResults results, const std::vector<float>& gWorkX,
+                                   const TechnicPara& para, const float& stepValue1, std::function<void()> autoMeasure,
+                                   TinViewHost host)
+    : QDialog(parent), mView(results, gWorkX, para, stepValue1, withCaptions(std::move(host)))
+{
+    setObjectName(QStringLiteral("frm_显示086调整镀锡量测定时间点"));
+    setWindowTitle(QStringLiteral("镀锡量测定"));
+    auto* column = new QVBoxLayout(this);
+    QGroupBox** frames = mFrames;
+    frames[0] = new QGroupBox(QStringLiteral("调整T1"), this);
+    frames[1] = new QGroupBox(QStringLiteral("调整T2"), this);
+    frames[0]->setObjectName(QStringLiteral("F_T1"));
+    frames[1]->setObjectName(QStringLiteral("F_T2"));
+    const char16_t* arrows[] = {u"←", u"←", u"→", u"→"};
+    for (int f = 0; f < 2; ++f) {
+        auto* row = new QHBoxLayout(frames[f]);
+        for (int i = 0; i < 4; ++i) {
+            QPushButton* b = button(frames[f], QStringLiteral("Cmd_T%1(%2)").arg(f + 1).arg(i), QString::fromUtf16(arrows[i]));
+            row->addWidget(b);
+            connect(b, &QPushButton::clicked, this, [this, f, i] {
+                f == 0 ? mView.Cmd_T1_Click(i) : mView.Cmd_T2_Click(i);
+            });
+        }
+        column->addWidget(frames[f]);
+    }
+    QPushButton* automatic = button(this, QStringLiteral("Cmd_自动测量"), QStringLiteral("自动测量"));
+    QPushButton* back = button(this, QStringLiteral("Cmd_Cancel"), QStringLiteral("返回"));
+    column->addWidget(automatic);
+    column->addWidget(back);
+    connect(automatic, &QPushButton::clicked, this, [autoMeasure = std::move(autoMeasure)] {
+        if (autoMeasure)
+            autoMeasure();
+    });
+    connect(back, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+TinViewHost TinCoatingWindow::withCaptions(TinViewHost host)
+{
+    // The frames show the times of the last move.
+    host.setCaptions = [this](const QString& t1, const QString& t2) {
+        mFrames[0]->setTitle(t1);
+        mFrames[1]->setTitle(t2);
+    };
+    return host;
+}
+
+ViewAdjustWindow::ViewAdjustWindow(QWidget* parent, ViewWindow& view, const TechnicPara& para, ViewAdjustHost host)
+    : QDialog(parent), mView(view), mPara(para), mHost(std::move(host))
+{
+    setObjectName(QStringLiteral("frm_显示调整显图位置"));
+    setWindowTitle(QStringLiteral("调整显图"));
+    auto* grid = new QGridLayout(this);
+    constexpr int kColumns = 4;
+    for (int i = 0; i < kViewSteps; ++i) {
+        QPushButton* b = button(this, QStringLiteral("Cmd_调(%1)").arg(i), viewStepCaption(i));
+        grid->addWidget(b, i / kColumns, i % kColumns);
+        connect(b, &QPushButton::clicked, this, [this, i] { step(i); });
+    }
+    const int row = kViewSteps / kColumns;
+    mPosition = textBox(this, QStringLiteral("Text_位置"), QStringLiteral("X位置, Y位置"));
+    mRange = textBox(this, QStringLiteral("Text_范围"), QStringLiteral("X范围, Y范围"));
+    grid->addWidget(new QLabel(QStringLiteral("位置"), this), row, 0);
+    grid->addWidget(mPosition, row, 1, 1, kColumns - 1);
+    grid->addWidget(new QLabel(QStringLiteral("范围"), this), row + 1, 0);
+    grid->addWidget(mRange, row + 1, 1, 1, kColumns - 1);
+    QPushButton* store = button(this, QStringLiteral("Cmd_存储个性化显图"), QStringLiteral("暂存个性化显图"));
+    grid->addWidget(store, row + 2, 0, 1, kColumns);
+    connect(store, &QPushButton::clicked, this, [this] {
+        if (mHost.storePersonalView)
+            mHost.storePersonalView();
+    });
+}
+
+void ViewAdjustWindow::step(int index)
+{
+    adjustViewStep(mView, index, mPara.plNumXdirection, mPara.plNumydirection,
+                   mHost.axesSwapped && mHost.axesSwapped());
+    mPosition->setText(viewPositionText(mView));
+    mRange->setText(viewRangeText(mView));
+    if (mHost.ReDrawCurve)
+        mHost.ReDrawCurve();
+}
+
 } // namespace kvn::process

@@ -5,14 +5,20 @@
 // from their design state), its close box or closeView unloads it. The registry owns them.
 
 #include "process/ac_views.h"
+#include "process/axis_views.h"
 #include "process/noise_view.h"
 #include "process/pulse_views.h"
+#include "process/tin_view.h"
+#include "process/view_adjust.h"
+
+#include <QDialog>
 
 #include <QWidget>
 
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -117,6 +123,66 @@ private:
     NoiseSpectrumView mView;
     std::vector<QRadioButton*> mModes, mAxes;
     QCheckBox* mDc;
+};
+
+// 251 "显示模式": potential or time on X; a load shows the axis that is on X.
+class SweepAxisWindow : public ResultViewWindow {
+public:
+    SweepAxisWindow(QWidget* mainWindow, SweepAxisView view);
+
+protected:
+    void load() override;
+
+private:
+    SweepAxisView mView;
+    std::vector<QRadioButton*> mChoices;
+    bool mLoading = false;
+};
+
+// 181 "显示模式": current or time on X; closed or unloaded, it puts the current back.
+class CurrentAxisWindow : public ResultViewWindow {
+public:
+    CurrentAxisWindow(QWidget* mainWindow, CurrentAxisView view);
+
+protected:
+    void load() override;
+    void unload() override;
+
+private:
+    CurrentAxisView mView;
+    std::vector<QRadioButton*> mChoices;
+};
+
+// 86 "镀锡量测定", modal: the T1 and T2 steps, the automatic measurement, "返回".
+class TinCoatingWindow : public QDialog {
+public:
+    TinCoatingWindow(QWidget* parent, TinResults results, const std::vector<float>& gWorkX, const TechnicPara& para,
+                     const float& stepValue1, std::function<void()> autoMeasure, TinViewHost host);
+
+private:
+    TinViewHost withCaptions(TinViewHost host);
+    TinCoatingView mView;
+    QGroupBox* mFrames[2] = {nullptr, nullptr};
+};
+
+// "调整显图", modal, closed by its close box: the twenty steps and the store.
+struct ViewAdjustHost {
+    std::function<bool()> axesSwapped; // gAxesSwapped
+    std::function<void()> ReDrawCurve;
+    // Asks first; on Yes the window size and the view become the stored personal view.
+    std::function<void()> storePersonalView;
+};
+
+class ViewAdjustWindow : public QDialog {
+public:
+    ViewAdjustWindow(QWidget* parent, ViewWindow& view, const TechnicPara& para, ViewAdjustHost host);
+
+private:
+    void step(int index);
+    ViewWindow& mView;
+    const TechnicPara& mPara;
+    ViewAdjustHost mHost;
+    QLineEdit *mPosition, *mRange;
 };
 
 } // namespace kvn::process

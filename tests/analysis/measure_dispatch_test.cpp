@@ -194,6 +194,13 @@ TEST(MeasureDispatch, TheTinMenuMeasuresOnceAndShowsTheView)
         f.d.menu_测量镀锡量_Click();
         EXPECT_TRUE(f.w.calls.empty());
     }
+    {
+        // No sample for the transition points to stand on: told, nothing measured or shown.
+        Fixture f(86);
+        f.d.menu_测量镀锡量_Click();
+        EXPECT_TRUE(f.w.calls.empty());
+        EXPECT_TRUE(f.messages.sawText(MeasureDispatcher::kNoTinSamplesText));
+    }
     Fixture f(86);
     std::vector<float> x, y;
     for (int i = 0; i < 600; ++i) {

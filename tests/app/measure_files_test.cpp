@@ -3,6 +3,7 @@
 // Save As, New, Open brings the same panel back.
 
 #include "app/plot_wiring.h"
+#include "core/number_text.h"
 #include "plot/plot_engine.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
@@ -11,6 +12,7 @@
 #include "technique/sample_plan.h"
 
 #include <QAction>
+#include <QGroupBox>
 
 #include <cmath>
 
@@ -179,20 +181,47 @@ TEST(MeasureFiles, TheTinCoatingIsMarkedAndKept)
     });
     const std::vector<float> measured = rig.exp().work.gWorkY;
     rig.steps.clear();
-    rig.w.runMenuCommand(QStringLiteral("menu_测量镀锡量"));
-    EXPECT_EQ(gStepResultValid, 1.0f);
-    EXPECT_NEAR(gTinT1, 250, 6);
-    EXPECT_NEAR(gTinT2, 550, 6);
+    float t1 = 0, t2 = 0;
+    rig.withModal(QStringLiteral("menu_测量镀锡量"), [&](QWidget& view) {
+        EXPECT_EQ(view.objectName(), QStringLiteral("frm_显示086调整镀锡量测定时间点"));
+        EXPECT_EQ(view.windowTitle(), QStringLiteral("镀锡量测定"));
+        // Measured before the view shows.
+        EXPECT_EQ(gStepResultValid, 1.0f);
+        EXPECT_NEAR(gTinT1, 250, 6);
+        EXPECT_NEAR(gTinT2, 550, 6);
+        auto frame = [&view](const char* name) { return view.findChild<QGroupBox*>(QString::fromUtf8(name))->title(); };
+        EXPECT_EQ(frame("F_T1"), QStringLiteral("调整T1"));
+        const float amount = gTinAmount, alloy = gAlloyAmount;
+        const QString before = rig.textList();
+        t1 = gTinT1 + 10;
+        t2 = gTinT2 - 1;
+        rig.steps.clear();
+        click(view, "Cmd_T1(3)");
+        EXPECT_EQ(gTinT1, t1);
+        EXPECT_TRUE(rig.steps.contains(QStringLiteral("TinMarks")));
+        // x is the sample index here, so the frame shows the rounded index.
+        EXPECT_EQ(frame("F_T1"), QStringLiteral("T1(S) = ") + formatPicture(roundHalfEven(t1), QStringLiteral("0.0")));
+        EXPECT_NEAR(gTinAmount, amount * t1 / (t1 - 10), 1e-6);
+        click(view, "Cmd_T2(1)");
+        EXPECT_EQ(gTinT2, t2);
+        EXPECT_EQ(frame("F_T2"), QStringLiteral("T2(S) = ") + formatPicture(roundHalfEven(t2), QStringLiteral("0.0")));
+        EXPECT_LT(gAlloyAmount, alloy);
+        EXPECT_NE(rig.textList(), before);
+        click(view, "Cmd_Cancel");
+        EXPECT_FALSE(view.isVisible());
+    });
+    EXPECT_EQ(gTinT1, t1);
     EXPECT_EQ(rig.exp().work.gWorkY, measured);
-    EXPECT_TRUE(rig.steps.contains(QStringLiteral("TinMarks")));
     const QString panel = rig.textList();
     for (const char* line : {"纯锡层(g/m^2)", "合金锡层(g/m^2)", "总镀锡量(g/m^2)"})
         EXPECT_TRUE(panel.contains(QString::fromUtf8(line))) << line << "\n" << panel.toStdString();
 
-    // Valid results are shown again without measuring: the marks come back with the file.
+    // The moved points are kept: they come back with the file, and the view shows them
+    // again without measuring.
     rig.steps.clear();
     EXPECT_EQ(rig.panelAfterReopening("tin2.kv8"), panel);
-    EXPECT_EQ(gTinT1 + gTinT2 > 0, true);
+    EXPECT_EQ(gTinT1, t1);
+    EXPECT_EQ(gTinT2, t2);
     EXPECT_TRUE(rig.steps.contains(QStringLiteral("TinMarks")));
 }
 

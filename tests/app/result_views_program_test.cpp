@@ -9,6 +9,8 @@
 #include "plot/plot_engine.h"
 #include "process/ac_evaluation.h"
 #include "process/noise_spectrum.h"
+#include "process/view_adjust.h"
+#include "datafile/display_state.h"
 #include "view/view_control.h"
 #include "program_rig.h"
 #include "technique/factory_examples.h"
@@ -562,6 +564,158 @@ TEST(ResultViewsProgram, TheNoiseViewDrawsItsNineModesSwitchesTheDensityAxesAndT
     r.open("noise.kv8");
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(frame->isVisible());
+}
+
+} // namespace
+} // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+const QString k251 = QStringLiteral("frm_显示011电位扫描");
+const QString k181 = QStringLiteral("Frm_显示181电流扫描");
+
+struct AxisRig : ViewsRig {
+    // A record of `code` with X 0.1 + 0.01 i and Y 3 i, saved and read again.
+    void writeAndOpenSweep(std::int16_t code, const char* name)
+    {
+        std::vector<float> x, y;
+        for (int i = 0; i < kPoints; ++i) {
+            x.push_back(0.1f + 0.01f * static_cast<float>(i));
+            y.push_back(3.0f * static_cast<float>(i));
+        }
+        gTechnicPara.plnumtechnic = code;
+        SetDefaultPara(code);
+        gTechnicPara.piEvIncrement = 0.01f;
+        gTechnicPara.piRatioScan = 0.1f;
+        gTechnicPara.plptwork = kPoints;
+        WorkCurves& work = exp().work;
+        ReDimCurveArrays(work, kPoints);
+        std::copy(x.begin(), x.end(), work.gWorkX.begin());
+        std::copy(y.begin(), y.end(), work.gWorkY.begin());
+        // A sweep's file takes its potentials from their own column.
+        work.gWorkPotential = work.gWorkX;
+        w.pub.run.mNeedSave = true;
+        saveNewAndReopen(chooser, path(name));
+        ASSERT_EQ(gTechnicPara.plnumtechnic, code) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, kPoints);
+        original = x;
+        ys = head(exp().work.gWorkY);
+    }
+    QRadioButton* option(QWidget& view, const char* name, int i)
+    {
+        return view.findChild<QRadioButton*>(QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i));
+    }
+    std::vector<float> original, ys;
+};
+
+TEST(ResultViewsProgram, ThePotentialSweepViewPutsTimeOrPotentialOnXAndLoadsWithTheAxisOnX)
+{
+    AxisRig r;
+    r.writeAndOpenSweep(251, "lumi.kv8");
+    const WorkCurves& w = r.exp().work;
+    ASSERT_NEAR(w.gWorkTime[10], 1.0f, 1e-6);
+    ASSERT_EQ(r.head(w.gWorkPotential), r.original);
+    r.w.pub.mf_X坐标为时间 = false;
+    QWidget* view = r.openView(k251);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("显示模式"));
+    EXPECT_EQ(view->pos(), r.w.frameGeometry().topLeft());
+    EXPECT_TRUE(r.option(*view, "Option_显示时间", 0)->isChecked());
+
+    r.press(*view, QStringLiteral("Option_显示时间(1)"));
+    EXPECT_TRUE(r.w.pub.mf_X坐标为时间);
+    EXPECT_EQ(r.head(w.gWorkX), r.head(w.gWorkTime));
+    EXPECT_EQ(r.head(w.gWorkY), r.ys);
+    EXPECT_EQ(gTechnicPara.plptwork, kPoints);
+    EXPECT_NEAR(r.view().mDispXCenter, 0.5 * (w.gWorkTime[kPoints - 1]), 0.1);
+    r.press(*view, QStringLiteral("Option_显示时间(0)"));
+    EXPECT_FALSE(r.w.pub.mf_X坐标为时间);
+    EXPECT_EQ(r.head(w.gWorkX), r.original);
+    EXPECT_NEAR(r.view().mDispXCenter, 0.5 * (r.original.front() + r.original.back()), 0.01);
+
+    // Closing changes nothing; loaded while time is said to be on X, it puts the time there
+    // without a refit.
+    view->close();
+    EXPECT_EQ(r.head(w.gWorkX), r.original);
+    r.w.pub.mf_X坐标为时间 = true;
+    const float centre = r.view().mDispXCenter;
+    view = r.openView(k251);
+    EXPECT_TRUE(r.option(*view, "Option_显示时间", 1)->isChecked());
+    EXPECT_EQ(r.head(w.gWorkX), r.head(w.gWorkTime));
+    EXPECT_EQ(r.view().mDispXCenter, centre);
+}
+
+TEST(ResultViewsProgram, TheCurrentScanViewPutsTimeOnXAndTheSaveStoresTheCurrent)
+{
+    AxisRig r;
+    r.writeAndOpenSweep(181, "current.kv8");
+    const WorkCurves& w = r.exp().work;
+    QWidget* view = r.openView(k181);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(r.option(*view, "Option_显示电流", 1)->isChecked());
+    r.press(*view, QStringLiteral("Option_显示电流(0)"));
+    EXPECT_EQ(r.head(w.gWorkX), r.head(w.gWorkTime));
+    EXPECT_NE(r.head(w.gWorkX), r.original);
+    EXPECT_EQ(r.head(w.gWorkY), r.ys);
+
+    // Saved with the time on X: stored with the current, the view closed.
+    r.saveAs("current-saved.kv8");
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(r.head(w.gWorkX), r.original);
+    r.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    r.open("current-saved.kv8");
+    ASSERT_EQ(gTechnicPara.plptwork, kPoints) << r.lastMessage();
+    EXPECT_EQ(r.head(w.gWorkX), r.original);
+
+    // Closing it puts the current back too.
+    view = r.openView(k181);
+    r.press(*view, QStringLiteral("Option_显示电流(0)"));
+    view->close();
+    EXPECT_EQ(r.head(w.gWorkX), r.original);
+}
+
+} // namespace
+} // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+TEST(ResultViewsProgram, TheViewToolStepsTheShownWindowAndStoresItOnlyWhenAnsweredYes)
+{
+    ViewsRig r;
+    r.writeAndOpen(71, "view.kv8");
+    const ViewWindow fitted = r.view();
+    const DisplayState& stored = r.program.files().menu().displayState;
+    const float storedScale = stored.gViewYScale;
+    ViewWindow stepped;
+    r.withModal(QStringLiteral("menu_调整个性化显图"), [&](QWidget& tool) {
+        EXPECT_EQ(tool.windowTitle(), QStringLiteral("调整显图"));
+        EXPECT_EQ(lineEditText(tool, QStringLiteral("Text_位置")), QStringLiteral("X位置, Y位置"));
+        const QImage before = r.picture();
+        click(tool, "Cmd_调(8)"); // "高": 2 % off the Y span
+        click(tool, "Cmd_调(4)"); // "←": the centre 1 % of the X span to the right
+        EXPECT_FLOAT_EQ(r.view().mDispYScale, fitted.mDispYScale - fitted.mDispYScale * 0.02f);
+        EXPECT_FLOAT_EQ(r.view().mDispXCenter, fitted.mDispXCenter + fitted.mDispXScale * 0.01f);
+        EXPECT_NE(r.picture(), before);
+        EXPECT_EQ(lineEditText(tool, QStringLiteral("Text_范围")), process::viewRangeText(r.view()));
+        stepped = r.view();
+
+        r.messages.answers.push_back(MsgAnswer::No);
+        click(tool, "Cmd_存储个性化显图");
+        ASSERT_FALSE(r.messages.shown.empty());
+        EXPECT_EQ(r.messages.shown.back().title, QStringLiteral("如果选择“否”，则放弃本次操作"));
+        EXPECT_EQ(r.messages.shown.back().icon, MsgIcon::Warning);
+        EXPECT_EQ(stored.gViewYScale, storedScale);
+        r.messages.answers.push_back(MsgAnswer::Yes);
+        click(tool, "Cmd_存储个性化显图");
+        EXPECT_EQ(stored.gViewYScale, stepped.mDispYScale);
+    });
+    r.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    EXPECT_FLOAT_EQ(r.view().mDispYScale, fitted.mDispYScale);
+    r.w.runMenuCommand(QStringLiteral("menu_读取个性化显图"));
+    EXPECT_EQ(r.view().mDispYScale, stepped.mDispYScale);
+    EXPECT_EQ(r.view().mDispXCenter, stepped.mDispXCenter);
 }
 
 } // namespace

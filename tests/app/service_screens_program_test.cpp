@@ -4,9 +4,11 @@
 #include "core/number_text.h"
 #include "link/serial_transport.h"
 #include "platform/registry.h"
+#include "service/screens/debug_commands.h"
 #include "program_rig.h"
 
 #include <QDeadlineTimer>
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -199,6 +201,126 @@ TEST(ProgramReceiveMonitor, FollowsTheLogAndTheReceivedBytesAndHides)
     EXPECT_FALSE(plainText(*d1, "Text_Rec").isEmpty()) << "the received bytes stay";
     p.w.runMenuCommand(QStringLiteral("menu_CloseReceiveData"));
     EXPECT_FALSE(d1->isVisible());
+}
+
+// D3 is made at start and kept hidden; shown by the test as the service engineer would.
+struct DebugCommands : ::testing::Test {
+    DebugCommands()
+    {
+        d3 = p.w.windows.window(QStringLiteral("D3"));
+        if (d3)
+            d3->show();
+    }
+    QString sent() { return plainText(*d3, "Text_send"); }
+    std::vector<std::uint8_t> lastData(const char* command)
+    {
+        const auto b = p.sim.instrument().lastData(command);
+        return {b.begin(), b.end()};
+    }
+    ProgramRig p;
+    QWidget* d3 = nullptr;
+};
+
+TEST_F(DebugCommands, RelaysDacAndWritesGoOutAndAreEchoed)
+{
+    ASSERT_NE(d3, nullptr);
+    EXPECT_EQ(d3->windowTitle(), QStringLiteral("Form1"));
+    auto* box2 = d3->findChild<QCheckBox*>(QStringLiteral("Check_J0(2)"));
+    auto* box5 = d3->findChild<QCheckBox*>(QStringLiteral("Check_J0(5)"));
+    ASSERT_TRUE(box2 && box5);
+    EXPECT_EQ(box2->text(), QStringLiteral("LED2"));
+    box2->click();
+    box5->click();
+    auto* frame = d3->findChild<QGroupBox*>(QStringLiteral("Frame_J0"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("J0 = 24"));
+    EXPECT_EQ(sent(), QString()) << "a box sends nothing";
+    click(*d3, "Cmd_JJJJ");
+    p.clock.advance(100);
+    EXPECT_EQ(lastData("zSetJ"), (std::vector<std::uint8_t>{0x24, 0, 0, 0, 0, 0, 0, 0}));
+    // The frame as it went out: 18 bytes, the data from byte 8.
+    const QStringList line = sent().split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(line.size(), 18) << sent().toStdString();
+    EXPECT_EQ(line[0], QStringLiteral("F7"));
+    EXPECT_EQ(line.mid(8, 4), (QStringList{"24", "00", "00", "00"}));
+    EXPECT_TRUE(sent().endsWith(QLatin1Char('\n')));
+    click(*d3, "Command1");
+    EXPECT_EQ(frame->title(), QStringLiteral("J0 = 0"));
+    EXPECT_FALSE(box2->isChecked());
+
+    typeText(*d3, "Text_Dac8560", QStringLiteral("5"));
+    click(*d3, "Cmd_SetDac8560");
+    p.clock.advance(100);
+    EXPECT_EQ(lineEditText(*d3, QStringLiteral("Text_Dac8560")), QStringLiteral("3.2"));
+    EXPECT_EQ(lastData("zSetDac").at(0), 0xFD);
+    EXPECT_EQ(lastData("zSetDac").at(1), 0x00);
+
+    click(*d3, "Cmd_写4字节"); // "0C" and "01 23 CD EF" as the form has them
+    p.clock.advance(100);
+    EXPECT_EQ(lastData("zSaveEEPROM4"), (std::vector<std::uint8_t>{0x00, 0x0C, 0x01, 0x23, 0xCD, 0xEF, 0, 0}));
+    using Board = sim::Instrument::Board;
+    EXPECT_EQ(p.sim.instrument().eeprom(Board::Z, 0x0C + 2), 0xCD);
+    EXPECT_EQ(sent().count(QLatin1Char('\n')), 3);
+    click(*d3, "Cmd_清除");
+    EXPECT_EQ(sent(), QString());
+}
+
+TEST_F(DebugCommands, ReadsEchoRepliesOnlyWhileTickedAndRefuseBadEntries)
+{
+    ASSERT_NE(d3, nullptr);
+    p.program.identity().ReadSerialNumber();
+    const std::int32_t high = p.program.identity().state.gSerialHigh;
+    ASSERT_NE(high, 0);
+    p.program.identity().state.gSerialHigh = 0;
+    click(*d3, "Cmd_例读");
+    EXPECT_EQ(p.program.identity().state.gSerialHigh, high);
+    EXPECT_EQ(plainText(*d3, "Text_Rec"), QString()) << "no reply echo while the box is clear";
+
+    auto* echo = d3->findChild<QCheckBox*>(QStringLiteral("Check_显示接收"));
+    ASSERT_NE(echo, nullptr);
+    echo->click();
+    // A reply for another command: the serial stays, the reply's bytes 0-3 are shown.
+    sim::FaultSwitches f;
+    f.wrongEchoCommand = 0x3E02;
+    p.sim.setFaults(f);
+    p.program.identity().state.gSerialHigh = 7;
+    click(*d3, "Cmd_例读");
+    EXPECT_EQ(p.program.identity().state.gSerialHigh, 7);
+    const auto& r = p.link.state.ReplyBuffer;
+    EXPECT_EQ(lineEditText(*d3, QStringLiteral("Text_读数据")),
+              QStringLiteral("%1 %2 %3 %4       ").arg(r[0], 2, 16, QLatin1Char('0')).arg(r[1], 2, 16, QLatin1Char('0'))
+                  .arg(r[2], 2, 16, QLatin1Char('0')).arg(r[3], 2, 16, QLatin1Char('0')).toUpper());
+    EXPECT_TRUE(plainText(*d3, "Text_Rec").startsWith(QStringLiteral("F7 "))) << plainText(*d3, "Text_Rec").toStdString();
+    p.sim.setFaults({});
+
+    // The E EEPROM read shows the record's bytes 2-5 of the reply.
+    typeText(*d3, "Text_读地址", QStringLiteral("0C"));
+    click(*d3, "Cmd_读4字节");
+    EXPECT_EQ(lastData("zReadEEPROM4").at(1), 0x0C);
+
+    struct Refusal {
+        const char* box;
+        const char* text;
+        const char* button;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"Text_读地址", "10000", "Cmd_读4字节", service::kBadAddress},
+        {"Text_写地址", "0X", "Cmd_写4字节", service::kBadAddress},
+        {"Text_写数据", "01 23 CD", "Cmd_写4字节", service::kBadData},
+        {"Text_Dac8560", "abc", "Cmd_SetDac8560", service::kBadVolts},
+    };
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.box);
+        typeText(*d3, c.box, QString::fromUtf8(c.text));
+        const QString before = sent();
+        const std::size_t shown = p.messages.shown.size();
+        click(*d3, c.button);
+        EXPECT_EQ(sent(), before) << "nothing sent";
+        ASSERT_EQ(p.messages.shown.size(), shown + 1);
+        EXPECT_EQ(p.messages.shown.back().text, c.message);
+        typeText(*d3, c.box, QString::fromUtf8(c.box == std::string_view("Text_写数据") ? "01 23 CD EF" : "0C"));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // recording stand-in for the main window's overlay panel and legend boxes.
 
 #include "process/ac_views.h"
+#include "process/axis_views.h"
 #include "process/noise_view.h"
 #include "process/pulse_views.h"
 
@@ -446,6 +447,36 @@ TEST(NoiseView, SpectrumModesComputeTheSpectraTheDcBoxOnlyMovesTheFirstBin)
     EXPECT_FALSE(log);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(zooms, 12);
+}
+
+TEST(AxisViews, AChoiceCopiesItsAxisWholeAndLeavesXWhenTheAxisWasNeverMade)
+{
+    WorkCurves work;
+    ReDimCurveArrays(work, 3);
+    work.gWorkX = {1, 2, 3, 0};
+    work.gWorkPotential = {1, 2, 3, 0};
+    work.gWorkTime = {0, 0.5f, 1, 0, 0};
+    work.gWorkXCurrent = {7}; // shorter than the curve
+    std::int32_t count = 3;
+    bool timeOnX = false;
+    int zooms = 0;
+    AxisViewHost host{[&zooms] { ++zooms; }};
+    SweepAxisView sweep(work, count, timeOnX, host);
+    sweep.Option_显示时间_Click(1, false);
+    EXPECT_TRUE(timeOnX);
+    EXPECT_EQ(work.gWorkX, work.gWorkTime);
+    EXPECT_EQ(zooms, 0); // not shown yet: no refit
+    EXPECT_EQ(sweep.loadedChoice(), 1);
+    sweep.Option_显示时间_Click(0, true);
+    EXPECT_EQ(work.gWorkX, work.gWorkPotential);
+    EXPECT_EQ(zooms, 1);
+
+    CurrentAxisView current(work, count, host);
+    current.Option_显示电流_Click(1);
+    EXPECT_EQ(work.gWorkX, work.gWorkPotential);
+    current.Option_显示电流_Click(0);
+    EXPECT_EQ(work.gWorkX, work.gWorkTime);
+    EXPECT_EQ(zooms, 3);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
@@ -290,6 +291,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
     addMonitoringDialogs(registry);
+    addCurrentDialogs(registry);
 }
 
 } // namespace kvn::dialogs
