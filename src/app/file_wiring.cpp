@@ -341,8 +341,11 @@ void FileWiring::Parts::menu_SaveText_Click()
     host.cycleStatistics = owner->cycleStatistics;
     host.computeNoiseSpectra = [this](NoiseSpectrumColumns& out) {
         const WorkCurves& w = exp.work;
-        plot.setNoiseSpectra(
-            process::计算电流电压频谱(w.gWorkY, w.gWorkY2, gTechnicPara.plptwork, gTechnicPara.piperiodP));
+        if (owner->计算电流电压频谱)
+            owner->计算电流电压频谱();
+        else
+            plot.setNoiseSpectra(
+                process::计算电流电压频谱(w.gWorkY, w.gWorkY2, gTechnicPara.plptwork, gTechnicPara.piperiodP));
         const process::NoiseSpectrumArrays& s = plot.noiseSpectra();
         out.gSpectrumCount = s.gSpectrumCount;
         out.gNoiseFreq = s.gNoiseFreq;

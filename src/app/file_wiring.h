@@ -55,6 +55,10 @@ public:
     // cycle. Empty: that export writes nothing.
     std::function<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics;
 
+    // The noise view's 计算电流电压频谱 for the 212 spectra export: the spectra, and the first
+    // bin the plot draws from its DC box. Empty: the spectra alone, computed here.
+    std::function<void()> 计算电流电压频谱;
+
     // The writer and the reader show their progress in this box.
     void useProgress(ProgressBox& progress);
     // The restore of the automatic backup shows points without lines.

@@ -10,7 +10,9 @@
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
+#include "dialogs/steps/area_calculator_window.h"
 #include "dialogs/steps/cell_dialog_window.h"
+#include "dialogs/steps/corrosion_dialogs.h"
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
@@ -331,6 +333,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         return new dialogs::CellDialogWindow(gTechnicPara, p.experiment.experiment().work.gWorkY,
                                              p.plot.inputs().results.peaks.gPeakOn);
     });
+    p.f1.windows.add(dialogs::kAreaCalculator, [] { return new dialogs::AreaCalculatorWindow(gTechnicPara); });
+    p.technique.ocpInstrument = &p.ocp;
     // The two calculators: the help viewer, and the data file's folder as the curve file's.
     auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });

@@ -213,6 +213,11 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
             &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.axisHost())));
     });
     experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };
+    // The export's spectra come from the noise view, made (hidden, as designed) if need be.
+    files.计算电流电压频谱 = [&p] {
+        if (auto* view = p.made<process::NoiseSpectrumWindow>(k212))
+            view->view().计算电流电压频谱(view->dcShown());
+    };
     experiment.host.unloadSweepResultForms = [&p, before = experiment.host.unloadSweepResultForms] {
         if (before)
             before();
@@ -243,6 +248,7 @@ ResultViewWiring::~ResultViewWiring()
     fh.makeStoredMainCurve = nullptr;
     fh.closeResultViews = nullptr;
     d->exp.host.unloadAcResultForms = nullptr;
+    d->files.计算电流电压频谱 = nullptr;
     d->exp.host.unloadSweepResultForms = nullptr;
     d->f1.hooks.hideSweepResultWindow = nullptr;
 }

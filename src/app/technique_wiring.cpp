@@ -219,6 +219,12 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     QString gE2ModuleText() const override { return exp.identity.state.gE2ModuleText; }
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
+    dialogs::OcpInstrument* ocpInstrument() override { return owner.ocpInstrument; }
+    void chooseLineWidth(int k) override
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))
+            b->setChecked(true);
+    }
     std::int32_t instrumentVersion() const override { return exp.identity.state.gInstrumentVersion; }
     void ReadInstrumentType() override { exp.identity.ReadInstrumentType(); }
     void selectMainDisplayMode(int index) override

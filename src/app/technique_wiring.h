@@ -17,6 +17,7 @@ namespace run {
 class Experiment;
 } // namespace run
 namespace dialogs {
+class OcpInstrument;
 class ParamDialogRegistry;
 } // namespace dialogs
 } // namespace kvn
@@ -51,6 +52,8 @@ public:
     std::function<void()> SelectTimeAxis;
     // The view of 251 opens the luminescence detector; empty without one.
     std::function<void()> OpenUsbDevice;
+    // What the open-circuit monitor of the corrosion dialogs reads; none: no monitor.
+    dialogs::OcpInstrument* ocpInstrument = nullptr;
 
 private:
     struct Parts;

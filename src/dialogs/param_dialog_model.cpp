@@ -712,8 +712,11 @@ bool ParamDialogModel::checkAllFields()
 
 void ParamDialogModel::lostFocus(FieldIndex i)
 {
-    if (mSpec.trigger != CheckTrigger::LostFocusAndOk)
+    if (mSpec.trigger != CheckTrigger::LostFocusAndOk) {
+        if (mSpec.afterLostFocus)
+            mSpec.afterLostFocus(*this, i);
         return;
+    }
     if (mFieldOK) {
         checkField(i);
         fillFields();
@@ -776,6 +779,8 @@ void ParamDialogModel::confirm()
         gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
     }
     gParaDialogOK = -1;
+    if (mSpec.closing)
+        mSpec.closing(*this, true);
     if (onHide)
         onHide();
 }
@@ -783,6 +788,8 @@ void ParamDialogModel::confirm()
 void ParamDialogModel::cancel()
 {
     gParaDialogOK = 0;
+    if (mSpec.closing)
+        mSpec.closing(*this, false);
     if (onHide)
         onHide();
 }
@@ -933,6 +940,8 @@ bool roundScanForMains(float& scanRate, float& increment)
         scanRate = float(readValueText(formatPicture(double(inc) * n, QStringLiteral("0.0000"))));
     } else {
         const double k = std::floor(roundHalfEven(double(inc / scanRate * 1000.0f + 10.0f)) / 20);
+        if (!(k >= 1))
+            return false; // no whole number of mains periods to a sample
         scanRate = float(readValueText(formatPicture(double(inc) / (k * 0.02), QStringLiteral("0.000000###"))));
     }
     return true;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kvn {
@@ -21,6 +22,8 @@ struct RunState;
 }
 
 namespace kvn::dialogs {
+
+class OcpInstrument;
 
 // Text colours of the fields (0xRRGGBB).
 inline constexpr std::uint32_t kFieldBlue = 0x0000FF;  // after activation
@@ -46,6 +49,17 @@ public:
     virtual void ReadInstrumentType() = 0;
     // Selects the main window's Option_ImpeDispMode of that index, as a click on it does.
     virtual void selectMainDisplayMode(int index) = 0;
+    // The instrument that the open-circuit monitor of a corrosion dialog reads; none where
+    // the dialog is used without one (the monitor is then left out).
+    virtual OcpInstrument* ocpInstrument() { return nullptr; }
+    // The main window's line-width choice Check_显示细中粗(k).
+    virtual void chooseLineWidth(int /*k*/) {}
+};
+
+// What a dialog keeps of its own beside its controls (its form variables and helpers), made
+// by its install hook and kept as long as the dialog.
+struct FormPart {
+    virtual ~FormPart() = default;
 };
 
 inline const QString kManualFilterDialog = QStringLiteral("frmSetPara000滤波器");
@@ -164,6 +178,8 @@ public:
 
     // Called by the window when it is shown and hidden.
     void setShown(bool on) { mShown = on; }
+
+    std::unique_ptr<FormPart> formPart;
 
 private:
     ControlState& state(const QString& name);

@@ -282,6 +282,8 @@ struct DialogSpec {
     // A field lost the focus, after the framework's check and fill (a mains rounding box of the
     // dialog's own).
     void (*afterLostFocus)(ParamDialogModel&, FieldIndex) = nullptr;
+    // 确定 has passed (confirmed) or 取消 / the close box ran, before the dialog hides.
+    void (*closing)(ParamDialogModel&, bool confirmed) = nullptr;
     // Factory example; null: SetDefaultPara(plnumtechnic).
     void (*loadFactory)(int code) = nullptr;
     FactoryOnActivation factory = FactoryOnActivation::LoadAndMark;

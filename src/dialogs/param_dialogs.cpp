@@ -61,7 +61,9 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
     case 11: case 12: case 13: case 15: case 101: case 106:
         if (const TechnicInfo* t = findTechnic(code); t && t->dialog)
             if (const ParamDialogModel* m = existingModel(technicDialog(*t)))
-                o.autoRange = m->checked(QStringLiteral("Check_自动量程"));
+                // The corrosion dialogs name their box differently.
+                o.autoRange = m->checked(code >= 101 ? QStringLiteral("Check_AutoScale")
+                                                     : QStringLiteral("Check_自动量程"));
         break;
     case 131: case 172: case 132: case 133: case 171:
         // The impedance runs all read the spectrum dialog's box, whichever dialog set them.

@@ -207,6 +207,17 @@ TEST(MeasureFiles, TheTinCoatingIsMarkedAndKept)
         EXPECT_EQ(frame("F_T2"), QStringLiteral("T2(S) = ") + formatPicture(roundHalfEven(t2), QStringLiteral("0.0")));
         EXPECT_LT(gAlloyAmount, alloy);
         EXPECT_NE(rig.textList(), before);
+        // Measured again, the points are where the curve has them; the frames keep the
+        // times of the last move.
+        const QString caption = frame("F_T1");
+        click(view, "Cmd_自动测量");
+        EXPECT_NEAR(gTinT1, 250, 6);
+        EXPECT_NEAR(gTinT2, 550, 6);
+        EXPECT_EQ(frame("F_T1"), caption);
+        click(view, "Cmd_T1(3)");
+        click(view, "Cmd_T2(1)");
+        t1 = gTinT1;
+        t2 = gTinT2;
         click(view, "Cmd_Cancel");
         EXPECT_FALSE(view.isVisible());
     });

@@ -102,8 +102,10 @@ TEST(MemoEditorsProgram, MemoOneIsWrittenDrawnKeptAndShownAsTheOpenFileHasIt)
         click(editor, "Cmd_确定");
     });
     r.save("memo-b.kv8");
+    const float memoX = m.gMemo1X;
     r.open("memo-a.kv8");
     EXPECT_EQ(m.gMemo1Lines[0], QStringLiteral("KVN memo"));
+    EXPECT_EQ(m.gMemo1X, memoX);
     r.withModal(QStringLiteral("menu_编辑备注1"), [&](QWidget& editor) {
         EXPECT_EQ(r.memoText(editor)->toPlainText(), QStringLiteral("KVN memo\nsecond line of it\n"));
         EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("Check_显示备忘录1"))->isChecked());
@@ -144,11 +146,19 @@ TEST(MemoEditorsProgram, MemoTwoTakesTheLegendNamesAndComesBackWithTheFile)
     r.open("legend-2.kv8");
     EXPECT_TRUE(m.gf_Memo2);
     EXPECT_EQ(m.gMemo2Lines[3], QStringLiteral("a note of more than thirty cha"));
+    EXPECT_EQ(m.gMemo2X, r.view().mDispXCenter);
     r.withModal(QStringLiteral("menu_编辑备注2"), [&](QWidget& editor) {
         EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("Check_显示备忘录2"))->isChecked());
         EXPECT_EQ(lineEditText(editor, QStringLiteral("Text_曲线备注(3)")), QStringLiteral("a note of more than thirty cha"));
-        click(editor, "Cmd_确定");
+        typeText(editor, QStringLiteral("Text_曲线备注(4)"), "placed");
+        click(editor, "Cmd_位置");
+        EXPECT_FALSE(editor.isVisible());
     });
+    // "显示位置": the rectangle to place it with, and the edit applied.
+    EXPECT_EQ(m.gMemo2Lines[4], QStringLiteral("placed"));
+    QWidget* shape = r.w.control(QStringLiteral("Pic"))->findChild<QWidget*>(QStringLiteral("Shape_Remark"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->isVisible());
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,9 @@ namespace {
 enum class Outcome {
     Runs,
     RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
+    // The run command opens its dialog, whose immediate start (the named entries typed)
+    // starts the run at the next second.
+    StartedAtOnce,
     Refused,        // the phases are not there
     NoDialog,       // a technique that starts from its parameter dialog, which is not there
     // Its parameter dialog is not there either; the start asks for it only after resetting
@@ -48,13 +53,17 @@ constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCorrosion{
+    {"Text_QuietTime", "5"}, {"Text_ScanRatio", "0.01"}, {"Text_SampleIncrement", "0.002"},
+    {"Check_AutoScale", "0"}};
+
 // One row per offered code. A technique whose run the program gains moves to Runs.
 const TechniqueRow kRows[] = {
     // Short runs keep the table fast: 1 V/s in 10 mV steps, no quiet time.
     {11, Outcome::Runs, true, {{1, "0"}, {4, "1"}, {5, "0.01"}}},
     {12, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "1"}, {5, "0.01"}}},
     {13, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {15, Outcome::NoDialogAfterReset},
+    {15, Outcome::Runs, true, {{1, "0"}, {4, "0.1"}, {5, "0.01"}}},
     // Staircase, square wave and pulse: 20 mV steps, no quiet time.
     {21, Outcome::Runs, true, {{1, "0"}, {4, "0.02"}, {5, "0.02"}}},
     {22, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {4, "0.02"}, {5, "0.02"}}},
@@ -95,8 +104,8 @@ const TechniqueRow kRows[] = {
     {86, Outcome::Runs, true, {}, {{"Text_Left(0)", "0.1"}, {"Text_Left(2)", "1"}, {"Text_Left(3)", "0.00001"}, {"Check_人工输入时长", "1"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.1"}}},
     {91, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {92, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
-    {101, Outcome::NoDialog},
-    {106, Outcome::NoDialog},
+    {101, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
+    {106, Outcome::StartedAtOnce, false, {}, kShortCorrosion},
     // 21 points of 0.2 s at 10 Hz, no quiet time (112: 1 s of deposition, 113 and 115: two segments).
     {111, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
     {112, Outcome::Runs, true, {{101, "1"}, {1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}}},
@@ -224,12 +233,39 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         return {};
     const std::size_t shownBefore = p.messages.shown.size();
     p.frames = 0;
-    if (row.outcome == Outcome::RunsFromDialog)
+    if (row.outcome == Outcome::RunsFromDialog) {
         p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 1500);
-    else
+    } else if (row.outcome == Outcome::StartedAtOnce) {
+        // The cell dialog as it stands, then the technique's dialog started at once.
+        QTimer watch;
+        QPointer<QWidget> last;
+        QObject::connect(&watch, &QTimer::timeout, &p.w, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == last)
+                return;
+            last = modal;
+            if (modal->objectName() == QStringLiteral("frmSetPara000电解池")) {
+                click(*modal, "Cmd_Enter");
+                return;
+            }
+            watch.stop();
+            ProgramRig::typeInto(*modal, row.named);
+            if (auto* range = modal->findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+                range->setEditText(QStringLiteral("1e-03"));
+            ProgramRig::typeInto(*modal, {{"Check_MeasureOpenE", "1"}});
+            click(*modal, "Command_AtOnce");
+            EXPECT_FALSE(modal->isVisible()) << p.lastMessage();
+        });
+        watch.start(0);
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        watch.stop();
+        EXPECT_TRUE(p.clock.advanceUntil([&p] { return p.w.pub.run.f_Running; }, 5000)) << p.lastMessage();
+    } else {
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    }
 
-    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog) {
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog &&
+        row.outcome != Outcome::StartedAtOnce) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
             = row.outcome == Outcome::NoDialog || row.outcome == Outcome::NoDialogAfterReset

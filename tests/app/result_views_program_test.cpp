@@ -10,6 +10,7 @@
 #include "process/ac_evaluation.h"
 #include "process/noise_spectrum.h"
 #include "process/view_adjust.h"
+#include "process/result_view_windows.h"
 #include "datafile/display_state.h"
 #include "view/view_control.h"
 #include "program_rig.h"
@@ -644,6 +645,18 @@ TEST(ResultViewsProgram, ThePotentialSweepViewPutsTimeOrPotentialOnXAndLoadsWith
     EXPECT_TRUE(r.option(*view, "Option_显示时间", 1)->isChecked());
     EXPECT_EQ(r.head(w.gWorkX), r.head(w.gWorkTime));
     EXPECT_EQ(r.view().mDispXCenter, centre);
+}
+
+TEST(ResultViewsProgram, ASweepRunClosesThePotentialSweepView)
+{
+    AxisRig r;
+    r.writeAndOpenSweep(251, "lumi-run.kv8");
+    auto* view = dynamic_cast<process::ResultViewWindow*>(r.openView(k251));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->loaded());
+    r.runCyclicVoltammogram();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(view->loaded());
 }
 
 TEST(ResultViewsProgram, TheCurrentScanViewPutsTimeOnXAndTheSaveStoresTheCurrent)

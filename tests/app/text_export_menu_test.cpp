@@ -120,6 +120,7 @@ TEST(ProgramTextExport, NoiseSpectraOfAnElectrochemicalNoiseCurve)
         w.gWorkY2[i] = static_cast<float>(2e-6 * std::sin(2 * M_PI * 37 * k / 512.0));
     }
     const QString target = p.home.filePath(QStringLiteral("noise.txt"));
+    p.plot.inputs().noise.m始显谱 = 0;
     p.chooser.answers.push_back(target);
     p.withModal(QStringLiteral("menu_SaveText"), [](QWidget& dialog) {
         auto* spectra = dialog.findChild<QRadioButton*>(QStringLiteral("Option_电化学噪声频谱"));
@@ -147,6 +148,9 @@ TEST(ProgramTextExport, NoiseSpectraOfAnElectrochemicalNoiseCurve)
     EXPECT_EQ(p.plot.inputs().noise.gSpectrumCount, 512);
     ASSERT_NE(p.plot.inputs().noise.gNoiseAmpE, nullptr);
     EXPECT_NEAR((*p.plot.inputs().noise.gNoiseAmpE)[37], 1e-6, 1e-11);
+    // The noise view's computation also sets the first bin from its DC box, unticked as
+    // the view is designed.
+    EXPECT_EQ(p.plot.inputs().noise.m始显谱, 1);
 }
 
 } // namespace

@@ -311,6 +311,8 @@ void OcpMonitor::stopTimer() { mTimer->setEnabled(false); }
 
 void OcpMonitor::atOnceClick()
 {
+    if (armingOk && !armingOk())
+        return;
     mD.setChecked(kTimerBox, false);
     if (mOptions.stabilityStart)
         mD.setChecked(kStable, false);
@@ -319,6 +321,18 @@ void OcpMonitor::atOnceClick()
 
 void OcpMonitor::timerBoxClick(bool on)
 {
+    // Clearing the box after a refused test runs this handler again.
+    if (mArming)
+        return;
+    if (on && armingOk) {
+        mArming = true;
+        const bool ok = armingOk();
+        if (!ok)
+            mD.setChecked(kTimerBox, false);
+        mArming = false;
+        if (!ok)
+            return;
+    }
     if (on) {
         if (mOptions.stabilityStart)
             mD.setChecked(kStable, false);

@@ -62,6 +62,9 @@ public:
     std::function<bool()> startingOk;
     // The dialog's refresh after every change of the monitor (RefreshTafelControls).
     std::function<void()> refreshDialog;
+    // The dialog's own test before the countdown is armed or the immediate start runs
+    // (the pitting dialog's electrode area); false leaves the countdown box clear.
+    std::function<bool()> armingOk;
 
     void activate();         // at each activation of the dialog
     void refresh();          // monitor state and the absolute limits
@@ -102,6 +105,7 @@ private:
     std::vector<TraceSegment> mTrace;
     bool mTicking = false;
     bool mRewriting = false;
+    bool mArming = false;
 };
 
 // The monitor's controls, for a dialog's description.

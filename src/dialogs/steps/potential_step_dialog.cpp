@@ -1,5 +1,7 @@
 #include "dialogs/steps/potential_step_dialog.h"
 
+#include "dialogs/steps/corrosion_dialogs.h"
+
 #include "core/number_text.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/detection_dialogs.h"
@@ -292,6 +294,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(integralPulseDialog());
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
+    addCorrosionDialogs(registry);
 }
 
 } // namespace kvn::dialogs

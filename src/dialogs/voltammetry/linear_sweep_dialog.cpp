@@ -3,6 +3,7 @@
 #include "dialogs/voltammetry/ac_voltammetry_dialog.h"
 #include "dialogs/voltammetry/cyclic_voltammetry_dialog.h"
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
+#include "dialogs/voltammetry/potentiodynamic_dialog.h"
 #include "dialogs/voltammetry/pulse_voltammetry_dialogs.h"
 
 #include "core/user_messages.h"
@@ -111,6 +112,7 @@ void addVoltammetryDialogs(ParamDialogRegistry& registry)
 {
     registry.addSpec(linearSweepDialog());
     registry.addSpec(cyclicVoltammetryDialog());
+    registry.addSpec(potentiodynamicDialog());
     registry.addSpec(lumiCyclicVoltammetryDialog());
     registry.addSpec(staircaseDialog());
     registry.addSpec(squareWaveDialog());

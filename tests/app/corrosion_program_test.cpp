@@ -1,0 +1,263 @@
+// The Tafel and pitting techniques set in their dialogs (with the cell dialog and the
+// open-circuit monitor) and run from the program's menus on the simulated corroding electrode,
+// started by OK, by the countdown and at once; the saved files reopen with their samples.
+
+#include "program_rig.h"
+
+#include "sim/cell.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <cmath>
+#include <vector>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+using Act = std::function<void(QWidget&)>;
+
+// Runs a menu command that brings up modal windows one over another or one after another;
+// each act plays the user in the next one that comes up.
+void withModals(ProgramRig& p, const char* command, std::vector<Act> acts)
+{
+    std::size_t next = 0;
+    QPointer<QWidget> last;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &p.w, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last || next >= acts.size())
+            return;
+        last = modal;
+        acts[next++](*modal);
+        if (next == acts.size())
+            watch.stop();
+    });
+    watch.start(0);
+    p.w.runMenuCommand(QString::fromUtf8(command));
+    watch.stop();
+    EXPECT_EQ(next, acts.size()) << command << ": fewer modal windows than expected";
+}
+
+void tick(QWidget& dialog, const char* name, bool on)
+{
+    auto* b = dialog.findChild<QAbstractButton*>(QString::fromUtf8(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->setChecked(on);
+}
+
+void chooseRange(QWidget& dialog, const char* text)
+{
+    auto* c = dialog.findChild<QComboBox*>(QStringLiteral("Combo_AScale"));
+    ASSERT_NE(c, nullptr);
+    c->setEditText(QString::fromLatin1(text));
+}
+
+// The cell dialog that the Tafel dialog shows first, confirmed as it stands.
+const Act kCellOk = [](QWidget& cell) {
+    EXPECT_EQ(cell.objectName(), QStringLiteral("frmSetPara000电解池"));
+    click(cell, "Cmd_Enter");
+};
+
+// The slope dE / dlog10|i| over the samples whose potential lies in [from, to].
+double tafelSlope(const ProgramRig& p, double from, double to)
+{
+    const auto& work = const_cast<ProgramRig&>(p).exp().work;
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::int32_t k = 0; k < gTechnicPara.plptwork; ++k) {
+        const double e = work.gWorkX[std::size_t(k)];
+        if (e < from || e > to)
+            continue;
+        const double l = std::log10(std::fabs(double(work.gWorkY[std::size_t(k)])));
+        n += 1;
+        sx += l;
+        sy += e;
+        sxx += l * l;
+        sxy += l * e;
+    }
+    EXPECT_GT(n, 10) << from << " .. " << to;
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+sim::InstrumentConfig fullModel()
+{
+    sim::InstrumentConfig c;
+    c.modelCode = 7930;
+    return c;
+}
+
+struct CorrosionRig : ProgramRig {
+    // A model that offers both corrosion techniques.
+    explicit CorrosionRig(std::unique_ptr<sim::Cell> cell) : ProgramRig(std::move(cell), fullModel())
+    {
+        FileChooser::setCurrent(&chooser);
+    }
+    ~CorrosionRig() { FileChooser::setCurrent(nullptr); }
+
+    // The run that the dialog asked for, to its end; the curve grew meanwhile.
+    void runThrough()
+    {
+        ASSERT_TRUE(clock.advanceUntil([this] { return w.pub.run.f_Running; }, 5000)) << lastMessage();
+        ASSERT_TRUE(clock.advanceUntil([] { return gTechnicPara.plptwork > 20; }, 60000)) << lastMessage();
+        EXPECT_TRUE(w.pub.run.f_Running);
+        ASSERT_TRUE(runToEnd()) << lastMessage();
+        // Idle again; 101 starts from its dialog only, so its Run item stays off.
+        EXPECT_EQ(w.menuAction(QStringLiteral("menu_Run"))->isEnabled(), gTechnicPara.plnumtechnic != 101);
+        EXPECT_TRUE(w.menuAction(QStringLiteral("menu_SetPara"))->isEnabled());
+    }
+    // Save As, New, Open: the same samples and parameters.
+    void reopenSame(const char* name)
+    {
+        const TechnicPara ran = gTechnicPara;
+        const auto& work = exp().work;
+        const std::vector<float> x(work.gWorkX.begin(), work.gWorkX.begin() + ran.plptwork);
+        const std::vector<float> y(work.gWorkY.begin(), work.gWorkY.begin() + ran.plptwork);
+        saveNewAndReopen(chooser, home.filePath(QString::fromUtf8(name)));
+        ASSERT_EQ(gTechnicPara.plnumtechnic, ran.plnumtechnic) << lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, ran.plptwork);
+        EXPECT_EQ(std::vector<float>(work.gWorkX.begin(), work.gWorkX.begin() + ran.plptwork), x);
+        EXPECT_EQ(std::vector<float>(work.gWorkY.begin(), work.gWorkY.begin() + ran.plptwork), y);
+        EXPECT_EQ(gTechnicPara.piEvInit, ran.piEvInit);
+        EXPECT_EQ(gTechnicPara.piEvFinal, ran.piEvFinal);
+        EXPECT_EQ(gTechnicPara.piRatioScan, ran.piRatioScan);
+        EXPECT_EQ(gTechnicPara.piEvIncrement, ran.piEvIncrement);
+        EXPECT_EQ(gTechnicPara.piIaScale, ran.piIaScale);
+        EXPECT_EQ(gTechnicPara.Condition1Value, ran.Condition1Value);
+        EXPECT_EQ(gTechnicPara.piMultiArer, ran.piMultiArer);
+    }
+    ScriptedFileChooser chooser;
+};
+
+sim::CorrosionParams electrode()
+{
+    sim::CorrosionParams c;
+    c.ecorr = -0.45;
+    c.icorr = 1e-6;
+    c.ba = 0.05;
+    c.bc = 0.07;
+    c.ohms = 0; // the lead on the interface: no ohmic drop bends the lines
+    return c;
+}
+
+TEST(CorrosionPrograms, TafelSlopesFromAnAbsoluteSweep)
+{
+    const sim::CorrosionParams c = electrode();
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(c));
+    p.chooseTechnique(101);
+    withModals(p, "menu_SetPara", {kCellOk, [](QWidget& d) {
+                   EXPECT_EQ(d.objectName(), QStringLiteral("frmSetPara101塔菲尔2"));
+                   tick(d, "Option_toRefE", true);
+                   tick(d, "Check_AutoScale", false);
+                   ProgramRig::typeInto(d, {{"Text_InitEtoRefE", "-0.6"}, {"Text_FinalEtoRefE", "-0.32"},
+                                            {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.005"},
+                                            {"Text_SampleIncrement", "0.001"}});
+                   chooseRange(d, "1e-03");
+                   // The corrosion runs start from their dialog: at once, once the potential is read.
+                   tick(d, "Check_MeasureOpenE", true);
+                   click(d, "Command_AtOnce");
+                   EXPECT_FALSE(d.isVisible()) << "not started";
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.runThrough();
+    EXPECT_NEAR(gTechnicPara.plptwork, 281, 2);
+    EXPECT_NEAR(tafelSlope(p, c.ecorr + 0.1, c.ecorr + 0.13), c.ba, 0.02 * c.ba);
+    EXPECT_NEAR(-tafelSlope(p, c.ecorr - 0.15, c.ecorr - 0.1), c.bc, 0.02 * c.bc);
+    p.reopenSame("tafel.kv8");
+}
+
+TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
+{
+    const sim::CorrosionParams c = electrode();
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(c));
+    p.chooseTechnique(101);
+    withModals(p, "menu_SetPara", {kCellOk, [&p](QWidget& d) {
+                   tick(d, "Check_AutoScale", false);
+                   ProgramRig::typeInto(d, {{"Text_InitEtoOpenE", "-0.15"}, {"Text_FinalEtoOpenE", "0.13"},
+                                            {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.01"},
+                                            {"Text_SampleIncrement", "0.002"}});
+                   chooseRange(d, "1e-03");
+                   ProgramRig::typeInto(d, {{"Text_WaitOpenE", "3"}});
+                   tick(d, "Check_Timer", true);
+                   EXPECT_TRUE(p.clock.advanceUntil([&d] { return !d.isVisible(); }, 30000)) << p.lastMessage();
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    EXPECT_NEAR(gTechnicPara.piEvInit, c.ecorr - 0.15, 0.003);
+    EXPECT_NEAR(gTechnicPara.piEvFinal, c.ecorr + 0.13, 0.003);
+    p.runThrough();
+    EXPECT_NEAR(gTechnicPara.plptwork, 141, 2);
+    p.reopenSame("tafel-countdown.kv8");
+}
+
+TEST(CorrosionPrograms, PittingStartsAtOnceAndStopsAtTheDensity)
+{
+    sim::PittingParams pit;
+    pit.relativeNoise = 0.02;
+    CorrosionRig p(std::make_unique<sim::PittingCell>(pit));
+    p.chooseTechnique(106);
+    withModals(p, "menu_SetPara", {[](QWidget& d) {
+                   EXPECT_EQ(d.objectName(), QStringLiteral("frmSetPara106点蚀电位"));
+                   tick(d, "Option_toRefE", true);
+                   tick(d, "Check_AutoScale", false);
+                   ProgramRig::typeInto(d, {{"Text_InitEtoRefE", "0.1"}, {"Text_FinalEtoRefE", "0.6"},
+                                            {"Text_QuietTime", "5"}, {"Text_ScanRatio", "0.01"},
+                                            {"Text_SampleIncrement", "0.001"}, {"Text_电极面积", "2"},
+                                            {"Text_终止实验条件", "0.0004"}});
+                   chooseRange(d, "1e-02");
+                   tick(d, "Check_MeasureOpenE", true);
+                   click(d, "Command_AtOnce");
+                   EXPECT_FALSE(d.isVisible()) << "not started";
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.runThrough();
+    const auto& work = p.exp().work;
+    const std::int32_t n = gTechnicPara.plptwork;
+    ASSERT_GT(n, 100);
+    // Ended by the density, a few millivolts past the breakdown, long before the final potential.
+    EXPECT_GT(std::fabs(work.gWorkY[std::size_t(n - 1)]) / 2, 0.0004f);
+    EXPECT_LT(std::fabs(work.gWorkY[std::size_t(n - 2)]) / 2, 0.0004f * 1.01f);
+    EXPECT_NEAR(work.gWorkX[std::size_t(n - 1)], pit.breakdown + 0.008, 0.004);
+    p.reopenSame("pitting.kv8");
+}
+
+// The ring scan turns where the anodic density passes its limit and stops where the reverse
+// scan's density passes the cathodic one.
+TEST(CorrosionPrograms, RingScanTurnsAtTheAnodicLimitAndStopsAtTheCathodic)
+{
+    const sim::CorrosionParams c = electrode();
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(c));
+    p.chooseTechnique(15);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmSetPara015动电位扫描Iv"));
+        tick(d, "Check_自动量程", false);
+        ProgramRig::typeInto(d, {{1, "0"}, {2, "-0.6"}, {3, "2"}, {4, "0.01"}, {5, "0.001"}});
+        chooseRange(d, "1e-03");
+        ProgramRig::typeInto(d, {{"Text_阳极限流", "0.0008"}, {"Text_阴极限流", "-0.0001"}});
+        tick(d, "Option_阳极控制(2)", true);
+        tick(d, "Option_阴极控制(1)", true);
+        click(d, "Cmd_Enter");
+        EXPECT_FALSE(d.isVisible()) << "refused";
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    p.runThrough();
+    const auto& work = p.exp().work;
+    const std::int32_t n = gTechnicPara.plptwork;
+    ASSERT_GT(n, 100);
+    std::size_t top = 0;
+    for (std::size_t k = 0; k < std::size_t(n); ++k)
+        if (work.gWorkX[k] > work.gWorkX[top])
+            top = k;
+    // Where the anodic line reaches 0.0008 A/cm², and where the cathodic one reaches 0.0001.
+    EXPECT_NEAR(work.gWorkX[top], c.ecorr + c.ba * std::log10(0.0008 / c.icorr), 0.01);
+    EXPECT_GT(work.gWorkY[top], 0.0007f);
+    EXPECT_LT(std::size_t(n) - 1, 2 * top) << "the reverse segment ended early";
+    EXPECT_NEAR(work.gWorkX[std::size_t(n - 1)], c.ecorr - c.bc * std::log10(0.0001 / c.icorr), 0.01);
+    EXPECT_LT(work.gWorkY[std::size_t(n - 1)], -0.0001f);
+    p.reopenSame("ring.kv8");
+}
+
+} // namespace
