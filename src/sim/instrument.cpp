@@ -647,7 +647,7 @@ Instrument::Reading Instrument::measure(double dt)
     switch (control()) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
-        r.current = mCell->measurePotentiostatic(r.potential, dt);
+        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent();
@@ -662,6 +662,20 @@ Instrument::Reading Instrument::measure(double dt)
         r.current -= deBiasCurrent();
     mLastReading = r;
     return r;
+}
+
+double Instrument::currentThroughSeries(double e, double dt)
+{
+    // The series resistor takes its share of the potential: split by the cell's resistance
+    // of the step before, which a resistor gives exactly from its second step on.
+    constexpr double kSeriesOhms = 100.0;
+    const double rest = mCell->restPotential();
+    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + kSeriesOhms);
+    const double i = mCell->measurePotentiostatic(atCell, dt);
+    const double ohms = (atCell - rest) / i;
+    if (std::isfinite(ohms) && ohms > 0)
+        mSeriesCellOhms = ohms;
+    return i;
 }
 
 double Instrument::deBiasCurrent() const
@@ -875,7 +889,11 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
     }
 }
 
-void Instrument::setGroupC(const CommandFrame& f, Bytes&) { mSetC = f.at(0); }
+void Instrument::setGroupC(const CommandFrame& f, Bytes&)
+{
+    mSetC = f.at(0);
+    mSeriesIn = (mSetC & 0x01) == 0;
+}
 
 void Instrument::changeRange(const CommandFrame& f, Bytes&)
 {

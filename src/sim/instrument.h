@@ -201,6 +201,7 @@ private:
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control
+    double currentThroughSeries(double e, double dt);
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
@@ -287,6 +288,11 @@ private:
     std::uint8_t mScanCode = 19;
     std::uint8_t mBiasCode = 33;
     std::uint8_t mSetC = 0;
+    // The 100 ohm series resistor of the low impedances in the working lead (aSetC byte 0,
+    // whose bit 0 the host sends inverted), and the cell's resistance as the last step
+    // through it showed it.
+    bool mSeriesIn = false;
+    double mSeriesCellOhms = 1000.0;
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;
     std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
