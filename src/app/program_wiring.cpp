@@ -44,6 +44,7 @@
 #include "service/screens/version_window.h"
 #include "service/calibration/impedance_transfer.h"
 #include "service/screens/impedance_calibration_windows.h"
+#include "service/screens/zero_full_window.h"
 #include "service/screens/variable_dump_window.h"
 #include "service/screens/receive_monitor_window.h"
 #include "service/screens/debug_command_window.h"
@@ -169,6 +170,9 @@ struct ProgramWiring::Parts {
     service::LoginForm loginForm;
     std::unique_ptr<service::ImpedanceCalibrationForms> impedanceForms;
     void wireImpedanceCalibration();
+    // The factory console's image tools over the same reference.
+    std::unique_ptr<service::EepromImageTools> imageTools;
+    void wireFactoryConsole();
     // Kept by no reader; the dump window shows it as zeros.
     std::array<std::int32_t, elc::kBlockHeadHeld> gManageXb{};
     // D1, made at its first use; what it shows arrives while it is hidden too.
@@ -282,6 +286,20 @@ void ProgramWiring::Parts::wireImpedanceCalibration()
     f1.hooks.setImpeCalVersion = [&e](std::int32_t version) { e.impedanceRef.gImpeCalVersion = version; };
 }
 
+void ProgramWiring::Parts::wireFactoryConsole()
+{
+    service::ImageToolsHost h;
+    h.instrumentVersion = [this] { return identity.state.gInstrumentVersion; };
+    h.MakeImpeRefFileName = [this]() -> std::optional<QString> {
+        if (!identity.MakeImpeRefFileName())
+            return std::nullopt;
+        return identity.state.gImpeRefFileName;
+    };
+    h.serialNumber = [this] { return identity.state.gSerialNumber; };
+    imageTools = std::make_unique<service::EepromImageTools>(boards, experiment.experiment().impedanceRef, std::move(h));
+    f1.windows.add(service::kZeroFullWindow, [this] { return new service::ZeroFullWindow(*imageTools); });
+}
+
 void ProgramWiring::Parts::wireReceiveMonitor()
 {
     f1.windows.add(service::kReceiveMonitorWindow, [this] {
@@ -389,6 +407,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.wirePotentialCalibration();
     p.wireVersionDialog();
     p.wireImpedanceCalibration();
+    p.wireFactoryConsole();
     p.wireReceiveMonitor();
     p.wireDebugCommands();
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
