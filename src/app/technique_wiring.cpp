@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "dialogs/steps/battery_dialogs.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
@@ -242,6 +243,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
     dialogs::addStepDialogs(p.registry);
+    dialogs::useSetCycles(&f1.globals().gSetCycles);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -281,6 +283,7 @@ TechniqueWiring::~TechniqueWiring()
     h.menuCommands.erase(QStringLiteral("menu_SetTech"));
     h.menuCommands.erase(QStringLiteral("menu_SetPara"));
     h.selectImpedanceDialogMode = nullptr;
+    dialogs::useSetCycles(nullptr);
     d->exp.host.readOptions = nullptr;
     d->f1.globals().gOcpDisplayForm = nullptr;
 }

@@ -50,6 +50,34 @@ struct TechniqueRow {
 constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps{
     {"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"},
     {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortAnodic{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_LimEofInput", "1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCathodic{
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_LimEofOutput", "-1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortHalfCycle{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "1"},
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_TimeAfterOutput", "1"},
+    {"Text_LimEofOutput", "-1"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCharge{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_LimEofInput", "1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortDischarge{
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_LimEofOutput", "-1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCycle{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "1"},
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_TimeAfterOutput", "1"},
+    {"Text_LimEofOutput", "-1"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStagedCharge{
+    {"Text_BatteryCapacity", "0.001"}, {"Text_TimeOfInput0", "0"}, {"Text_TimeOfInput1", "2"},
+    {"Text_TimeOfInput3", "0"}, {"Text_TimeOfInput5", "0"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStagedDischarge{
+    {"Text_BatteryCapacity", "0.001"}, {"Text_TimeOfOutput9", "2"}, {"Text_TimeOfOutput11", "0"},
+    {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortFastCycling{
+    {"Text_充电电流率(0)", "0.00001"}, {"Text_放电电流率(0)", "0.00001"}, {"Text_LimEofInput", "0.5"},
+    {"Text_LimEofOutput", "0"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.01"}};
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
@@ -116,15 +144,15 @@ const TechniqueRow kRows[] = {
     {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
     {132, Outcome::Refused},
     {133, Outcome::Refused},
-    {141, Outcome::NoDialogAfterReset},
-    {142, Outcome::NoDialogAfterReset},
-    {143, Outcome::NoDialogAfterReset},
-    {151, Outcome::NoDialogAfterReset},
-    {152, Outcome::NoDialogAfterReset},
-    {153, Outcome::NoDialogAfterReset},
-    {155, Outcome::NoDialogAfterReset},
-    {156, Outcome::NoDialogAfterReset},
-    {161, Outcome::NoDialogAfterReset},
+    {141, Outcome::Runs, true, {}, kShortAnodic},
+    {142, Outcome::Runs, true, {}, kShortCathodic},
+    {143, Outcome::Runs, true, {}, kShortHalfCycle},
+    {151, Outcome::Runs, true, {}, kShortCharge},
+    {152, Outcome::Runs, true, {}, kShortDischarge},
+    {153, Outcome::Runs, true, {}, kShortCycle},
+    {155, Outcome::Runs, true, {}, kShortStagedCharge},
+    {156, Outcome::Runs, true, {}, kShortStagedDischarge},
+    {161, Outcome::Runs, true, {}, kShortFastCycling},
     {171, Outcome::Refused},
     {172, Outcome::NoDialogAfterReset},
     {181, Outcome::Refused},
