@@ -377,6 +377,7 @@ void ProgramWiring::Parts::wireFactoryConsole()
         if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
             serviceRecords[address] = value;
     };
+    zh.identity = &identity;
     zeroFullRecords = std::make_unique<service::ZeroFullRecords>(boards, std::move(zh));
     f1.windows.add(service::kZeroFullWindow,
                    [this] { return new service::ZeroFullWindow(*imageTools, *zeroFullRecords); });

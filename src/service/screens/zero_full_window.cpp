@@ -101,6 +101,37 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     }
     top->addWidget(frame);
 
+    // The identity rows: their boxes, then their buttons.
+    auto* identity = named(new QGroupBox(QStringLiteral("仪器"), this), QStringLiteral("Frame_仪器"));
+    auto* idRows = new QGridLayout(identity);
+    int k0 = 0;
+    for (const IdentityBoxSpec& b : identityBoxTable()) {
+        const QString n = QString::fromUtf16(b.box);
+        auto* box = named(new QLineEdit(mRecords.boxes[n], identity), n);
+        mBoxes[n] = box;
+        idRows->addWidget(box, k0 / 4, k0 % 4);
+        ++k0;
+        connect(box, &QLineEdit::textChanged, this, [this, n](const QString& t) { mRecords.boxes[n] = t; });
+    }
+    idRows->addWidget(named(new QLabel(QStringLiteral("型号H：E4h C4h C2h，80_浮地 40_微流放 20_E2模块 04_交直流 02_直流"),
+                                       identity),
+                            QStringLiteral("Label_型号H")),
+                      k0 / 4 + 1, 0, 1, 4);
+    int k1 = (k0 / 4 + 2) * 4;
+    for (const IdentityButtonSpec& b : identityButtonTable()) {
+        auto* button = named(new QPushButton(QString::fromUtf16(b.caption), identity), QString::fromUtf8(b.button));
+        idRows->addWidget(button, k1 / 4, k1 % 4);
+        ++k1;
+        const auto act = b.act;
+        connect(button, &QPushButton::clicked, this, [this, act] {
+            setEnabled(false);
+            act(mRecords);
+            setEnabled(true);
+            showBoxes();
+        });
+    }
+    top->addWidget(identity);
+
     auto* images = named(new QGroupBox(QStringLiteral("EEPROM Image"), this), QStringLiteral("Frame_Image"));
     auto* grid = new QGridLayout(images);
     int k = 0;
