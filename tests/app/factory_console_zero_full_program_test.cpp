@@ -6,6 +6,8 @@
 #include "service/screens/zero_full_records.h"
 #include "program_rig.h"
 
+#include <QCheckBox>
+
 #include <tuple>
 #include <vector>
 
@@ -106,6 +108,36 @@ TEST(ProgramZeroFull, SerialNumberAndModelRecordGoToTheInstrumentAndComeBack)
     ASSERT_TRUE(id.ReadInstrumentType());
     EXPECT_EQ(id.state.gModelCode, 7920);
     EXPECT_EQ(id.state.gOptionByte, 0xC4);
+}
+
+TEST(ProgramZeroFull, TheTwoSwitchesAreTheProgramsOwnAndTheDacLevelsGoOut)
+{
+    ProgramRig p;
+    p.globals.gf_OnError = true;
+    std::vector<std::int32_t> levels;
+    p.sim.onFrame = [&](const sim::CommandFrame& f) {
+        if (f.number == 0x5301)
+            levels.push_back(static_cast<std::int32_t>(f.word(0)));
+    };
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& d) {
+        auto* recover = d.findChild<QCheckBox*>(QStringLiteral("Check_开启出错恢复"));
+        ASSERT_NE(recover, nullptr);
+        EXPECT_TRUE(recover->isChecked());
+        recover->setChecked(false);
+        EXPECT_FALSE(p.globals.gf_OnError);
+        auto* test850 = d.findChild<QCheckBox*>(QStringLiteral("Check_Test850"));
+        ASSERT_NE(test850, nullptr);
+        EXPECT_FALSE(test850->isChecked());
+        test850->setChecked(true);
+        for (const char* b : {"Cmd_8811零", "Cmd_8811Q", "Cmd_8811半", "Cmd_8811满"})
+            click(d, b);
+        click(d, "Cmd_Exit");
+    });
+    EXPECT_EQ(levels, (std::vector<std::int32_t>{0, 16384, 32768, 65535}));
+    run::PhaseOptions o;
+    ASSERT_TRUE(p.exp().host.readOptions);
+    p.exp().host.readOptions(o);
+    EXPECT_TRUE(o.test850);
 }
 
 } // namespace

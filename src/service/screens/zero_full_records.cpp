@@ -104,6 +104,19 @@ const IdentityBoxSpec kIdentityBoxes[] = {
     {u"Text_输入型号B", u""},           {u"Text_aIn51Type", u"仪器型号"},
 };
 
+const SwitchSpec kSwitches[] = {
+    {"Check_开启出错恢复", u"开启出错恢复", &ZeroFullHost::gf_OnError},
+    {"Check_Test850", u"测试850", &ZeroFullHost::test850},
+};
+
+// Zero, a quarter, a half and full scale of 65535.
+const DacLevelSpec kDacLevels[] = {
+    {"Cmd_8811零", u"8811零", 0},
+    {"Cmd_8811Q", u"8811Q", 16384},
+    {"Cmd_8811半", u"8811半", 32768},
+    {"Cmd_8811满", u"8811满", 65535},
+};
+
 // A whole byte of a model box: hexadecimal for the option byte, decimal for the halves.
 std::optional<std::uint8_t> byteEntry(const QString& entry, bool hex)
 {
@@ -119,6 +132,9 @@ std::optional<std::uint8_t> byteEntry(const QString& entry, bool hex)
 }
 
 } // namespace
+
+std::span<const SwitchSpec> switchTable() { return kSwitches; }
+std::span<const DacLevelSpec> dac8811Table() { return kDacLevels; }
 
 std::span<const IdentityButtonSpec> identityButtonTable() { return kIdentityButtons; }
 std::span<const IdentityBoxSpec> identityBoxTable() { return kIdentityBoxes; }
@@ -331,5 +347,7 @@ void ZeroFullRecords::getModel()
     boxes[kTypeBox] = id.state.gModelText + QLatin1Char(' ') + QString::number(id.state.gOptionByte, 16).toUpper()
                       + QStringLiteral("板");
 }
+
+void ZeroFullRecords::outDac8811(std::int32_t code) { mBoards.SendAOutDac8811(code); }
 
 } // namespace kvn::service

@@ -59,7 +59,26 @@ struct ZeroFullHost {
     std::function<void(std::uint8_t address, double value)> store;
     // The identity reads (serial number, model) that the rest of the program shares.
     boards::Identity* identity = nullptr;
+    // The two switches of the screen: the shell's error recovery and the sweep phases'
+    // "测试850" option.
+    bool* gf_OnError = nullptr;
+    bool* test850 = nullptr;
 };
+
+struct SwitchSpec {
+    const char* box;
+    const char16_t* caption;
+    bool* ZeroFullHost::*value;
+};
+std::span<const SwitchSpec> switchTable();
+
+// The four test levels of the DAC8811.
+struct DacLevelSpec {
+    const char* button;
+    const char16_t* caption;
+    std::int32_t code;
+};
+std::span<const DacLevelSpec> dac8811Table();
 
 inline const QString kSerialHint = QStringLiteral("        只需输入前8位，包含前导零。");
 inline const QString kNegativeRemark = QStringLiteral("备注应为 0 ~ 2147483647 的整数，未写入EEPROM。");
@@ -101,6 +120,7 @@ public:
     void saveCellVoltage();
     void putModelRecord();
     void getModel();
+    void outDac8811(std::int32_t code);
 
     ZeroFullHost host;
 

@@ -1,5 +1,6 @@
 #include "service/screens/zero_full_window.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,6 +56,21 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     auto* top = new QVBoxLayout(this);
     top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
+
+    auto* switches = new QHBoxLayout;
+    for (const SwitchSpec& sw : switchTable()) {
+        auto* check = named(new QCheckBox(QString::fromUtf16(sw.caption), this), QString::fromUtf8(sw.box));
+        bool* value = mRecords.host.*sw.value;
+        check->setEnabled(value != nullptr);
+        if (value)
+            check->setChecked(*value);
+        connect(check, &QCheckBox::toggled, this, [value](bool on) {
+            if (value)
+                *value = on;
+        });
+        switches->addWidget(check);
+    }
+    top->addLayout(switches);
 
     // The zero and gain rows: their boxes, and each read and save button once.
     auto* frame = named(new QGroupBox(QStringLiteral("零点 增益"), this), QStringLiteral("Frame_零点增益"));
@@ -129,6 +145,13 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
             setEnabled(true);
             showBoxes();
         });
+    }
+    for (const DacLevelSpec& level : dac8811Table()) {
+        auto* button = named(new QPushButton(QString::fromUtf16(level.caption), identity), QString::fromUtf8(level.button));
+        idRows->addWidget(button, k1 / 4, k1 % 4);
+        ++k1;
+        const std::int32_t code = level.code;
+        connect(button, &QPushButton::clicked, this, [this, code] { mRecords.outDac8811(code); });
     }
     top->addWidget(identity);
 
