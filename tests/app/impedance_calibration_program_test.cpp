@@ -6,6 +6,7 @@
 #include "program_rig.h"
 #include "link/boards/boards.h"
 #include "service/calibration/impedance_transfer.h"
+#include "service/screens/zero_full_window.h"
 #include "service/screens/impedance_calibration.h"
 #include "sim/cell.h"
 
@@ -212,25 +213,28 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
         EXPECT_EQ(images->qq, ref.gEepromImageQq);
         calibrated = *images;
     }
-    // A new start of the program reads the same images back from the file.
+    // A new start of the program reads the same images back from the file, and the factory
+    // console writes them into the instrument, its model record kept.
     ProgramRig p(ProgramRig::InHome{home.path()});
     service::ImpedanceReference& ref = p.exp().impedanceRef;
-    const std::int32_t version = p.program.identity().state.gInstrumentVersion;
-    ASSERT_TRUE(service::DiskToImage(ref, path, version)) << p.lastMessage();
-    EXPECT_EQ(ref.gEepromImageA, calibrated.a);
-    EXPECT_EQ(ref.gEepromImageY, calibrated.y);
-    EXPECT_EQ(ref.gEepromImageQq, calibrated.qq);
-
-    // Into the instrument, its model record kept.
     using B = sim::Instrument::Board;
     std::array<std::uint8_t, 4> model{};
     for (int k = 0; k < 4; ++k)
         model[k] = p.sim.instrument().eeprom(B::A, 8 + k);
-    ASSERT_TRUE(service::ImageToEeprom(p.program.boards(), version, ref)) << p.lastMessage();
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        click(zf, "Cmd_DiskToImage");
+        EXPECT_EQ(ref.gEepromImageA, calibrated.a);
+        EXPECT_EQ(ref.gEepromImageY, calibrated.y);
+        EXPECT_EQ(ref.gEepromImageQq, calibrated.qq);
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        click(zf, "Cmd_Exit");
+    });
     for (int at = 0; at < 512; ++at) {
         EXPECT_EQ(p.sim.instrument().eeprom(B::A, at), at >= 8 && at < 12 ? model[at - 8] : calibrated.a[at]) << at;
-        if (at >= 192)
+        if (at >= 192) {
             EXPECT_EQ(p.sim.instrument().eeprom(B::Y, at), calibrated.y[at]) << at;
+        }
     }
 
     // The next spectrum reads them from the instrument and measures another resistor.
@@ -276,6 +280,70 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
     EXPECT_EQ(gTechnicPara.plptwork, table.count());
     for (int i = 0; i < gTechnicPara.plptwork; ++i)
         EXPECT_TRUE(std::isfinite(p.exp().work.gWorkY[i])) << i;
+}
+
+} // namespace
+} // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+QString boxText(QWidget& w, const char* name)
+{
+    auto* t = w.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    return t ? t->toPlainText() : QStringLiteral("<none>");
+}
+
+QString instrumentDump(ProgramRig& p, sim::Instrument::Board b)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < 512; ++at)
+        bytes.push_back(p.sim.instrument().eeprom(b, at));
+    return service::hexDump(bytes);
+}
+
+TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
+{
+    sim::InstrumentConfig letterE;
+    letterE.version = 5;
+    ProgramRig p(letterE);
+    using B = sim::Instrument::Board;
+    const QString factoryA = instrumentDump(p, B::A), factoryY = instrumentDump(p, B::Y),
+                  factoryQq = instrumentDump(p, B::YSecond);
+    std::size_t writes = 0;
+    p.sim.onFrame = [&](const sim::CommandFrame& f) { writes += sim::Instrument::isEepromSave(f.number); };
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        EXPECT_EQ(zf.objectName(), service::kZeroFullWindow);
+        EXPECT_EQ(zf.windowTitle(), QStringLiteral("零点满度配置"));
+        EXPECT_EQ(boxText(zf, "Text_Aee"), service::kDumpInitial);
+        click(zf, "Cmd_EEpromToImage");
+        click(zf, "Cmd_DispImage");
+        EXPECT_EQ(boxText(zf, "Text_Aee"), factoryA);
+        click(zf, "cmd_LookAee");
+        EXPECT_EQ(boxText(zf, "Text_Aee"), factoryA);
+        click(zf, "cmd_LookYee");
+        EXPECT_EQ(boxText(zf, "Text_Yee"), factoryY);
+        click(zf, "cmd_LookQQYee");
+        EXPECT_EQ(boxText(zf, "Text_QqYee"), factoryQq);
+
+        click(zf, "Cmd_ClearImage");
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_EQ(writes, 0u);
+        EXPECT_TRUE(p.messages.sawText(QStringLiteral("AImage，校验错误！")));
+
+        click(zf, "Cmd_EEpromToImage");
+        const std::int64_t before = p.clock.nowMs();
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_EQ(writes, 327u);
+        EXPECT_NEAR(static_cast<double>(p.clock.nowMs() - before), 32800, 500);
+        EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        click(zf, "Cmd_Exit");
+        EXPECT_FALSE(zf.isVisible());
+    });
+    p.sim.onFrame = nullptr;
+    EXPECT_EQ(instrumentDump(p, B::A), factoryA);
+    EXPECT_EQ(instrumentDump(p, B::Y), factoryY);
+    EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq);
 }
 
 } // namespace
