@@ -214,7 +214,13 @@ public:
     void menu_ReadCurveData() override { f1.runMenuCommand(QStringLiteral("menu_ReadCurveData")); }
     void closeProcessPanels() override { call(f1.hooks.CloseProcessPanels); }
     QString askSaveData() override { return f1.AskSaveData(); }
-    void menu_SetPara() override { f1.runMenuCommand(QStringLiteral("menu_SetPara")); }
+    // The run start clears the flag of a dialog that starts its own run once that dialog
+    // has answered.
+    void menu_SetPara() override
+    {
+        f1.runMenuCommand(QStringLiteral("menu_SetPara"));
+        f1.priv.mParaDialogRun = false;
+    }
     void clearForNewRun() override
     {
         const LegendBoxes legends(f1);
@@ -340,9 +346,16 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     : d(std::make_unique<Parts>(f1, link, boards, identity, setup, clock))
 {
     auto& p = *d;
-    f1.hooks.RunExe = [&p] { p.exp.runStart.RunExe(); };
+    f1.hooks.RunExe = [&p] {
+        p.f1.priv.mParaDialogRun = false;
+        p.exp.runStart.RunExe();
+    };
     f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
-    f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] { p.exp.seq.menu_Stop(); };
+    f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] {
+        p.exp.seq.menu_Stop();
+        p.f1.priv.mParaDialogRun = false;
+        p.f1.RefreshMenu();
+    };
     f1.hooks.menuCommands[QStringLiteral("menu_Pause")] = [&p] { p.exp.seq.menu_Pause(); };
 
     f1.hooks.RunClean = [&p] { p.exp.clean.RunClean(); };

@@ -211,6 +211,7 @@ void MainWindow::buildMenuWindows()
         s.ShowAxisDirection = [this] { ShowAxisDirection(); };
         s.ReDrawCurve = hooks.ReDrawCurve;
         s.RunExe = hooks.RunExe;
+        s.setImpeCalVersion = hooks.setImpeCalVersion;
         s.setStatusPanel = [this](int panel, const QString& text) { setStatusPanel(panel, text); };
         s.enableChooserOption = hooks.enableChooserOption;
         s.ApplyTechView = hooks.ApplyTechView;

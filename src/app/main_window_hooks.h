@@ -21,6 +21,8 @@ struct MainWindowHooks {
     std::function<void()> MakeTxtPara;       // parameter panel text
     std::function<void()> Initiate;          // no technique chosen
     std::function<void()> RunExe;            // run sequencer
+    // gImpeCalVersion of the impedance reference that a calibration run packs.
+    std::function<void(std::int32_t)> setImpeCalVersion;
     // The debug log after a line was added or it was emptied (the receive monitor shows it).
     std::function<void(const QString&)> logChanged;
     // Electrode cleaning and the potentials of the potential calibration (run sequencer).

@@ -54,6 +54,8 @@ void startCalibration(const MenuWindowServices& s, ShellGlobals& g)
     gTechnicPara.plnumtechnic = 131;
     gParaState = 2;
     g.gImpeCalVersion = 3;
+    if (s.setImpeCalVersion)
+        s.setImpeCalVersion(g.gImpeCalVersion);
     if (s.setStatusPanel)
         s.setStatusPanel(3, QStringLiteral("阻抗标校版本 = %1").arg(g.gImpeCalVersion));
     call(s.RunExe);

@@ -61,6 +61,7 @@ struct MenuWindowServices {
     std::function<void()> ShowAxisDirection;
     std::function<void()> ReDrawCurve;
     std::function<void()> RunExe;
+    std::function<void(std::int32_t version)> setImpeCalVersion; // of the reference the run packs
     std::function<void(int panel, const QString& text)> setStatusPanel;
     // The multi-function detector experiment.
     std::function<void(std::int32_t code)> enableChooserOption; // OP(code) of FT

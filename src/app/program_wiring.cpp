@@ -41,6 +41,9 @@
 #include "service/calibration/potential_calibration_form.h"
 #include "service/screens/potential_calibration_window.h"
 #include "service/screens/version_window.h"
+#include "service/calibration/impedance_transfer.h"
+#include "service/screens/impedance_calibration_windows.h"
+#include "service/screens/zero_full_window.h"
 #include "service/screens/variable_dump_window.h"
 #include "service/screens/receive_monitor_window.h"
 #include "service/screens/debug_command_window.h"
@@ -161,6 +164,13 @@ struct ProgramWiring::Parts {
     }
     void wirePotentialCalibration();
     void wireVersionDialog();
+    // The impedance reference settings, its calibration dialog and the lock of its file.
+    service::LoginForm loginForm;
+    std::unique_ptr<service::ImpedanceCalibrationForms> impedanceForms;
+    void wireImpedanceCalibration();
+    // The factory console's image tools over the same reference.
+    std::unique_ptr<service::EepromImageTools> imageTools;
+    void wireFactoryConsole();
     // Kept by no reader; the dump window shows it as zeros.
     std::array<std::int32_t, elc::kBlockHeadHeld> gManageXb{};
     // D1, made at its first use; what it shows arrives while it is hidden too.
@@ -233,6 +243,59 @@ void ProgramWiring::Parts::wirePotentialCalibration()
     h.setPotentialCalibration = [this](const filemenu::PotentialCalibration& values) {
         potentialCalibration.setInterleaved(values);
     };
+}
+
+void ProgramWiring::Parts::wireImpedanceCalibration()
+{
+    run::Experiment& e = experiment.experiment();
+    loginForm.accessCode = QSettings(settingsFilePath(), QSettings::IniFormat)
+                               .value(QStringLiteral("service/impeRefAccessCode"), service::kDefaultImpeRefAccessCode)
+                               .toString();
+    service::ImpedanceCalibrationHost h;
+    h.ReadInstrumentType = [this] { identity.ReadInstrumentType(); };
+    h.instrumentVersion = [this] { return identity.state.gInstrumentVersion; };
+    h.EepromToImage = [this, &e] {
+        return service::EepromToImage(boards, identity.state.gInstrumentVersion, e.impedanceRef);
+    };
+    h.MakeImpeRefFileName = [this]() -> std::optional<QString> {
+        if (!identity.MakeImpeRefFileName())
+            return std::nullopt;
+        return identity.state.gImpeRefFileName;
+    };
+    h.SaveConfigFile = [this] { f1.SaveConfigFile(); };
+    h.markReferenceUnread = [this] { identity.state.gImpeRefLoaded = false; };
+    h.login = [this] {
+        f1.windows.show(service::kLoginWindow, ShowMode::Modal);
+        return f1.windows.tag(service::kLoginWindow) == QStringLiteral("OK");
+    };
+    h.showCalibrationDialog = [this] {
+        f1.windows.show(service::kCalibrate131Window, ShowMode::Modal);
+        return f1.windows.tag(service::kCalibrate131Window);
+    };
+    impedanceForms = std::make_unique<service::ImpedanceCalibrationForms>(
+        service::CalibrationTargets{e.impedanceRef, gTechnicPara, setup.globals, gParaState},
+        globals.config.gImpeRefChoice, std::move(h));
+    f1.windows.add(service::kHighSetWindow, [this] { return new service::HighSetWindow(*impedanceForms); });
+    f1.windows.add(service::kCalibrate131Window, [this] { return new service::Calibrate131Window(*impedanceForms); });
+    f1.windows.add(service::kLoginWindow, [this] { return new service::LoginWindow(loginForm); });
+    // A calibration run's range set-up reads the series box.
+    setup.host.series100RTicked = [this] { return impedanceForms->Check_串入100R; };
+    // The calibration run packs its images in the format the menu asks for.
+    f1.hooks.setImpeCalVersion = [&e](std::int32_t version) { e.impedanceRef.gImpeCalVersion = version; };
+}
+
+void ProgramWiring::Parts::wireFactoryConsole()
+{
+    service::ImageToolsHost h;
+    h.instrumentVersion = [this] { return identity.state.gInstrumentVersion; };
+    h.MakeImpeRefFileName = [this]() -> std::optional<QString> {
+        if (!identity.MakeImpeRefFileName())
+            return std::nullopt;
+        return identity.state.gImpeRefFileName;
+    };
+    h.serialNumber = [this] { return identity.state.gSerialNumber; };
+    imageTools = std::make_unique<service::EepromImageTools>(boards, experiment.experiment().impedanceRef, std::move(h));
+    f1.windows.add(service::kZeroFullWindow, [this] { return new service::ZeroFullWindow(*imageTools); });
 }
 
 void ProgramWiring::Parts::wireReceiveMonitor()
@@ -344,6 +407,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     });
     p.wirePotentialCalibration();
     p.wireVersionDialog();
+    p.wireImpedanceCalibration();
+    p.wireFactoryConsole();
     p.wireReceiveMonitor();
     p.wireDebugCommands();
     p.f1.windows.add(service::kVariableDumpWindow, [&p] {
@@ -366,6 +431,8 @@ ProgramWiring::~ProgramWiring()
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;
     d->setup.host.showVadZero = nullptr;
+    d->setup.host.series100RTicked = nullptr;
+    d->f1.hooks.setImpeCalVersion = nullptr;
     d->link.host.replyEchoOn = nullptr;
     d->link.host.appendReplyEcho = nullptr;
     // The windows go before the objects they show.
@@ -385,6 +452,7 @@ void ProgramWiring::start(bool anotherRunning, const QStringList& arguments)
 MainWindow& ProgramWiring::f1() { return d->f1; }
 Link& ProgramWiring::link() { return d->link; }
 boards::Identity& ProgramWiring::identity() { return d->identity; }
+boards::Boards& ProgramWiring::boards() { return d->boards; }
 dialogs::OcpInstrument& ProgramWiring::ocpInstrument() { return d->ocp; }
 ExperimentWiring& ProgramWiring::experiment() { return d->experiment; }
 PlotWiring& ProgramWiring::plot() { return d->plot; }

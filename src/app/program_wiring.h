@@ -9,6 +9,7 @@ class Clock;
 class Link;
 class Transport;
 namespace boards {
+class Boards;
 class Identity;
 } // namespace boards
 namespace platform {
@@ -55,6 +56,7 @@ public:
     MainWindow& f1();
     Link& link();
     boards::Identity& identity();
+    boards::Boards& boards();
     // The instrument as the open-circuit monitor of a dialog reads it.
     dialogs::OcpInstrument& ocpInstrument();
     ExperimentWiring& experiment();

@@ -398,9 +398,58 @@ std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
         return std::make_unique<RcCell>(ohms, 10e-6);
     if (name == "redox")
         return std::make_unique<RedoxCell>();
+    if (name == "randles")
+        return std::make_unique<ImpedanceCell>();
     if (name == "resistor")
         return std::make_unique<ResistorCell>(ohms);
     return nullptr;
+}
+
+} // namespace kvn::sim
+
+namespace kvn::sim {
+
+std::complex<double> ImpedanceCell::impedance(double omega) const
+{
+    using C = std::complex<double>;
+    const C jw(0.0, omega);
+    C z(mC.rs, 0.0);
+    switch (mC.kind) {
+    case ImpedanceCircuit::Kind::Resistor:
+        break;
+    case ImpedanceCircuit::Kind::SeriesRParallelRC:
+        z += 1.0 / (jw * mC.c + 1.0 / mC.r);
+        break;
+    case ImpedanceCircuit::Kind::Randles: {
+        // The Warburg element: sigma (1 - j) / sqrt(omega); it blocks at zero frequency.
+        C faradaic(mC.r, 0.0);
+        if (omega > 0)
+            faradaic += mC.sigma * C(1.0, -1.0) / std::sqrt(omega);
+        z += 1.0 / (jw * mC.c + 1.0 / faradaic);
+        break;
+    }
+    }
+    if (mC.leakOhms > 0)
+        z = 1.0 / (1.0 / z + 1.0 / mC.leakOhms);
+    return z;
+}
+
+double ImpedanceCell::dcConductance() const
+{
+    double g = 0;
+    if (mC.kind == ImpedanceCircuit::Kind::Resistor)
+        g = 1.0 / mC.rs;
+    else if (mC.kind == ImpedanceCircuit::Kind::SeriesRParallelRC)
+        g = 1.0 / (mC.rs + mC.r);
+    if (mC.leakOhms > 0)
+        g += 1.0 / mC.leakOhms;
+    return g;
+}
+
+double ImpedanceCell::stepGalvanostatic(double i, double)
+{
+    const double g = dcConductance();
+    return g > 0 ? mC.rest + i / g : mC.rest;
 }
 
 } // namespace kvn::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -279,8 +280,44 @@ private:
     double mRpm = 0;
 };
 
+// A circuit whose small-signal impedance is known in closed form, for the AC impedance
+// techniques: an impedance measurement takes its current from Z(jω) at the frequency the
+// instrument plays. A leak resistance across the whole circuit lets a bias draw a direct
+// current (the capacitive circuits block it otherwise).
+struct ImpedanceCircuit {
+    enum class Kind {
+        Resistor,          // rs
+        SeriesRParallelRC, // rs + (c ∥ r)
+        Randles,           // rs + (c ∥ (r + Warburg sigma))
+    };
+    Kind kind = Kind::Randles;
+    double rs = 100;       // Ω
+    double r = 1000;       // Ω, the charge-transfer or parallel resistance
+    double c = 1e-6;       // F
+    double sigma = 200;    // Ω s^-1/2
+    double leakOhms = 0;   // 0: no leak
+    double rest = 0;       // V, the potential the cell settles at with no current
+};
+
+class ImpedanceCell : public Cell {
+public:
+    explicit ImpedanceCell(ImpedanceCircuit c = {}) : mC(c) {}
+    // Ω at the angular frequency (rad/s), the leak included.
+    std::complex<double> impedance(double omega) const;
+    // S at zero frequency: the circuit's own direct path and the leak.
+    double dcConductance() const;
+    double stepPotentiostatic(double e, double) override { return (e - mC.rest) * dcConductance(); }
+    double stepGalvanostatic(double i, double) override;
+    double restPotential() const override { return mC.rest; }
+    void reset() override {}
+    const ImpedanceCircuit& circuit() const { return mC; }
+
+private:
+    ImpedanceCircuit mC;
+};
+
 // Names the cells the program can be started with: "resistor", "rc", "redox",
-// "battery", "noise", "pitting", "corrosion", "disk" (with its default values).
+// "battery", "noise", "pitting", "corrosion", "randles", "disk" (with its default values).
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

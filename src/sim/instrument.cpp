@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
+#include <numbers>
 
 namespace kvn::sim {
 
@@ -164,9 +166,9 @@ void putGainRecord(std::vector<std::uint8_t>& img, std::size_t a, double factor)
 
 // Impedance reference images: point records of a modulus word and a phase word, each
 // value v stored as round(v / 2 x 32768) + 32768.
-void putPoints(std::vector<std::uint8_t>& img, std::size_t a, std::size_t records, double modulus)
+void putPoints(std::vector<std::uint8_t>& img, std::size_t a, std::size_t records, double modulus, double scale = 2)
 {
-    const auto word = [](double v) { return static_cast<unsigned>(std::lround(v / 2 * 32768) + 32768); };
+    const auto word = [scale](double v) { return static_cast<unsigned>(std::lround(v / scale * 32768) + 32768); };
     for (std::size_t k = 0; k < records; ++k, a += 4) {
         const unsigned m = word(modulus), ph = word(0.0);
         img[a] = byteOf(m >> 8);
@@ -223,6 +225,7 @@ Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
 {
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
     mDeBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroDeBias);
+    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
     writeImages();
 }
 
@@ -232,6 +235,7 @@ void Instrument::setCell(std::unique_ptr<Cell> cell)
 {
     if (cell)
         mCell = std::move(cell);
+    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
 }
 
 void Instrument::writeImages()
@@ -260,12 +264,17 @@ void Instrument::writeImages()
     // factor 0.5 of the 1000 Ohm table, the others relative to it at 1, phases 0.
     std::fill(mEepromA.begin(), mEepromA.begin() + 512, 0);
     mEepromA[0] = 0x80 | 0x08 | 0x04 | 0x02 | 0x20 | 0x10;
-    mEepromA[3] = 3;
+    mEepromA[3] = static_cast<std::uint8_t>(c.impedanceImageFormat);
     mEepromA[5] = 100;
     mEepromA[6] = 20;
     mEepromA[7] = 5;
-    putPoints(mEepromA, 16, 72 + 12 + 4, 0.5); // bands 7-9, band 10 even, band 11 0-6 even
-    putPoints(mEepromA, 384, 12 + 12 + 4, 1.0);
+    if (c.impedanceImageFormat == 1) {
+        // The older layout: the 1000 ohm pair further up, its modulus at full scale.
+        putPoints(mEepromA, 64, 72 + 12 + 4, 0.5, 1);
+    } else {
+        putPoints(mEepromA, 16, 72 + 12 + 4, 0.5); // bands 7-9, band 10 even, band 11 0-6 even
+        putPoints(mEepromA, 384, 12 + 12 + 4, 1.0);
+    }
     std::fill(mEepromY.begin() + 192, mEepromY.begin() + 512, 0);
     putPoints(mEepromY, 256, 28, 1.0); // 20 Ohm
     putPoints(mEepromY, 384, 28, 1.0); // 5 Ohm
@@ -285,6 +294,8 @@ void Instrument::writeImages()
     mEepromA[10] = m;
     mEepromA[11] = l;
     putCheck(mEepromA, 0, 511);
+    if (c.impedanceCheckFault)
+        mEepromA[511] = byteOf(mEepromA[511] + 1);
 }
 
 std::vector<std::uint8_t>& Instrument::image(Board b)
@@ -494,6 +505,8 @@ std::uint16_t Instrument::presentCode() const
         const std::size_t a = static_cast<std::size_t>(mAcq.point) * t + table;
         return mRam[std::min(a, mRam.size() - 1)];
     }
+    if (mAcq.active && mAcq.impedance)
+        return mRam[std::min(wavePoint().index, mRam.size() - 1)];
     if (mAcq.active && mAcq.sweep)
         return sweepCode();
     if (mAcq.active && mAcq.steps && mAcq.step < mSteps.size())
@@ -555,6 +568,11 @@ Instrument::Control Instrument::control() const
     return Control::Potentiostatic;
 }
 
+bool Instrument::largeCurrentPath() const
+{
+    return mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
+}
+
 double Instrument::currentRange() const
 {
     // Gain step from register 4 or 5, whichever came last; they are sent in step.
@@ -565,8 +583,7 @@ double Instrument::currentRange() const
     else if (r5 >= 128 && r5 <= 133)
         step = r5 - 128;
     const double factor = step == 0 ? 0.5 : step == 2 ? 2.0 : step == 5 ? 5.0 : 1.0;
-    const bool large = mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
-    if (large) {
+    if (largeCurrentPath()) {
         switch (mReg[8]) {
         case 180: return 2.0;
         case 179: return 1.0;
@@ -706,10 +723,28 @@ Instrument::Reading Instrument::measure(double dt)
 {
     advanceControlOutput(dt);
     Reading r;
-    switch (control()) {
+    const Control how = control();
+    if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance && mImpedanceCell) {
+        // The steady-state response to the played period at the frequency it is played: a
+        // direct current at the table's centre and the alternating one from Z(jw).
+        const WavePoint w = wavePoint();
+        const double perUnit = 32000000.0 / scanRangeMv();
+        const double centre = codeValue(32768, perUnit) + biasPotential();
+        const double amplitude = (static_cast<double>(mRam[std::min<std::size_t>(mPtThird, mRam.size() - 1)]) - 32768.0) / perUnit;
+        const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
+        const std::complex<double> v = std::polar(amplitude, w.theta);
+        r.potential = codeValue(presentCode(), perUnit) + biasPotential();
+        // From version C on, the large-current path measures through its own 5 ohm.
+        const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
+        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega) + path)).real()
+                    - impedanceDeBiasCurrent();
+        mLastReading = r;
+        return r;
+    }
+    switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
-        r.current = mCell->measurePotentiostatic(r.potential, dt);
+        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent();
@@ -721,9 +756,23 @@ Instrument::Reading Instrument::measure(double dt)
     }
     // The de-bias DAC takes its offset current off the measured one.
     if (control() != Control::Open)
-        r.current -= deBiasCurrent();
+        r.current -= mAcq.active && mAcq.impedance ? impedanceDeBiasCurrent() : deBiasCurrent();
     mLastReading = r;
     return r;
+}
+
+double Instrument::currentThroughSeries(double e, double dt)
+{
+    // The series resistor takes its share of the potential: split by the cell's resistance
+    // of the step before, which a resistor gives exactly from its second step on.
+    constexpr double kSeriesOhms = 100.0;
+    const double rest = mCell->restPotential();
+    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + kSeriesOhms);
+    const double i = mCell->measurePotentiostatic(atCell, dt);
+    const double ohms = (atCell - rest) / i;
+    if (std::isfinite(ohms) && ohms > 0)
+        mSeriesCellOhms = ohms;
+    return i;
 }
 
 double Instrument::deBiasCurrent() const
@@ -937,7 +986,11 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
     }
 }
 
-void Instrument::setGroupC(const CommandFrame& f, Bytes&) { mSetC = f.at(0); }
+void Instrument::setGroupC(const CommandFrame& f, Bytes&)
+{
+    mSetC = f.at(0);
+    mSeriesIn = (mSetC & 0x01) == 0;
+}
 
 void Instrument::changeRange(const CommandFrame& f, Bytes&)
 {
@@ -1070,7 +1123,11 @@ void Instrument::stepStaircase()
     mBiasCode16 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(code, 0, 0xFFFF));
 }
 
-void Instrument::gatherF(const CommandFrame& f, Bytes&) { mGatherF = f.triple(2); }
+void Instrument::gatherF(const CommandFrame& f, Bytes&)
+{
+    mGatherF = f.triple(2);
+    mGatherHalf = f.at(6) == 1;
+}
 
 void Instrument::gatherB(const CommandFrame& f, Bytes&) { mGatherB = f.at(0); }
 
@@ -1116,7 +1173,11 @@ void Instrument::startWave(const CommandFrame&, Bytes&)
 {
     // The AC waveforms play the half period in memory forth and back (a whole cosine)
     // for as many points as were gathered; their own count is a time, not points.
+    const bool half = mGatherHalf;
     startAcquisition(std::max(mGatherL, mGatherF), true);
+    mAcq.impedance = true;
+    mAcq.halfSum = half;
+    mGatherHalf = false;
 }
 
 void Instrument::setBias(const CommandFrame& f, Bytes&)
@@ -1141,6 +1202,36 @@ double Instrument::biasPotential() const
         range = 12800;
     const double zero = 32768.0 - mConfig.zeroBias;
     return (zero - mBiasCode16) * range / 32000000.0;
+}
+
+double Instrument::impedanceDeBiasCurrent() const
+{
+    // On the impedance path the de-bias DAC feeds the converter's input through its own
+    // resistor: 5 mA / 32768 a code, a code above the zero taking current off, as the
+    // program's tracking of the direct current expects.
+    const double zero = 32768.0 - mConfig.zeroDeBias;
+    return (mDeBiasCode16 - zero) * 0.005 / 32768.0;
+}
+
+Instrument::WavePoint Instrument::wavePoint() const
+{
+    WavePoint w;
+    const auto low = static_cast<std::int64_t>(mPtThird);
+    const auto top = static_cast<std::int64_t>(std::max(mPtThird, mPtSecond));
+    const std::int64_t half = top - low;
+    w.index = static_cast<std::size_t>(std::clamp(mSweepIndex, 0, 65536));
+    if (half <= 0)
+        return w;
+    // Forth from the low end is the first half of the period, back the second.
+    const std::int64_t n = 2 * half;
+    const std::int64_t q = mSweepIndex - low;
+    std::int64_t pos = (mSweepDir > 0 ? q : n - q) - 1;
+    pos = ((pos % n) + n) % n;
+    w.ok = true;
+    w.n = n;
+    w.theta = 2 * std::numbers::pi * static_cast<double>(pos) / static_cast<double>(n);
+    w.index = static_cast<std::size_t>(pos <= half ? low + pos : low + n - pos);
+    return w;
 }
 
 void Instrument::feedWatchdog(const CommandFrame& f, Bytes&)
@@ -1392,12 +1483,16 @@ void Instrument::emitRecord(Bytes& out)
     const double dt = 1.0 / recordRate();
     notePlayed(1);
     const int pre = preSamples();
+    // An impedance gather may sum only the first half of the record's conversions.
+    const int summed = mAcq.halfSum ? std::max(1, pre / 2) : pre;
     // Pre-samples are conversions spread over the record's interval: the cell runs on
     // between them, so a fast transient is averaged as the converter sees it.
     auto sumOf = [&](auto word, int shift) {
         std::uint32_t s = 0;
-        for (int k = 0; k < pre; ++k)
+        for (int k = 0; k < summed; ++k)
             s += static_cast<std::uint32_t>(word(measure(dt / pre)) >> shift);
+        if (summed < pre)
+            measure(dt * (pre - summed) / pre);
         return s & 0xFFFFF;
     };
     auto channel = [this](const Reading& r) { return channelWord(r); };

@@ -57,6 +57,10 @@ struct InstrumentConfig {
     int adcOffset = 5;    // main converter offset in counts, found by the host's zero reading
     int adcOffset2 = -3;  // second-channel converter offset
     double noiseCounts = 0.0; // rms noise of every converter word
+    // The factory impedance reference images: format 3 (all six references) or the older
+    // format 1 (the 1000 ohm pair only), and an A image whose check byte is wrong.
+    int impedanceImageFormat = 3;
+    bool impedanceCheckFault = false;
     std::uint32_t seed = 7720;
 };
 
@@ -114,6 +118,8 @@ public:
     // The potential the scan DAC puts on the cell now (V), and what the cell does.
     double appliedPotential() const;
     double currentRange() const;
+    // The current path of the large ranges (register 6 or the input switch says so).
+    bool largeCurrentPath() const;
     enum class Control { Open, Potentiostatic, Galvanostatic };
     Control control() const;
     // The current the DAC code asks for while the board forces a current (A).
@@ -168,7 +174,20 @@ private:
         int pointDir = 1;           // the pulse point walks back after a turn
         bool limitWords = false; // limits compare words, not sums
         bool acStair = false;    // the bias DAC steps the AC staircase (yStep)
+        bool impedance = false;  // an impedance block: the played period, read one point late
+        bool halfSum = false;    // the gather asked for half the conversions a record
     };
+    // Where the converter stands in the played period: one point behind the DAC, since a
+    // conversion completes as the DAC moves on.
+    struct WavePoint {
+        bool ok = false;
+        double theta = 0; // rad, 0 at the low end of the table
+        std::int64_t n = 0; // points of the period
+        std::size_t index = 0;
+    };
+    WavePoint wavePoint() const;
+    // The current the de-bias DAC takes off before the converter of an impedance block (A).
+    double impedanceDeBiasCurrent() const;
     // The AC staircase of yStep: the bias code starts at `start` and moves by `step` a point
     // (down for a rising potential), a point lasting `waves` periods of the played table;
     // with more than one segment it turns back every `perSegment` steps.
@@ -204,6 +223,7 @@ private:
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control
+    double currentThroughSeries(double e, double dt);
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
@@ -285,6 +305,7 @@ private:
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
+    ImpedanceCell* mImpedanceCell = nullptr; // mCell when it is one
     // The command table by command number: the same for every instrument, made once.
     const std::unordered_map<std::int32_t, const Behaviour*>& mByNumber;
     std::map<std::string, Bytes, std::less<>> mLast;
@@ -296,6 +317,11 @@ private:
     std::uint8_t mScanCode = 19;
     std::uint8_t mBiasCode = 33;
     std::uint8_t mSetC = 0;
+    // The 100 ohm series resistor of the low impedances in the working lead (aSetC byte 0,
+    // whose bit 0 the host sends inverted), and the cell's resistance as the last step
+    // through it showed it.
+    bool mSeriesIn = false;
+    double mSeriesCellOhms = 1000.0;
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;
     std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
@@ -356,6 +382,7 @@ private:
     std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
     std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2
     std::uint16_t mBiasCode16 = 32768; // bias DAC code; starts at its zero code
+    bool mGatherHalf = false; // fGather's extra byte
     // The de-bias DAC: its code and the current it takes off the measured one per code
     // from its zero (the host's servo works with the same gain).
     std::uint16_t mDeBiasCode16 = static_cast<std::uint16_t>(32768 - 5);

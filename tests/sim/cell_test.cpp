@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace kvn::sim {
@@ -251,3 +252,32 @@ TEST(Cells, NamesMakeTheirCells)
 
 } // namespace
 } // namespace kvn::sim
+
+// The closed forms at the limits a user reads off a spectrum: Rs at high frequency, the
+// direct path (or none) at low frequency, the semicircle's top at ω = 1 / (R C).
+TEST(Cells, ImpedanceCircuitsHaveTheirClosedForms)
+{
+    using K = kvn::sim::ImpedanceCircuit::Kind;
+    struct Case {
+        kvn::sim::ImpedanceCircuit circuit;
+        double omega;
+        std::complex<double> z;
+        double dcConductance;
+    };
+    const Case cases[] = {
+        {{K::Resistor, 470, 0, 0, 0, 0, 0}, 1000, {470, 0}, 1 / 470.0},
+        {{K::SeriesRParallelRC, 50, 2000, 1e-6, 0, 0, 0}, 1e9, {50, -0.001}, 1 / 2050.0},
+        {{K::SeriesRParallelRC, 50, 2000, 1e-6, 0, 0, 0}, 500, {1050, -1000}, 1 / 2050.0},
+        {{K::SeriesRParallelRC, 50, 2000, 1e-6, 0, 2000, 0}, 1e-9, {2050.0 * 2000 / 4050, 0}, 1 / 2050.0 + 1 / 2000.0},
+        // Without a capacitance the Randles circuit is Rs + Rct + σ (1 - j) / √ω.
+        {{K::Randles, 100, 1000, 0, 200, 0, 0}, 4, {1200, -100}, 0},
+    };
+    for (const Case& c : cases) {
+        kvn::sim::ImpedanceCell cell(c.circuit);
+        const std::complex<double> z = cell.impedance(c.omega);
+        EXPECT_NEAR(z.real(), c.z.real(), 1e-6 * std::abs(c.z) + 1e-9) << c.omega;
+        EXPECT_NEAR(z.imag(), c.z.imag(), 1e-6 * std::abs(c.z) + 1e-9) << c.omega;
+        EXPECT_DOUBLE_EQ(cell.dcConductance(), c.dcConductance);
+        EXPECT_DOUBLE_EQ(cell.stepPotentiostatic(0.2, 1), 0.2 * c.dcConductance);
+    }
+}

@@ -220,6 +220,24 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
 }
 
+TEST(Instrument, TheSeriesResistorOfLowImpedancesTakesItsShareOfThePotential)
+{
+    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
+    ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+    ins.handle(setA(49));
+    const auto current = [&ins] {
+        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const int w = p.data[0] * 256 + p.data[1];
+        return (w - 5 - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0);
+    };
+    // The host sends bit 0 inverted: 0 on the wire switches the resistor in.
+    for (const auto& [wire, ohms] : {std::pair{0x00, 10100.0}, {0x01, 10000.0}, {0x00, 10100.0}}) {
+        ins.handle(frame("aSetC", {static_cast<std::uint8_t>(wire), 0, 0, 0, 0, 0, 0, 0}));
+        current();
+        EXPECT_NEAR(current(), 0.5 / ohms, 1e-4 / 32000.0) << wire;
+    }
+}
+
 TEST(Instrument, SampleMemoryReadsMidScaleUntilAGatherFillsIt)
 {
     Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));

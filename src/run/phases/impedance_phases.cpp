@@ -499,7 +499,11 @@ void ImpedancePhases::setUpPoint()
     run.mSamplePoint2 = run.mSamplePoint0 + pt.mPointsPerPeriod / 2;
     mC.boards.SendWSet3PtUD(run.mSamplePoint1, run.mSamplePoint2, run.mSamplePoint0, 1);
 
-    // 13. - 16. The collector, then the block.
+    // 13. - 16. The collector, then the block. The fast converter's sums are of the
+    // conversions this point accumulates.
+    mC.link.readings.mf_FastAdc = run.mFastAdc;
+    mC.link.readings.mFastCount = std::max(run.mAccumCount, 1);
+    mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
     blk.startPoint();
     blk.mBlockSamples = blockSamples;
     blk.mPointsPerPeriod = pt.mPointsPerPeriod;

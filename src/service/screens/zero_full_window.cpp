@@ -1,0 +1,105 @@
+#include "service/screens/zero_full_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kvn::service {
+
+namespace {
+
+template <class W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// The buttons of the image tools: name, caption, action.
+struct ToolButton {
+    const char* name;
+    const char16_t* caption;
+    void (*act)(EepromImageTools&);
+    bool visible = true;
+};
+const ToolButton kToolButtons[] = {
+    {"cmd_TableToImage", u"Table -> Image 制校验", [](EepromImageTools& t) { t.cmd_TableToImage(); }},
+    {"cmd_ImageToTable", u"Image -> Table 看版本", [](EepromImageTools& t) { t.cmd_ImageToTable(); }},
+    {"Cmd_EEpromToImage", u"EEPROM -> Image 检验", [](EepromImageTools& t) { t.Cmd_EEpromToImage(); }},
+    {"Cmd_ImageToEEPROM", u"Image -> EEPROM 不检", [](EepromImageTools& t) { t.Cmd_ImageToEEPROM(); }},
+    {"Cmd_DiskToImage", u"Disk -> Image 检验", [](EepromImageTools& t) { t.Cmd_DiskToImage(); }},
+    {"Cmd_ImageToDisk", u"Image -> Disk 不检", [](EepromImageTools& t) { t.Cmd_ImageToDisk(); }},
+    {"Cmd_DispImage", u"显示Image", [](EepromImageTools& t) { t.Cmd_DispImage(); }},
+    {"Cmd_ClearImage", u"清除Image", [](EepromImageTools& t) { t.Cmd_ClearImage(); }},
+    {"cmd_LookAee", u"看Aee", [](EepromImageTools& t) { t.cmd_LookAee(); }},
+    {"cmd_LookYee", u"看Yee", [](EepromImageTools& t) { t.cmd_LookYee(); }},
+    {"cmd_LookQQYee", u"看QQYee", [](EepromImageTools& t) { t.cmd_LookQQYee(); }},
+    {"Cmd_QQ_00", u"QQ_00", nullptr},
+    {"Cmd_QQ_FF", u"QQ_FF", nullptr},
+    // A debugging aid that clears every record: kept out of sight, as its caption says.
+    {"Cmd_ClearYEEprom", u"清除yEE,调试用,不可见", [](EepromImageTools& t) { t.Cmd_ClearYEEprom(); }, false},
+};
+
+} // namespace
+
+ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, QWidget* parent) : QDialog(parent), mTools(tools)
+{
+    setObjectName(kZeroFullWindow);
+    setWindowTitle(QStringLiteral("零点满度配置"));
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
+    top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
+
+    auto* images = named(new QGroupBox(QStringLiteral("EEPROM Image"), this), QStringLiteral("Frame_Image"));
+    auto* grid = new QGridLayout(images);
+    int k = 0;
+    for (const ToolButton& t : kToolButtons) {
+        auto* b = named(new QPushButton(QString::fromUtf16(t.caption), images), QString::fromLatin1(t.name));
+        b->setVisible(t.visible);
+        grid->addWidget(b, k / 4, k % 4);
+        ++k;
+        if (!t.act)
+            continue;
+        const auto act = t.act;
+        connect(b, &QPushButton::clicked, this, [this, act, b] {
+            // A transfer waits on the instrument with events let run: nothing starts another.
+            b->setEnabled(false);
+            setEnabled(false);
+            act(mTools);
+            setEnabled(true);
+            b->setEnabled(true);
+            showDumps();
+        });
+    }
+    top->addWidget(images);
+    auto* dumps = new QHBoxLayout;
+    const auto box = [this](const char* name) {
+        auto* t = named(new QPlainTextEdit(this), QString::fromLatin1(name));
+        t->setReadOnly(true);
+        t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        return t;
+    };
+    mAee = box("Text_Aee");
+    mYee = box("Text_Yee");
+    mQqYee = box("Text_QqYee");
+    for (QPlainTextEdit* t : {mAee, mYee, mQqYee})
+        dumps->addWidget(t);
+    top->addLayout(dumps);
+    auto* exit = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Cmd_Exit"));
+    top->addWidget(exit);
+    connect(exit, &QPushButton::clicked, this, [this] { hide(); });
+    showDumps();
+}
+
+void ZeroFullWindow::showDumps()
+{
+    mAee->setPlainText(mTools.Text_Aee);
+    mYee->setPlainText(mTools.Text_Yee);
+    mQqYee->setPlainText(mTools.Text_QqYee);
+}
+
+} // namespace kvn::service

@@ -1,0 +1,350 @@
+// The impedance reference tools in the program on the simulated instrument: the settings
+// and calibration dialogs from the menu, a calibration on standard resistors to the user
+// file, the images written to the instrument, and an ordinary spectrum after it.
+
+#include "app/settings/settings_windows.h"
+#include "program_rig.h"
+#include "link/boards/boards.h"
+#include "service/calibration/impedance_transfer.h"
+#include "service/screens/zero_full_window.h"
+#include "service/screens/impedance_calibration.h"
+#include "sim/cell.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace kvn::app::test {
+namespace {
+
+using service::CalibReference;
+
+// The engineering mode, switched on in the graph settings as the service engineer does.
+void engineeringMode(ProgramRig& p)
+{
+    GraphSettingsStore& fg = p.program.settings().FG;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3)
+            fg.options.Text_XTitle = QStringLiteral("kvnPotential / V");
+        fg.setY1000(!fg.options.Check_Y1000);
+    }
+}
+
+// Runs `open`, which brings up a modal window over the one up now; `act` plays the user.
+void withNextModal(const std::function<void()>& open, const std::function<void(QWidget&)>& act)
+{
+    QWidget* outer = QApplication::activeModalWidget();
+    bool acted = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == outer || acted)
+            return;
+        watch.stop();
+        acted = true;
+        act(*modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    watch.start(0);
+    open();
+    watch.stop();
+    EXPECT_TRUE(acted) << "no modal window came up";
+}
+
+QPushButton* button(QWidget& w, const CalibReference r)
+{
+    return w.findChild<QPushButton*>(service::calibButtonTable()[static_cast<int>(r)].objectName());
+}
+
+std::vector<bool> enabledButtons(QWidget& w)
+{
+    std::vector<bool> on;
+    for (const auto& row : service::calibButtonTable())
+        on.push_back(w.findChild<QPushButton*>(row.objectName())->isEnabled());
+    return on;
+}
+
+std::vector<bool> colouredButtons(QWidget& w)
+{
+    std::vector<bool> on;
+    for (const auto& row : service::calibButtonTable())
+        on.push_back(w.findChild<QPushButton*>(row.objectName())->styleSheet().contains(
+            QStringLiteral("rgb(128, 255, 255)")));
+    return on;
+}
+
+// The menu, FHighSet and frmCalibrate131 up; `act` plays the calibration dialog.
+void inCalibrationDialog(ProgramRig& p, const std::function<void(QWidget&)>& act)
+{
+    p.withModal(QStringLiteral("menu_HighSet"), [&](QWidget& high) {
+        EXPECT_EQ(high.objectName(), service::kHighSetWindow);
+        EXPECT_EQ(high.windowTitle(), QStringLiteral("阻抗基准设置"));
+        withNextModal([&] { click(high, "Cmd_Calibrate131"); }, [&](QWidget& cal) {
+            EXPECT_EQ(cal.objectName(), service::kCalibrate131Window);
+            EXPECT_EQ(cal.windowTitle(), QStringLiteral("交流阻抗标校"));
+            act(cal);
+        });
+    });
+}
+
+TEST(ProgramImpedanceReference, TheMenuOpensTheDialogsAndReadingTheInstrumentColoursItsReferences)
+{
+    ProgramRig p(std::make_unique<sim::ResistorCell>(900));
+    QAction* menu = p.w.menuAction(QStringLiteral("menu_HighSet"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    engineeringMode(p);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menu->isEnabled());
+    inCalibrationDialog(p, [&](QWidget& cal) {
+        EXPECT_EQ(enabledButtons(cal), (std::vector<bool>{true, false, false, false, true, true}));
+        EXPECT_EQ(colouredButtons(cal), std::vector<bool>(6, false));
+        click(cal, "Cmd_ReadEEPROM");
+        // The factory reference of the simulator has all six done.
+        EXPECT_EQ(enabledButtons(cal), std::vector<bool>(6, true));
+        EXPECT_EQ(colouredButtons(cal), std::vector<bool>(6, true));
+        click(cal, "Cmd_Cancel");
+    });
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    // Nothing was asked for: no run.
+    EXPECT_FALSE(p.w.pub.run.f_Running);
+    EXPECT_EQ(p.w.windows.tag(service::kHighSetWindow), QString());
+}
+
+TEST(ProgramImpedanceReference, ARefusedButtonStaysInTheDialog)
+{
+    ProgramRig p(std::make_unique<sim::ResistorCell>(3.333));
+    engineeringMode(p);
+    inCalibrationDialog(p, [&](QWidget& cal) {
+        button(cal, CalibReference::R3)->click();
+        EXPECT_TRUE(cal.isVisible());
+    });
+    ASSERT_EQ(p.messages.shown.size(), 1u);
+    EXPECT_EQ(p.messages.shown[0].text, service::kRefusedOldModel);
+    EXPECT_EQ(p.exp().impedanceRef.gCalibRefOhm, 3);
+    EXPECT_FALSE(p.w.pub.run.f_Running);
+}
+
+TEST(ProgramImpedanceReference, DeletingTheUserFileNeedsTheCode)
+{
+    ProgramRig p;
+    engineeringMode(p);
+    ASSERT_TRUE(p.program.identity().MakeImpeRefFileName());
+    const QString path = p.program.identity().state.gImpeRefFileName;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, '\0'));
+    }
+    const auto deleteWith = [&](const char* code) {
+        p.withModal(QStringLiteral("menu_HighSet"), [&](QWidget& high) {
+            withNextModal([&] { click(high, "Cmd_KillDiskRefTable"); }, [&](QWidget& login) {
+                EXPECT_EQ(login.objectName(), service::kLoginWindow);
+                typeText(login, QStringLiteral("txtPassword"), code);
+                click(login, "cmdOK");
+            });
+            click(high, "Cmd_Enter");
+        });
+    };
+    deleteWith("abc");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(p.messages.sawText(service::kLoginWrong));
+    p.messages.answers.push_back(MsgAnswer::Yes);
+    deleteWith("qoz");
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(p.messages.sawText(QStringLiteral("已找到文件：") + path + QStringLiteral("，是否删除？")));
+    // The exit button chose the factory reference.
+    EXPECT_EQ(p.globals.config.gImpeRefChoice, cfg::kImpeRefFactory);
+}
+
+// One calibration button pressed in the dialog from the menu, the run to its end, and OK to
+// the question of the user file.
+void calibrate(ProgramRig& p, CalibReference reference)
+{
+    p.messages.answers.push_back(MsgAnswer::Ok);
+    inCalibrationDialog(p, [&](QWidget& cal) {
+        QPushButton* b = button(cal, reference);
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    });
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd(3600000)) << p.lastMessage();
+}
+
+TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheInstrument)
+{
+    QTemporaryDir home;
+    QString path;
+    service::EepromImages calibrated;
+    {
+        ProgramRig p(ProgramRig::InHome{home.path()});
+        p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(900));
+        engineeringMode(p);
+        calibrate(p, CalibReference::R1000);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(p.messages.sawText(QStringLiteral("是否将1000欧姆基准存入：阻抗基准用户标校文件？")))
+            << p.lastMessage();
+        ASSERT_TRUE(p.program.identity().MakeImpeRefFileName());
+        path = p.program.identity().state.gImpeRefFileName;
+        ASSERT_EQ(QFileInfo(path).size(), service::kImpeRefFileSize);
+        const service::ImpedanceReference& ref = p.exp().impedanceRef;
+        EXPECT_EQ(ref.gEepromImageA[0], 0x80);
+        EXPECT_EQ(ref.gEepromImageA[3], 3);
+        // The gain of a 900 ohm resistor read as 1000 ohm, the same at every measured node.
+        const float gain = ref.mod(CalibReference::R1000)[service::calIndex(9, 0)];
+        EXPECT_GT(gain, 0.f);
+        EXPECT_TRUE(std::isfinite(gain));
+
+        p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(100));
+        calibrate(p, CalibReference::R100);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(p.messages.sawText(QStringLiteral("是否将100欧姆基准追加到：阻抗基准用户标校文件？")));
+        EXPECT_EQ(ref.gEepromImageA[0], 0x88);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto images = service::ImagesOfRefFile(f.readAll());
+        ASSERT_TRUE(images);
+        EXPECT_EQ(images->a, ref.gEepromImageA);
+        EXPECT_EQ(images->y, ref.gEepromImageY);
+        EXPECT_EQ(images->qq, ref.gEepromImageQq);
+        calibrated = *images;
+    }
+    // A new start of the program reads the same images back from the file, and the factory
+    // console writes them into the instrument, its model record kept.
+    ProgramRig p(ProgramRig::InHome{home.path()});
+    service::ImpedanceReference& ref = p.exp().impedanceRef;
+    using B = sim::Instrument::Board;
+    std::array<std::uint8_t, 4> model{};
+    for (int k = 0; k < 4; ++k)
+        model[k] = p.sim.instrument().eeprom(B::A, 8 + k);
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        click(zf, "Cmd_DiskToImage");
+        EXPECT_EQ(ref.gEepromImageA, calibrated.a);
+        EXPECT_EQ(ref.gEepromImageY, calibrated.y);
+        EXPECT_EQ(ref.gEepromImageQq, calibrated.qq);
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        click(zf, "Cmd_Exit");
+    });
+    for (int at = 0; at < 512; ++at) {
+        EXPECT_EQ(p.sim.instrument().eeprom(B::A, at), at >= 8 && at < 12 ? model[at - 8] : calibrated.a[at]) << at;
+        if (at >= 192) {
+            EXPECT_EQ(p.sim.instrument().eeprom(B::Y, at), calibrated.y[at]) << at;
+        }
+    }
+
+    // The next spectrum reads them from the instrument and measures another resistor.
+    p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(500));
+    p.messages.shown.clear();
+    gTechnicPara.plnumtechnic = 131;
+    SetDefaultAc();
+    SetDefaultPara(131);
+    gTechnicPara.FreqInit = 100000;
+    gTechnicPara.FreqFinal = 5000;
+    gTechnicPara.piIaScale = 0.0002f;
+    gTechnicPara.pitimequiet = 0;
+    gParaState = ParaConfirmed;
+    bool firstRunLogged = false;
+    const auto logChanged = p.w.hooks.logChanged;
+    p.w.hooks.logChanged = [&](const QString& text) {
+        firstRunLogged = firstRunLogged || text.contains(QStringLiteral("首次运行，读取配置，请稍等。"));
+        if (logChanged)
+            logChanged(text);
+    };
+    // 131 starts from its dialog's 运行, which runs the run start.
+    p.w.hooks.RunExe();
+    bool versionShown = false;
+    ASSERT_TRUE(p.clock.advanceUntil(
+        [&] {
+            versionShown = versionShown || p.w.statusPanel(3) == QStringLiteral("Ver =3 +100R");
+            return !p.w.pub.run.f_Running && p.w.pub.run.mMonit == 0;
+        },
+        600000))
+        << p.lastMessage();
+    p.w.hooks.logChanged = logChanged;
+    EXPECT_TRUE(firstRunLogged);
+    EXPECT_TRUE(versionShown);
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    // Unpacked from what was written: the calibration's own 1000 ohm gain.
+    EXPECT_TRUE(p.program.identity().state.gImpeRefLoaded);
+    EXPECT_EQ(ref.gImpeCalVersion, 3);
+    EXPECT_EQ(ref.ImpeRefFlags, 0x88);
+    EXPECT_EQ(service::ImageWord(ref.mod(CalibReference::R1000)[service::calIndex(9, 0)]),
+              calibrated.a[208] << 8 | calibrated.a[209]);
+    const auto& table = p.exp().impedance.run.table;
+    ASSERT_GT(table.count(), 3);
+    EXPECT_EQ(gTechnicPara.plptwork, table.count());
+    for (int i = 0; i < gTechnicPara.plptwork; ++i)
+        EXPECT_TRUE(std::isfinite(p.exp().work.gWorkY[i])) << i;
+}
+
+} // namespace
+} // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+QString boxText(QWidget& w, const char* name)
+{
+    auto* t = w.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    return t ? t->toPlainText() : QStringLiteral("<none>");
+}
+
+QString instrumentDump(ProgramRig& p, sim::Instrument::Board b)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < 512; ++at)
+        bytes.push_back(p.sim.instrument().eeprom(b, at));
+    return service::hexDump(bytes);
+}
+
+TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
+{
+    sim::InstrumentConfig letterE;
+    letterE.version = 5;
+    ProgramRig p(letterE);
+    using B = sim::Instrument::Board;
+    const QString factoryA = instrumentDump(p, B::A), factoryY = instrumentDump(p, B::Y),
+                  factoryQq = instrumentDump(p, B::YSecond);
+    std::size_t writes = 0;
+    p.sim.onFrame = [&](const sim::CommandFrame& f) { writes += sim::Instrument::isEepromSave(f.number); };
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        EXPECT_EQ(zf.objectName(), service::kZeroFullWindow);
+        EXPECT_EQ(zf.windowTitle(), QStringLiteral("零点满度配置"));
+        EXPECT_EQ(boxText(zf, "Text_Aee"), service::kDumpInitial);
+        click(zf, "Cmd_EEpromToImage");
+        click(zf, "Cmd_DispImage");
+        EXPECT_EQ(boxText(zf, "Text_Aee"), factoryA);
+        click(zf, "cmd_LookAee");
+        EXPECT_EQ(boxText(zf, "Text_Aee"), factoryA);
+        click(zf, "cmd_LookYee");
+        EXPECT_EQ(boxText(zf, "Text_Yee"), factoryY);
+        click(zf, "cmd_LookQQYee");
+        EXPECT_EQ(boxText(zf, "Text_QqYee"), factoryQq);
+
+        click(zf, "Cmd_ClearImage");
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_EQ(writes, 0u);
+        EXPECT_TRUE(p.messages.sawText(QStringLiteral("AImage，校验错误！")));
+
+        click(zf, "Cmd_EEpromToImage");
+        const std::int64_t before = p.clock.nowMs();
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_EQ(writes, 327u);
+        EXPECT_NEAR(static_cast<double>(p.clock.nowMs() - before), 32800, 500);
+        EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        click(zf, "Cmd_Exit");
+        EXPECT_FALSE(zf.isVisible());
+    });
+    p.sim.onFrame = nullptr;
+    EXPECT_EQ(instrumentDump(p, B::A), factoryA);
+    EXPECT_EQ(instrumentDump(p, B::Y), factoryY);
+    EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq);
+}
+
+} // namespace
+} // namespace kvn::app::test
