@@ -30,6 +30,9 @@ struct AcquireHost {
     // every pulse period.
     std::function<void(const QString& front, const QString& back)> showPulseCurrents;
 
+    // The factory inspection window FQC: Text_Ad shows each mean of 50 raw readings.
+    std::function<void(double mean)> showInspectionMean;
+
     // menu_ZoomScale Click of F1.
     std::function<void()> menu_ZoomScale;
     // The end of a technique-51 run: its currents go to the iR compensation window, which

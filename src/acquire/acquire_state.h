@@ -112,6 +112,11 @@ struct AcquireState : RingState {
     // The done flag of 54 and 55, kept between calls.
     bool mDetectDone = false;
 
+    // Data mode 153 (factory inspection): the sum of the readings of the mean being built
+    // and how many it holds.
+    double mInspectionSum = 0;
+    std::int32_t mInspectionCount = 0;
+
     // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
     bool mStepDone = false, mStepStop = false;
 

@@ -4,6 +4,7 @@
 #include "acquire/current_handlers.h"
 #include "acquire/detection_handlers.h"
 #include "acquire/impedance_collector.h"
+#include "acquire/inspection_handler.h"
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
 #include "acquire/sweep_handlers.h"
@@ -31,6 +32,7 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples271Wave, &TakeSamples271Wave},
     {SampleHandler::TakeSamples54, &TakeSamples54},
     {SampleHandler::TakeSamples55, &TakeSamples55},
+    {SampleHandler::TakeSamples153, &TakeSamples153},
     {SampleHandler::TakeSamples177, &TakeSamples177},
     {SampleHandler::TakeSamples178, &TakeSamples178},
     {SampleHandler::TakeSamples179, &TakeSamples179},

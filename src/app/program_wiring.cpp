@@ -47,6 +47,8 @@
 #include "service/screens/variable_dump_window.h"
 #include "service/screens/receive_monitor_window.h"
 #include "service/screens/debug_command_window.h"
+#include "service/screens/factory_inspection_window.h"
+#include "acquire/inspection_handler.h"
 #include "platform/registry.h"
 #include "run/run_start.h"
 #include "core/user_messages.h"
@@ -185,6 +187,24 @@ struct ProgramWiring::Parts {
     service::DebugCommandForm debugCommandForm{boards, identity.state.gSerialHigh};
     service::DebugCommandWindow* debugCommands = nullptr;
     void wireDebugCommands();
+    // FQC: the inspection drives the run state of the main window and the receive timer.
+    service::FactoryInspectionHost inspectionHost()
+    {
+        service::FactoryInspectionHost h;
+        h.setSoftGainZero = [this](float gain, std::int32_t zero) {
+            link.inputs.gSoftGain8381 = gain;
+            auto& calibration = experiment.experiment().runStart.calibration;
+            calibration.gSoftGain8381 = gain;
+            calibration.gSoftZero8381 = zero;
+        };
+        h.restartMeans = [this] { restartInspectionMeans(experiment.experiment().acq); };
+        h.SendRunState = [this](std::uint8_t state) { link.SendRunState(state); };
+        h.WaitTicks = [this](std::int16_t n) { link.WaitTicks(n); };
+        h.inform = [](const QString& text) { UserMessages::current().inform(text); };
+        return h;
+    }
+    service::FactoryInspectionForm inspectionForm{f1.pub.run, gTechnicPara, inspectionHost()};
+    void wireFactoryInspection();
     // How the version dialog starts the system information tool.
     std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
@@ -314,6 +334,9 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     };
     link.host.appendRxHex = [this](const QString& hex) { monitor().appendReceived(hex); };
     setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
+    experiment.experiment().acquireHost.showPulseCurrents = [this](const QString& front, const QString& back) {
+        monitor().showPulseCurrents(front, back);
+    };
 }
 
 void ProgramWiring::Parts::wireDebugCommands()
@@ -328,6 +351,13 @@ void ProgramWiring::Parts::wireDebugCommands()
         if (debugCommands)
             debugCommands->appendReplyEcho(text);
     };
+}
+
+void ProgramWiring::Parts::wireFactoryInspection()
+{
+    f1.windows.add(service::kFactoryInspectionWindow,
+                   [this] { return new service::FactoryInspectionWindow(inspectionForm); });
+    experiment.experiment().acquireHost.showInspectionMean = [this](double mean) { inspectionForm.showMean(mean); };
 }
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
@@ -411,6 +441,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.wireFactoryConsole();
     p.wireReceiveMonitor();
     p.wireDebugCommands();
+    p.wireFactoryInspection();
     p.f1.windows.add(service::kVariableDumpWindow, [&p] {
         ShellGlobals& g = p.f1.globals();
         return new service::VariableDumpWindow({gTechnicPara, p.experiment.experiment().work, p.files.oldFileBlocks(),
@@ -435,6 +466,8 @@ ProgramWiring::~ProgramWiring()
     d->f1.hooks.setImpeCalVersion = nullptr;
     d->link.host.replyEchoOn = nullptr;
     d->link.host.appendReplyEcho = nullptr;
+    d->experiment.experiment().acquireHost.showInspectionMean = nullptr;
+    d->experiment.experiment().acquireHost.showPulseCurrents = nullptr;
     // The windows go before the objects they show.
     d->f1.windows.clear();
     d->receiveMonitor = nullptr;

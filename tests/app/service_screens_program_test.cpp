@@ -5,6 +5,7 @@
 #include "link/serial_transport.h"
 #include "platform/registry.h"
 #include "service/screens/debug_commands.h"
+#include "service/screens/factory_inspection.h"
 #include "program_rig.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace kvn::app::test {
@@ -176,6 +178,31 @@ TEST(ProgramVariableDump, ShowsTheRunsValuesAfterACyclicVoltammogram)
     EXPECT_TRUE(plainText(*d2, "Text1").startsWith(QStringLiteral("UBound(gWorkYY, 2) =")));
 }
 
+// A square-wave run shows the front and back currents of its pulse periods, the last
+// period's at the end.
+TEST(ProgramReceiveMonitor, ShowsThePulseCurrentsOfASquareWaveRun)
+{
+    ProgramRig p;
+    p.w.runMenuCommand(QStringLiteral("menu_DisplayReceiveData"));
+    QWidget* d1 = windowOf(p, QStringLiteral("D1"));
+    ASSERT_NE(d1, nullptr);
+    p.chooseTechnique(31);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{1, "1"}, {4, "0.01"}, {6, "20"}});
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    const std::int32_t n = gTechnicPara.plptwork;
+    ASSERT_GT(n, 0);
+    const auto& w = p.exp().work;
+    EXPECT_EQ(lineEditText(*d1, QStringLiteral("Text_A1")), plainNumberText(w.gWorkY3[std::size_t(n - 1)]));
+    double back = 0;
+    ASSERT_TRUE(isNumericText(lineEditText(*d1, QStringLiteral("Text_A2")), &back));
+    EXPECT_NEAR(back - w.gWorkY3[std::size_t(n - 1)], w.gWorkY[std::size_t(n - 1)], 1e-6 * std::fabs(back) + 1e-12);
+}
+
 TEST(ProgramReceiveMonitor, FollowsTheLogAndTheReceivedBytesAndHides)
 {
     ProgramRig p;
@@ -321,6 +348,61 @@ TEST_F(DebugCommands, ReadsEchoRepliesOnlyWhileTickedAndRefuseBadEntries)
         EXPECT_EQ(p.messages.shown.back().text, c.message);
         typeText(*d3, c.box, QString::fromUtf8(c.box == std::string_view("Text_写数据") ? "01 23 CD EF" : "0C"));
     }
+}
+
+// 出厂检验 over a stream started by the sampling control, as the board test screen starts
+// one: means of 50 readings while it runs, and after 停止 the link answers again.
+TEST(ProgramFactoryInspection, ShowsMeansWhileStreamingAndStopFreesTheLink)
+{
+    ProgramRig p;
+    // A run before sets the converter's oversampling on both sides, as the board test
+    // screen's sampling set-up does; the readings are decoded with the range table the
+    // run left.
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    p.withModal(QStringLiteral("menu_QC"), [&](QWidget& fqc) {
+        EXPECT_EQ(fqc.objectName(), QStringLiteral("FQC"));
+        EXPECT_EQ(fqc.windowTitle(), QStringLiteral("QC_出厂检验"));
+        auto* frameE = fqc.findChild<QGroupBox*>(QStringLiteral("Frame_E"));
+        auto* frameI = fqc.findChild<QGroupBox*>(QStringLiteral("Frame_I"));
+        auto* ad = fqc.findChild<QLineEdit*>(QStringLiteral("Text_Ad"));
+        ASSERT_TRUE(frameE && frameI && ad);
+        EXPECT_TRUE(frameE->isEnabled());
+        EXPECT_FALSE(frameI->isEnabled());
+        std::vector<double> means;
+        auto& hook = p.exp().acquireHost.showInspectionMean;
+        hook = [&means, show = hook](double m) {
+            means.push_back(m);
+            show(m);
+        };
+        ASSERT_TRUE(p.link.SendSampleRun(1, 100));
+        click(fqc, "Cmd_ERun");
+        EXPECT_TRUE(p.w.pub.run.f_Running);
+        p.clock.advance(5000);
+        ASSERT_EQ(means.size(), 2u);
+        EXPECT_EQ(ad->text(), formatPicture(means.back(), QStringLiteral("#####.000")));
+
+        const std::size_t shown = p.messages.shown.size();
+        click(fqc, "Cmd_ERun");
+        ASSERT_EQ(p.messages.shown.size(), shown + 1);
+        EXPECT_EQ(p.messages.shown.back().text, service::kInspectionRefused);
+
+        click(fqc, "Cmd_EStop");
+        EXPECT_FALSE(p.w.pub.run.f_Running);
+        EXPECT_EQ(p.w.pub.run.mRTScanStatus, ScanIdle);
+        // The main window's next one-second tick turns the instrument's watchdog off for
+        // the ended run; the query comes after it, as a user's does.
+        p.clock.advance(1000);
+        EXPECT_TRUE(p.program.identity().ReadSerialNumber()) << p.lastMessage();
+        click(fqc, "Cmd_Exit");
+    });
+    // The version dialog still reads the instrument.
+    p.withModal(QStringLiteral("menu_Ver"), [&](QWidget& fv) {
+        click(fv, "GetType");
+        EXPECT_EQ(labelText(fv, "Label_INstrumentSerialNum"), QStringLiteral("仪器序列号：2026123107"));
+        click(fv, "cmdOK");
+    });
 }
 
 } // namespace

@@ -42,6 +42,10 @@ ReceiveMonitorWindow::ReceiveMonitorWindow(std::function<void()> clearLog, QWidg
     for (const char* name : {"Text_test", "Text_A1", "Text_A2", "Text_CommStatus"}) {
         auto* box = named(new QLineEdit(this), name);
         box->setReadOnly(true);
+        if (box->objectName() == QLatin1String("Text_A1"))
+            mA1 = box;
+        else if (box->objectName() == QLatin1String("Text_A2"))
+            mA2 = box;
         grid->addWidget(box, 2 + column / 2, column % 2);
         ++column;
     }
@@ -65,5 +69,11 @@ void ReceiveMonitorWindow::appendReceived(const QString& hex)
 }
 
 void ReceiveMonitorWindow::showVadZero(const QString& text) { mVadZero->setText(text); }
+
+void ReceiveMonitorWindow::showPulseCurrents(const QString& front, const QString& back)
+{
+    mA1->setText(front);
+    mA2->setText(back);
+}
 
 } // namespace kvn::service

@@ -20,12 +20,15 @@ public:
     void showLog(const QString& text);
     void appendReceived(const QString& hex);
     void showVadZero(const QString& text);
+    // The front and back currents of the last pulse period.
+    void showPulseCurrents(const QString& front, const QString& back);
 
 private:
     std::function<void()> mClearLog;
     QPlainTextEdit* mRec = nullptr;
     QPlainTextEdit* mLog = nullptr;
     QLineEdit* mVadZero = nullptr;
+    QLineEdit *mA1 = nullptr, *mA2 = nullptr;
     QString mReceived;
 };
 
