@@ -6,6 +6,7 @@
 #include "link/setup/setup.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -51,6 +52,30 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
         if (c.flag == 208)
             EXPECT_EQ(out[0] * 256 + out[1], p.exp().setup.DeBiasDacZero());
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    }
+}
+
+// 271 from its dialog on a 500 Ω resistor at 1 mA: the plain run, the drift suppression and
+// the waveform each measure it within 1 %.
+TEST(ResistanceProgram, TheResistorWithinOnePercent)
+{
+    for (const auto& [drift, wave] : {std::pair{"0", "0"}, std::pair{"1", "0"}, std::pair{"0", "1"}, std::pair{"1", "1"}}) {
+        SCOPED_TRACE(std::string(drift) + wave);
+        ProgramRig p(std::make_unique<sim::ResistorCell>(500.0), noiseModel());
+        p.chooseTechnique(271);
+        p.withModal(QStringLiteral("menu_SetPara"), [drift, wave](QWidget& dialog) {
+            if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_IR(6)")))
+                option->setChecked(true);
+            ProgramRig::typeInto(dialog, {{"Text_预热时间", "0.05"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "4"},
+                                          {"Check_抑制漂移", drift}, {"Check_测阻波形图", wave}});
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+        EXPECT_EQ(gStepResultValid, 1.0f);
+        EXPECT_NEAR(gDeviceResistance, 500.0, 5.0);
     }
 }
 

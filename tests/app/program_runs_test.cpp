@@ -97,7 +97,7 @@ const TechniqueRow kRows[] = {
     {77, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_重复次数", "2"}, {"Text_T1", "0.02"}, {"Text_T2", "0.03"},
                                    {"Text_T3", "0.03"}, {"Text_T4", "0.02"}, {"Text_T5", "0.03"}, {"Text_T6", "0.03"}}},
     {81, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "0.00001"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
-    {82, Outcome::NoDialogAfterReset},
+    {82, Outcome::Runs, true, {}, {{"Text_SamplePeriod", "0.01"}, {"Text_NumSegment", "2"}, {"Check_Step(2)", "1"}, {"Text_StepCurrent(1)", "0.00001"}, {"Text_StepCurrent(2)", "-0.00001"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"}}},
     {83, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "0.00001"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.01"}}},
     {84, Outcome::NoDialogAfterReset},
     {85, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
@@ -137,10 +137,10 @@ const TechniqueRow kRows[] = {
     {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
     {261, Outcome::Runs, true, {{1, "0"}, {2, "0.4"}, {3, "0.5"}, {4, "0.05"}}},
-    {271, Outcome::NoDialogAfterReset},
-    {272, Outcome::NoDialogAfterReset},
-    {273, Outcome::NoDialogAfterReset},
-    {274, Outcome::NoDialogAfterReset},
+    {271, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {272, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    {274, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
 };
 
 constexpr int kNewestVersion = 10;

@@ -58,6 +58,49 @@ TEST(CurrentStepDialog, RangeCurrentsAndCounts)
     }
 }
 
+// 082: the step currents within the instrument's bounds, the range for the largest of the
+// steps in use and every entry stored under it.
+TEST(MultiCurrentStepDialog, BoundsAndRange)
+{
+    struct Case {
+        bool extender;
+        std::int32_t model;
+        const char* first;
+        const char* second;
+        bool accepted;
+        float rh, stored1, stored2;
+    };
+    const Case cases[] = {
+        {false, 7930, "0.02", "-0.04", true, 10, 0.2f, -0.4f},
+        {false, 7930, "0.6", "0", false, 0, 0, 0},
+        {false, 7921, "0.6", "0", true, 5, 3, 0},
+        {true, 7930, "5", "0", true, 0.1f, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + std::to_string(c.model));
+        Opened d(dialogOf(82), 82);
+        d.world.range.expander = c.extender;
+        d.world.range.model = c.model;
+        d.model->setChecked(QStringLiteral("Check_Step(2)"), true);
+        d.set("Text_SamplePeriod", "0.01");
+        d.set("Text_NumSegment", "2");
+        d.set("Text_StepCurrent(1)", c.first);
+        d.set("Text_StepCurrent(2)", c.second);
+        d.set("Text_StepTime(1)", "0.5");
+        d.set("Text_StepTime(2)", "0.5");
+        EXPECT_EQ(d.ok(), c.accepted) << d.messages().join('|').toStdString();
+        if (!c.accepted) {
+            EXPECT_TRUE(d.lastMessage().contains(QStringLiteral("<阶跃电流>超限"))) << d.lastMessage().toStdString();
+            continue;
+        }
+        EXPECT_FLOAT_EQ(gTechnicPara.RhScale, c.rh);
+        EXPECT_FLOAT_EQ(gStepValue[1], c.stored1);
+        EXPECT_FLOAT_EQ(gStepValue[2], c.stored2);
+        EXPECT_EQ(gTechnicPara.NumSpringLevel, 2);
+        EXPECT_EQ(gStepTime[1], 50);
+    }
+}
+
 // 083: a current beyond every range is refused by the range choice with the dialog open;
 // the limits stored from their boxes whether ticked or not; a period of 0 refused.
 TEST(ControlledCurrentDialog, RangeLimitsAndPeriod)

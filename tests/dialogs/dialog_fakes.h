@@ -46,10 +46,12 @@ struct FakeDialogHost : dialogs::ParamDialogHost {
 
 struct FakeRange : RangeSettings {
     bool expander = false;
+    bool highCellVoltage = false;
+    std::int32_t model = 0;
     bool gf_Expander() const override { return expander; }
-    bool gHighCellVoltage() const override { return false; }
-    void switchOffHighCellVoltage() override {}
-    std::int32_t gModelCode() const override { return 0; }
+    bool gHighCellVoltage() const override { return highCellVoltage; }
+    void switchOffHighCellVoltage() override { highCellVoltage = false; }
+    std::int32_t gModelCode() const override { return model; }
 };
 
 // Clean process-wide state, a scripted user and fake range settings for one test.

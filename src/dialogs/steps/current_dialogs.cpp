@@ -4,6 +4,7 @@
 #include "core/user_messages.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/step_rows.h"
 #include "technique/current_range.h"
 #include "technique/entry_check.h"
 #include "technique/factory_examples.h"
@@ -43,8 +44,8 @@ struct Currents {
 };
 Currents& currentsOf(int code)
 {
-    static Currents c081, c083, c086;
-    return code == 81 ? c081 : code == 83 ? c083 : c086;
+    static Currents c081, c082, c083, c086;
+    return code == 81 ? c081 : code == 82 ? c082 : code == 83 ? c083 : c086;
 }
 
 // RhScale from the stored range, then the stored control voltages back to amperes.
@@ -160,6 +161,151 @@ bool check081(ParamDialogModel& m)
     takeRange(p.EvScale, m.text(kVScale));
     return true;
 }
+
+
+// ---- 082 --------------------------------------------------------------------------------
+
+constexpr FieldIndex k082Period = 0, k082Segments = 1;
+constexpr StepRows k082Rows{16, "Check_Step", 11, 31, k082Period, k082Segments, 65000};
+
+constexpr FieldSpec row082(FieldSpec f, const char* name, const char* label) { return named(f, name, label); }
+
+constexpr std::array<FieldSpec, 34> k082Fields{{
+    entryBox(field(k082Period, "采样间隔(S)", T::of(&P::piperiodP), "0.#####", 0, 0), "Text_SamplePeriod",
+             "Label_SamplePeriod", EntryCheck::SamplePeriod),
+    entryBox(field(k082Segments, "重复次数(N)", T::of(&P::plnumsegment), "0", 1, 65000), "Text_NumSegment",
+             "Label_NumSegment", EntryCheck::Long),
+    row082(field(11, "阶跃1电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(1)", "Label_StepCurrent(1)"),
+    row082(field(12, "阶跃2电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(2)", "Label_StepCurrent(2)"),
+    row082(field(13, "阶跃3电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(3)", "Label_StepCurrent(3)"),
+    row082(field(14, "阶跃4电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(4)", "Label_StepCurrent(4)"),
+    row082(field(15, "阶跃5电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(5)", "Label_StepCurrent(5)"),
+    row082(field(16, "阶跃6电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(6)", "Label_StepCurrent(6)"),
+    row082(field(17, "阶跃7电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(7)", "Label_StepCurrent(7)"),
+    row082(field(18, "阶跃8电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(8)", "Label_StepCurrent(8)"),
+    row082(field(19, "阶跃9电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(9)", "Label_StepCurrent(9)"),
+    row082(field(20, "阶跃10电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(10)", "Label_StepCurrent(10)"),
+    row082(field(21, "阶跃11电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(11)", "Label_StepCurrent(11)"),
+    row082(field(22, "阶跃12电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(12)", "Label_StepCurrent(12)"),
+    row082(field(23, "阶跃13电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(13)", "Label_StepCurrent(13)"),
+    row082(field(24, "阶跃14电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(14)", "Label_StepCurrent(14)"),
+    row082(field(25, "阶跃15电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(15)", "Label_StepCurrent(15)"),
+    row082(field(26, "阶跃16电流(A)", T{}, "0.000######", 0, 0), "Text_StepCurrent(16)", "Label_StepCurrent(16)"),
+    row082(field(31, "阶跃1时间(S)", T::samples(1, true), "0.######", 0, 0), "Text_StepTime(1)", "Label_StepTime(1)"),
+    row082(field(32, "阶跃2时间(S)", T::samples(2, true), "0.######", 0, 0), "Text_StepTime(2)", "Label_StepTime(2)"),
+    row082(field(33, "阶跃3时间(S)", T::samples(3, true), "0.######", 0, 0), "Text_StepTime(3)", "Label_StepTime(3)"),
+    row082(field(34, "阶跃4时间(S)", T::samples(4, true), "0.######", 0, 0), "Text_StepTime(4)", "Label_StepTime(4)"),
+    row082(field(35, "阶跃5时间(S)", T::samples(5, true), "0.######", 0, 0), "Text_StepTime(5)", "Label_StepTime(5)"),
+    row082(field(36, "阶跃6时间(S)", T::samples(6, true), "0.######", 0, 0), "Text_StepTime(6)", "Label_StepTime(6)"),
+    row082(field(37, "阶跃7时间(S)", T::samples(7, true), "0.######", 0, 0), "Text_StepTime(7)", "Label_StepTime(7)"),
+    row082(field(38, "阶跃8时间(S)", T::samples(8, true), "0.######", 0, 0), "Text_StepTime(8)", "Label_StepTime(8)"),
+    row082(field(39, "阶跃9时间(S)", T::samples(9, true), "0.######", 0, 0), "Text_StepTime(9)", "Label_StepTime(9)"),
+    row082(field(40, "阶跃10时间(S)", T::samples(10, true), "0.######", 0, 0), "Text_StepTime(10)", "Label_StepTime(10)"),
+    row082(field(41, "阶跃11时间(S)", T::samples(11, true), "0.######", 0, 0), "Text_StepTime(11)", "Label_StepTime(11)"),
+    row082(field(42, "阶跃12时间(S)", T::samples(12, true), "0.######", 0, 0), "Text_StepTime(12)", "Label_StepTime(12)"),
+    row082(field(43, "阶跃13时间(S)", T::samples(13, true), "0.######", 0, 0), "Text_StepTime(13)", "Label_StepTime(13)"),
+    row082(field(44, "阶跃14时间(S)", T::samples(14, true), "0.######", 0, 0), "Text_StepTime(14)", "Label_StepTime(14)"),
+    row082(field(45, "阶跃15时间(S)", T::samples(15, true), "0.######", 0, 0), "Text_StepTime(15)", "Label_StepTime(15)"),
+    row082(field(46, "阶跃16时间(S)", T::samples(16, true), "0.######", 0, 0), "Text_StepTime(16)", "Label_StepTime(16)"),
+}};
+
+constexpr std::array<ControlSpec, 18> k082Controls{{
+    {"Frame1", ControlKind::Frame, "测量", nullptr},
+    {"Frame_Multi", ControlKind::Frame, "阶跃", nullptr},
+    {"Check_Step(1)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(2)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(3)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(4)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(5)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(6)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(7)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(8)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(9)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(10)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(11)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(12)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(13)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(14)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(15)", ControlKind::Check, "", "Frame_Multi"},
+    {"Check_Step(16)", ControlKind::Check, "", "Frame_Multi"},
+}};
+
+// The current bounds of the instrument: the extender's, else by model.
+std::pair<float, float> stepCurrentBounds()
+{
+    const RangeSettings& r = RangeSettings::current();
+    if (r.gf_Expander())
+        return {-10, 10};
+    switch (r.gModelCode()) {
+    case 7821: case 7921: return {-1, 1};
+    case 7822: case 7922: return {-2, 2};
+    default: return {-0.5f, 0.5f};
+    }
+}
+
+bool validate082(ParamDialogModel& m)
+{
+    TechnicPara& p = gTechnicPara;
+    auto& c = currentsOf(82).a;
+    if (!m.withEntry(k082Period, [] { return CheckSamplePeriod(); }))
+        return false;
+    p.NumSpringLevel = tickedRun(m, k082Rows);
+    const auto [lo, hi] = stepCurrentBounds();
+    for (int i = 1; i <= p.NumSpringLevel; ++i) {
+        float& target = c[std::size_t(i)];
+        if (!m.withEntry(k082Rows.firstValue + i - 1,
+                         [&target, lo = lo, hi = hi] { return CheckEntryReal(target, lo, hi, QStringLiteral("<阶跃电流>超限")); }))
+            return false;
+    }
+    float largest = 0;
+    for (int i = 1; i <= p.NumSpringLevel; ++i)
+        largest = std::max(largest, std::fabs(c[std::size_t(i)]));
+    if (!chooseCurrentRange(largest))
+        return false;
+    // Every entry under the new range, entry 0 too.
+    for (std::size_t k = 0; k < c.size(); ++k)
+        gStepValue[k] = c[k] * p.RhScale;
+    for (int i = 1; i <= p.NumSpringLevel; ++i)
+        if (!checkStepSamples(m, k082Rows, i))
+            return false;
+    if (!CheckStepMultiples(m, k082Rows) || !CheckStepTotals(m, k082Rows))
+        return false;
+    takeRange(p.EvScale, m.text(kVScale));
+    return true;
+}
+
+bool checkAll082(ParamDialogModel& m)
+{
+    takeRange(gTechnicPara.EvScale, m.text(kVScale));
+    RefreshStepFields(m, k082Rows);
+    return validate082(m);
+}
+
+void install082(ParamDialogModel& m)
+{
+    installStepRows(m, k082Rows);
+    ParamDialogModel* model = &m;
+    m.onClick(QStringLiteral("Cmd_Apply"), [model] {
+        RefreshStepFields(*model, k082Rows);
+        validate082(*model);
+    });
+}
+
+void activated082(ParamDialogModel& m)
+{
+    currentsFromSet(82, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    for (int i = 2; i <= std::min<int>(gTechnicPara.NumSpringLevel, k082Rows.count); ++i)
+        m.setChecked(tickName(k082Rows, i), true);
+}
+
+void afterFill082(ParamDialogModel& m)
+{
+    const auto& c = currentsOf(82).a;
+    for (int i = 1; i <= k082Rows.count; ++i)
+        m.setFieldText(k082Rows.firstValue + i - 1, formatPicture(c[std::size_t(i)], QStringLiteral("0.000######")));
+}
+
+void afterActivation082(ParamDialogModel& m) { RefreshStepFields(m, k082Rows); }
 
 // ---- 083, 092 ---------------------------------------------------------------------------
 
@@ -500,6 +646,19 @@ DialogSpec make081()
     return s;
 }
 
+DialogSpec make082()
+{
+    DialogSpec s = base("frmSetPara082多电流阶跃Et", k082Fields, k082Controls);
+    s.entryChecks = true;
+    s.scaleLabel = "Label1";
+    s.install = install082;
+    s.activated = activated082;
+    s.afterFill = afterFill082;
+    s.afterActivation = afterActivation082;
+    s.checkAll = checkAll082;
+    return s;
+}
+
 DialogSpec make083()
 {
     DialogSpec s = base("frmSetPara083控制电流Et", k083Fields, kLimitControls);
@@ -553,11 +712,12 @@ bool chooseCurrentRange(float largestAmps)
 std::span<const DialogSpec* const> currentDialogs()
 {
     static const DialogSpec d081 = make081();
+    static const DialogSpec d082 = make082();
     static const DialogSpec d083 = make083();
     static const DialogSpec d092 = make092();
     static const DialogSpec d066 = make066();
     static const DialogSpec d086 = make086();
-    static const std::array<const DialogSpec*, 5> all{&d081, &d083, &d092, &d066, &d086};
+    static const std::array<const DialogSpec*, 6> all{&d081, &d082, &d083, &d092, &d066, &d086};
     return all;
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
+#include "dialogs/steps/resistance_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "technique/sample_plan.h"
 
@@ -294,6 +295,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(integralPulseDialog());
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
+    addResistanceDialogs(registry);
     addCorrosionDialogs(registry);
 }
 
