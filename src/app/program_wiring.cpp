@@ -27,6 +27,7 @@
 #include "app/shell_instrument.h"
 #include "app/tafel_wiring.h"
 #include "app/technique_wiring.h"
+#include "app/test_panel_wiring.h"
 #include "app/view_wiring.h"
 #include "core/paths.h"
 #include "experiment/file_paths.h"
@@ -139,6 +140,7 @@ struct ProgramWiring::Parts {
     platform::DesktopIntegration desktop;
     platform::DesktopHelpViewer help;
     std::unique_ptr<DetectorWiring> detector;
+    std::unique_ptr<TestPanelWiring> testPanel;
     // The potential calibration in force: its dialog and file, the pitting-potential run's
     // set-up and that technique's data files read and write it.
     service::PotentialCalibration potentialCalibration;
@@ -448,6 +450,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
                                                 g.gProgUnit, g.gDiskUnit, p.gManageXb, g.gf_OnError});
     });
     SetDefaultAc();
+    // The main window's test panel and the relay test screen it opens.
+    p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.hooks.OpenCommPort = [&p] {
         p.link.state.gCommPort = p.globals.config.gCommPort;
         openAndIdentify(p.link, p.identity);

@@ -432,6 +432,15 @@ bool Boards::SendASetJInitB()
     return send("aSetJInitB", {kInitialRelays});
 }
 bool Boards::SendAOffJAll() { return send("aOffJAll"); }
+bool Boards::SendASetJ8(const std::array<std::uint8_t, 8>& relays)
+{
+    mLink.SetCommand("aSetJ8");
+    if (mLink.state.gCmdNumber == 0)
+        return false;
+    mLink.state.gCmdData = relays;
+    mLink.SendFrame();
+    return true;
+}
 bool Boards::SendAChange(std::uint8_t r0, std::uint8_t r1, std::uint8_t r2, std::uint8_t r3,
                          std::uint8_t r4, std::uint8_t r5, std::uint8_t r6, std::uint8_t r7)
 {

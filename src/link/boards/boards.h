@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -181,6 +182,10 @@ public:
     // and sent with eSetJ first, without waiting for that reply.
     bool SendASetJInitB();
     bool SendAOffJAll();
+    // Eight relay bytes into data bytes 0-7. "aSetJ8" has no number in the command table
+    // yet: SetCommand reports it and no frame goes out, since a frame numbered 0 would be
+    // a command the instrument does not define.
+    bool SendASetJ8(const std::array<std::uint8_t, 8>& relays);
     bool SendAChange(std::uint8_t r0, std::uint8_t r1, std::uint8_t r2, std::uint8_t r3,
                      std::uint8_t r4, std::uint8_t r5, std::uint8_t r6, std::uint8_t r7);
     bool SendAFZAProcess(std::uint8_t mode);
