@@ -819,6 +819,7 @@ void applyTechniqueState(const DataFileExperiment& exp)
     gTinAmount = r.gTinAmount;
     gAlloyAmount = r.gAlloyAmount;
     gDeviceResistance = r.gDeviceResistance;
+    gResistanceOverflow = r.gResistanceOverflow;
     gSheetResistance = r.gSheetResistance;
     gResistivity = r.gResistivity;
     gMaterialArea = r.gMaterialArea;

@@ -27,6 +27,7 @@ void bindTechniqueGlobals(FileSide& s)
     r.gTinAmount = gTinAmount;
     r.gAlloyAmount = gAlloyAmount;
     r.gDeviceResistance = gDeviceResistance;
+    r.gResistanceOverflow = gResistanceOverflow;
     r.gSheetResistance = gSheetResistance;
     r.gResistivity = gResistivity;
     r.gMaterialArea = gMaterialArea;

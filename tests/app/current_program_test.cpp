@@ -79,4 +79,21 @@ TEST(ResistanceProgram, TheResistorWithinOnePercent)
     }
 }
 
+// A voltage beyond the range marks the resistance as overflowed, and the parameter panel says so.
+TEST(ResistanceProgram, AnOverflowReachesThePanel)
+{
+    ProgramRig p(std::make_unique<sim::ResistorCell>(5000.0), noiseModel());
+    p.chooseTechnique(271);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_IR(6)")))
+            option->setChecked(true);
+        ProgramRig::typeInto(dialog, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}});
+        click(dialog, "Cmd_Enter");
+    });
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_EQ(gResistanceOverflow, 1);
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("电阻(Ω) = 溢出！"))) << p.textList().toStdString();
+}
+
 } // namespace
