@@ -9,6 +9,7 @@
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
 #include "dialogs/steps/battery_dialogs.h"
 #include "dialogs/steps/impedance_dialog.h"
+#include "dialogs/steps/impedance_variant_dialogs.h"
 #include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
@@ -222,6 +223,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
     dialogs::OcpInstrument* ocpInstrument() override { return owner.ocpInstrument; }
+    void startRotatingDisk(float rate, float amplitude, float frequency) override
+    {
+        if (owner.startRotatingDisk)
+            owner.startRotatingDisk(rate, amplitude, frequency);
+    }
     void chooseLineWidth(int k) override
     {
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))
@@ -229,6 +235,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     }
     std::int32_t instrumentVersion() const override { return exp.identity.state.gInstrumentVersion; }
     void ReadInstrumentType() override { exp.identity.ReadInstrumentType(); }
+    void tickImpedanceAutoRange() override
+    {
+        if (dialogs::ParamDialogModel* m = registry.model(QString::fromUtf8(dialogs::kImpedanceSpectrumForm)))
+            m->setChecked(QString::fromUtf8(dialogs::kImpeAutoScaleBox), true);
+    }
     void selectMainDisplayMode(int index) override
     {
         // As the user's click: the main window's handling follows the choice.

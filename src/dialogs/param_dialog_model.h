@@ -49,11 +49,16 @@ public:
     virtual void ReadInstrumentType() = 0;
     // Selects the main window's Option_ImpeDispMode of that index, as a click on it does.
     virtual void selectMainDisplayMode(int index) = 0;
+    // Ticks Check_ImpeAutoScale of the AC impedance dialog, made first if it never was.
+    virtual void tickImpedanceAutoRange() = 0;
     // The instrument that the open-circuit monitor of a corrosion dialog reads; none where
     // the dialog is used without one (the monitor is then left out).
     virtual OcpInstrument* ocpInstrument() { return nullptr; }
     // The main window's line-width choice Check_显示细中粗(k).
     virtual void chooseLineWidth(int /*k*/) {}
+    // 启动旋转圆盘 of the analog output window: the rotating disk at rate ± amplitude rpm,
+    // modulated at the frequency (0, 0, 1: the output at 0 V).
+    virtual void startRotatingDisk(float /*rate*/, float /*amplitude*/, float /*frequency*/) {}
 };
 
 // What a dialog keeps of its own beside its controls (its form variables and helpers), made

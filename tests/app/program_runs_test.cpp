@@ -78,6 +78,8 @@ constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStage
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortFastCycling{
     {"Text_充电电流率(0)", "0.00001"}, {"Text_放电电流率(0)", "0.00001"}, {"Text_LimEofInput", "0.5"},
     {"Text_LimEofOutput", "0"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.01"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kFivePotentials{
+    {"Text_静置时间", "0"}, {"Text_起始电位", "0"}, {"Text_终止电位", "0.02"}, {"Text_采样间隔", "0.005"}};
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
@@ -142,8 +144,10 @@ const TechniqueRow kRows[] = {
     {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
     // Four points between 10 kHz and 5 kHz.
     {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
-    {132, Outcome::Refused},
-    {133, Outcome::Refused},
+    // Five potentials 5 mV apart at 500 Hz; five points a second apart; the capacitance
+    // spectrum from 10 kHz down to 100 Hz.
+    {132, Outcome::Runs, true, {}, kFivePotentials},
+    {133, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_采样周期", "1"}, {"Text_运行时间", "3"}}},
     {141, Outcome::Runs, true, {}, kShortAnodic},
     {142, Outcome::Runs, true, {}, kShortCathodic},
     {143, Outcome::Runs, true, {}, kShortHalfCycle},
@@ -153,8 +157,8 @@ const TechniqueRow kRows[] = {
     {155, Outcome::Runs, true, {}, kShortStagedCharge},
     {156, Outcome::Runs, true, {}, kShortStagedDischarge},
     {161, Outcome::Runs, true, {}, kShortFastCycling},
-    {171, Outcome::Refused},
-    {172, Outcome::NoDialogAfterReset},
+    {171, Outcome::Runs, true, {}, kFivePotentials},
+    {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
     {181, Outcome::Refused},
     {200, Outcome::Runs},
     {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
@@ -164,7 +168,7 @@ const TechniqueRow kRows[] = {
     {220, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {261, Outcome::NoDialogAfterReset},
+    {261, Outcome::Runs, true, {{1, "0"}, {2, "0.4"}, {3, "0.5"}, {4, "0.05"}}},
     {271, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {272, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
