@@ -490,6 +490,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     });
     p.f1.windows.add(dialogs::kAreaCalculator, [] { return new dialogs::AreaCalculatorWindow(gTechnicPara); });
     p.technique.ocpInstrument = &p.ocp;
+    p.technique.startRotatingDisk = [&p](float rate, float amplitude, float frequency) {
+        p.analogOutput.启动旋转圆盘(rate, amplitude, frequency);
+    };
     // The two calculators: the help viewer, and the data file's folder as the curve file's.
     auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });

@@ -222,6 +222,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
     dialogs::OcpInstrument* ocpInstrument() override { return owner.ocpInstrument; }
+    void startRotatingDisk(float rate, float amplitude, float frequency) override
+    {
+        if (owner.startRotatingDisk)
+            owner.startRotatingDisk(rate, amplitude, frequency);
+    }
     void chooseLineWidth(int k) override
     {
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))

@@ -359,8 +359,33 @@ double CorrosionCell::stepGalvanostatic(double i, double dt)
     return mE + i * std::max(mP.ohms, 0.0);
 }
 
+double RotatingDiskCell::levich(double rpm) const
+{
+    const double w = std::max(rpm, 0.0) * 2 * 3.14159265358979 / 60; // rad/s
+    return 0.620 * kFaraday * mP.area * std::pow(mP.diffusion, 2.0 / 3) * std::sqrt(w) *
+           std::pow(mP.viscosity, -1.0 / 6) * mP.concentration;
+}
+
+double RotatingDiskCell::stepPotentiostatic(double e, double)
+{
+    const double f = kFaraday / (kGas * mP.temperature);
+    const double x = std::clamp(-(e - mP.e0) * f, -700.0, 700.0);
+    return levich(mRpm) / (1 + std::exp(x));
+}
+
+double RotatingDiskCell::stepGalvanostatic(double i, double)
+{
+    const double limit = levich(mRpm);
+    if (limit <= 0)
+        return restPotential();
+    const double q = std::clamp(i / limit, 1e-9, 1 - 1e-9);
+    return mP.e0 + kGas * mP.temperature / kFaraday * std::log(q / (1 - q));
+}
+
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 {
+    if (name == "disk")
+        return std::make_unique<RotatingDiskCell>();
     if (name == "corrosion")
         return std::make_unique<CorrosionCell>();
     if (name == "pitting")

@@ -61,8 +61,8 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
     {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::setSegments},
     {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::setBias},
-    {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
-    {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
+    {"yControlOut", kSilent, &I::controlOut}, {"ySetTWaveE", kSilent, &I::controlWave},
+    {"ySetTWaveFD", kSilent, &I::controlDivider}, {"yTWaveRunStop", kSilent, &I::controlRunStop},
     {"yStep", kSilent, &I::setStaircase}, {"ySetJ", kSilent, &I::setBias},
     {"ySaveEEPROM4", kReply, &I::eepromSave}, {"yReadEEPROM4", kReply, &I::eepromRead4},
     {"yReadEEPROM8", kReply, &I::eepromRead8}, {"yReadEEPROMN8", kReply, &I::eepromReadN8},
@@ -660,8 +660,70 @@ std::uint16_t Instrument::potentialWord(double e, double gain)
     return noisy(32768.0 + mConfig.adcOffset + e / potentialScale() * 32000.0 / gain);
 }
 
+namespace {
+
+// The control DAC's code of a voltage is 32768 - 3200 a volt (the instrument's zero is 0).
+double controlVolts(unsigned code) { return (32768.0 - double(code)) / 3200.0; }
+
+} // namespace
+
+void Instrument::controlOut(const CommandFrame& f, Bytes&)
+{
+    mCtl.running = false;
+    mCtl.volts = controlVolts(f.word(0));
+    mCtlTrace.emplace_back(mAge, mCtl.volts);
+}
+
+void Instrument::controlWave(const CommandFrame& f, Bytes&)
+{
+    mCtl.start = controlVolts(f.word(0));
+    mCtl.high = controlVolts(f.word(2));
+    mCtl.low = controlVolts(f.word(4));
+    mCtl.increment = f.word(6);
+}
+
+void Instrument::controlDivider(const CommandFrame& f, Bytes&) { mCtl.divider = int(f.word(0)) + 1; }
+
+void Instrument::controlRunStop(const CommandFrame& f, Bytes&)
+{
+    mCtl.running = f.at(0) != 0;
+    if (mCtl.running) {
+        mCtl.volts = mCtl.start;
+        mCtl.direction = 1;
+    }
+    mCtlTrace.emplace_back(mAge, mCtl.volts);
+}
+
+void Instrument::advanceControlOutput(double dt)
+{
+    mAge += dt;
+    if (mCtl.running && mCtl.high > mCtl.low && mCtl.divider > 0) {
+        const double rate = mCtl.increment / 3200.0 * 8000.0 / mCtl.divider; // V/s
+        double left = rate * dt;
+        // The triangle folds between its limits.
+        while (left > 0) {
+            const double edge = mCtl.direction > 0 ? mCtl.high : mCtl.low;
+            const double room = std::fabs(edge - mCtl.volts);
+            if (left < room) {
+                mCtl.volts += mCtl.direction * left;
+                left = 0;
+            } else {
+                mCtl.volts = edge;
+                left -= room;
+                mCtl.direction = -mCtl.direction;
+                if (room == 0 && left > 2 * (mCtl.high - mCtl.low))
+                    left = std::fmod(left, 2 * (mCtl.high - mCtl.low));
+            }
+        }
+        if (mCtlTrace.empty() || mAge - mCtlTrace.back().first >= 0.01)
+            mCtlTrace.emplace_back(mAge, mCtl.volts);
+    }
+    mCell->setRotation(mCtl.volts * 1000.0);
+}
+
 Instrument::Reading Instrument::measure(double dt)
 {
+    advanceControlOutput(dt);
     Reading r;
     const Control how = control();
     if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance && mImpedanceCell) {

@@ -103,6 +103,9 @@ public:
 
     void setCell(std::unique_ptr<Cell> cell);
     Cell& cell() { return *mCell; }
+    // The control output as it moved: (time of measurement in s, volts), a point every
+    // 10 ms while it changes, and at each command.
+    const std::vector<std::pair<double, double>>& controlTrace() const { return mCtlTrace; }
     const InstrumentConfig& config() const { return mConfig; }
     // The cell current of the last measurement, A.
     double lastCurrent() const { return mLastReading.current; }
@@ -294,6 +297,12 @@ private:
     void bRegisters(const CommandFrame& f, Bytes& out);
     void auxControl(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
+    void controlOut(const CommandFrame& f, Bytes& out);
+    void controlWave(const CommandFrame& f, Bytes& out);
+    void controlDivider(const CommandFrame& f, Bytes& out);
+    void controlRunStop(const CommandFrame& f, Bytes& out);
+    // The control output at the cell's age and what it turns: 1000 rpm a volt.
+    void advanceControlOutput(double dt);
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
@@ -357,6 +366,19 @@ private:
     std::vector<Step> mSteps;
     std::array<std::uint32_t, 20> mTimers{}; // wSetTimerZeroOne and wSet4Timer0-4
     Reading mLastReading;
+    // The Y board's analog control output: a constant voltage, or the triangle generator
+    // between its low and high voltage, moving by its increment at 8000 / divider ticks a
+    // second.
+    struct ControlOutput {
+        double volts = 0;
+        double start = 0, high = 0, low = 0;
+        double increment = 0; // codes a tick
+        int divider = 4;
+        bool running = false;
+        int direction = 1;
+    } mCtl;
+    double mAge = 0; // s of measurement since the instrument started
+    std::vector<std::pair<double, double>> mCtlTrace;
     unsigned mTables = 1; // interleaved waveform tables of the last fill
     std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
     std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2

@@ -140,7 +140,7 @@ const TechniqueRow kRows[] = {
     {220, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {261, Outcome::NoDialogAfterReset},
+    {261, Outcome::Runs, true, {{1, "0"}, {2, "0.4"}, {3, "0.5"}, {4, "0.05"}}},
     {271, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {272, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
