@@ -175,6 +175,7 @@ struct ProgramWiring::Parts {
     // The factory console's image tools over the same reference.
     std::unique_ptr<service::EepromImageTools> imageTools;
     std::unique_ptr<service::ZeroFullRecords> zeroFullRecords;
+    bool zeroFullTest850 = false; // the screen's "测试850" box, which the sweep phases read
     // gControlZero8560 and gGainRange5A: records only the console reads.
     std::map<std::uint8_t, double> serviceRecords;
     void wireFactoryConsole();
@@ -376,6 +377,15 @@ void ProgramWiring::Parts::wireFactoryConsole()
     zh.store = [this](std::uint8_t address, double value) {
         if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
             serviceRecords[address] = value;
+    };
+    zh.identity = &identity;
+    zh.gf_OnError = &globals.gf_OnError;
+    zh.test850 = &zeroFullTest850;
+    auto& options = experiment.experiment().host.readOptions;
+    options = [this, before = std::move(options)](run::PhaseOptions& o) {
+        if (before)
+            before(o);
+        o.test850 = zeroFullTest850;
     };
     zeroFullRecords = std::make_unique<service::ZeroFullRecords>(boards, std::move(zh));
     f1.windows.add(service::kZeroFullWindow,
