@@ -381,6 +381,7 @@ void ProgramWiring::Parts::wireFactoryConsole()
     zh.identity = &identity;
     zh.gf_OnError = &globals.gf_OnError;
     zh.test850 = &zeroFullTest850;
+    zh.gWorkY = &experiment.experiment().work.gWorkY;
     auto& options = experiment.experiment().host.readOptions;
     options = [this, before = std::move(options)](run::PhaseOptions& o) {
         if (before)

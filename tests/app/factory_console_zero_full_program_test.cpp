@@ -1,12 +1,15 @@
 // The identity rows of the factory console FZeroFull in the program on the simulated
 // instrument: what they save is in the instrument and what the program reads back.
 
+#include "core/paths.h"
 #include "link/boards/eeprom_record.h"
 #include "link/boards/identity.h"
+#include "service/screens/zero_full_blank_file.h"
 #include "service/screens/zero_full_records.h"
 #include "program_rig.h"
 
 #include <QCheckBox>
+#include <QFile>
 
 #include <tuple>
 #include <vector>
@@ -138,6 +141,41 @@ TEST(ProgramZeroFull, TheTwoSwitchesAreTheProgramsOwnAndTheDacLevelsGoOut)
     ASSERT_TRUE(p.exp().host.readOptions);
     p.exp().host.readOptions(o);
     EXPECT_TRUE(o.test850);
+}
+
+TEST(ProgramZeroFull, ImportYTakesWholePairsIntoTheElementsTheArrayHolds)
+{
+    ProgramRig p;
+    auto& y = p.exp().work.gWorkY;
+    const auto import = [&](const QByteArray* file, std::size_t size) {
+        QFile::remove(dataFile(service::kBlankFileName));
+        if (file) {
+            QFile f(dataFile(service::kBlankFileName));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*file);
+        }
+        y.assign(size, -1.0f);
+        p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& d) {
+            click(d, "Cmd_导入Y值");
+            click(d, "Cmd_Exit");
+        });
+    };
+    import(nullptr, 50);
+    EXPECT_EQ(y, std::vector<float>(50, -1.0f)) << "no file: nothing stored";
+    QByteArray pairs;
+    for (int i = 0; i < 45; ++i)
+        pairs += QByteArray::number(i) + ',' + QByteArray::number(i * 0.5) + "\r\n";
+    import(&pairs, 50);
+    EXPECT_FLOAT_EQ(y[40], 20.0f);
+    EXPECT_FLOAT_EQ(y[41], -1.0f) << "41 pairs at most";
+    const QByteArray three = "1,0.25\n2,0.5\n3\n0.75\n4";
+    import(&three, 50);
+    EXPECT_FLOAT_EQ(y[0], 0.25f);
+    EXPECT_FLOAT_EQ(y[2], 0.75f);
+    EXPECT_FLOAT_EQ(y[3], -1.0f) << "a lone number is no pair";
+    import(&pairs, 5);
+    EXPECT_EQ(y.size(), 5u);
+    EXPECT_FLOAT_EQ(y[4], 2.0f);
 }
 
 } // namespace

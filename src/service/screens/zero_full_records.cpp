@@ -1,10 +1,14 @@
 #include "service/screens/zero_full_records.h"
 
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
 #include "link/boards/eeprom_record.h"
 #include "link/boards/identity.h"
+#include "service/screens/zero_full_blank_file.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 
@@ -96,6 +100,7 @@ const IdentityButtonSpec kIdentityButtons[] = {
     {"Cmd_写槽压值", u"写槽压值", [](ZeroFullRecords& r) { r.saveCellVoltage(); }},
     {"Cmd_aPutIntoEEType", u"aPutInEEType84h 7920 ", [](ZeroFullRecords& r) { r.putModelRecord(); }},
     {"Cmd_aGetIn51Type", u"aGetIn51Type", [](ZeroFullRecords& r) { r.getModel(); }},
+    {"Cmd_导入Y值", u"导入Y值", [](ZeroFullRecords& r) { r.importY(); }},
 };
 
 const IdentityBoxSpec kIdentityBoxes[] = {
@@ -349,5 +354,17 @@ void ZeroFullRecords::getModel()
 }
 
 void ZeroFullRecords::outDac8811(std::int32_t code) { mBoards.SendAOutDac8811(code); }
+
+void ZeroFullRecords::importY()
+{
+    QFile file(dataFile(kBlankFileName));
+    if (!host.gWorkY || !file.open(QIODevice::ReadOnly))
+        return; // no file: nothing is stored
+    // 41 pairs are a few hundred bytes; a larger file holds nothing more that counts.
+    const std::vector<float> values = blankFileValues(file.read(64 * 1024));
+    std::vector<float>& y = *host.gWorkY;
+    for (std::size_t i = 0; i < values.size() && i < y.size(); ++i)
+        y[i] = values[i];
+}
 
 } // namespace kvn::service

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <vector>
 
 namespace kvn::boards {
 class Boards;
@@ -63,6 +64,8 @@ struct ZeroFullHost {
     // "测试850" option.
     bool* gf_OnError = nullptr;
     bool* test850 = nullptr;
+    // The Y values 导入Y值 fills from "空白.txt" of the data folder.
+    std::vector<float>* gWorkY = nullptr;
 };
 
 struct SwitchSpec {
@@ -121,6 +124,7 @@ public:
     void putModelRecord();
     void getModel();
     void outDac8811(std::int32_t code);
+    void importY();
 
     ZeroFullHost host;
 
