@@ -385,6 +385,8 @@ void Instrument::cpldVersion(const CommandFrame& f, Bytes& out)
     const int board = boardOf(f.number);
     out.assign(8, 0);
     out[0] = kCode[board & 7];
+    if (board == 4)
+        out[1] = mConfig.fBoardType;
     // The A board (and the extender) name the oldest host software they work with.
     if (board == 5 || board == 6) {
         const auto& v = board == 5 ? mConfig.oldestHost : mConfig.oldestHostExtender;
@@ -853,7 +855,8 @@ void Instrument::readMemory(const CommandFrame& f, Bytes& out)
 
 void Instrument::viewPointers(const CommandFrame&, Bytes& out)
 {
-    reply(out, {byteOf(mPtWr >> 8), byteOf(mPtWr), byteOf(mPtRd >> 8), byteOf(mPtRd)});
+    // The write pointer in bytes 1-2, the read pointer in 4-5.
+    reply(out, {0, byteOf(mPtWr >> 8), byteOf(mPtWr), 0, byteOf(mPtRd >> 8), byteOf(mPtRd)});
 }
 
 void Instrument::setPointer(const CommandFrame& f, Bytes&)

@@ -35,6 +35,7 @@ struct InstrumentConfig {
     std::array<std::uint8_t, 3> oldestHost{3, 0, 0};
     std::array<std::uint8_t, 3> oldestHostExtender{3, 0, 0};
     bool microAmpFitted = false;         // the F board reports the amplifier in fGetP0P1P2P3
+    std::uint8_t fBoardType = 0x21;      // the F board's type, byte 1 of its CPLD version reply
 
     // DAC zeros in codes (Y records 32-76) and software zeros and gains (80-140).
     int zeroScanSelf = 12;
