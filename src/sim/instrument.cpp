@@ -608,6 +608,15 @@ unsigned Instrument::rangeTag() const
 
 double Instrument::potentialScale() const
 {
+    // The galvanic runs range the couple's potential on register 3.
+    if (mGalvanic)
+        switch (mReg[3]) {
+        case 96: return 0.5;
+        case 97: return 1;
+        case 98: return 2;
+        case 101: return 5;
+        default: return 10;
+        }
     switch (mReg[2]) {
     case 80: return 0.5;
     case 81: return 1;
@@ -628,7 +637,7 @@ std::uint16_t Instrument::channelWord(const Reading& r, bool fast)
 {
     if (mReg[0] == 48) // converter input switched to zero
         return noisy(32768.0 + mConfig.adcOffset);
-    if (mReg[0] == 56) // potential measurement
+    if (mReg[0] == 56 && !mGalvanic) // potential measurement
         return potentialWord(r.potential, fast ? mConfig.softGain850 : mConfig.softGain8381);
     return currentWord(r.current, fast);
 }
@@ -676,6 +685,18 @@ Instrument::Reading Instrument::measure(double dt)
         const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
         r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega) + path)).real()
                     - impedanceDeBiasCurrent();
+        mLastReading = r;
+        return r;
+    }
+    if (mGalvanic && mConnected) {
+        // The zero-resistance ammeter holds the working lead at the couple's potential
+        // and reads the current between the two electrodes; the potential channel reads
+        // that potential against the reference.
+        const double rest = mCell->restPotential();
+        // Its sense amplifier inverts: the host reads the coupling current the other way
+        // round, and the de-bias offset enters on that side.
+        r.current = mCell->measurePotentiostatic(rest, dt) + deBiasCurrent();
+        r.potential = mCell->ownPotential().value_or(rest);
         mLastReading = r;
         return r;
     }
@@ -921,6 +942,9 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         mReg[14] = f.at(4);
         mReg[16] = f.at(5);
         mReg[17] = f.at(7);
+        // The galvanic byte (208, or 210 with the de-bias DAC) switches in the
+        // zero-resistance ammeter.
+        mGalvanic = f.at(4) == 208 || f.at(4) == 210;
     }
 }
 

@@ -216,6 +216,7 @@ private:
     };
     // The main converter's word for the present input switch (register 0).
     std::uint16_t channelWord(const Reading& r, bool fast = false);
+    bool mGalvanic = false; // the zero-resistance ammeter of the galvanic runs
     std::uint16_t currentWord(double current, bool fast = false);
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);

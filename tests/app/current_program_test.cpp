@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <cmath>
+
 using namespace kvn;
 using namespace kvn::app;
 using namespace kvn::app::test;
@@ -52,6 +54,48 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
         if (c.flag == 208)
             EXPECT_EQ(out[0] * 256 + out[1], p.exp().setup.DeBiasDacZero());
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    }
+}
+
+// 212 on a galvanic couple whose coupling current drifts by 2 uA a second on the 1e-04 A range:
+// with the de-bias box the servo's offset keeps the recorded current within half the
+// range, while the uncorrected one runs off its end; the potential records carry the couple's own
+// potential, not the applied one.
+TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
+{
+    for (const char* deBias : {"1", "0"}) {
+        SCOPED_TRACE(deBias);
+        sim::GalvanicCoupleParams couple;
+        couple.driftAmpsPerSecond = 2e-6;
+        couple.currentNoiseAmps = 1e-7;
+        couple.potentialNoiseVolts = 1e-3;
+        ProgramRig p(std::make_unique<sim::GalvanicCoupleCell>(couple), noiseModel());
+        p.chooseTechnique(212);
+        p.withModal(QStringLiteral("menu_SetPara"), [deBias](QWidget& dialog) {
+            ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
+                                          {"Check_自动去偏", deBias}});
+            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
+                combo->setEditText(QStringLiteral("1e-04"));
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, 1026);
+        const auto& w = p.exp().work;
+        // The servo lets the current run to a fifth of the range and brings it back; the
+        // uncorrected drift ends beyond the range.
+        double potential = 0, worst = 0;
+        for (std::size_t k = 0; k < 1026; ++k) {
+            potential += w.gWorkY[k] / 1026.0;
+            if (k >= 513)
+                worst = std::max(worst, std::fabs(static_cast<double>(w.gWorkY2[k])));
+        }
+        EXPECT_NEAR(potential, couple.potential, 0.005);
+        if (deBias[0] == '1')
+            EXPECT_LT(worst, 0.5e-4);
+        else
+            EXPECT_GT(std::fabs(w.gWorkY2[1025]), 0.9e-4);
     }
 }
 
