@@ -1,4 +1,5 @@
 #include "app/experiment_wiring.h"
+#include "app/main_test_panel.h"
 
 #include "acquire/auto_backup.h"
 #include "acquire/sample_frame.h"
@@ -205,7 +206,7 @@ public:
         if (f1.hooks.endDemonstration)
             f1.hooks.endDemonstration();
     }
-    void hideAnodicLimit() override {}
+    void hideAnodicLimit() override { app::hideAnodicLimit(f1); }
     bool readCurveDataOn() const override
     {
         const QAction* a = f1.menuAction(QStringLiteral("menu_ReadCurveData"));

@@ -174,6 +174,9 @@ struct ProgramWiring::Parts {
     void wireImpedanceCalibration();
     // The factory console's image tools over the same reference.
     std::unique_ptr<service::EepromImageTools> imageTools;
+    std::unique_ptr<service::ZeroFullRecords> zeroFullRecords;
+    // gControlZero8560 and gGainRange5A: records only the console reads.
+    std::map<std::uint8_t, double> serviceRecords;
     void wireFactoryConsole();
     // Kept by no reader; the dump window shows it as zeros.
     std::array<std::int32_t, elc::kBlockHeadHeld> gManageXb{};
@@ -306,6 +309,54 @@ void ProgramWiring::Parts::wireImpedanceCalibration()
     f1.hooks.setImpeCalVersion = [&e](std::int32_t version) { e.impedanceRef.gImpeCalVersion = version; };
 }
 
+namespace {
+
+// The run start's variable of a Y record, when it keeps one.
+struct CalibrationMember {
+    std::uint8_t address;
+    std::int32_t run::EepromCalibration::*zero;
+    float run::EepromCalibration::*gain;
+};
+const CalibrationMember kCalibrationMembers[] = {
+    {boards::yrec::kScanSelfZero, &run::EepromCalibration::gZeroScanSelf, nullptr},
+    {boards::yrec::kScanSysZero, &run::EepromCalibration::gZeroScanSys, nullptr},
+    {boards::yrec::kBiasZero, &run::EepromCalibration::gZeroBias, nullptr},
+    {boards::yrec::kDeBiasZero, &run::EepromCalibration::gZeroDeBias, nullptr},
+    {boards::yrec::kE2ScanZero, &run::EepromCalibration::gE2ScanZero, nullptr},
+    {boards::yrec::kE2ConstZero, &run::EepromCalibration::gZeroE2Const, nullptr},
+    {boards::yrec::kSoftZero8381, &run::EepromCalibration::gSoftZero8381, nullptr},
+    {boards::yrec::kSoftZero850, &run::EepromCalibration::gZero850, nullptr},
+    {boards::yrec::kSoftGain8381, nullptr, &run::EepromCalibration::gSoftGain8381},
+    {boards::yrec::kSoftGain850, nullptr, &run::EepromCalibration::gSoftGain850},
+    {boards::yrec::kGainE2, nullptr, &run::EepromCalibration::gGainE2},
+    {boards::yrec::kRange05A, nullptr, &run::EepromCalibration::gGainRange05A},
+    {boards::yrec::kRange1A, nullptr, &run::EepromCalibration::gGainRange1A},
+    {boards::yrec::kRange2A, nullptr, &run::EepromCalibration::gGainRange2A},
+};
+
+std::optional<double> recordValue(const run::EepromCalibration& c, std::uint8_t address)
+{
+    for (const CalibrationMember& m : kCalibrationMembers)
+        if (m.address == address)
+            return m.zero ? static_cast<double>(c.*m.zero) : static_cast<double>(c.*m.gain);
+    return std::nullopt;
+}
+
+bool storeRecordValue(run::EepromCalibration& c, std::uint8_t address, double value)
+{
+    for (const CalibrationMember& m : kCalibrationMembers)
+        if (m.address == address) {
+            if (m.zero)
+                c.*m.zero = static_cast<std::int32_t>(value);
+            else
+                c.*m.gain = static_cast<float>(value);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
 void ProgramWiring::Parts::wireFactoryConsole()
 {
     service::ImageToolsHost h;
@@ -317,7 +368,18 @@ void ProgramWiring::Parts::wireFactoryConsole()
     };
     h.serialNumber = [this] { return identity.state.gSerialNumber; };
     imageTools = std::make_unique<service::EepromImageTools>(boards, experiment.experiment().impedanceRef, std::move(h));
-    f1.windows.add(service::kZeroFullWindow, [this] { return new service::ZeroFullWindow(*imageTools); });
+    // The rows read into and show the variables the run start fills.
+    service::ZeroFullHost zh;
+    zh.value = [this](std::uint8_t address) {
+        return recordValue(experiment.experiment().runStart.calibration, address).value_or(serviceRecords[address]);
+    };
+    zh.store = [this](std::uint8_t address, double value) {
+        if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
+            serviceRecords[address] = value;
+    };
+    zeroFullRecords = std::make_unique<service::ZeroFullRecords>(boards, std::move(zh));
+    f1.windows.add(service::kZeroFullWindow,
+                   [this] { return new service::ZeroFullWindow(*imageTools, *zeroFullRecords); });
 }
 
 void ProgramWiring::Parts::wireReceiveMonitor()

@@ -8,6 +8,7 @@
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
+#include "dialogs/steps/impedance_variant_dialogs.h"
 #include "dialogs/steps/potential_step_dialog.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
@@ -228,6 +229,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     }
     std::int32_t instrumentVersion() const override { return exp.identity.state.gInstrumentVersion; }
     void ReadInstrumentType() override { exp.identity.ReadInstrumentType(); }
+    void tickImpedanceAutoRange() override
+    {
+        if (dialogs::ParamDialogModel* m = registry.model(QString::fromUtf8(dialogs::kImpedanceSpectrumForm)))
+            m->setChecked(QString::fromUtf8(dialogs::kImpeAutoScaleBox), true);
+    }
     void selectMainDisplayMode(int index) override
     {
         // As the user's click: the main window's handling follows the choice.

@@ -547,6 +547,8 @@ void ParamDialogModel::fillFields()
         const bool shown = !f.shownFor || f.shownFor(code);
         setVisible(labelName(f), shown);
         setVisible(fieldName(f), shown);
+        if (!f.filled)
+            continue;
         const QString picture = QString::fromUtf8(f.picture);
         const QString text = f.target.integer ? formatPicture(double(p.*f.target.integer), picture)
                                               : formatPicture(targetValue(f.target), picture);
@@ -644,6 +646,13 @@ bool ParamDialogModel::entryCheck(const FieldSpec& f)
     case EntryCheck::Real: {
         float v = 0;
         ok = CheckEntryReal(v, f.min, f.max, label);
+        if (ok)
+            storeFieldValue(f, v);
+        break;
+    }
+    case EntryCheck::Range: {
+        float v = 0;
+        ok = CheckEntryRange(label, f.min, f.max, v);
         if (ok)
             storeFieldValue(f, v);
         break;

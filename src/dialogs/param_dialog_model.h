@@ -49,6 +49,8 @@ public:
     virtual void ReadInstrumentType() = 0;
     // Selects the main window's Option_ImpeDispMode of that index, as a click on it does.
     virtual void selectMainDisplayMode(int index) = 0;
+    // Ticks Check_ImpeAutoScale of the AC impedance dialog, made first if it never was.
+    virtual void tickImpedanceAutoRange() = 0;
     // The instrument that the open-circuit monitor of a corrosion dialog reads; none where
     // the dialog is used without one (the monitor is then left out).
     virtual OcpInstrument* ocpInstrument() { return nullptr; }

@@ -70,6 +70,7 @@ enum class EntryCheck : std::uint8_t {
     StepPoints,   // CheckStepPoints into the gStepTime entry
     Real,         // CheckEntryReal within [min, max] into the target, with entryLabel
     Long,         // CheckEntryLong within [min, max] into the integer target, with entryLabel
+    Range,        // CheckEntryRange within [min, max] into the target, with entryLabel
 };
 
 struct FieldSpec {
@@ -94,6 +95,9 @@ struct FieldSpec {
     const char* box = nullptr;
     const char* labelBox = nullptr;
     EntryCheck entry = EntryCheck::None;
+    // Filled by the activation and by 确定 (a box that only the user or the open-circuit
+    // read-out writes is not).
+    bool filled = true;
     const char* entryLabel = nullptr; // "<阶跃电位>超限" for Real and Long
     // The check box whose tick enables the field and its label (null: always enabled); with
     // onlyWhileEnabled the confirmation tests the field only while the box is ticked.

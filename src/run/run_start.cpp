@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/user_messages.h"
+#include "link/boards/eeprom_record.h"
 #include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
 
@@ -66,22 +67,22 @@ unsigned extrasFor(std::int32_t code)
 } // namespace
 
 const std::array<ZeroRecord, 8> ZeroRecords = {{
-    {32, &C::gZeroScanSelf, 767, -768, u"扫描Self零点", false},
-    {36, &C::gZeroScanSys, 767, -768, u"扫描Sys零点", false},
-    {48, &C::gZeroBias, 767, -768, u"偏置零点", false},
-    {64, &C::gZeroDeBias, 1000, -1000, u"去偏零点", false},
-    {76, &C::gE2ScanZero, 1000, -1000, u"E2扫描零点", true},
-    {60, &C::gZeroE2Const, 1000, -1000, u"E2恒位零点", true},
-    {80, &C::gSoftZero8381, 1000, -1000, u"8381零点", false},
-    {96, &C::gZero850, 1000, -1000, u"850零点", false},
+    {boards::yrec::kScanSelfZero, &C::gZeroScanSelf, 767, -768, u"扫描Self零点", false},
+    {boards::yrec::kScanSysZero, &C::gZeroScanSys, 767, -768, u"扫描Sys零点", false},
+    {boards::yrec::kBiasZero, &C::gZeroBias, 767, -768, u"偏置零点", false},
+    {boards::yrec::kDeBiasZero, &C::gZeroDeBias, 1000, -1000, u"去偏零点", false},
+    {boards::yrec::kE2ScanZero, &C::gE2ScanZero, 1000, -1000, u"E2扫描零点", true},
+    {boards::yrec::kE2ConstZero, &C::gZeroE2Const, 1000, -1000, u"E2恒位零点", true},
+    {boards::yrec::kSoftZero8381, &C::gSoftZero8381, 1000, -1000, u"8381零点", false},
+    {boards::yrec::kSoftZero850, &C::gZero850, 1000, -1000, u"850零点", false},
 }};
 
 const std::array<GainRecord, 5> GainRecords = {{
-    {88, &C::gSoftGain8381},
-    {104, &C::gSoftGain850},
-    {128, &C::gGainRange05A},
-    {132, &C::gGainRange1A},
-    {136, &C::gGainRange2A},
+    {boards::yrec::kSoftGain8381, &C::gSoftGain8381},
+    {boards::yrec::kSoftGain850, &C::gSoftGain850},
+    {boards::yrec::kRange05A, &C::gGainRange05A},
+    {boards::yrec::kRange1A, &C::gGainRange1A},
+    {boards::yrec::kRange2A, &C::gGainRange2A},
 }};
 
 float rangeGainFor(float range, const EepromCalibration& c)
@@ -217,7 +218,7 @@ bool RunStart::readZeros()
             const int sum = mInst.replyByte(2) + mInst.replyByte(3) + mInst.replyByte(4)
                             + mInst.replyByte(5);
             if (sum % 256 != 255) {
-                const bool fallback = rec.address == 60 && !start.mE2ZeroFallbackSerial.isEmpty()
+                const bool fallback = rec.address == boards::yrec::kE2ConstZero && !start.mE2ZeroFallbackSerial.isEmpty()
                                       && mInst.serialNumber() == start.mE2ZeroFallbackSerial;
                 if (fallback)
                     zero = calibration.gE2ScanZero;
@@ -238,7 +239,7 @@ bool RunStart::readZeros()
                     msg.inform(name + QStringLiteral("超限。") + plainNumberText(value));
             }
         }
-        if (rec.address == 60)
+        if (rec.address == boards::yrec::kE2ConstZero)
             calibration.gGainE2 = mInst.readGainEEPROM(kGainE2Address);
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/boards/eeprom_record.h"
+
 #include "core/run_state.h"
 #include "run/run_host.h"
 #include "run/sequencer.h"
@@ -58,7 +60,7 @@ struct GainRecord {
     std::uint8_t address;
     float EepromCalibration::*gain;
 };
-inline constexpr std::uint8_t kGainE2Address = 108; // read after record 60, E2 only
+inline constexpr std::uint8_t kGainE2Address = boards::yrec::kGainE2; // read after record 60, E2 only
 extern const std::array<GainRecord, 5> GainRecords;
 
 // The gain factor of a current range: the 0.5 A, 1 A and 2 A groups have their own.

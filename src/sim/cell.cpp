@@ -444,7 +444,17 @@ std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 
 namespace kvn::sim {
 
-std::complex<double> ImpedanceCell::impedance(double omega) const
+double ImpedanceCell::spaceCharge(double e) const
+{
+    constexpr double q = 1.602176634e-19, eps0 = 8.8541878128e-12, kT = 0.025693; // C, F/m, eV at 298.15 K
+    const double n = mC.donors * 1e6, a = mC.area * 1e-4;                            // m^-3, m2
+    // Towards the flat band the depletion layer vanishes: the capacitance is held at its
+    // value a millivolt above it.
+    const double u = std::max(e - mC.flatBand - kT, 1e-3);
+    return std::sqrt(q * mC.permittivity * eps0 * n * a * a / (2 * u));
+}
+
+std::complex<double> ImpedanceCell::impedance(double omega, double e, double t) const
 {
     using C = std::complex<double>;
     const C jw(0.0, omega);
@@ -463,6 +473,12 @@ std::complex<double> ImpedanceCell::impedance(double omega) const
         z += 1.0 / (jw * mC.c + 1.0 / faradaic);
         break;
     }
+    case ImpedanceCircuit::Kind::SpaceCharge:
+        z += 1.0 / (jw * spaceCharge(e) + 1.0 / mC.r);
+        break;
+    case ImpedanceCircuit::Kind::GrowingFilm:
+        z += 1.0 / (jw * mC.c + 1.0 / (mC.r + mC.growth * t));
+        break;
     }
     if (mC.leakOhms > 0)
         z = 1.0 / (1.0 / z + 1.0 / mC.leakOhms);
@@ -474,7 +490,7 @@ double ImpedanceCell::dcConductance() const
     double g = 0;
     if (mC.kind == ImpedanceCircuit::Kind::Resistor)
         g = 1.0 / mC.rs;
-    else if (mC.kind == ImpedanceCircuit::Kind::SeriesRParallelRC)
+    else if (mC.kind == ImpedanceCircuit::Kind::SeriesRParallelRC || mC.kind == ImpedanceCircuit::Kind::SpaceCharge)
         g = 1.0 / (mC.rs + mC.r);
     if (mC.leakOhms > 0)
         g += 1.0 / mC.leakOhms;

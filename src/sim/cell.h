@@ -32,6 +32,8 @@ public:
     // that the order of the cycles of a long run can be read from its data.
     void setBackgroundDrift(double ampsPerSecond) { mDrift = ampsPerSecond; }
     double backgroundCurrent() const { return mDrift * mAge; }
+    // s the cell has been held or left open.
+    double age() const { return mAge; }
     // What the instrument sees: the cell's own response plus the background current.
     double measurePotentiostatic(double e, double dt);
     double measureGalvanostatic(double i, double dt);
@@ -310,6 +312,10 @@ struct ImpedanceCircuit {
         Resistor,          // rs
         SeriesRParallelRC, // rs + (c ∥ r)
         Randles,           // rs + (c ∥ (r + Warburg sigma))
+        // rs + (Csc(E) ∥ r): a semiconductor's space charge, 1/Csc² rising linearly with
+        // the potential above the flat band (Mott-Schottky).
+        SpaceCharge,
+        GrowingFilm, // rs + (c ∥ (r + growth × t)), t the cell's age
     };
     Kind kind = Kind::Randles;
     double rs = 100;       // Ω
@@ -318,13 +324,21 @@ struct ImpedanceCircuit {
     double sigma = 200;    // Ω s^-1/2
     double leakOhms = 0;   // 0: no leak
     double rest = 0;       // V, the potential the cell settles at with no current
+    double flatBand = -0.5;   // V (SpaceCharge)
+    double donors = 1e17;     // cm^-3
+    double area = 1;          // cm2
+    double permittivity = 10; // relative
+    double growth = 0;        // Ω/s (GrowingFilm)
 };
 
 class ImpedanceCell : public Cell {
 public:
     explicit ImpedanceCell(ImpedanceCircuit c = {}) : mC(c) {}
-    // Ω at the angular frequency (rad/s), the leak included.
-    std::complex<double> impedance(double omega) const;
+    // Ω at the angular frequency (rad/s), the leak included, at the bias e (V) and the
+    // cell's age t (s) for the circuits that depend on them.
+    std::complex<double> impedance(double omega, double e = 0, double t = 0) const;
+    // The space-charge capacitance at e (F).
+    double spaceCharge(double e) const;
     // S at zero frequency: the circuit's own direct path and the leak.
     double dcConductance() const;
     double stepPotentiostatic(double e, double) override { return (e - mC.rest) * dcConductance(); }

@@ -683,7 +683,7 @@ Instrument::Reading Instrument::measure(double dt)
         r.potential = codeValue(presentCode(), perUnit) + biasPotential();
         // From version C on, the large-current path measures through its own 5 ohm.
         const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
-        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega) + path)).real()
+        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega, centre, mCell->age()) + path)).real()
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;

@@ -348,3 +348,26 @@ TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
 
 } // namespace
 } // namespace kvn::app::test
+
+namespace kvn::app::test {
+namespace {
+
+TEST(ProgramFactoryConsole, ZeroAndGainRowsReadIntoTheRunStartsValuesAndSaveRecords)
+{
+    ProgramRig p;
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        click(zf, "Cmd_ReadScanZero");
+        EXPECT_EQ(lineEditText(zf, QStringLiteral("Text_gVScan0Self")), QStringLiteral("12"));
+        EXPECT_EQ(lineEditText(zf, QStringLiteral("Text_gVScan0Sys")), QStringLiteral("-6"));
+        EXPECT_EQ(p.exp().runStart.calibration.gZeroScanSelf, 12);
+        typeText(zf, QStringLiteral("Text_SoftK8381"), "1.002");
+        click(zf, "Cmd_SaveSoftK8381");
+        click(zf, "Cmd_ReadSoftK8381");
+        EXPECT_EQ(lineEditText(zf, QStringLiteral("Text_SoftK8381Hex")), QStringLiteral("804189 h"));
+        click(zf, "Cmd_Exit");
+    });
+    EXPECT_FLOAT_EQ(p.exp().runStart.calibration.gSoftGain8381, static_cast<float>(0x804189 / 8388608.0));
+}
+
+} // namespace
+} // namespace kvn::app::test

@@ -27,6 +27,7 @@ struct StandInHost : ParamDialogHost {
     std::int32_t instrumentVersion() const override { return 4; }
     void ReadInstrumentType() override {}
     void selectMainDisplayMode(int) override {}
+    void tickImpedanceAutoRange() override {}
 };
 
 // Counts the readings the monitor takes.

@@ -50,6 +50,8 @@ struct TechniqueRow {
 constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps{
     {"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"},
     {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kFivePotentials{
+    {"Text_静置时间", "0"}, {"Text_起始电位", "0"}, {"Text_终止电位", "0.02"}, {"Text_采样间隔", "0.005"}};
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
     {"Text_EnrichTime", "1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}};
 
@@ -114,8 +116,10 @@ const TechniqueRow kRows[] = {
     {115, Outcome::Runs, true, {{1, "0"}, {2, "0.1"}, {3, "0.3"}, {4, "0.01"}, {7, "0.2"}, {8, "2"}}},
     // Four points between 10 kHz and 5 kHz.
     {131, Outcome::RunsFromDialog, true, {{2, "10000"}, {3, "5000"}}},
-    {132, Outcome::Refused},
-    {133, Outcome::Refused},
+    // Five potentials 5 mV apart at 500 Hz; five points a second apart; the capacitance
+    // spectrum from 10 kHz down to 100 Hz.
+    {132, Outcome::Runs, true, {}, kFivePotentials},
+    {133, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_采样周期", "1"}, {"Text_运行时间", "3"}}},
     {141, Outcome::Refused},
     {142, Outcome::Refused},
     {143, Outcome::Refused},
@@ -125,8 +129,8 @@ const TechniqueRow kRows[] = {
     {155, Outcome::Refused},
     {156, Outcome::Refused},
     {161, Outcome::NoDialogAfterReset},
-    {171, Outcome::Refused},
-    {172, Outcome::NoDialogAfterReset},
+    {171, Outcome::Runs, true, {}, kFivePotentials},
+    {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
     {181, Outcome::Refused},
     {200, Outcome::Runs},
     {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},

@@ -124,5 +124,173 @@ TEST(ProgramRelayTest, OpensFromTheTestPanelAndItsFirstTestStepsTwelveGroups)
     EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
 }
 
+
+// The frames the L board receives for its limits: data bytes of each lSetLimitHighLow.
+struct LimitLog {
+    explicit LimitLog(ProgramRig& p) : number(*commandNumber("lSetLimitHighLow"))
+    {
+        p.sim.onFrame = [this](const sim::CommandFrame& f) {
+            if (f.number == number)
+                frames.push_back(f.data);
+        };
+    }
+    std::int32_t number;
+    std::vector<Bytes> frames;
+};
+
+QWidget* control(ProgramRig& p, const char* name) { return p.w.control(QString::fromUtf8(name)); }
+
+TEST(ProgramTestPanel, TheEngineeringSwitchShowsTheFrameWithItsButtons)
+{
+    ProgramRig p;
+    QWidget* frame = control(p, "Frame_Main");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    switchEngineeringMode(p);
+    EXPECT_TRUE(frame->isVisible());
+    for (const char* name : {"Cmd_测J", "Cmd_正扫", "Cmd_反扫", "Cmd_L设置限值", "Cmd_L取消限值", "Cmd_L反扫回传",
+                             "Text_TestADC", "Cmd_图形操作"})
+        EXPECT_TRUE(control(p, name)->isVisible()) << name;
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(control(p, "Cmd_图形操作"))->text(), QStringLiteral("图形"));
+    EXPECT_FALSE(control(p, "Cmd_更改阳极限流")->isVisible());
+    // 图形 shows the graph settings and overlay panel, and hides it again.
+    click(p.w, "Cmd_图形操作");
+    EXPECT_TRUE(p.w.menuAction(QStringLiteral("menu_BackAdd"))->isChecked());
+    click(p.w, "Cmd_图形操作");
+    EXPECT_FALSE(p.w.menuAction(QStringLiteral("menu_BackAdd"))->isChecked());
+}
+
+TEST(ProgramTestPanel, TheLimitButtonsSendTheLimitsOfTheTechnique)
+{
+    ProgramRig p;
+    switchEngineeringMode(p);
+    const auto bytes = [](std::initializer_list<int> b) {
+        Bytes out;
+        for (int v : b)
+            out.push_back(static_cast<std::uint8_t>(v));
+        return out;
+    };
+    struct Case {
+        int technique;
+        float scale;
+        std::vector<Bytes> expected;
+    };
+    // 16 pre-samples, converter zero 0 and gain 1: a level of L amperes at s amperes a
+    // count is (L / s + 32768) x 16.
+    const Case cases[] = {
+        // 15: the first limit off at 16 x 65535 = FFFF0h, the second on at 2 mA/cm² x 1.5 cm²:
+        // (30000 + 32768) x 16 = F5300h.
+        {15, 1e-7f, {bytes({0, 0x0F, 0xFF, 0xF0, 1, 0x0F, 0x53, 0x00})}},
+        // 161: the charge end 5 counts above zero, the discharge end 3 below.
+        {161, 1e-3f, {bytes({1, 0x08, 0x00, 0x50, 1, 0x07, 0xFF, 0xD0})}},
+        {11, 1e-9f, {}},
+        // No range programmed yet: nothing.
+        {15, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technique);
+        LimitLog log(p);
+        gTechnicPara.plnumtechnic = c.technique;
+        gTechnicPara.NumPreSample = 16;
+        gTechnicPara.Condition1Value = 0.002f;
+        gTechnicPara.piMultiArer = 1.5f;
+        gBatLimit[32] = 0.005f; // 5 counts of a milliampere
+        gBatLimit[16] = -0.003f;
+        p.link.inputs.gSoftGain8381 = 1.0f;
+        p.link.state.gVadZero = 0;
+        p.w.pub.run.mScale1 = c.scale;
+        click(p.w, "Cmd_L设置限值");
+        EXPECT_EQ(log.frames, c.expected);
+    }
+    LimitLog log(p);
+    click(p.w, "Cmd_L取消限值");
+    ASSERT_EQ(log.frames.size(), 1u);
+    EXPECT_EQ(log.frames[0], bytes({0, 0, 0x30, 0x39, 0, 0, 0x30, 0x39}));
+}
+
+TEST(ProgramTestPanel, ChangingTheAnodicLimitTakesAValueOfAtMostTwoAmperes)
+{
+    ProgramRig p;
+    gTechnicPara.piMultiArer = 1.0f;
+    gTechnicPara.Condition1Value = 0.5f;
+    auto* box = qobject_cast<QLineEdit*>(control(p, "Text_阳极限流"));
+    ASSERT_NE(box, nullptr);
+    for (const auto& [text, taken] : {std::pair{"2", true}, {"2.5", false}, {"abc", false}, {"-1.5", true}}) {
+        SCOPED_TRACE(text);
+        const float before = gTechnicPara.Condition1Value;
+        typeText(p.w, QStringLiteral("Text_阳极限流"), text);
+        click(p.w, "Cmd_更改阳极限流");
+        EXPECT_EQ(gTechnicPara.Condition1Value, taken ? static_cast<float>(std::atof(text)) : before);
+        EXPECT_EQ(box->palette().color(QPalette::Text), taken ? QColor(Qt::black) : QColor(255, 0, 0));
+    }
+}
+
+
+TEST(ProgramTestPanel, ATechnique15RunShowsItsAnodicLimitAndTheNextStartHidesIt)
+{
+    // A model that offers the potentiodynamic sweep.
+    sim::InstrumentConfig full;
+    full.modelCode = 7930;
+    ProgramRig p(full);
+    ScriptedFileChooser chooser;
+    FileChooser::setCurrent(&chooser);
+    std::vector<float> x(50), y(50);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        x[i] = 0.01f * static_cast<float>(i);
+        y[i] = 1e-6f * static_cast<float>(i);
+    }
+    p.writeCurveAndReopen(chooser, p.home.filePath(QStringLiteral("limit15.kv8")), 15, x, y, {},
+                          [] { gTechnicPara.Condition1Value = 0.004f; });
+    ASSERT_FLOAT_EQ(gTechnicPara.Condition1Value, 0.004f);
+    QWidget* frame = control(p, "Frame_Main");
+    EXPECT_FALSE(frame->isVisible());
+    // The automatic range of the technique's dialog, where the run shows the limit.
+    // The dialog comes after a notice that is gone on with.
+    QTimer watch;
+    bool confirmed = false;
+    QObject::connect(&watch, &QTimer::timeout, &p.w, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (modal->objectName() == QStringLiteral("frm提示通知")) {
+            click(*modal, "Cmd_继续");
+            return;
+        }
+        watch.stop();
+        ProgramRig::typeInto(*modal, {{"Check_自动量程", "1"}});
+        click(*modal, "Cmd_Enter");
+        confirmed = true;
+    });
+    watch.start(0);
+    p.w.runMenuCommand(QStringLiteral("menu_SetPara"));
+    watch.stop();
+    ASSERT_TRUE(confirmed);
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return control(p, "Text_阳极限流")->isVisible(); }, 60000))
+        << p.lastMessage();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(control(p, "Label_阳极限流")->isVisible());
+    EXPECT_TRUE(control(p, "Cmd_更改阳极限流")->isVisible());
+    EXPECT_EQ(lineEditText(p.w, QStringLiteral("Text_阳极限流")), QStringLiteral("0.004"));
+    // Changing it takes the new limit and rescales the view.
+    p.view().mDispYScale = 1.0f;
+    typeText(p.w, QStringLiteral("Text_阳极限流"), "0.003");
+    click(p.w, "Cmd_更改阳极限流");
+    EXPECT_FLOAT_EQ(gTechnicPara.Condition1Value, 0.003f);
+    EXPECT_NE(p.view().mDispYScale, 1.0f);
+    // Stopped, the run leaves them shown; the next run start hides them, and the frame with them.
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return !p.w.pub.run.f_Running && p.w.pub.run.mMonit == 0; }, 20000))
+        << p.lastMessage();
+    EXPECT_TRUE(control(p, "Text_阳极限流")->isVisible());
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    EXPECT_FALSE(control(p, "Text_阳极限流")->isVisible());
+    EXPECT_FALSE(frame->isVisible());
+    p.w.runMenuCommand(QStringLiteral("menu_Stop"));
+    p.clock.advanceUntil([&] { return !p.w.pub.run.f_Running && p.w.pub.run.mMonit == 0; }, 20000);
+    FileChooser::setCurrent(nullptr);
+}
+
 } // namespace
 } // namespace kvn::app::test

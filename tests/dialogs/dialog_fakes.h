@@ -42,6 +42,8 @@ struct FakeDialogHost : dialogs::ParamDialogHost {
     std::int32_t instrumentVersion() const override { return version; }
     void ReadInstrumentType() override { ++typeReads; }
     void selectMainDisplayMode(int index) override { mainDisplayModes.push_back(index); }
+    int autoRangeTicks = 0;
+    void tickImpedanceAutoRange() override { ++autoRangeTicks; }
 };
 
 struct FakeRange : RangeSettings {

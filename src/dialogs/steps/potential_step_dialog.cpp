@@ -7,6 +7,7 @@
 #include "dialogs/steps/detection_dialogs.h"
 #include "dialogs/steps/electrolysis_dialog.h"
 #include "dialogs/steps/impedance_dialog.h"
+#include "dialogs/steps/impedance_variant_dialogs.h"
 #include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
@@ -289,6 +290,10 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(electrolysisDialog());
     registry.addSpec(strippingDialog());
     registry.addSpec(impedanceSpectrumDialog());
+    registry.addSpec(impedancePotentialDialog());
+    registry.addSpec(capacitancePotentialDialog());
+    registry.addSpec(impedanceTimeDialog());
+    registry.addSpec(capacitanceFrequencyDialog());
     registry.addSpec(diffPulseDialog());
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/boards/eeprom_record.h"
+
 #include "link/boards/boards.h"
 
 #include <QString>
@@ -44,9 +46,9 @@ inline constexpr std::uint8_t kOptionMicroAmp = 0x40;
 inline constexpr std::uint8_t kOptionE2 = 0x20;
 
 // Y EEPROM records of the identity.
-inline constexpr std::uint8_t kSerialHighRecord = 8;
-inline constexpr std::uint8_t kSerialLowRecord = 12;
-inline constexpr std::uint8_t kTypeSuffixRecord = 24;
+inline constexpr std::uint8_t kSerialHighRecord = yrec::kSerialHigh;
+inline constexpr std::uint8_t kSerialLowRecord = yrec::kSerialLow;
+inline constexpr std::uint8_t kTypeSuffixRecord = yrec::kCellVoltage;
 
 // Whether a reported model code is one of the models this program knows.
 bool isKnownModel(std::int32_t code);

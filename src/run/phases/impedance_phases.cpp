@@ -34,7 +34,36 @@ constexpr LadderRow kLadder[] = {{0.1f, 0x1A, 32}, {0.2f, 0x1B, 16}, {0.4f, 0x1C
 
 QString rangeText(float amperes) { return formatPicture(amperes, QStringLiteral("0e-0")); }
 
+constexpr FixedFrequencyVariant kFixed[] = {
+    {132, "RunPhaseImpedancePotential", u"交流阻抗-电位", true, 8, 4, true, true, 178},
+    {171, "RunPhaseCapacitancePotential", u"微分电容-电位", true, 0.00001f, 0.000005f, true, false, 193},
+    {133, "RunPhaseImpedanceTime", u"交流阻抗-时间", false, 1000, 500, false, true, 179},
+};
+
+// Above 3.2 V peak the single-frequency techniques have no scan range.
+constexpr std::size_t kFixedLadderRows = 6;
+
 } // namespace
+
+std::span<const FixedFrequencyVariant> fixedFrequencyVariants() { return kFixed; }
+
+std::optional<AcNode> FixedFrequencyNode(float f)
+{
+    for (int band = 6; band <= 11; ++band)
+        for (int point = 0; point < kAcPointsPerDecade; ++point)
+            // A node the instrument cannot make (odd points of bands 10 and 11) is passed over.
+            if (AcNodeDefined(band, point) && AcNominalFrequency(band, point) >= f)
+                return AcNode{band, point};
+    return std::nullopt;
+}
+
+std::optional<ImpeAmplitudeStep> fixedAmplitudeStep(float peak)
+{
+    for (std::size_t k = 0; k < kFixedLadderRows; ++k)
+        if (peak <= kLadder[k].upTo)
+            return ImpeAmplitudeStep{kLadder[k].code, kLadder[k].scale};
+    return std::nullopt;
+}
 
 ImpeAmplitudeStep impedanceAmplitudeStep(float peak)
 {
@@ -49,6 +78,13 @@ void ImpedancePhases::registerOn(PhaseTable& table)
     table.registerProcedure("RunPhaseImpedance1", [this] { RunPhaseImpedance1(); });
     table.registerProcedure("RunPhaseImpedance2", [this] { RunPhaseImpedance2(); });
     table.registerProcedure("RunPhaseImpedance3", [this] { RunPhaseImpedance3(); });
+    for (const FixedFrequencyVariant& v : kFixed) {
+        const std::string base = v.procedures;
+        table.registerProcedure(base + "0", [this, &v] { FixedPhase0(v); });
+        table.registerProcedure(base + "1", [this, &v] { FixedPhase1(v); });
+        table.registerProcedure(base + "2", [this, &v] { FixedPhase2(v); });
+        table.registerProcedure(base + "3", [this, &v] { FixedPhase3(v); });
+    }
 }
 
 ImpedanceEnv ImpedancePhases::env()
@@ -141,8 +177,8 @@ void ImpedancePhases::RunPhaseImpedance1()
 
     // 1. - 3.
     run.measuring = true;
-    pt.mImpeY.fill(0);
-    pt.mImpeY2.fill(0);
+    pt.mImpeY.assign(kImpeResults, 0);
+    pt.mImpeY2.assign(kImpeResults, 0);
     if (p.NumDispMode != kCalibrationMode && !mIdentity.state.gImpeRefLoaded) {
         mC.ui.displayLogLine(QStringLiteral("首次运行，读取配置，请稍等。"));
         ReadImpedanceRefVersion();
@@ -263,7 +299,8 @@ void ImpedancePhases::restoreUnsmoothed()
 {
     auto& w = mC.work;
     const auto& pt = run.point;
-    const std::int32_t last = std::min<std::int32_t>(mC.para.plptwork, kImpeResults - 1);
+    const std::int32_t last =
+        std::min<std::int32_t>(mC.para.plptwork, static_cast<std::int32_t>(std::min(pt.mImpeY.size(), pt.mImpeY2.size())) - 1);
     for (std::int32_t i = 0; i <= last; ++i) {
         if (static_cast<std::size_t>(i) < w.gWorkY.size())
             w.gWorkY[i] = pt.mImpeY[i];
@@ -329,7 +366,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     }
     const ImpedanceEnv e = env();
     std::int32_t p = para.plptwork;
-    if (p < 0 || p >= kImpeResults || p > run.table.mLastPoint + 1) {
+    if (p < 0 || p >= static_cast<std::int32_t>(pt.mImpeY.size()) || p > run.table.mLastPoint + 1) {
         fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
         return;
     }
@@ -407,7 +444,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     setUpPoint();
 }
 
-void ImpedancePhases::setUpPoint()
+void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
 {
     auto& para = mC.para;
     auto& s = mC.run;
@@ -415,15 +452,22 @@ void ImpedancePhases::setUpPoint()
     auto& blk = mC.acq.impedance;
     std::int32_t& p = para.plptwork;
     const auto nodeOf = [&](std::int32_t i) -> bool {
-        if (i < 0 || i > run.table.mLastPoint || i >= kImpeTableSize)
-            return false;
-        pt.mBand = run.table.mFreqPtBand[i];
-        pt.mBandPoint = run.table.mFreqPtPoint[i];
+        if (fixed) {
+            pt.mBand = pt.mFixedBand;
+            pt.mBandPoint = pt.mFixedBandPoint;
+        } else {
+            if (i < 0 || i > run.table.mLastPoint || i >= kImpeTableSize)
+                return false;
+            pt.mBand = run.table.mFreqPtBand[i];
+            pt.mBandPoint = run.table.mFreqPtPoint[i];
+        }
         if (pt.mBand < 0 || pt.mBand >= kAcDecades || pt.mBandPoint < 0 || pt.mBandPoint >= kAcPointsPerDecade)
             return false;
         const int n = acNode(pt.mBand, pt.mBandPoint);
         pt.mPointsPerPeriod = gAcPointsPerPeriod[n];
-        pt.mPeriods = gAcBandCycles[pt.mBand];
+        pt.mPeriods = gAcBandCycles[static_cast<std::size_t>(pt.mBand)];
+        if (fixed)
+            pt.mPeriods = std::min(pt.mPeriods, 10);
         para.NumPreSample = gAcCount[n];
         para.NumOverSample = gAcDivisor[n];
         return gAcSlice[n] > 0 && pt.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
@@ -435,7 +479,7 @@ void ImpedancePhases::setUpPoint()
     // 2. The averaging-count step of a descending sweep.
     run.mBlockHalf = 0;
     run.mAccumCount = para.NumPreSample;
-    if (mIdentity.state.gInstrumentVersion >= 2 && para.NumDispMode != kCalibrationMode) {
+    if (!fixed && mIdentity.state.gInstrumentVersion >= 2 && para.NumDispMode != kCalibrationMode) {
         auto& b = run.blend;
         if (b.state == 0 && run.table.mCountStepFlag[p] == 1) {
             b.state = 1;
@@ -461,17 +505,29 @@ void ImpedancePhases::setUpPoint()
     const int n = acNode(pt.mBand, pt.mBandPoint);
     para.piRatioConvert = static_cast<float>(kAcBaseClock / gAcSlice[n] / para.NumPreSample);
     const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * pt.mPointsPerPeriod);
-    if (static_cast<std::size_t>(p) < mC.work.gWorkX.size())
+    if (!fixed && static_cast<std::size_t>(p) < mC.work.gWorkX.size())
         mC.work.gWorkX[p] = (f > 900000 && f < 1000000) ? 1000000.0f : f;
     mC.boards.SendWSetFreqWord(0x10000 - gAcSlice[n], 0);
+    if (fixed) {
+        // The bias of the point: its potential, or the quiet potential of impedance-time.
+        if (fixed->biasPerPoint && static_cast<std::size_t>(p) < mC.work.gWorkX.size())
+            para.EvBias = mC.work.gWorkX[static_cast<std::size_t>(p)];
+        mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
+                               roundToInt32(static_cast<double>(para.EvBias) * kBiasCodesPerVoltAtFullMv /
+                                            std::max(run.mBiasFullScale, 1)));
+    }
 
     // 6. - 8. The range.
     const float range = pt.mImpeRangeTable[pt.mImpeRangeIndex];
     s.mScale1 = -static_cast<float>(para.NumCurrentSign) * 1.024f * range / 32768.0f / s.mRangeGain;
     const float shownX = static_cast<std::size_t>(p) < mC.work.gWorkX.size() ? mC.work.gWorkX[p] : f;
-    mC.ui.setPanel(Panel::Log, QStringLiteral("样点:") + QString::number(p > 0 ? p - 1 : 0) +
-                                   QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
-                                   rangeText(range));
+    if (fixed)
+        mC.ui.setPanel(Panel::Log, QStringLiteral("样点:") + QString::number(p) + QStringLiteral("  量程:") +
+                                       rangeText(range));
+    else
+        mC.ui.setPanel(Panel::Log, QStringLiteral("样点:") + QString::number(p > 0 ? p - 1 : 0) +
+                                       QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
+                                       rangeText(range));
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
@@ -481,14 +537,15 @@ void ImpedancePhases::setUpPoint()
     const std::int32_t zero = mC.setup.DeBiasDacZero();
     if (!mC.options.holdPointer) {
         run.mDeBiasLevel -= pt.mDcLevel * static_cast<float>(para.NumCurrentSign) / 2;
-        const std::int32_t offset =
-            para.NumDispMode == kCalibrationMode ? 0 : roundToInt32(run.mDeBiasLevel / kDeBiasAmpsPerCode);
+        const std::int32_t offset = !fixed && para.NumDispMode == kCalibrationMode
+                                        ? 0
+                                        : roundToInt32(run.mDeBiasLevel / kDeBiasAmpsPerCode);
         pt.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
         mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
     }
     mC.setup.SendSetAWithReg5();
-    mC.ui.setPanel(Panel::Samples,
-                   formatPicture((zero - pt.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0")));
+    const QString polarisation = formatPicture((zero - pt.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0"));
+    mC.ui.setPanel(Panel::Samples, fixed ? QStringLiteral("极化电流: ") + polarisation : polarisation);
 
     // 11. - 12. The AC band, the sample positions.
     SetAcBandCode(mC.setup.image(), mRef.gImpeCalVersion == 3 ? SelectAcBandCode3(f) : SelectAcBandCode(f));
@@ -507,7 +564,7 @@ void ImpedancePhases::setUpPoint()
     blk.startPoint();
     blk.mBlockSamples = blockSamples;
     blk.mPointsPerPeriod = pt.mPointsPerPeriod;
-    s.mMonit = DataMode209;
+    s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();
     if (run.mFastAdc)
@@ -524,6 +581,208 @@ void ImpedancePhases::setUpPoint()
             mC.boards.SendWImpeMode2(roundToInt32((static_cast<double>(pt.mPeriods) * 4000 + 4000) / f + 5));
     } else
         mC.boards.SendWImpeMode0(blockSamples + 12);
+}
+
+} // namespace kvn::run
+
+namespace kvn::run {
+
+void ImpedancePhases::FixedPhase0(const FixedFrequencyVariant& v)
+{
+    auto& p = mC.para;
+    auto& s = mC.run;
+    // A frequency above the grid has no node to measure at: nothing is sent.
+    if (!FixedFrequencyNode(p.FreqInit)) {
+        s.f_Running = false;
+        UserMessages::current().inform(
+            QStringLiteral("交流频率 %1 Hz 高于阻抗测量的最高频率，停止运行。").arg(plainNumberText(p.FreqInit)));
+        return;
+    }
+    mC.link.SendSampleRun(0, 0);
+    const std::int32_t points = std::max(p.NumSaPerSegment, 0);
+    run.point.mImpeY.assign(static_cast<std::size_t>(points) + 1, 0);
+    run.point.mImpeY2.assign(static_cast<std::size_t>(points) + 1, 0);
+    float xSpan = 0, xCentre = 0;
+    if (v.potentialAxis) {
+        mC.setup.MakeSweepPoints(p.plnumsegment, p.NumSaPerSegment);
+        xCentre = (p.piEvFinal + p.piEvInit) / 2;
+        xSpan = std::fabs(p.piEvFinal - p.piEvInit);
+    } else {
+        ReDimCurveArrays(mC.work, p.NumSaInCurve);
+        for (std::int32_t i = 0; i < p.NumSaInCurve && static_cast<std::size_t>(i) < mC.work.gWorkX.size(); ++i)
+            mC.work.gWorkX[static_cast<std::size_t>(i)] = p.piperiodP * static_cast<float>(i);
+        xSpan = p.piperiodP * static_cast<float>(p.NumSaInCurve);
+        xCentre = xSpan / 2;
+    }
+    mC.full.mFullXScale = mC.view.mDispXScale = xSpan;
+    mC.full.mFullXCenter = mC.view.mDispXCenter = xCentre;
+    mC.acq.mFullYScale = mC.view.mDispYScale = v.ySpan;
+    mC.acq.mFullYCenter = mC.view.mDispYCenter = v.yCentre;
+    if (mC.host.DrawAxes)
+        mC.host.DrawAxes();
+}
+
+void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
+{
+    auto& p = mC.para;
+    auto& s = mC.run;
+    auto& pt = run.point;
+    if (!s.f_Running)
+        return;
+    syncSetup(mC.setup, mC.calibration, mC.start);
+    mC.setup.globals.gSeries100R = mC.start.gSeries100R ? -1 : 0;
+    if (mC.host.readOptions)
+        mC.host.readOptions(mC.options);
+    if (!mIdentity.state.gImpeRefLoaded) {
+        mC.ui.displayLogLine(QStringLiteral("首次运行，读取配置，请稍等。"));
+        ReadImpedanceRefVersion();
+        if (!s.f_Running)
+            return;
+    }
+    DeriveImpedanceRefTables(mRef, run.derived);
+    run.mFastAdc = true;
+    mC.link.SendSampleRun(0, 0);
+    mC.ui.displayLogLine(QString::fromUtf16(v.log));
+    run.table = FrequencyPointTable{};
+    run.table.mLastPoint = p.NumSaPerSegment;
+    const std::optional<AcNode> node = FixedFrequencyNode(p.FreqInit);
+    if (!node) {
+        s.f_Running = false;
+        return;
+    }
+    pt.mFixedBand = node->band;
+    pt.mFixedBandPoint = node->point;
+
+    mC.boards.SendWLoadDac1(0x8000);
+    mC.boards.SendWLoadDac0(0x8000);
+    pt.mAcPeak = p.piEvAmplitude * std::sqrt(2.0f);
+    const std::optional<ImpeAmplitudeStep> step = fixedAmplitudeStep(pt.mAcPeak);
+    if (!step) {
+        UserMessages::current().inform(QStringLiteral("幅度超限。"));
+        s.f_Running = false;
+        return;
+    }
+    mC.setup.image().mScanRangeCode = step->code;
+    mWave.LoadAcWaveform(pt.mAcPeak * step->scale);
+    mC.setup.reg(1) = 0x40;
+    mC.setup.ApplyCurrentRange(p.piIaScale);
+
+    // The bias range holds every potential of the run.
+    if (!mC.setup.SetBiasRange(std::max(std::fabs(p.piEvInit), std::fabs(p.piEvFinal))))
+        return;
+    p.EvBias = p.piEvQuiet;
+    run.mBiasFullScale = std::max(mC.setup.state.mBiasRangeMv, 1);
+    mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
+                           roundToInt32(static_cast<double>(p.EvBias) * kBiasCodesPerVoltAtFullMv / run.mBiasFullScale));
+
+    pt.mDcLevel = 0;
+    run.mDeBiasLevel = 0;
+    pt.mDeBiasCode = mC.setup.DeBiasDacZero();
+    mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+    mC.ui.displayLogLine(QStringLiteral("输出静置电位"));
+    mC.setup.SendSetAWithReg5();
+    mC.setup.reg(10) = 16;
+    mC.setup.reg(11) = 32;
+    mC.setup.SendSetBWithReg10();
+}
+
+void ImpedancePhases::FixedPhase2(const FixedFrequencyVariant&)
+{
+    auto& p = mC.para;
+    auto& s = mC.run;
+    auto& g = mC.setup.globals;
+    if (!s.f_Running)
+        return;
+    mC.ui.displayLogLine(QStringLiteral("A-D联动"));
+    mC.link.WaitTicks(2);
+    mC.ui.progressScale(run.table.mLastPoint, 100);
+    mC.ui.progressClear();
+    s.mRTScanStatus = ScanAcquiring;
+    s.mTMode = kFrameMode14;
+    p.plptwork = 0;
+    mC.boards.SendWSetCycEn(0);
+    mC.boards.SendLSetBarrelEn(0);
+    run.point.mImpeRangeTable = ImpeRangeTable();
+    if (g.gSeries100R != 0)
+        p.piIaScale = std::min(p.piIaScale, 0.002f);
+    const auto index = ImpeRangeIndexOf(p.piIaScale);
+    if (!index) {
+        fail(QStringLiteral("电流量程 %1 A 不是阻抗测量的量程，停止运行。").arg(plainNumberText(p.piIaScale)));
+        return;
+    }
+    run.point.mImpeRangeIndex = *index;
+    mC.ui.makeTxtPara();
+    run.mAutoView = true;
+    g.gImpeLowZRange = g.gSeries100R == 0;
+    run.mFirstPoint = true;
+    if (mC.host.StartAutoBackup)
+        mC.host.StartAutoBackup();
+}
+
+void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
+{
+    auto& para = mC.para;
+    auto& s = mC.run;
+    auto& pt = run.point;
+    auto& w = mC.work;
+    if (!s.f_Running)
+        return;
+    mC.link.SendRunState(0);
+    if (run.mFirstPoint) {
+        run.mFirstPoint = false;
+        if (v.code == 133)
+            s.mPointWaitLeft = 0; // the first point waits for no interval
+        setUpPoint(&v);
+        return;
+    }
+    ImpedanceEnv e = env();
+    e.table = nullptr;
+    e.calibration = false;
+    const std::int32_t p = para.plptwork;
+    if (p < 0 || p >= static_cast<std::int32_t>(pt.mImpeY.size()) || p > run.table.mLastPoint) {
+        fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
+        return;
+    }
+    if (const PointFault f = CalcImpedancePoint(pt, e, p)) {
+        fail(*f);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(p);
+    if (v.floor && pt.mImpeY[at] < 1e-12f)
+        pt.mImpeY[at] = 1e-12f;
+    if (at < w.gWorkY.size() && at < w.gWorkY2.size()) {
+        w.gWorkY[at] = pt.mImpeY[at];
+        w.gWorkY2[at] = pt.mImpeY2[at];
+    }
+    mC.ui.flushAutoBackup();
+    // The curve so far, this point included.
+    para.plptwork = p + 1;
+    if (run.mAutoView)
+        mC.ui.zoomFull();
+    else if (mC.link.host.PlotCurve)
+        mC.link.host.PlotCurve();
+    para.plptwork = p;
+    if (p > run.table.mLastPoint - 1) {
+        para.plptwork = p + 1;
+        mC.ui.packWorkYY();
+        s.mRTScanStatus = ScanDataComplete;
+        mC.link.WaitTicks(10);
+        gParaState = 1;
+        mC.ui.flushAutoBackup();
+        return;
+    }
+    std::int32_t next = p;
+    const RangeDecision d = ImpedanceRangeControl(pt, e, next);
+    if (d.fault) {
+        fail(*d.fault);
+        return;
+    }
+    para.plptwork = next;
+    if (!d.ok) {
+        fail(QStringLiteral("测量溢出，请检查电位扫描范围是否合理，交流振幅是否过大。"));
+        return;
+    }
+    setUpPoint(&v);
 }
 
 } // namespace kvn::run

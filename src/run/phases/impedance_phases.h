@@ -13,8 +13,11 @@
 #include "run/phases/phase_context.h"
 #include "run/run_plan.h"
 #include "service/calibration/impedance_reference.h"
+#include "technique/ac_frequency_grid.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace kvn::run {
 
@@ -32,6 +35,27 @@ struct StepBlendState {
     float y1 = 0, y21 = 0;
     float dY = 0, dY2 = 0;
 };
+
+// What sets the single-frequency techniques apart: impedance-potential (132), differential
+// capacitance-potential (171) and impedance-time (133).
+struct FixedFrequencyVariant {
+    std::int16_t code;
+    const char* procedures; // "RunPhaseImpedancePotential" + 0 .. 3
+    const char16_t* log;    // phase 1's log line
+    bool potentialAxis;     // X: the potentials of MakeSweepPoints, else piperiodP x i
+    float ySpan, yCentre;   // initial view
+    bool biasPerPoint;      // the point's potential as the bias, else piEvQuiet
+    bool floor;             // the modulus raised to 1e-12
+    std::int16_t dataMode;  // the collector
+};
+std::span<const FixedFrequencyVariant> fixedFrequencyVariants();
+
+// The grid node of the single frequency: the first of bands 6 to 11 whose nominal
+// frequency is not below f; none above them all.
+std::optional<AcNode> FixedFrequencyNode(float f);
+
+// The amplitude ladder of the single-frequency techniques, up to 3.2 V peak; none above.
+std::optional<ImpeAmplitudeStep> fixedAmplitudeStep(float peak);
 
 struct ImpedanceRun {
     FrequencyPointTable table;
@@ -65,6 +89,12 @@ public:
     void RunPhaseImpedance2();
     void RunPhaseImpedance3();
 
+    // The single-frequency techniques, one pattern with the differences of their variant.
+    void FixedPhase0(const FixedFrequencyVariant& v);
+    void FixedPhase1(const FixedFrequencyVariant& v);
+    void FixedPhase2(const FixedFrequencyVariant& v);
+    void FixedPhase3(const FixedFrequencyVariant& v);
+
     void registerOn(PhaseTable& table);
 
     // The unsmoothed results, restored into the work curves at the end of a spectrum.
@@ -77,7 +107,7 @@ public:
 
 private:
     ImpedanceEnv env();
-    void setUpPoint();
+    void setUpPoint(const FixedFrequencyVariant* fixed = nullptr);
     bool endOfSpectrum(std::int32_t p);
     void calibrationEnd();
     void fail(const QString& text);

@@ -237,7 +237,7 @@ PointFault CalcImpedancePoint(ImpedancePointState& s, const ImpedanceEnv& env, s
 {
     if (PointFault f = selectNode(s, env, p))
         return f;
-    if (p < 0 || p >= kImpeResults)
+    if (p < 0 || p >= static_cast<std::int32_t>(std::min(s.mImpeY.size(), s.mImpeY2.size())))
         return outside("plptwork", p);
     const std::int32_t n = s.mPointsPerPeriod;
     const std::int32_t periods = s.mPeriods;
@@ -339,7 +339,7 @@ RangeDecision ImpedanceRangeControl(ImpedancePointState& s, const ImpedanceEnv& 
         d.fault = outside("mImpeRangeIndex", s.mImpeRangeIndex);
         return d;
     }
-    if (p < 0 || p >= kImpeResults) {
+    if (p < 0 || p >= static_cast<std::int32_t>(s.mImpeY.size())) {
         d.fault = outside("plptwork", p);
         return d;
     }

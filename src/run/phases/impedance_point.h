@@ -48,7 +48,8 @@ struct ImpedancePointState {
     std::int32_t mRangeRetries = 0;
     std::int32_t mDeBiasCode = 0;
     // Admittance modulus (S) and phase (rad) of each point.
-    std::array<float, kImpeResults> mImpeY{}, mImpeY2{};
+    // Phase 0 of the single-frequency techniques sizes them to their points.
+    std::vector<float> mImpeY = std::vector<float>(kImpeResults), mImpeY2 = std::vector<float>(kImpeResults);
 };
 
 // What the computation reads around the point.

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,13 +47,59 @@ const ToolButton kToolButtons[] = {
 
 } // namespace
 
-ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, QWidget* parent) : QDialog(parent), mTools(tools)
+ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records, QWidget* parent)
+    : QDialog(parent), mTools(tools), mRecords(records)
 {
     setObjectName(kZeroFullWindow);
     setWindowTitle(QStringLiteral("零点满度配置"));
     auto* top = new QVBoxLayout(this);
     top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
+
+    // The zero and gain rows: their boxes, and each read and save button once.
+    auto* frame = named(new QGroupBox(QStringLiteral("零点 增益"), this), QStringLiteral("Frame_零点增益"));
+    auto* rows = new QGridLayout(frame);
+    int line = 0;
+    const auto addBox = [this, frame, rows](const char16_t* name, int row, int column) {
+        if (!name)
+            return;
+        const QString n = QString::fromUtf16(name);
+        auto* box = named(new QLineEdit(mRecords.boxes[n], frame), n);
+        mBoxes[n] = box;
+        rows->addWidget(box, row, column);
+        connect(box, &QLineEdit::textChanged, this, [this, n](const QString& t) { mRecords.boxes[n] = t; });
+    };
+    QStringList made;
+    const auto addButton = [&](const char* name, const char16_t* caption, int row, int column, auto act) {
+        const QString n = QString::fromLatin1(name);
+        if (made.contains(n))
+            return;
+        made.push_back(n);
+        auto* b = named(new QPushButton(QString::fromUtf16(caption), frame), QString::fromUtf8(name));
+        rows->addWidget(b, row, column);
+        const std::string key = name;
+        connect(b, &QPushButton::clicked, this, [this, act, key] {
+            setEnabled(false);
+            act(mRecords, key.c_str());
+            setEnabled(true);
+            showBoxes();
+        });
+    };
+    for (const ZeroRowSpec& z : zeroRowTable()) {
+        addBox(z.codeBox, line, 0);
+        addBox(z.measuredBox, line, 1);
+        addButton(z.readButton, z.readCaption, line, 2, [](ZeroFullRecords& r, const char* b) { r.readZero(b); });
+        addButton(z.saveButton, z.saveCaption, line, 3, [](ZeroFullRecords& r, const char* b) { r.saveZero(b); });
+        ++line;
+    }
+    for (const GainRowSpec& g : gainRowTable()) {
+        addBox(g.valueBox, line, 0);
+        addBox(g.hexBox, line, 1);
+        addButton(g.readButton, g.readCaption, line, 2, [](ZeroFullRecords& r, const char* b) { r.readGain(b); });
+        addButton(g.saveButton, g.saveCaption, line, 3, [](ZeroFullRecords& r, const char* b) { r.saveGain(b); });
+        ++line;
+    }
+    top->addWidget(frame);
 
     auto* images = named(new QGroupBox(QStringLiteral("EEPROM Image"), this), QStringLiteral("Frame_Image"));
     auto* grid = new QGridLayout(images);
@@ -93,6 +140,13 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, QWidget* parent) : QDial
     top->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, [this] { hide(); });
     showDumps();
+}
+
+void ZeroFullWindow::showBoxes()
+{
+    for (auto& [name, box] : mBoxes)
+        if (box->text() != mRecords.boxes[name])
+            box->setText(mRecords.boxes[name]);
 }
 
 void ZeroFullWindow::showDumps()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kvn;
@@ -302,7 +303,7 @@ TEST_F(PointTest, RangeControlDecisions)
         s.mWaveMax = r.max * range;
         s.mWaveMin = r.min * range;
         s.mDeBiasCode = r.deBias;
-        s.mImpeY.fill(0.001f);
+        std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
         s.mRangeRetries = 0;
         env.autoRange = r.autoRange;
         env.holdPointer = r.hold;
@@ -325,7 +326,7 @@ TEST_F(PointTest, FirstPointOffsetIsMeasuredAgainAtMostSixTimes)
     s.mWaveMax = 0.8f * range;
     s.mWaveMin = 0.2f * range; // mean 0.5 of the range: an offset
     s.mDeBiasCode = 30000;
-    s.mImpeY.fill(0.001f);
+    std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
     std::int32_t p = 0;
     int again = 0;
     while (p == 0 && again < 20) {
