@@ -946,6 +946,10 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         // zero-resistance ammeter.
         mGalvanic = f.at(4) == 208 || f.at(4) == 210;
     }
+    if (commandNumber("aSetA") == f.number && mReg[9] != 211 && mReg[9] != 212) {
+        // Any other run's registers switch the ammeter out again.
+        mGalvanic = false;
+    }
 }
 
 void Instrument::setGroupC(const CommandFrame& f, Bytes&)
