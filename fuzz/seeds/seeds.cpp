@@ -393,6 +393,14 @@ std::vector<Seed> impeRefFileSeeds()
             {"short", withVersion(5, file.left(kImpeRefFileSize - 1))}};
 }
 
+std::vector<Seed> zeroFullBlankSeeds()
+{
+    QByteArray pairs;
+    for (int i = 0; i < 42; ++i)
+        pairs += QByteArray::number(i) + ',' + QByteArray::number(0.001 * i) + "\r\n";
+    return {{"forty-two-pairs", pairs}, {"one-line", "1,2,3,4,5"}, {"lone", "7\n"}, {"words", "a,b\n,,\n-1E3,.5"}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -410,6 +418,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_pot_cal_file", potCalSeeds},
     {"fuzz_impe_ref_images", impeRefImageSeeds},
     {"fuzz_impe_ref_file", impeRefFileSeeds},
+    {"fuzz_zero_full_blank_file", zeroFullBlankSeeds},
 };
 
 } // namespace

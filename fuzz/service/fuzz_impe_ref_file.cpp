@@ -1,34 +1,21 @@
 // The user reference file is read back from the user's folder, where anything may have
 // replaced it: only a 2048-byte file whose images pass their checks reaches the images,
 // and any other leaves them exactly as they were.
-#include "core/user_messages.h"
+#include "calibration_fuzz.h"
 #include "service/calibration/impedance_transfer.h"
 
 #include <QByteArray>
 
-#include <cstdlib>
 
 using namespace kvn;
 using namespace kvn::service;
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-struct Silent : UserMessages {
-    MsgAnswer ask(const QString&, const QString&, MsgIcon, MsgButtons, MsgAnswer a) override { return a; }
-};
-
-} // namespace
+using kvn::fuzz::check;
 
 // Input: the instrument version byte, then the file's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Silent silent;
+    static kvn::fuzz::SilentMessages silent;
     UserMessages::setCurrent(&silent);
     if (size < 1)
         return 0;

@@ -2,35 +2,22 @@
 // file: whatever they hold, the check and the unpacking stay inside the tables, an unknown
 // format leaves the tables as they were, and unpacked tables pack into images that
 // unpack to the same stored values.
-#include "core/user_messages.h"
+#include "calibration_fuzz.h"
 #include "service/calibration/impedance_reference.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 using namespace kvn;
 using namespace kvn::service;
 
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-struct Silent : UserMessages {
-    MsgAnswer ask(const QString&, const QString&, MsgIcon, MsgButtons, MsgAnswer a) override { return a; }
-};
-
-} // namespace
+using kvn::fuzz::check;
 
 // Input: the instrument version byte, then up to 1536 bytes of the A, Y and Qq images.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Silent silent;
+    static kvn::fuzz::SilentMessages silent;
     UserMessages::setCurrent(&silent);
     if (size < 1)
         return 0;

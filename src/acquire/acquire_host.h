@@ -48,6 +48,8 @@ struct AcquireHost {
     std::function<void()> restoreCycleControls;
     std::function<void()> showLastCycles;
     std::function<void()> MakeTxtPara;
+    // DisplayLogLine of F1: the debug log and status-bar panel 2.
+    std::function<void(const QString&)> DisplayLogLine;
     // Technique 211/212: the de-bias DAC code (yDeBiasOut), no reply awaited.
     std::function<void(std::int32_t code)> SendYDeBiasOut;
 

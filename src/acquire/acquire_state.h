@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquire/battery_state.h"
 #include "acquire/impedance_block.h"
 
 // The main window's acquisition state: what the phase that starts acquisition sets and
@@ -172,6 +173,8 @@ struct AcquireState : RingState {
 
     // The impedance techniques (data modes 209, 178, 193, 179): the block of the point.
     ImpedanceBlock impedance;
+    // Battery cycling (data mode 10153): the stage in progress.
+    BatteryRun battery;
 };
 
 } // namespace kvn

@@ -1,6 +1,7 @@
 #include "acquire/handler_registry.h"
 
 #include "acquire/ac_handlers.h"
+#include "acquire/battery_handler.h"
 #include "acquire/current_handlers.h"
 #include "acquire/detection_handlers.h"
 #include "acquire/impedance_collector.h"
@@ -42,6 +43,7 @@ constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples8225, &TakeSamples8225},
     {SampleHandler::TakeSamples8226, &TakeSamples8226},
     {SampleHandler::TakeSamples8243, &TakeSamples8243},
+    {SampleHandler::TakeSamples10153, &TakeSamples10153},
 };
 
 } // namespace

@@ -47,7 +47,7 @@ constexpr std::size_t kRunDisplayStarts = 5000;
 
 struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi {
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
-        : f1(f1), plot(plot), files(files), technique(technique), table(f1.pub.cycles),
+        : f1(f1), exp(exp), plot(plot), files(files), technique(technique), table(f1.pub.cycles),
           controls({{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork}, gTechnicPara,
                     plot.state().mPt起始循环, plot.state().m显示循环数, plot.state().mShownTimeOffset,
                     f1.pub.run.f_Running, f1.pub.mPt当前循环, f1.pub.m跳过圈数, f1.pub.mCt跳过},
@@ -99,6 +99,7 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
     }
 
     MainWindow& f1;
+    run::Experiment& exp;
     PlotWiring& plot;
     FileWiring& files;
     TechniqueWiring& technique;
@@ -129,6 +130,8 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
 
     MainWindowHooks& h = f1.hooks;
     h.FindCycleStarts = [&c] { c.FindCycleStarts(); };
+    // The battery runs apply the cycle window once their count has ended them.
+    experiment.battery.host.Cmd_153应用 = [&c] { c.apply(); };
     h.FindChargeStarts = [&c] { c.FindChargeStarts(); };
     h.showLastCycles = [&c] { c.showLastCycles(); };
     h.restoreCycleControls = [&p] { p.setRunControls(true); };
@@ -205,6 +208,7 @@ CycleWiring::~CycleWiring()
         QObject::disconnect(c);
     MainWindowHooks& h = d->f1.hooks;
     h.FindCycleStarts = nullptr;
+    d->exp.battery.host.Cmd_153应用 = nullptr;
     h.FindChargeStarts = nullptr;
     h.showLastCycles = nullptr;
     h.restoreCycleControls = nullptr;

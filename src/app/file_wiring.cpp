@@ -379,6 +379,7 @@ FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& 
     // The AC runs keep the main window's copies the save worker writes from.
     d->exp.host.setSliceCount = [this](std::int32_t n) { d->menu.mSliceCount = n; };
     d->exp.host.setDataVersion = [this](std::int32_t v) { d->menu.gDataVersion = v; };
+    d->exp.battery.host.gResultTable = d->menu.gResultTable;
     MainWindowHooks& h = f1.hooks;
     h.menuCommands[QStringLiteral("menu_SaveImage")] = [this] {
         const QString path = d->menu.chooseImageFile();
@@ -404,6 +405,7 @@ FileWiring::~FileWiring()
     MainWindowHooks& h = d->f1.hooks;
     d->exp.host.setSliceCount = nullptr;
     d->exp.host.setDataVersion = nullptr;
+    d->exp.battery.host.gResultTable = {};
     d->f1.windows.add(QStringLiteral("FList"), nullptr);
     h.SaveAsDialog = nullptr;
     h.AfterFileOpen = nullptr;

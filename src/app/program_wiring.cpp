@@ -175,6 +175,7 @@ struct ProgramWiring::Parts {
     // The factory console's image tools over the same reference.
     std::unique_ptr<service::EepromImageTools> imageTools;
     std::unique_ptr<service::ZeroFullRecords> zeroFullRecords;
+    bool zeroFullTest850 = false; // the screen's "测试850" box, which the sweep phases read
     // gControlZero8560 and gGainRange5A: records only the console reads.
     std::map<std::uint8_t, double> serviceRecords;
     void wireFactoryConsole();
@@ -377,6 +378,16 @@ void ProgramWiring::Parts::wireFactoryConsole()
         if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
             serviceRecords[address] = value;
     };
+    zh.identity = &identity;
+    zh.gf_OnError = &globals.gf_OnError;
+    zh.test850 = &zeroFullTest850;
+    zh.gWorkY = &experiment.experiment().work.gWorkY;
+    auto& options = experiment.experiment().host.readOptions;
+    options = [this, before = std::move(options)](run::PhaseOptions& o) {
+        if (before)
+            before(o);
+        o.test850 = zeroFullTest850;
+    };
     zeroFullRecords = std::make_unique<service::ZeroFullRecords>(boards, std::move(zh));
     f1.windows.add(service::kZeroFullWindow,
                    [this] { return new service::ZeroFullWindow(*imageTools, *zeroFullRecords); });
@@ -490,6 +501,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     });
     p.f1.windows.add(dialogs::kAreaCalculator, [] { return new dialogs::AreaCalculatorWindow(gTechnicPara); });
     p.technique.ocpInstrument = &p.ocp;
+    p.technique.startRotatingDisk = [&p](float rate, float amplitude, float frequency) {
+        p.analogOutput.启动旋转圆盘(rate, amplitude, frequency);
+    };
     // The two calculators: the help viewer, and the data file's folder as the curve file's.
     auto help = [&p](std::int32_t id) { p.f1.ShowHelpTopic(id); };
     p.f1.windows.add(QStringLiteral("FAdd"), [help] { return new analysis::StdAdditionWindow(help); });

@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/param_dispatch.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "dialogs/steps/battery_dialogs.h"
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/impedance_variant_dialogs.h"
 #include "dialogs/steps/potential_step_dialog.h"
@@ -222,6 +223,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
     dialogs::OcpInstrument* ocpInstrument() override { return owner.ocpInstrument; }
+    void startRotatingDisk(float rate, float amplitude, float frequency) override
+    {
+        if (owner.startRotatingDisk)
+            owner.startRotatingDisk(rate, amplitude, frequency);
+    }
     void chooseLineWidth(int k) override
     {
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))
@@ -248,6 +254,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
     dialogs::addStepDialogs(p.registry);
+    dialogs::useSetCycles(&f1.globals().gSetCycles);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -287,6 +294,7 @@ TechniqueWiring::~TechniqueWiring()
     h.menuCommands.erase(QStringLiteral("menu_SetTech"));
     h.menuCommands.erase(QStringLiteral("menu_SetPara"));
     h.selectImpedanceDialogMode = nullptr;
+    dialogs::useSetCycles(nullptr);
     d->exp.host.readOptions = nullptr;
     d->f1.globals().gOcpDisplayForm = nullptr;
 }

@@ -54,6 +54,8 @@ public:
     std::function<void()> OpenUsbDevice;
     // What the open-circuit monitor of the corrosion dialogs reads; none: no monitor.
     dialogs::OcpInstrument* ocpInstrument = nullptr;
+    // 启动旋转圆盘 of the analog output window, for the hydrodynamic dialog's rotation test.
+    std::function<void(float rate, float amplitude, float frequency)> startRotatingDisk;
 
 private:
     struct Parts;

@@ -8,11 +8,15 @@
 #include "link/boards/boards.h"
 #include "link/link.h"
 #include "run/phases/experiment.h"
+#include "service/screens/board_test_panel.h"
 #include "service/screens/relay_test_window.h"
+#include "service/screens/zero_full_window.h"
 #include "technique/technic_para.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +131,24 @@ struct TestPanelWiring::Parts {
         }
     }
 
+    // The board test rows of the factory console, below its own controls.
+    void attachBoardTest()
+    {
+        QWidget* console = f1.windows.window(service::kZeroFullWindow);
+        auto* layout = console ? qobject_cast<QBoxLayout*>(console->layout()) : nullptr;
+        if (!layout)
+            return;
+        service::BoardTestHost h;
+        h.run = &f1.pub.run;
+        h.clearAee = [console] {
+            if (auto* aee = console->findChild<QPlainTextEdit*>(QStringLiteral("Text_Aee")))
+                aee->clear();
+        };
+        h.inform = [](const QString& text) { UserMessages::current().inform(text); };
+        // Above its exit button.
+        layout->insertWidget(std::max(layout->count() - 1, 0), new service::BoardTestPanel(boards, std::move(h), console));
+    }
+
     void onClick(const QString& name, std::function<void()> handler)
     {
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(name)))
@@ -147,6 +169,7 @@ TestPanelWiring::TestPanelWiring(MainWindow& f1, Link& link, boards::Boards& boa
     d->registerRelayTest();
     d->onClick(kRelayTestButton, [this] { d->f1.windows.show(service::kRelayTestWindow, ShowMode::Modal); });
     d->wirePanel();
+    d->attachBoardTest();
 }
 
 TestPanelWiring::~TestPanelWiring() = default;

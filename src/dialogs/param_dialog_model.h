@@ -56,6 +56,9 @@ public:
     virtual OcpInstrument* ocpInstrument() { return nullptr; }
     // The main window's line-width choice Check_显示细中粗(k).
     virtual void chooseLineWidth(int /*k*/) {}
+    // 启动旋转圆盘 of the analog output window: the rotating disk at rate ± amplitude rpm,
+    // modulated at the frequency (0, 0, 1: the output at 0 V).
+    virtual void startRotatingDisk(float /*rate*/, float /*amplitude*/, float /*frequency*/) {}
 };
 
 // What a dialog keeps of its own beside its controls (its form variables and helpers), made

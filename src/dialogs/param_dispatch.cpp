@@ -85,6 +85,9 @@ struct DialogTables {
     std::int32_t slice = 0;
     float materialArea = 0, materialLength = 0, materialWidth = 0, materialThickness = 0;
     float diameterFactor = 0, thicknessFactor = 0, spacingFactor = 0;
+    // The battery dialogs write these as the user types or before a refusal.
+    std::array<std::int16_t, 2> runCheckFlags{};
+    float activeMass = 0, electrodeSystem = 0;
 };
 
 DialogTables gTablesBackup;
@@ -134,6 +137,9 @@ void BackupDialogTables()
     b.diameterFactor = gDiameterFactor;
     b.thicknessFactor = gThicknessFactor;
     b.spacingFactor = gSpacingFactor;
+    b.runCheckFlags = gRunCheckFlags;
+    b.activeMass = gActiveMass;
+    b.electrodeSystem = gElectrodeSystem;
 }
 
 void RestoreDialogTables()
@@ -158,6 +164,9 @@ void RestoreDialogTables()
     gDiameterFactor = b.diameterFactor;
     gThicknessFactor = b.thicknessFactor;
     gSpacingFactor = b.spacingFactor;
+    gRunCheckFlags = b.runCheckFlags;
+    gActiveMass = b.activeMass;
+    gElectrodeSystem = b.electrodeSystem;
 }
 
 void menu_SetPara_Click(SetParaHost& host, ParamDialogRegistry& dialogs)

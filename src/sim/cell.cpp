@@ -231,17 +231,37 @@ void BatteryCell::charge(double i, double dt)
 
 double BatteryCell::stepGalvanostatic(double i, double dt)
 {
-    charge(i, dt);
-    return openCircuit() + mVp + i * mP.ohms;
+    const double sign = mP.reversed ? -1.0 : 1.0;
+    const double own = sign * i;
+    charge(own, dt);
+    return sign * (openCircuit() + mVp + own * mP.ohms);
 }
 
 double BatteryCell::stepPotentiostatic(double e, double dt)
 {
     // The ohmic drop sets the current at the start of the step; the charge it moves
     // shifts the voltages for the next one.
-    const double i = (e - openCircuit() - mVp) / mP.ohms;
+    const double sign = mP.reversed ? -1.0 : 1.0;
+    const double i = (sign * e - openCircuit() - mVp) / mP.ohms;
     charge(i, dt);
-    return i;
+    return sign * i;
+}
+
+BatteryParams quickBattery()
+{
+    BatteryParams p;
+    p.capacityAh = 0.05e-3;
+    p.polarisationFarads = 1.0;
+    return p;
+}
+
+BatteryParams reversedBattery()
+{
+    BatteryParams p;
+    p.emptyVolts = 0.03;
+    p.fullVolts = 0.03;
+    p.reversed = true;
+    return p;
 }
 
 NoiseCell::NoiseCell(double restE, double polarisationOhms, double noiseAmps, double cornerHz, unsigned seed)
@@ -417,14 +437,41 @@ double GalvanicCoupleCell::stepGalvanostatic(double i, double dt)
     return mE + (i - mI) * mP.ohms;
 }
 
+double RotatingDiskCell::levich(double rpm) const
+{
+    const double w = std::max(rpm, 0.0) * 2 * 3.14159265358979 / 60; // rad/s
+    return 0.620 * kFaraday * mP.area * std::pow(mP.diffusion, 2.0 / 3) * std::sqrt(w) *
+           std::pow(mP.viscosity, -1.0 / 6) * mP.concentration;
+}
+
+double RotatingDiskCell::stepPotentiostatic(double e, double)
+{
+    const double f = kFaraday / (kGas * mP.temperature);
+    const double x = std::clamp(-(e - mP.e0) * f, -700.0, 700.0);
+    return levich(mRpm) / (1 + std::exp(x));
+}
+
+double RotatingDiskCell::stepGalvanostatic(double i, double)
+{
+    const double limit = levich(mRpm);
+    if (limit <= 0)
+        return restPotential();
+    const double q = std::clamp(i / limit, 1e-9, 1 - 1e-9);
+    return mP.e0 + kGas * mP.temperature / kFaraday * std::log(q / (1 - q));
+}
+
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
 {
+    if (name == "disk")
+        return std::make_unique<RotatingDiskCell>();
     if (name == "corrosion")
         return std::make_unique<CorrosionCell>();
     if (name == "pitting")
         return std::make_unique<PittingCell>();
     if (name == "battery")
         return std::make_unique<BatteryCell>();
+    if (name == "battery-reversed")
+        return std::make_unique<BatteryCell>(reversedBattery());
     if (name == "noise")
         return std::make_unique<NoiseCell>();
     if (name == "couple")

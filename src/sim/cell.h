@@ -20,6 +20,8 @@ public:
     virtual double stepGalvanostatic(double i, double dt) = 0;
     // The potential the cell settles at with no current.
     virtual double restPotential() const = 0;
+    // The rotation of a rotating disk electrode, rpm (cells without one ignore it).
+    virtual void setRotation(double /*rpm*/) {}
     // Back to the state of a freshly filled cell.
     virtual void reset() = 0;
     // A cell that sets the working lead's potential itself whatever is applied (two
@@ -153,14 +155,23 @@ struct BatteryParams {
     double polarisationOhms = 0.3;
     double polarisationFarads = 100.0;
     double initialCharge = 0.5;   // state of charge at the start, 0-1
+    // The leads on the wrong terminals: the instrument reads the negated voltage and its
+    // forced current flows the other way through the cell.
+    bool reversed = false;
 };
+
+// A battery of a few seconds' capacity at milliamperes, so that a short virtual run
+// reaches the charge and discharge limits: 0.05 mAh from 3.0 to 4.2 V.
+BatteryParams quickBattery();
+// A flat cell left at 0.03 V whose leads are swapped: it reads -0.03 V.
+BatteryParams reversedBattery();
 
 class BatteryCell : public Cell {
 public:
     explicit BatteryCell(BatteryParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
-    double restPotential() const override { return openCircuit(); }
+    double restPotential() const override { return mP.reversed ? -openCircuit() : openCircuit(); }
     void reset() override;
     double stateOfCharge() const { return mSoc; }
     double openCircuit() const;
@@ -303,6 +314,38 @@ private:
     double mE; // interface potential
 };
 
+// A reversible couple R = O + e at a rotating disk, starting with only R in solution: the
+// steady convective-diffusion current, anodic positive, i = iL / (1 + exp(-(E - E0) F / RT)),
+// with the limiting current of Levich, iL = 0.620 n F A D^(2/3) w^(1/2) v^(-1/6) C, whose
+// Nernst layer thins with the rotation rate as w^(-1/2). Quasi-steady: the layer follows the
+// rotation at once, which holds for modulations slow against its time constant d^2 / D.
+struct RotatingDiskParams {
+    double e0 = 0.2;               // formal potential, V
+    double concentration = 1e-6;   // bulk R, mol/cm3 (1 mM)
+    double diffusion = 1e-5;       // cm2/s
+    double viscosity = 0.01;       // kinematic, cm2/s
+    double area = 0.196;           // cm2 (5 mm disc)
+    double temperature = 298.15;   // K
+};
+
+class RotatingDiskCell : public Cell {
+public:
+    explicit RotatingDiskCell(RotatingDiskParams p = {}) : mP(p) {}
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mP.e0 - 0.3; }
+    void reset() override { mRpm = 0; }
+    void setRotation(double rpm) override { mRpm = rpm; }
+    double rotation() const { return mRpm; }
+    // The limiting current at a rotation rate, A.
+    double levich(double rpm) const;
+    const RotatingDiskParams& params() const { return mP; }
+
+private:
+    RotatingDiskParams mP;
+    double mRpm = 0;
+};
+
 // A circuit whose small-signal impedance is known in closed form, for the AC impedance
 // techniques: an impedance measurement takes its current from Z(jω) at the frequency the
 // instrument plays. A leak resistance across the whole circuit lets a bias draw a direct
@@ -352,7 +395,7 @@ private:
 };
 
 // Names the cells the program can be started with: "resistor", "rc", "redox",
-// "battery", "noise", "couple", "pitting", "corrosion", "randles" (with its default values).
+// "battery", "noise", "couple", "pitting", "corrosion", "randles", "disk" (with its default values).
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

@@ -61,8 +61,8 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     {"yHellow", kReply, &I::hello}, {"yGetCpldVer", kReply, &I::cpldVersion},
     {"yGetYmdVer", kReply, &I::dateVersion}, {"ySetNumSegP32P33", kSilent, &I::setSegments},
     {"yBiasOut", kSilent, &I::setBias}, {"yDeBiasOut", kSilent, &I::setBias},
-    {"yControlOut", kSilent, &I::nothing}, {"ySetTWaveE", kSilent, &I::nothing},
-    {"ySetTWaveFD", kSilent, &I::nothing}, {"yTWaveRunStop", kSilent, &I::nothing},
+    {"yControlOut", kSilent, &I::controlOut}, {"ySetTWaveE", kSilent, &I::controlWave},
+    {"ySetTWaveFD", kSilent, &I::controlDivider}, {"yTWaveRunStop", kSilent, &I::controlRunStop},
     {"yStep", kSilent, &I::setStaircase}, {"ySetJ", kSilent, &I::setBias},
     {"ySaveEEPROM4", kReply, &I::eepromSave}, {"yReadEEPROM4", kReply, &I::eepromRead4},
     {"yReadEEPROM8", kReply, &I::eepromRead8}, {"yReadEEPROMN8", kReply, &I::eepromReadN8},
@@ -385,6 +385,8 @@ void Instrument::cpldVersion(const CommandFrame& f, Bytes& out)
     const int board = boardOf(f.number);
     out.assign(8, 0);
     out[0] = kCode[board & 7];
+    if (board == 4)
+        out[1] = mConfig.fBoardType;
     // The A board (and the extender) name the oldest host software they work with.
     if (board == 5 || board == 6) {
         const auto& v = board == 5 ? mConfig.oldestHost : mConfig.oldestHostExtender;
@@ -667,8 +669,70 @@ std::uint16_t Instrument::potentialWord(double e, double gain)
     return noisy(32768.0 + mConfig.adcOffset + e / potentialScale() * 32000.0 / gain);
 }
 
+namespace {
+
+// The control DAC's code of a voltage is 32768 - 3200 a volt (the instrument's zero is 0).
+double controlVolts(unsigned code) { return (32768.0 - double(code)) / 3200.0; }
+
+} // namespace
+
+void Instrument::controlOut(const CommandFrame& f, Bytes&)
+{
+    mCtl.running = false;
+    mCtl.volts = controlVolts(f.word(0));
+    mCtlTrace.emplace_back(mAge, mCtl.volts);
+}
+
+void Instrument::controlWave(const CommandFrame& f, Bytes&)
+{
+    mCtl.start = controlVolts(f.word(0));
+    mCtl.high = controlVolts(f.word(2));
+    mCtl.low = controlVolts(f.word(4));
+    mCtl.increment = f.word(6);
+}
+
+void Instrument::controlDivider(const CommandFrame& f, Bytes&) { mCtl.divider = int(f.word(0)) + 1; }
+
+void Instrument::controlRunStop(const CommandFrame& f, Bytes&)
+{
+    mCtl.running = f.at(0) != 0;
+    if (mCtl.running) {
+        mCtl.volts = mCtl.start;
+        mCtl.direction = 1;
+    }
+    mCtlTrace.emplace_back(mAge, mCtl.volts);
+}
+
+void Instrument::advanceControlOutput(double dt)
+{
+    mAge += dt;
+    if (mCtl.running && mCtl.high > mCtl.low && mCtl.divider > 0) {
+        const double rate = mCtl.increment / 3200.0 * 8000.0 / mCtl.divider; // V/s
+        double left = rate * dt;
+        // The triangle folds between its limits.
+        while (left > 0) {
+            const double edge = mCtl.direction > 0 ? mCtl.high : mCtl.low;
+            const double room = std::fabs(edge - mCtl.volts);
+            if (left < room) {
+                mCtl.volts += mCtl.direction * left;
+                left = 0;
+            } else {
+                mCtl.volts = edge;
+                left -= room;
+                mCtl.direction = -mCtl.direction;
+                if (room == 0 && left > 2 * (mCtl.high - mCtl.low))
+                    left = std::fmod(left, 2 * (mCtl.high - mCtl.low));
+            }
+        }
+        if (mCtlTrace.empty() || mAge - mCtlTrace.back().first >= 0.01)
+            mCtlTrace.emplace_back(mAge, mCtl.volts);
+    }
+    mCell->setRotation(mCtl.volts * 1000.0);
+}
+
 Instrument::Reading Instrument::measure(double dt)
 {
+    advanceControlOutput(dt);
     Reading r;
     const Control how = control();
     if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance && mImpedanceCell) {
@@ -706,7 +770,7 @@ Instrument::Reading Instrument::measure(double dt)
         r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
-        r.current = appliedCurrent();
+        r.current = appliedCurrent() + biasCurrent();
         r.potential = mCell->measureGalvanostatic(r.current, dt);
         break;
     case Control::Open:
@@ -812,7 +876,8 @@ void Instrument::readMemory(const CommandFrame& f, Bytes& out)
 
 void Instrument::viewPointers(const CommandFrame&, Bytes& out)
 {
-    reply(out, {byteOf(mPtWr >> 8), byteOf(mPtWr), byteOf(mPtRd >> 8), byteOf(mPtRd)});
+    // The write pointer in bytes 1-2, the read pointer in 4-5.
+    reply(out, {0, byteOf(mPtWr >> 8), byteOf(mPtWr), 0, byteOf(mPtRd >> 8), byteOf(mPtRd)});
 }
 
 void Instrument::setPointer(const CommandFrame& f, Bytes&)
@@ -1154,6 +1219,29 @@ void Instrument::setBias(const CommandFrame& f, Bytes&)
         mDeBiasCode16 = static_cast<std::uint16_t>(f.word(0));
     else
         mBiasCode16 = static_cast<std::uint16_t>(f.word(0));
+}
+
+double Instrument::biasCurrent() const
+{
+    // The battery stages drive their current through the bias DAC: its voltage over the
+    // excitation path's sense resistance, the inverse of the host's rule code = bias zero +
+    // I x R x 10000 x 3200 x range gain / range in mV; positive charges.
+    static constexpr double kRange[] = {800, 1600, 3200, 6400};
+    if (mBiasCode < 33 || mBiasCode > 36)
+        return 0.0;
+    double range = kRange[mBiasCode - 33];
+    if (mBiasCode == 36 && mBiasRelay == 6)
+        range = 12800;
+    const double zero = 32768.0 - mConfig.zeroBias;
+    const double r = currentRange();
+    double rangeGain = 1.0;
+    if (r >= 0.05 && r <= 0.64)
+        rangeGain = mConfig.gainRange05A;
+    else if (r >= 1.0 && r < 2.0)
+        rangeGain = mConfig.gainRange1A;
+    else if (r >= 2.0)
+        rangeGain = mConfig.gainRange2A;
+    return (mBiasCode16 - zero) * range / 32000000.0 / rangeGain * excitationConductance();
 }
 
 double Instrument::biasPotential() const

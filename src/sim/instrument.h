@@ -35,6 +35,7 @@ struct InstrumentConfig {
     std::array<std::uint8_t, 3> oldestHost{3, 0, 0};
     std::array<std::uint8_t, 3> oldestHostExtender{3, 0, 0};
     bool microAmpFitted = false;         // the F board reports the amplifier in fGetP0P1P2P3
+    std::uint8_t fBoardType = 0x21;      // the F board's type, byte 1 of its CPLD version reply
 
     // DAC zeros in codes (Y records 32-76) and software zeros and gains (80-140).
     int zeroScanSelf = 12;
@@ -102,6 +103,9 @@ public:
 
     void setCell(std::unique_ptr<Cell> cell);
     Cell& cell() { return *mCell; }
+    // The control output as it moved: (time of measurement in s, volts), a point every
+    // 10 ms while it changes, and at each command.
+    const std::vector<std::pair<double, double>>& controlTrace() const { return mCtlTrace; }
     const InstrumentConfig& config() const { return mConfig; }
     // The cell current of the last measurement, A.
     double lastCurrent() const { return mLastReading.current; }
@@ -228,6 +232,7 @@ private:
     double deBiasCurrent() const;
     double excitationConductance() const;
     double biasPotential() const;
+    double biasCurrent() const; // forced current added by the bias DAC (A)
     void watch(double dt);
     unsigned rangeTag() const;
     double scanRangeMv() const;
@@ -294,6 +299,12 @@ private:
     void bRegisters(const CommandFrame& f, Bytes& out);
     void auxControl(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
+    void controlOut(const CommandFrame& f, Bytes& out);
+    void controlWave(const CommandFrame& f, Bytes& out);
+    void controlDivider(const CommandFrame& f, Bytes& out);
+    void controlRunStop(const CommandFrame& f, Bytes& out);
+    // The control output at the cell's age and what it turns: 1000 rpm a volt.
+    void advanceControlOutput(double dt);
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
@@ -357,6 +368,19 @@ private:
     std::vector<Step> mSteps;
     std::array<std::uint32_t, 20> mTimers{}; // wSetTimerZeroOne and wSet4Timer0-4
     Reading mLastReading;
+    // The Y board's analog control output: a constant voltage, or the triangle generator
+    // between its low and high voltage, moving by its increment at 8000 / divider ticks a
+    // second.
+    struct ControlOutput {
+        double volts = 0;
+        double start = 0, high = 0, low = 0;
+        double increment = 0; // codes a tick
+        int divider = 4;
+        bool running = false;
+        int direction = 1;
+    } mCtl;
+    double mAge = 0; // s of measurement since the instrument started
+    std::vector<std::pair<double, double>> mCtlTrace;
     unsigned mTables = 1; // interleaved waveform tables of the last fill
     std::uint32_t mPulseRest = 0, mPulseLead1 = 0, mPulseLead2 = 0, mPulseWindow = 0;
     std::uint32_t mPulse1 = 0, mPulse2 = 1; // conversions of pulse parts 1 and 2

@@ -28,7 +28,7 @@ QString usageText()
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
         "  --cell NAME           resistor (default), rc, redox, battery, noise, couple, pitting,\n"
         "                        corrosion, randles (100 ohm, 1 kohm with 1 uF and a\n"
-        "                        Warburg of 200 ohm s^-1/2)\n"
+        "                        Warburg of 200 ohm s^-1/2), battery-reversed\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
         "  --ecorr V             corrosion potential of the corrosion cell (default -0.45)\n"
         "  --icorr A             its corrosion current density, A/cm2 (default 1e-6)\n"

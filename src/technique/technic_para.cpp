@@ -9,6 +9,7 @@ std::array<float, 32> gBatCurrent{};
 std::array<float, 32> gBatTime{};
 std::array<float, 128> gBatLimit{};
 std::array<std::int16_t, 32> gShowLimitLine{};
+std::array<std::int16_t, 2> gRunCheckFlags{};
 std::int32_t gParaState = ParaNotLoaded;
 std::int16_t gParaDialogOK = 0;
 std::array<std::int16_t, 513> gTechnicAvailable{};

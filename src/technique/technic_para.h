@@ -271,6 +271,9 @@ extern std::array<float, 128> gBatLimit;
 constexpr int batLimitIndex(int row, int slot) { return row + 4 * slot; }
 // -1 where the dashed line of the limit gBatLimit(0, slot) is drawn (slots 2, 4, 6, 8).
 extern std::array<std::int16_t, 32> gShowLimitLine;
+// Checks before a run: element 0 the battery polarity test (battery dialogs), element 1
+// Check_Anti50Hz of the 251 dialog, which alone writes and reads it.
+extern std::array<std::int16_t, 2> gRunCheckFlags;
 
 extern std::int32_t gParaState;     // ParaState
 extern std::int16_t gParaDialogOK;  // -1 confirmed, 0 cancelled; never reset by callers

@@ -50,6 +50,34 @@ struct TechniqueRow {
 constexpr std::initializer_list<std::pair<const char*, const char*>> kThreeSteps{
     {"Check_Step(4)", "0"}, {"Text_QuietTime", "0"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"},
     {"Text_StepTime(3)", "0.2"}, {"Text_NumSegment", "2"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortAnodic{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_LimEofInput", "1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCathodic{
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_LimEofOutput", "-1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortHalfCycle{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "1"},
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_TimeAfterOutput", "1"},
+    {"Text_LimEofOutput", "-1"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCharge{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_LimEofInput", "1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortDischarge{
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_LimEofOutput", "-1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortCycle{
+    {"Text_IofInput", "0.00001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "1"},
+    {"Text_IofOutput", "0.00001"}, {"Text_TimeOfOutput", "2"}, {"Text_TimeAfterOutput", "1"},
+    {"Text_LimEofOutput", "-1"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.1"},
+    {"Check_BatteryPorarity", "0"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStagedCharge{
+    {"Text_BatteryCapacity", "0.001"}, {"Text_TimeOfInput0", "0"}, {"Text_TimeOfInput1", "2"},
+    {"Text_TimeOfInput3", "0"}, {"Text_TimeOfInput5", "0"}, {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStagedDischarge{
+    {"Text_BatteryCapacity", "0.001"}, {"Text_TimeOfOutput9", "2"}, {"Text_TimeOfOutput11", "0"},
+    {"Text_SamplePeriod", "0.1"}};
+constexpr std::initializer_list<std::pair<const char*, const char*>> kShortFastCycling{
+    {"Text_充电电流率(0)", "0.00001"}, {"Text_放电电流率(0)", "0.00001"}, {"Text_LimEofInput", "0.5"},
+    {"Text_LimEofOutput", "0"}, {"Text_NumSegment", "1"}, {"Text_SamplePeriod", "0.01"}};
 constexpr std::initializer_list<std::pair<const char*, const char*>> kFivePotentials{
     {"Text_静置时间", "0"}, {"Text_起始电位", "0"}, {"Text_终止电位", "0.02"}, {"Text_采样间隔", "0.005"}};
 constexpr std::initializer_list<std::pair<const char*, const char*>> kShortStripping{
@@ -120,15 +148,15 @@ const TechniqueRow kRows[] = {
     // spectrum from 10 kHz down to 100 Hz.
     {132, Outcome::Runs, true, {}, kFivePotentials},
     {133, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_采样周期", "1"}, {"Text_运行时间", "3"}}},
-    {141, Outcome::Refused},
-    {142, Outcome::Refused},
-    {143, Outcome::Refused},
-    {151, Outcome::Refused},
-    {152, Outcome::Refused},
-    {153, Outcome::Refused},
-    {155, Outcome::Refused},
-    {156, Outcome::Refused},
-    {161, Outcome::NoDialogAfterReset},
+    {141, Outcome::Runs, true, {}, kShortAnodic},
+    {142, Outcome::Runs, true, {}, kShortCathodic},
+    {143, Outcome::Runs, true, {}, kShortHalfCycle},
+    {151, Outcome::Runs, true, {}, kShortCharge},
+    {152, Outcome::Runs, true, {}, kShortDischarge},
+    {153, Outcome::Runs, true, {}, kShortCycle},
+    {155, Outcome::Runs, true, {}, kShortStagedCharge},
+    {156, Outcome::Runs, true, {}, kShortStagedDischarge},
+    {161, Outcome::Runs, true, {}, kShortFastCycling},
     {171, Outcome::Runs, true, {}, kFivePotentials},
     {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
     {181, Outcome::Refused},
@@ -140,7 +168,7 @@ const TechniqueRow kRows[] = {
     {220, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {221, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {251, Outcome::Runs, true, {{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}}},
-    {261, Outcome::NoDialogAfterReset},
+    {261, Outcome::Runs, true, {{1, "0"}, {2, "0.4"}, {3, "0.5"}, {4, "0.05"}}},
     {271, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {272, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},

@@ -111,6 +111,26 @@ TEST(Cells, BatteryChargesAndDischargesThroughItsCapacity)
     EXPECT_DOUBLE_EQ(b.stateOfCharge(), p.initialCharge);
 }
 
+// Leads on the wrong terminals: the instrument reads the negated voltage and a current it
+// forces as charging discharges the cell. The quick battery fills within a minute at 1 mA.
+TEST(Cells, ReversedAndQuickBatteries)
+{
+    BatteryCell reversed(reversedBattery());
+    EXPECT_NEAR(reversed.restPotential(), -0.03, 1e-12);
+    EXPECT_NEAR(reversed.stepGalvanostatic(0.0, 1.0), -0.03, 1e-12);
+    BatteryParams rp = reversedBattery();
+    rp.fullVolts = 4.0; // a slope, so that the state of charge shows in the voltage
+    BatteryCell wrong(rp);
+    wrong.stepGalvanostatic(0.001, 10.0);
+    EXPECT_LT(wrong.stateOfCharge(), rp.initialCharge);
+
+    BatteryCell quick(quickBattery());
+    for (int k = 0; k < 120; ++k)
+        quick.stepGalvanostatic(0.001, 1.0);
+    EXPECT_DOUBLE_EQ(quick.stateOfCharge(), 1.0);
+    EXPECT_GT(quick.stepGalvanostatic(0.001, 0.1), 4.2);
+}
+
 TEST(Cells, NoiseHasItsRmsAroundTheRestPotentialAndRepeatsFromTheSeed)
 {
     NoiseCell a(-0.45, 1e5, 2e-9, 1.0, 7), b(-0.45, 1e5, 2e-9, 1.0, 7);
@@ -293,6 +313,7 @@ TEST(Cells, NamesMakeTheirCells)
     EXPECT_NE(dynamic_cast<RcCell*>(makeCell("rc").get()), nullptr);
     EXPECT_NE(dynamic_cast<RedoxCell*>(makeCell("redox").get()), nullptr);
     EXPECT_NE(dynamic_cast<BatteryCell*>(makeCell("battery").get()), nullptr);
+    EXPECT_LT(makeCell("battery-reversed")->restPotential(), 0.0);
     EXPECT_NE(dynamic_cast<NoiseCell*>(makeCell("noise").get()), nullptr);
     EXPECT_NE(dynamic_cast<PittingCell*>(makeCell("pitting").get()), nullptr);
     EXPECT_NE(dynamic_cast<GalvanicCoupleCell*>(makeCell("couple").get()), nullptr);

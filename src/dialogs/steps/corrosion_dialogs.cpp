@@ -7,6 +7,7 @@
 #include "dialogs/param_dialogs.h"
 #include "dialogs/steps/cell_dialog.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/hydrodynamic_dialog.h"
 #include "dialogs/steps/ocp_monitor.h"
 #include "technique/factory_examples.h"
 #include "technique/sample_plan.h"
@@ -471,6 +472,7 @@ void addCorrosionDialogs(ParamDialogRegistry& registry)
 {
     registry.addSpec(tafelDialog());
     registry.addSpec(pittingDialog());
+    registry.addSpec(hydrodynamicDialog());
 }
 
 OcpMonitor* corrosionMonitor(ParamDialogModel& dialog)

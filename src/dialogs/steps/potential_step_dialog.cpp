@@ -9,6 +9,7 @@
 #include "dialogs/steps/impedance_dialog.h"
 #include "dialogs/steps/impedance_variant_dialogs.h"
 #include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/battery_dialogs.h"
 #include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/resistance_dialogs.h"
@@ -300,6 +301,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(integralPulseDialog());
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
+    addBatteryDialogs(registry);
     addResistanceDialogs(registry);
     addCorrosionDialogs(registry);
 }

@@ -9,7 +9,6 @@ std::int32_t gLumiGain = 0;
 std::int32_t gLumiFilter = 0;
 std::int32_t gLumiSetting3 = 0;
 std::int32_t gLumiBias = 0;
-std::array<std::int16_t, 2> gRunCheckFlags{};
 
 } // namespace kvn
 

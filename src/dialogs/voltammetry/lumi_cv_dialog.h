@@ -28,9 +28,4 @@ extern std::int32_t gLumiFilter;
 extern std::int32_t gLumiSetting3;
 extern std::int32_t gLumiBias;
 
-// Checks before a run: element 0 the battery polarity test (battery dialogs), element 1
-// Check_Anti50Hz of the 251 dialog, which alone writes and reads it. Here until the battery
-// dialogs declare it.
-extern std::array<std::int16_t, 2> gRunCheckFlags;
-
 } // namespace kvn

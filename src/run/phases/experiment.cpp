@@ -69,6 +69,15 @@ void Experiment::wire(RunUi& ui)
             acquireHost.showCycleTexts(count, first);
     };
     acquireHost.rearmPhase = [this](const QString& step) { seq.rearmPhase(step); };
+    acquireHost.DisplayLogLine = [&ui](const QString& t) { ui.displayLogLine(t); };
+    battery.host.cycleStarted = [this](std::int32_t cycle, std::int32_t sample) {
+        if (acquireHost.cycleStarted)
+            acquireHost.cycleStarted(cycle, sample);
+    };
+    battery.host.showCycleTexts = [this](std::int32_t count, std::int32_t first) {
+        if (acquireHost.showCycleTexts)
+            acquireHost.showCycleTexts(count, first);
+    };
     acquireHost.endRun = [this](const QString& text) {
         state.f_Running = false;
         seq.menu_Stop();
@@ -76,6 +85,13 @@ void Experiment::wire(RunUi& ui)
     };
 
     link.host.takeSamples = takeSamplesOn(samples);
+    if (!link.host.lastWorkY)
+        link.host.lastWorkY = [this] {
+            const std::int32_t last = para.plptwork - 1;
+            return last >= 0 && static_cast<std::size_t>(last) < work.gWorkY.size()
+                       ? work.gWorkY[static_cast<std::size_t>(last)]
+                       : 0.0f;
+        };
     if (!link.host.DisplayLogLine)
         link.host.DisplayLogLine = [&ui](const QString& t) { ui.displayLogLine(t); };
     if (!link.host.RefreshMenu)
@@ -87,6 +103,7 @@ void Experiment::wire(RunUi& ui)
     detection.registerOn(seq.phases());
     step.registerOn(seq.phases());
     current.registerOn(seq.phases());
+    battery.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
     impedance.registerOn(seq.phases());
     timers.setEnabled(true);

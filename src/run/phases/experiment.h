@@ -8,6 +8,7 @@
 #include "run/link_instrument.h"
 #include "run/phases/ac_voltammetry_phases.h"
 #include "run/phases/ac_waveform.h"
+#include "run/phases/battery_phases.h"
 #include "run/phases/current_phases.h"
 #include "run/phases/detection_phases.h"
 #include "run/phases/impedance_phases.h"
@@ -76,6 +77,7 @@ public:
     DetectionPhases detection{phases, pulse};
     StepPhases step;
     CurrentPhases current{phases};
+    BatteryPhases battery{phases};
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
     // The impedance correction tables and their images, read once from the instrument.

@@ -237,6 +237,14 @@ void ImpedancePhases::RunPhaseImpedance1()
 
 void ImpedancePhases::RunPhaseImpedance2()
 {
+    startAcquisition(mC.para.NumDispMode == kCalibrationMode, true);
+}
+
+// The acquisition start every impedance run shares. A calibration measures the standard
+// resistors as they are: no range cap for the series resistor and the path left as set.
+// The spectrum also switches the series resistor out; the fixed-frequency runs leave it.
+void ImpedancePhases::startAcquisition(bool calibration, bool seriesOff)
+{
     auto& p = mC.para;
     auto& s = mC.run;
     auto& g = mC.setup.globals;
@@ -252,7 +260,7 @@ void ImpedancePhases::RunPhaseImpedance2()
     mC.boards.SendWSetCycEn(0);
     mC.boards.SendLSetBarrelEn(0);
     run.point.mImpeRangeTable = ImpeRangeTable();
-    if (p.NumDispMode != kCalibrationMode && g.gSeries100R != 0)
+    if (!calibration && g.gSeries100R != 0)
         p.piIaScale = std::min(p.piIaScale, 0.002f);
     const auto index = ImpeRangeIndexOf(p.piIaScale);
     if (!index) {
@@ -263,11 +271,10 @@ void ImpedancePhases::RunPhaseImpedance2()
     run.point.mImpeRangeIndex = *index;
     mC.ui.makeTxtPara();
     run.mAutoView = true;
-    if (p.NumDispMode != kCalibrationMode) {
-        g.gSeries100ROn = 0;
-        g.gImpeLowZRange = true;
-        if (g.gSeries100R != 0)
-            g.gImpeLowZRange = false;
+    if (!calibration) {
+        if (seriesOff)
+            g.gSeries100ROn = 0;
+        g.gImpeLowZRange = g.gSeries100R == 0;
     }
     run.mFirstPoint = true;
     if (mC.host.StartAutoBackup)
@@ -686,38 +693,7 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
     mC.setup.SendSetBWithReg10();
 }
 
-void ImpedancePhases::FixedPhase2(const FixedFrequencyVariant&)
-{
-    auto& p = mC.para;
-    auto& s = mC.run;
-    auto& g = mC.setup.globals;
-    if (!s.f_Running)
-        return;
-    mC.ui.displayLogLine(QStringLiteral("A-D联动"));
-    mC.link.WaitTicks(2);
-    mC.ui.progressScale(run.table.mLastPoint, 100);
-    mC.ui.progressClear();
-    s.mRTScanStatus = ScanAcquiring;
-    s.mTMode = kFrameMode14;
-    p.plptwork = 0;
-    mC.boards.SendWSetCycEn(0);
-    mC.boards.SendLSetBarrelEn(0);
-    run.point.mImpeRangeTable = ImpeRangeTable();
-    if (g.gSeries100R != 0)
-        p.piIaScale = std::min(p.piIaScale, 0.002f);
-    const auto index = ImpeRangeIndexOf(p.piIaScale);
-    if (!index) {
-        fail(QStringLiteral("电流量程 %1 A 不是阻抗测量的量程，停止运行。").arg(plainNumberText(p.piIaScale)));
-        return;
-    }
-    run.point.mImpeRangeIndex = *index;
-    mC.ui.makeTxtPara();
-    run.mAutoView = true;
-    g.gImpeLowZRange = g.gSeries100R == 0;
-    run.mFirstPoint = true;
-    if (mC.host.StartAutoBackup)
-        mC.host.StartAutoBackup();
-}
+void ImpedancePhases::FixedPhase2(const FixedFrequencyVariant&) { startAcquisition(false, false); }
 
 void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
 {

@@ -107,6 +107,7 @@ public:
 
 private:
     ImpedanceEnv env();
+    void startAcquisition(bool calibration, bool seriesOff);
     void setUpPoint(const FixedFrequencyVariant* fixed = nullptr);
     bool endOfSpectrum(std::int32_t p);
     void calibrationEnd();

@@ -1,9 +1,18 @@
 #include "service/screens/zero_full_records.h"
 
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
 #include "link/boards/eeprom_record.h"
+#include "link/boards/identity.h"
+#include "service/screens/zero_full_blank_file.h"
+
+#include <QFile>
+
+#include <QRegularExpression>
+
+#include <optional>
 
 #include <cstring>
 
@@ -75,7 +84,65 @@ void write(boards::Boards& b, std::uint8_t address, const boards::EepromRecord& 
     b.SendYSaveEEPROM4(0, address, r[0], r[1], r[2], r[3], 0, 0);
 }
 
+const QString kSerialBox = QStringLiteral("Text_InstrumentSerialNum");
+const QString kRemarkBox = QStringLiteral("Text_InstrumentRemark");
+const QString kCellBox = QStringLiteral("Text_槽压值");
+const QString kTypeBox = QStringLiteral("Text_aIn51Type");
+const QString kModelBoxes[] = {QStringLiteral("Text_输入型号8"), QStringLiteral("Text_输入型号9"),
+                               QStringLiteral("Text_输入型号A"), QStringLiteral("Text_输入型号B")};
+
+const IdentityButtonSpec kIdentityButtons[] = {
+    {"Cmd_ReadInstrumentSerialNum", u"读仪器序列号", [](ZeroFullRecords& r) { r.readSerial(); }},
+    {"Cmd_SaveInstrumentSerialNum", u"存仪器序列号", [](ZeroFullRecords& r) { r.saveSerial(); }},
+    {"Cmd_ReadInstrumentRemark", u"读仪器备注", [](ZeroFullRecords& r) { r.readRemark(); }},
+    {"Cmd_SaveInstrumentRemark", u"存仪器备注", [](ZeroFullRecords& r) { r.saveRemark(); }},
+    {"Cmd_读槽压值", u"读槽压值", [](ZeroFullRecords& r) { r.readCellVoltage(); }},
+    {"Cmd_写槽压值", u"写槽压值", [](ZeroFullRecords& r) { r.saveCellVoltage(); }},
+    {"Cmd_aPutIntoEEType", u"aPutInEEType84h 7920 ", [](ZeroFullRecords& r) { r.putModelRecord(); }},
+    {"Cmd_aGetIn51Type", u"aGetIn51Type", [](ZeroFullRecords& r) { r.getModel(); }},
+    {"Cmd_导入Y值", u"导入Y值", [](ZeroFullRecords& r) { r.importY(); }},
+};
+
+const IdentityBoxSpec kIdentityBoxes[] = {
+    {u"Text_InstrumentSerialNum", u""}, {u"Text_InstrumentRemark", u""}, {u"Text_槽压值", u""},
+    {u"Text_输入型号8", u"Ck"},         {u"Text_输入型号9", u"H_E4"},     {u"Text_输入型号A", u""},
+    {u"Text_输入型号B", u""},           {u"Text_aIn51Type", u"仪器型号"},
+};
+
+const SwitchSpec kSwitches[] = {
+    {"Check_开启出错恢复", u"开启出错恢复", &ZeroFullHost::gf_OnError},
+    {"Check_Test850", u"测试850", &ZeroFullHost::test850},
+};
+
+// Zero, a quarter, a half and full scale of 65535.
+const DacLevelSpec kDacLevels[] = {
+    {"Cmd_8811零", u"8811零", 0},
+    {"Cmd_8811Q", u"8811Q", 16384},
+    {"Cmd_8811半", u"8811半", 32768},
+    {"Cmd_8811满", u"8811满", 65535},
+};
+
+// A whole byte of a model box: hexadecimal for the option byte, decimal for the halves.
+std::optional<std::uint8_t> byteEntry(const QString& entry, bool hex)
+{
+    static const QRegularExpression hexByte(QStringLiteral(R"(^[0-9A-Fa-f]{1,2}$)"));
+    static const QRegularExpression decByte(QStringLiteral(R"(^[0-9]{1,3}$)"));
+    const QString t = entry.trimmed();
+    if (!(hex ? hexByte : decByte).match(t).hasMatch())
+        return std::nullopt;
+    const int v = t.toInt(nullptr, hex ? 16 : 10);
+    if (v > 255)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(v);
+}
+
 } // namespace
+
+std::span<const SwitchSpec> switchTable() { return kSwitches; }
+std::span<const DacLevelSpec> dac8811Table() { return kDacLevels; }
+
+std::span<const IdentityButtonSpec> identityButtonTable() { return kIdentityButtons; }
+std::span<const IdentityBoxSpec> identityBoxTable() { return kIdentityBoxes; }
 
 std::span<const ZeroRowSpec> zeroRowTable() { return kZeroRows; }
 std::span<const GainRowSpec> gainRowTable() { return kGainRows; }
@@ -98,6 +165,8 @@ ZeroFullRecords::ZeroFullRecords(boards::Boards& boards, ZeroFullHost h) : host(
         if (r.measuredBox)
             boxes[text(r.measuredBox)] = QString();
     }
+    for (const IdentityBoxSpec& b : kIdentityBoxes)
+        boxes[text(b.box)] = text(b.initialText);
 }
 
 void ZeroFullRecords::showMeasured(const ZeroRowSpec& row)
@@ -186,6 +255,116 @@ void ZeroFullRecords::saveGain(const char* button)
         }
         write(mBoards, row.address, boards::encodeGain(static_cast<float>(readValueText(entry))));
     }
+}
+
+void ZeroFullRecords::readSerial()
+{
+    if (!host.identity)
+        return;
+    host.identity->ReadSerialNumber();
+    boxes[kSerialBox] = host.identity->state.gSerialNumber + kSerialHint;
+}
+
+void ZeroFullRecords::saveSerial()
+{
+    // Only the first eight characters count: after a read the box holds ten digits and the
+    // hint. A box that starts with no digit (the hint after a failed read) is no number.
+    const QString firstEight = boxes[kSerialBox].trimmed().left(8);
+    if (!startsWithNumber(firstEight)) {
+        UserMessages::current().inform(kNotANumber + kSerialBox);
+        return;
+    }
+    const double n = roundHalfEven(readValueText(firstEight));
+    const auto whole = static_cast<std::int64_t>(n < 0 ? 0 : n > 1e9 ? 1e9 : n);
+    write(mBoards, y::kSerialHigh, boards::encodeSerialHigh(whole));
+    // The EEPROM takes its time for a write before the next.
+    mBoards.link().WaitTicks(1);
+    write(mBoards, y::kSerialLow, boards::encodeSerialLow(boards::serialHighValue(whole)));
+    readSerial();
+}
+
+void ZeroFullRecords::readRemark()
+{
+    boards::EepromRecord r{};
+    Link& link = mBoards.link();
+    mBoards.SendYReadEEPROM4(0, y::kRemark, 0, 0);
+    if (!link.WaitReply() || link.state.gReplyNumber != link.state.gCmdNumber)
+        return;
+    r = boards::recordFromReply(link.state.ReplyBuffer);
+    const std::uint32_t v = std::uint32_t{r[0]} << 24 | std::uint32_t{r[1]} << 16 | std::uint32_t{r[2]} << 8 | r[3];
+    boxes[kRemarkBox] = QString::number(v);
+}
+
+void ZeroFullRecords::saveRemark()
+{
+    const QString& entry = boxes[kRemarkBox];
+    if (!startsWithNumber(entry)) {
+        UserMessages::current().inform(kNotANumber + kRemarkBox);
+        return;
+    }
+    const double v = roundHalfEven(readValueText(entry));
+    // The record holds 31 bits without a sign.
+    const auto remark = boards::encodeRemark(static_cast<std::int64_t>(v < -1 ? -1 : v > 4294967296.0 ? 4294967296.0 : v));
+    if (!remark) {
+        UserMessages::current().inform(kNegativeRemark);
+        return;
+    }
+    write(mBoards, y::kRemark, *remark);
+    readRemark();
+}
+
+void ZeroFullRecords::readCellVoltage()
+{
+    if (host.identity)
+        boxes[kCellBox] = QString::number(host.identity->ReadTypeSuffix());
+}
+
+void ZeroFullRecords::saveCellVoltage()
+{
+    const QString& entry = boxes[kCellBox];
+    if (!startsWithNumber(entry)) {
+        UserMessages::current().inform(kNotANumber + kCellBox);
+        return;
+    }
+    write(mBoards, y::kCellVoltage, boards::encodeCellVoltage(readValueText(entry)));
+}
+
+void ZeroFullRecords::putModelRecord()
+{
+    const auto h = byteEntry(boxes[kModelBoxes[1]], true);
+    const auto m = byteEntry(boxes[kModelBoxes[2]], false);
+    const auto l = byteEntry(boxes[kModelBoxes[3]], false);
+    if (!h || !m || !l) {
+        UserMessages::current().inform(kModelNotByte);
+        return;
+    }
+    const boards::EepromRecord r = boards::encodeModelRecord(*h, *m, *l);
+    boxes[kModelBoxes[0]] = QString::number(r[0]);
+    mBoards.SendASaveEEPROM4(0, boards::kModelRecordAddress, r[0], r[1], r[2], r[3]);
+}
+
+void ZeroFullRecords::getModel()
+{
+    if (!host.identity)
+        return;
+    boards::Identity& id = *host.identity;
+    id.ReadInstrumentType();
+    boxes[kTypeBox] = id.state.gModelText + QLatin1Char(' ') + QString::number(id.state.gOptionByte, 16).toUpper()
+                      + QStringLiteral("板");
+}
+
+void ZeroFullRecords::outDac8811(std::int32_t code) { mBoards.SendAOutDac8811(code); }
+
+void ZeroFullRecords::importY()
+{
+    QFile file(dataFile(kBlankFileName));
+    if (!host.gWorkY || !file.open(QIODevice::ReadOnly))
+        return; // no file: nothing is stored
+    // 41 pairs are a few hundred bytes; a larger file holds nothing more that counts.
+    const std::vector<float> values = blankFileValues(file.read(64 * 1024));
+    std::vector<float>& y = *host.gWorkY;
+    for (std::size_t i = 0; i < values.size() && i < y.size(); ++i)
+        y[i] = values[i];
 }
 
 } // namespace kvn::service

@@ -9,12 +9,16 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <vector>
 
 namespace kvn::boards {
 class Boards;
+class Identity;
 }
 
 namespace kvn::service {
+
+class ZeroFullRecords;
 
 // One zero record of the screen. Rows that share a button are read and written in turn.
 struct ZeroRowSpec {
@@ -54,7 +58,49 @@ struct ZeroFullHost {
     // factors), and its store there after a valid read.
     std::function<double(std::uint8_t address)> value;
     std::function<void(std::uint8_t address, double value)> store;
+    // The identity reads (serial number, model) that the rest of the program shares.
+    boards::Identity* identity = nullptr;
+    // The two switches of the screen: the shell's error recovery and the sweep phases'
+    // "测试850" option.
+    bool* gf_OnError = nullptr;
+    bool* test850 = nullptr;
+    // The Y values 导入Y值 fills from "空白.txt" of the data folder.
+    std::vector<float>* gWorkY = nullptr;
 };
+
+struct SwitchSpec {
+    const char* box;
+    const char16_t* caption;
+    bool* ZeroFullHost::*value;
+};
+std::span<const SwitchSpec> switchTable();
+
+// The four test levels of the DAC8811.
+struct DacLevelSpec {
+    const char* button;
+    const char16_t* caption;
+    std::int32_t code;
+};
+std::span<const DacLevelSpec> dac8811Table();
+
+inline const QString kSerialHint = QStringLiteral("        只需输入前8位，包含前导零。");
+inline const QString kNegativeRemark = QStringLiteral("备注应为 0 ~ 2147483647 的整数，未写入EEPROM。");
+inline const QString kModelNotByte =
+    QStringLiteral("型号字节应为 0 ~ 255 的整数（型号H为十六进制，如 E4），未写入EEPROM。");
+
+// The identity rows: serial number, remark, cell voltage and the A board's model record.
+struct IdentityButtonSpec {
+    const char* button;
+    const char16_t* caption;
+    void (*act)(ZeroFullRecords&);
+};
+std::span<const IdentityButtonSpec> identityButtonTable();
+// The boxes of the identity rows with the texts they open with.
+struct IdentityBoxSpec {
+    const char16_t* box;
+    const char16_t* initialText;
+};
+std::span<const IdentityBoxSpec> identityBoxTable();
 
 class ZeroFullRecords {
 public:
@@ -68,6 +114,17 @@ public:
     void saveZero(const char* saveButton);
     void readGain(const char* readButton);
     void saveGain(const char* saveButton);
+
+    void readSerial();
+    void saveSerial();
+    void readRemark();
+    void saveRemark();
+    void readCellVoltage();
+    void saveCellVoltage();
+    void putModelRecord();
+    void getModel();
+    void outDac8811(std::int32_t code);
+    void importY();
 
     ZeroFullHost host;
 

@@ -1,5 +1,6 @@
 #include "service/screens/zero_full_window.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,6 +57,21 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
 
+    auto* switches = new QHBoxLayout;
+    for (const SwitchSpec& sw : switchTable()) {
+        auto* check = named(new QCheckBox(QString::fromUtf16(sw.caption), this), QString::fromUtf8(sw.box));
+        bool* value = mRecords.host.*sw.value;
+        check->setEnabled(value != nullptr);
+        if (value)
+            check->setChecked(*value);
+        connect(check, &QCheckBox::toggled, this, [value](bool on) {
+            if (value)
+                *value = on;
+        });
+        switches->addWidget(check);
+    }
+    top->addLayout(switches);
+
     // The zero and gain rows: their boxes, and each read and save button once.
     auto* frame = named(new QGroupBox(QStringLiteral("零点 增益"), this), QStringLiteral("Frame_零点增益"));
     auto* rows = new QGridLayout(frame);
@@ -100,6 +116,44 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         ++line;
     }
     top->addWidget(frame);
+
+    // The identity rows: their boxes, then their buttons.
+    auto* identity = named(new QGroupBox(QStringLiteral("仪器"), this), QStringLiteral("Frame_仪器"));
+    auto* idRows = new QGridLayout(identity);
+    int k0 = 0;
+    for (const IdentityBoxSpec& b : identityBoxTable()) {
+        const QString n = QString::fromUtf16(b.box);
+        auto* box = named(new QLineEdit(mRecords.boxes[n], identity), n);
+        mBoxes[n] = box;
+        idRows->addWidget(box, k0 / 4, k0 % 4);
+        ++k0;
+        connect(box, &QLineEdit::textChanged, this, [this, n](const QString& t) { mRecords.boxes[n] = t; });
+    }
+    idRows->addWidget(named(new QLabel(QStringLiteral("型号H：E4h C4h C2h，80_浮地 40_微流放 20_E2模块 04_交直流 02_直流"),
+                                       identity),
+                            QStringLiteral("Label_型号H")),
+                      k0 / 4 + 1, 0, 1, 4);
+    int k1 = (k0 / 4 + 2) * 4;
+    for (const IdentityButtonSpec& b : identityButtonTable()) {
+        auto* button = named(new QPushButton(QString::fromUtf16(b.caption), identity), QString::fromUtf8(b.button));
+        idRows->addWidget(button, k1 / 4, k1 % 4);
+        ++k1;
+        const auto act = b.act;
+        connect(button, &QPushButton::clicked, this, [this, act] {
+            setEnabled(false);
+            act(mRecords);
+            setEnabled(true);
+            showBoxes();
+        });
+    }
+    for (const DacLevelSpec& level : dac8811Table()) {
+        auto* button = named(new QPushButton(QString::fromUtf16(level.caption), identity), QString::fromUtf8(level.button));
+        idRows->addWidget(button, k1 / 4, k1 % 4);
+        ++k1;
+        const std::int32_t code = level.code;
+        connect(button, &QPushButton::clicked, this, [this, code] { mRecords.outDac8811(code); });
+    }
+    top->addWidget(identity);
 
     auto* images = named(new QGroupBox(QStringLiteral("EEPROM Image"), this), QStringLiteral("Frame_Image"));
     auto* grid = new QGridLayout(images);

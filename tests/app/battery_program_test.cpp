@@ -1,0 +1,203 @@
+// The battery and half-cell techniques set in their dialogs, run from the program's menus on
+// the simulated battery, saved and opened again.
+
+#include "program_rig.h"
+
+#include "app/file_wiring.h"
+#include "datafile/file_menu.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+
+#include <vector>
+
+using namespace kvn;
+using namespace kvn::app;
+using namespace kvn::app::test;
+
+namespace {
+
+sim::InstrumentConfig batteryModel()
+{
+    sim::InstrumentConfig c;
+    c.modelCode = 7930;
+    c.version = 5;
+    return c;
+}
+
+struct Row {
+    int code;
+    std::vector<std::pair<const char*, const char*>> entries;
+    const char* option; // an option button clicked before OK, or null
+    std::vector<int> stages; // the stages in the order run, from the marker samples
+};
+
+const Row kRows[] = {
+    {141, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "4.5"}}, nullptr, {1}},
+    {142, {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "2"}}, nullptr, {9}},
+    {143,
+     {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "4"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
+      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "4"}, {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
+      {"Text_NumSegment", "2"}},
+     "Option_RunControl(1)",
+     {9, 15, 1, 7, 9, 15, 1, 7}},
+    {151, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "4.5"}}, nullptr, {1}},
+    {152, {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "2"}}, nullptr, {9}},
+    {153,
+     {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "4"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
+      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "4"}, {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
+      {"Text_NumSegment", "2"}},
+     nullptr,
+     {1, 7, 9, 15, 1, 7, 9, 15}},
+    // 20 C of the quick battery is 1 mA: the constant current ends at 3.65 V, the constant
+    // voltage lowers the current until it reaches 10 C, the trickle regulates about 3.7 V.
+    {155,
+     {{"Text_BatteryCapacity", "0.00005"}, {"Text_ULack", "3"}, {"Text_UMax", "3.65"}, {"Text_UFloat", "3.7"},
+      {"Text_ICRofInput0", "0"}, {"Text_TimeOfInput0", "0"}, {"Text_ICRofInput1", "20"}, {"Text_TimeOfInput1", "60"},
+      {"Text_ICRofInput3", "10"}, {"Text_TimeOfInput3", "10"}, {"Text_ICRofInput5", "2"}, {"Text_TimeOfInput5", "5"}},
+     nullptr,
+     {1, 3, 5}},
+    {156,
+     {{"Text_BatteryCapacity", "0.00005"}, {"Text_UMin", "3.55"}, {"Text_ICRofOutput9", "20"},
+      {"Text_TimeOfOutput9", "60"}, {"Text_ICRofOutput11", "10"}, {"Text_TimeOfOutput11", "5"}},
+     nullptr,
+     {9, 11}},
+};
+
+std::vector<float> head(const std::vector<float>& v, std::int32_t n)
+{
+    return std::vector<float>(v.begin(), v.begin() + std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0))));
+}
+
+// Every battery technique of the model: chosen, confirmed from menu_SetPara with short
+// stages, run to its end in virtual time with its stages in the dialog's order, saved and
+// opened again with the set, the stage tables, the results and the curve equal.
+TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE("technique " + std::to_string(row.code));
+        ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+        ScriptedFileChooser chooser;
+        FileChooser::setCurrent(&chooser);
+        p.chooseTechnique(row.code);
+        p.withModal(QStringLiteral("menu_SetPara"), [&row](QWidget& dialog) {
+            for (const auto& [name, text] : row.entries)
+                ProgramRig::typeInto(dialog, {{name, text}});
+            ProgramRig::typeInto(dialog, {{"Text_SamplePeriod", "0.5"}});
+            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+                combo->setEditText(QStringLiteral("5.0"));
+            if (row.option)
+                if (auto* option = dialog.findChild<QRadioButton*>(QString::fromUtf8(row.option)))
+                    option->click();
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+
+        const TechnicPara ran = gTechnicPara;
+        const auto& work = p.exp().work;
+        std::vector<int> stages;
+        for (std::int32_t i = 0; i < ran.plptwork; ++i)
+            if (work.gWorkY[static_cast<std::size_t>(i)] >= 1000)
+                stages.push_back(static_cast<int>(work.gWorkY[static_cast<std::size_t>(i)]) - 1000);
+        EXPECT_EQ(stages, row.stages);
+        EXPECT_EQ(ran.NumSaInCurve, ran.plptwork);
+        const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
+                                 y2 = head(work.gWorkY2, ran.plptwork);
+        const auto current = gBatCurrent;
+        const auto time = gBatTime;
+        const auto limit = gBatLimit;
+        const auto value = gStepValue;
+        const auto samples = gStepTime;
+        const auto results = p.program.files().menu().gResultTable;
+
+        p.saveNewAndReopen(chooser, p.home.filePath(QStringLiteral("battery%1.kv8").arg(row.code)));
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
+        EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
+        EXPECT_EQ(gTechnicPara.plnumsegment, ran.plnumsegment);
+        EXPECT_FLOAT_EQ(gTechnicPara.piperiodP, ran.piperiodP);
+        EXPECT_EQ(gBatCurrent, current);
+        EXPECT_EQ(gBatTime, time);
+        EXPECT_EQ(gBatLimit, limit);
+        EXPECT_EQ(gStepValue, value);
+        EXPECT_EQ(gStepTime, samples);
+        EXPECT_EQ(p.program.files().menu().gResultTable, results);
+        EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
+        EXPECT_EQ(head(work.gWorkY, ran.plptwork), y);
+        EXPECT_EQ(head(work.gWorkY2, ran.plptwork), y2);
+        FileChooser::setCurrent(nullptr);
+    }
+}
+
+// 153, discharge first, two cycles: the log gives each cycle's discharge before its charge.
+TEST(BatteryProgram, CycleDischargeFirstLogsItsOrder)
+{
+    ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+    p.chooseTechnique(153);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"},
+                                      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "2"},
+                                      {"Text_TimeAfterOutput", "1"}, {"Text_LimEofInput", "4.5"},
+                                      {"Text_LimEofOutput", "2"}, {"Text_NumSegment", "2"},
+                                      {"Text_SamplePeriod", "0.5"}});
+        if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_FOLI")))
+            option->click();
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    // The debug log empties itself every 256 characters: its lines are read as they come.
+    QStringList order;
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    const bool ended = p.clock.advanceUntil(
+        [&] {
+            for (const QString& line : {QStringLiteral("当前循环号：0  恒流放电"), QStringLiteral("当前循环号：0  恒流充电")})
+                if (!order.contains(line) && p.w.debugLog.text().contains(line))
+                    order << line;
+            return !p.w.pub.run.f_Running && p.w.pub.run.mMonit == 0;
+        },
+        120000);
+    ASSERT_TRUE(ended) << p.lastMessage();
+    const auto discharge = order.indexOf(QStringLiteral("当前循环号：0  恒流放电"));
+    const auto charge = order.indexOf(QStringLiteral("当前循环号：0  恒流充电"));
+    EXPECT_EQ(discharge, 0) << order.join('|').toStdString();
+    EXPECT_GT(charge, discharge);
+}
+
+} // namespace
+
+namespace {
+
+// 161 on the resistor-capacitor cell: two cycles between the limits, saved and reopened.
+TEST(BatteryProgram, FastCyclingRunsBetweenItsLimits)
+{
+    ProgramRig p(std::make_unique<sim::RcCell>(100.0, 0.01), batteryModel());
+    ScriptedFileChooser chooser;
+    FileChooser::setCurrent(&chooser);
+    p.chooseTechnique(161);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{"Text_充电电流率(0)", "0.001"}, {"Text_放电电流率(0)", "0.001"},
+                                      {"Text_LimEofInput", "1"}, {"Text_LimEofOutput", "0.2"},
+                                      {"Text_NumSegment", "2"}, {"Text_SamplePeriod", "0.05"}});
+        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            combo->setEditText(QStringLiteral("2.0"));
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    EXPECT_EQ(p.w.globals().gSetCycles, 2);
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    const TechnicPara ran = gTechnicPara;
+    ASSERT_GT(ran.plptwork, 100);
+    const std::vector<float> y = head(p.exp().work.gWorkY, ran.plptwork);
+    p.saveNewAndReopen(chooser, p.home.filePath(QStringLiteral("battery161.kv8")));
+    EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
+    EXPECT_EQ(head(p.exp().work.gWorkY, ran.plptwork), y);
+    FileChooser::setCurrent(nullptr);
+}
+
+} // namespace
