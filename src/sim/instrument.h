@@ -230,6 +230,7 @@ private:
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
     double deBiasCurrent() const;
+    bool zeroResistanceAmmeter() const;
     double excitationConductance() const;
     double biasPotential() const;
     double biasCurrent() const; // forced current added by the bias DAC (A)

@@ -1,6 +1,7 @@
 // The noise and galvanic runs set in their dialogs and run from the program's menus on the
 // simulated instrument.
 
+#include "app/settings/settings_windows.h"
 #include "program_rig.h"
 
 #include "link/setup/setup.h"
@@ -58,22 +59,26 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
 }
 
 // 212 on a galvanic couple whose coupling current drifts by 2 uA a second on the 1e-04 A range:
-// with the de-bias box the servo's offset keeps the recorded current within half the
-// range, while the uncorrected one runs off its end; the potential records carry the couple's own
-// potential, not the applied one.
+// with the de-bias box the servo's offset keeps the recorded current within half the range
+// whichever current the display takes as positive, while the uncorrected one runs off its
+// end; the potential records carry the couple's own potential, not the applied one.
 TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
 {
-    for (const char* deBias : {"1", "0"}) {
-        SCOPED_TRACE(deBias);
+    const struct {
+        bool deBias, anodicPositive;
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.deBias ? "de-bias" : "no de-bias") + (c.anodicPositive ? ", anodic positive" : ""));
         sim::GalvanicCoupleParams couple;
         couple.driftAmpsPerSecond = 2e-6;
         couple.currentNoiseAmps = 1e-7;
         couple.potentialNoiseVolts = 1e-3;
         ProgramRig p(std::make_unique<sim::GalvanicCoupleCell>(couple), noiseModel());
+        p.program.settings().FG.options.anodicPositive = c.anodicPositive;
         p.chooseTechnique(212);
-        p.withModal(QStringLiteral("menu_SetPara"), [deBias](QWidget& dialog) {
+        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
             ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
-                                          {"Check_自动去偏", deBias}});
+                                          {"Check_自动去偏", c.deBias ? "1" : "0"}});
             if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
                 combo->setEditText(QStringLiteral("1e-04"));
             click(dialog, "Cmd_Enter");
@@ -82,6 +87,7 @@ TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
         ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
         ASSERT_EQ(gTechnicPara.plptwork, 1026);
+        EXPECT_EQ(gTechnicPara.NumCurrentSign, c.anodicPositive ? 1 : -1);
         const auto& w = p.exp().work;
         // The servo lets the current run to a fifth of the range and brings it back; the
         // uncorrected drift ends beyond the range.
@@ -92,7 +98,7 @@ TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
                 worst = std::max(worst, std::fabs(static_cast<double>(w.gWorkY2[k])));
         }
         EXPECT_NEAR(potential, couple.potential, 0.005);
-        if (deBias[0] == '1')
+        if (c.deBias)
             EXPECT_LT(worst, 0.5e-4);
         else
             EXPECT_GT(std::fabs(w.gWorkY2[1025]), 0.9e-4);
