@@ -120,7 +120,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
 
 namespace {
 
-constexpr std::size_t kEepromSize = 8192;
+constexpr std::size_t kEepromSize = Instrument::kEepromSize;
 
 std::uint8_t byteOf(long v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
@@ -309,6 +309,17 @@ std::vector<std::uint8_t>& Instrument::image(Board b)
     return mEepromZ;
 }
 
+std::span<const std::uint8_t> Instrument::eepromArea(Board b) const
+{
+    return const_cast<Instrument*>(this)->image(b);
+}
+
+void Instrument::setEepromArea(Board b, std::span<const std::uint8_t> bytes)
+{
+    auto& img = image(b);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), img.size()), img.begin());
+}
+
 std::uint8_t Instrument::eeprom(Board b, std::size_t address) const
 {
     auto& img = const_cast<Instrument*>(this)->image(b);
@@ -447,6 +458,7 @@ void Instrument::eepromSave(const CommandFrame& f, Bytes& out)
     for (unsigned k = 0; k < 4; ++k)
         if (a + k < img.size())
             img[a + k] = f.at(2 + k);
+    ++mEepromWrites;
     // The same bytes as the acknowledgement of a write the board drops.
     reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
 }
@@ -458,6 +470,7 @@ void Instrument::eepromErase(const CommandFrame& f, Bytes& out)
     for (unsigned k = 0; k < 4; ++k)
         if (a + k < img.size())
             img[a + k] = 0xFF;
+    ++mEepromWrites;
     reply(out, {f.at(0), f.at(1)});
 }
 
