@@ -159,7 +159,7 @@ const TechniqueRow kRows[] = {
     {161, Outcome::Runs, true, {}, kShortFastCycling},
     {171, Outcome::Runs, true, {}, kFivePotentials},
     {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
-    {181, Outcome::Refused},
+    {181, Outcome::NoDialogAfterReset},
     {200, Outcome::Runs},
     {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {207, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
