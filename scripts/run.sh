@@ -9,7 +9,8 @@ export KVN7720_HOME="${KVN7720_HOME:-$HOME/.local/share/kvn7720}"
 mkdir -p "$KVN7720_HOME"
 sim=build/dev/src/sim/kvn7720-sim
 if [ -x "$sim" ]; then
-  "$sim" --as-com 1 --cell redox --detector &
+  # The EEPROM file keeps what the factory console writes to the boards across restarts.
+  "$sim" --as-com 1 --cell redox --detector --eeprom "$KVN7720_HOME/kvn7720-sim-eeprom.bin" &
   sim_pid=$!
   trap 'kill $sim_pid 2>/dev/null || true' EXIT
   sleep 0.5

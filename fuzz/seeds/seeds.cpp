@@ -6,6 +6,7 @@
 #include "accessories/hv_supply_sim.h"
 #include "analysis/std_curve_file.h"
 #include "app/runtime_config.h"
+#include "link/command_specs.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
 #include "service/calibration/impedance_reference.h"
@@ -14,6 +15,7 @@
 #include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
 #include "sim/detector_service.h"
+#include "sim/eeprom_file.h"
 #include "sim/instrument.h"
 
 #include <cmath>
@@ -401,6 +403,17 @@ std::vector<Seed> zeroFullBlankSeeds()
     return {{"forty-two-pairs", pairs}, {"one-line", "1,2,3,4,5"}, {"lone", "7\n"}, {"words", "a,b\n,,\n-1E3,.5"}};
 }
 
+std::vector<Seed> simEepromFileSeeds()
+{
+    sim::Instrument ins;
+    const QByteArray factory = sim::eepromFileBytes(ins);
+    // A zero of -100 codes saved over the scan self zero, as the factory console writes it.
+    const std::uint8_t zero[] = {0, 32, 0xE5, 0x00, 0x7F, 0x9C, 0, 0};
+    ins.handle({kFrameCommand, static_cast<std::uint16_t>(commandNumber("ySaveEEPROM4").value()),
+                Bytes(std::begin(zero), std::end(zero))});
+    return {{"factory", factory}, {"saved-zero", sim::eepromFileBytes(ins)}, {"short", factory.left(4096)}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -419,6 +432,7 @@ const TargetSeeds kTargets[] = {
     {"fuzz_impe_ref_images", impeRefImageSeeds},
     {"fuzz_impe_ref_file", impeRefFileSeeds},
     {"fuzz_zero_full_blank_file", zeroFullBlankSeeds},
+    {"fuzz_sim_eeprom_file", simEepromFileSeeds},
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "app/mouse_wiring.h"
 #include "app/overlay_wiring.h"
 #include "app/plot_wiring.h"
+#include "app/raw_trace_window.h"
 #include "app/process_wiring.h"
 #include "app/cycle_wiring.h"
 #include "app/settings/settings_windows.h"
@@ -189,6 +190,7 @@ struct ProgramWiring::Parts {
         return *receiveMonitor;
     }
     void wireReceiveMonitor();
+    RawTrace rawTrace;
     // D3, made at start and kept hidden: the reply handling reads its Check_显示接收.
     service::DebugCommandForm debugCommandForm{boards, identity.state.gSerialHigh};
     service::DebugCommandWindow* debugCommands = nullptr;
@@ -412,6 +414,7 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     experiment.experiment().acquireHost.showPulseCurrents = [this](const QString& front, const QString& back) {
         monitor().showPulseCurrents(front, back);
     };
+    rawTrace.wire(experiment.experiment().acquireHost, f1);
 }
 
 void ProgramWiring::Parts::wireDebugCommands()
@@ -545,6 +548,7 @@ ProgramWiring::~ProgramWiring()
     d->link.host.appendReplyEcho = nullptr;
     d->experiment.experiment().acquireHost.showInspectionMean = nullptr;
     d->experiment.experiment().acquireHost.showPulseCurrents = nullptr;
+    RawTrace::unwire(d->experiment.experiment().acquireHost);
     // The windows go before the objects they show.
     d->f1.windows.clear();
     d->receiveMonitor = nullptr;

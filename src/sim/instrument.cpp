@@ -120,7 +120,7 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
 
 namespace {
 
-constexpr std::size_t kEepromSize = 8192;
+constexpr std::size_t kEepromSize = Instrument::kEepromSize;
 
 std::uint8_t byteOf(long v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
@@ -309,6 +309,17 @@ std::vector<std::uint8_t>& Instrument::image(Board b)
     return mEepromZ;
 }
 
+std::span<const std::uint8_t> Instrument::eepromArea(Board b) const
+{
+    return const_cast<Instrument*>(this)->image(b);
+}
+
+void Instrument::setEepromArea(Board b, std::span<const std::uint8_t> bytes)
+{
+    auto& img = image(b);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), img.size()), img.begin());
+}
+
 std::uint8_t Instrument::eeprom(Board b, std::size_t address) const
 {
     auto& img = const_cast<Instrument*>(this)->image(b);
@@ -447,6 +458,7 @@ void Instrument::eepromSave(const CommandFrame& f, Bytes& out)
     for (unsigned k = 0; k < 4; ++k)
         if (a + k < img.size())
             img[a + k] = f.at(2 + k);
+    ++mEepromWrites;
     // The same bytes as the acknowledgement of a write the board drops.
     reply(out, {f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
 }
@@ -458,6 +470,7 @@ void Instrument::eepromErase(const CommandFrame& f, Bytes& out)
     for (unsigned k = 0; k < 4; ++k)
         if (a + k < img.size())
             img[a + k] = 0xFF;
+    ++mEepromWrites;
     reply(out, {f.at(0), f.at(1)});
 }
 
@@ -610,6 +623,15 @@ unsigned Instrument::rangeTag() const
 
 double Instrument::potentialScale() const
 {
+    // The galvanic runs range the couple's potential on register 3.
+    if (zeroResistanceAmmeter())
+        switch (mReg[3]) {
+        case 96: return 0.5;
+        case 97: return 1;
+        case 98: return 2;
+        case 101: return 5;
+        default: return 10;
+        }
     switch (mReg[2]) {
     case 80: return 0.5;
     case 81: return 1;
@@ -630,7 +652,7 @@ std::uint16_t Instrument::channelWord(const Reading& r, bool fast)
 {
     if (mReg[0] == 48) // converter input switched to zero
         return noisy(32768.0 + mConfig.adcOffset);
-    if (mReg[0] == 56) // potential measurement
+    if (mReg[0] == 56 && !zeroResistanceAmmeter()) // potential measurement
         return potentialWord(r.potential, fast ? mConfig.softGain850 : mConfig.softGain8381);
     return currentWord(r.current, fast);
 }
@@ -743,6 +765,16 @@ Instrument::Reading Instrument::measure(double dt)
         mLastReading = r;
         return r;
     }
+    if (zeroResistanceAmmeter()) {
+        // The zero-resistance ammeter holds the working lead at the couple's potential
+        // and reads the current between the two electrodes, less the de-bias offset; the
+        // potential channel reads that potential against the reference.
+        const double rest = mCell->restPotential();
+        r.current = mCell->measurePotentiostatic(rest, dt) - deBiasCurrent();
+        r.potential = mCell->ownPotential().value_or(rest);
+        mLastReading = r;
+        return r;
+    }
     switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
@@ -779,7 +811,16 @@ double Instrument::currentThroughSeries(double e, double dt)
 
 double Instrument::deBiasCurrent() const
 {
-    return (32768.0 - mConfig.zeroDeBias - mDeBiasCode16) * kDeBiasAmpsPerCode;
+    // One converter with one sign: a code above its zero takes current off, as on the
+    // impedance path.
+    return (mDeBiasCode16 - (32768.0 - mConfig.zeroDeBias)) * kDeBiasAmpsPerCode;
+}
+
+bool Instrument::zeroResistanceAmmeter() const
+{
+    // The galvanic byte (208, or 210 with the de-bias converter) switches the ammeter in
+    // while the board measures potential; the impedance runs send 210 on the current path.
+    return mGalvanic && mConnected && mReg[0] == 56;
 }
 
 void Instrument::idle(double dt)
@@ -986,6 +1027,7 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         mReg[14] = f.at(4);
         mReg[16] = f.at(5);
         mReg[17] = f.at(7);
+        mGalvanic = f.at(4) == 208 || f.at(4) == 210;
     }
 }
 

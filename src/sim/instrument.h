@@ -112,7 +112,14 @@ public:
 
     // Inspection for tests and the program's log.
     enum class Board { Y, YSecond, A, Z };
+    static constexpr std::size_t kEepromSize = 8192; // bytes of every area
     std::uint8_t eeprom(Board b, std::size_t address) const;
+    // An area whole, and one replaced by the bytes given (as far as they reach): the
+    // simulator's EEPROM file keeps them between its runs.
+    std::span<const std::uint8_t> eepromArea(Board b) const;
+    void setEepromArea(Board b, std::span<const std::uint8_t> bytes);
+    // EEPROM writes and erases the boards have taken since they were made.
+    std::uint64_t eepromWrites() const { return mEepromWrites; }
     const std::array<std::uint8_t, 18>& registers() const { return mReg; }
     std::uint16_t dac1() const { return mDac1; }
     std::uint16_t ram(std::size_t i) const { return mRam[i]; }
@@ -220,6 +227,7 @@ private:
     };
     // The main converter's word for the present input switch (register 0).
     std::uint16_t channelWord(const Reading& r, bool fast = false);
+    bool mGalvanic = false; // the zero-resistance ammeter of the galvanic runs
     std::uint16_t currentWord(double current, bool fast = false);
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
@@ -229,6 +237,7 @@ private:
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
     double deBiasCurrent() const;
+    bool zeroResistanceAmmeter() const;
     double excitationConductance() const;
     double biasPotential() const;
     double biasCurrent() const; // forced current added by the bias DAC (A)
@@ -315,6 +324,7 @@ private:
     std::normal_distribution<double> mNoise{0.0, 1.0};
 
     std::vector<std::uint8_t> mEepromY, mEepromYSecond, mEepromA, mEepromZ;
+    std::uint64_t mEepromWrites = 0;
     std::array<std::uint8_t, 18> mReg{};
     std::uint8_t mScanCode = 19;
     std::uint8_t mBiasCode = 33;

@@ -58,6 +58,16 @@ int main(int argc, char** argv)
     cell->setBackgroundDrift(options.drift);
     kvn::sim::SimDevice device(pty, clock, config, std::move(cell));
     device.setFaults(options.faults);
+    if (!options.eepromFile.isEmpty()) {
+        const QString refused = device.useEepromFile(options.eepromFile);
+        if (!refused.isEmpty())
+            err << "kvn7720-sim: " << refused << "\n";
+        device.eepromFile()->onMessage = [&err](const QString& m) {
+            err << "kvn7720-sim: " << m << "\n";
+            err.flush();
+        };
+        err.flush();
+    }
     if (options.verbose) {
         device.onFrame = [&err](const kvn::sim::CommandFrame& f) {
             err << QString("frame type %1 number %2 %3\n")
@@ -112,6 +122,9 @@ int main(int argc, char** argv)
     std::printf("%s\n", pty->path().c_str());
     std::fflush(stdout);
     const int code = app.exec();
+    // What the boards took in the last second reaches the file before the end.
+    if (auto* file = device.eepromFile())
+        file->flush();
     // A map entry left behind would send the host to a terminal that is gone, or to
     // whoever gets the same number next; another simulator's entry is left alone.
     if (options.asCom > 0 && kvn::portMapEntry(options.asCom) == QString::fromStdString(pty->path()))

@@ -26,7 +26,7 @@ QString usageText()
     return QStringLiteral(
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
-        "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting,\n"
+        "  --cell NAME           resistor (default), rc, redox, battery, noise, couple, pitting,\n"
         "                        corrosion, randles (100 ohm, 1 kohm with 1 uF and a\n"
         "                        Warburg of 200 ohm s^-1/2), battery-reversed\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"
@@ -44,6 +44,10 @@ QString usageText()
         "  --detector            serve a luminescence detector lit by the cell on a second\n"
         "                        terminal and register it for the host (SIGUSR1 unplugs it,\n"
         "                        SIGUSR2 plugs it in again)\n"
+        "  --eeprom FILE         keep the boards' EEPROM areas in FILE: read at the start\n"
+        "                        (a file of another size than 32768 bytes is refused and\n"
+        "                        left alone), written back within a second of a write\n"
+        "                        and at the end\n"
         "  --drop-rate P         lose each sent byte with probability P\n"
         "  --corrupt-rate P      damage each sent byte with probability P\n"
         "  --reply-delay MS      hold every reply back MS milliseconds\n"
@@ -83,6 +87,10 @@ bool parseOptions(const QStringList& args, SimOptions& o, QString& error)
         {"--reply-delay", number(delay, 0, 600000)},
         {"--pull-cable-after", number(pull, 0, 1e12)},
         {"--seed", number(seed, 0, 4294967295.0)},
+        {"--eeprom", [&](const QString& v) {
+             o.eepromFile = v;
+             return !v.isEmpty();
+         }},
     };
     const std::map<QString, bool*> flags = {
         {"--no-reply", &o.faults.noReply}, {"--wrong-echo", &o.faults.wrongEcho}, {"--verbose", &o.verbose},

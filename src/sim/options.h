@@ -23,6 +23,7 @@ struct SimOptions {
     bool extender = false;    // the E board (current extender) is fitted
     bool extenderNoType = false; // fitted, but its model query goes unanswered
     bool detector = false;    // serve a luminescence detector on a second terminal
+    QString eepromFile;       // keep the EEPROM areas in this file between runs (empty: none)
     FaultSwitches faults;
 };
 

@@ -22,6 +22,12 @@ void SimDevice::setFaults(const FaultSwitches& f)
     mRng.seed(f.seed);
 }
 
+QString SimDevice::useEepromFile(const QString& path)
+{
+    mEepromFile = std::make_unique<EepromFile>(path, mClock, mInstrument);
+    return mEepromFile->load();
+}
+
 void SimDevice::pullCable()
 {
     mCablePulled = true;
@@ -59,6 +65,8 @@ void SimDevice::pollInput()
             setReplyEcho(*reply, static_cast<std::uint16_t>(frame.number ^ 0x0001));
         mOut.push_back({mClock.nowMs() + kTurnaroundMs + mFaults.replyDelayMs, std::move(*reply)});
     }
+    if (mEepromFile)
+        mEepromFile->afterFrames();
 }
 
 void SimDevice::send(Bytes& bytes)

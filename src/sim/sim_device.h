@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/transport.h"
+#include "sim/eeprom_file.h"
 #include "sim/faults.h"
 #include "sim/instrument.h"
 
@@ -26,6 +27,11 @@ public:
     Instrument& instrument() { return mInstrument; }
     FaultSwitches& faults() { return mFaults; }
     void setFaults(const FaultSwitches& f);
+    // Keeps the boards' EEPROM areas in the file at `path` between runs (EepromFile): read
+    // now, written back within a second of a write and when the device ends. The message of
+    // a refused file, else empty.
+    QString useEepromFile(const QString& path);
+    EepromFile* eepromFile() { return mEepromFile.get(); }
 
     // Reads and acts on whatever the host has sent. The link timer calls it; hook it to
     // the loopback end's onBytesArrived to react at once.
@@ -66,6 +72,8 @@ private:
     bool mCablePulled = false;
     std::size_t mBytesSent = 0;
     std::size_t mFrames = 0;
+    // Last: it writes the areas back as the device ends, before the instrument goes.
+    std::unique_ptr<EepromFile> mEepromFile;
 };
 
 } // namespace kvn::sim

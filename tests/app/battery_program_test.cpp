@@ -6,9 +6,11 @@
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <functional>
 #include <vector>
 
 using namespace kvn;
@@ -198,6 +200,114 @@ TEST(BatteryProgram, FastCyclingRunsBetweenItsLimits)
     EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork);
     EXPECT_EQ(head(p.exp().work.gWorkY, ran.plptwork), y);
     FileChooser::setCurrent(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A curve of 159 with three pulses (1 mA for 1 s, -0.5 mA for 0.5 s, 0.2 mA for 1 s) at
+// 0.5 s, repeated twice, opened from its file: its dialog shows and confirms the pulses,
+// Run refuses it as no model offers it, and the experiment runs its stages with one
+// marker each, every pulse at its own current, until its work arrays are full.
+TEST(BatteryProgram, PulseChargingFileConfirmsAndIsRefused)
+{
+    ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+    ScriptedFileChooser chooser;
+    FileChooser::setCurrent(&chooser);
+    const float pulses[] = {0.001f, -0.0005f, 0.0002f};
+    const std::int32_t samples[] = {2, 1, 2};
+    p.writeCurveAndReopen(chooser, p.home.filePath(QStringLiteral("pulses.kv8")), 159, {0, 0.5f}, {3.6f, 3.61f}, {},
+                          [&] {
+                              TechnicPara& t = gTechnicPara;
+                              t.piIaScale = 0.0032f;
+                              t.RhScale = 1000;
+                              t.piperiodP = 0.5f;
+                              t.plnumsegment = 2;
+                              t.EvScale = 5;
+                              t.NumSpringLevel = 3;
+                              gStepValue.fill(0);
+                              gStepTime.fill(0);
+                              for (std::size_t i = 0; i < 3; ++i) {
+                                  gStepValue[i + 1] = pulses[i] * t.RhScale;
+                                  gStepTime[i + 1] = samples[i];
+                              }
+                          });
+    if (HasFatalFailure())
+        return;
+    FileChooser::setCurrent(nullptr);
+
+    // The curve on the screen brings the notice first, then the dialog.
+    bool shown = false;
+    std::function<void()> confirmDialog = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != QStringLiteral("frmSetPara159电池正负脉冲充电")) {
+            QTimer::singleShot(0, &p.w, confirmDialog);
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(lineEditText(*dialog, QStringLiteral("Text_StepCurrent(1)")), QStringLiteral("0.001"));
+        EXPECT_EQ(lineEditText(*dialog, QStringLiteral("Text_StepCurrent(2)")), QStringLiteral("-0.0005"));
+        EXPECT_EQ(lineEditText(*dialog, QStringLiteral("Text_StepCurrent(3)")), QStringLiteral("0.0002"));
+        EXPECT_EQ(lineEditText(*dialog, QStringLiteral("Text_StepTime(2)")), QStringLiteral("0.5"));
+        auto* third = dialog->findChild<QCheckBox*>(QStringLiteral("Check_Step(3)"));
+        auto* fourth = dialog->findChild<QCheckBox*>(QStringLiteral("Check_Step(4)"));
+        ASSERT_TRUE(third && fourth);
+        EXPECT_TRUE(third->isChecked());
+        EXPECT_FALSE(fourth->isChecked());
+        click(*dialog, "Cmd_Enter");
+    };
+    p.withModal(QStringLiteral("menu_SetPara"), [&](QWidget& notice) {
+        QTimer::singleShot(0, &p.w, confirmDialog);
+        click(notice, "Cmd_继续");
+    });
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    EXPECT_EQ(gTechnicPara.NumSpringLevel, 3);
+    EXPECT_EQ(gTechnicPara.NumSaInCurve, 2 * 5 + 1);
+
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_EQ(p.messages.shown.size(), 1u);
+    EXPECT_EQ(p.messages.shown[0].text, QStringLiteral("本仪器型号不支持该方法。"));
+    EXPECT_FALSE(p.w.pub.run.f_Running);
+    p.messages.shown.clear();
+
+    // The experiment itself: started as a battery technique the model offers (the same
+    // phases), it runs as 159 from its first phase on.
+    run::Experiment& exp = p.exp();
+    exp.timers.setEnabled(false);
+    gTechnicPara.plnumtechnic = 152;
+    exp.runStart.RunExe();
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    gTechnicPara.plnumtechnic = 159;
+    exp.timers.setEnabled(true);
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+
+    // Room for 11 samples and a marker a repeat: the third marker of the second repeat
+    // would not fit.
+    const TechnicPara& ran = gTechnicPara;
+    ASSERT_EQ(ran.plptwork, 13);
+    EXPECT_EQ(ran.NumSaInCurve, 13);
+    const auto& w = exp.work;
+    std::vector<int> stages;
+    std::vector<int> lengths;
+    for (std::int32_t i = 0; i < ran.plptwork; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (w.gWorkY[k] >= 1000) {
+            stages.push_back(static_cast<int>(w.gWorkY[k]) - 1000);
+            lengths.push_back(0);
+            continue;
+        }
+        ASSERT_FALSE(stages.empty());
+        ++lengths.back();
+        EXPECT_FLOAT_EQ(w.gWorkY2[k], pulses[stages.back() - 1]) << "sample " << i;
+    }
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 1, 2}));
+    EXPECT_EQ(lengths, (std::vector<int>{2, 1, 2, 2, 1}));
+    EXPECT_FLOAT_EQ(w.gWorkX[12], 0.5f * (12 - 5));
+    EXPECT_TRUE(p.w.debugLog.text().contains(QStringLiteral("数据存储区已满，实验结束。")) ||
+                p.textList().contains(QStringLiteral("数据存储区已满，实验结束。")));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The noise and galvanic runs set in their dialogs and run from the program's menus on the
 // simulated instrument.
 
+#include "app/settings/settings_windows.h"
 #include "program_rig.h"
 
 #include "link/setup/setup.h"
 
 #include <QComboBox>
 #include <QRadioButton>
+
+#include <cmath>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -52,6 +55,53 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
         if (c.flag == 208)
             EXPECT_EQ(out[0] * 256 + out[1], p.exp().setup.DeBiasDacZero());
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    }
+}
+
+// 212 on a galvanic couple whose coupling current drifts by 2 uA a second on the 1e-04 A range:
+// with the de-bias box the servo's offset keeps the recorded current within half the range
+// whichever current the display takes as positive, while the uncorrected one runs off its
+// end; the potential records carry the couple's own potential, not the applied one.
+TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
+{
+    const struct {
+        bool deBias, anodicPositive;
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.deBias ? "de-bias" : "no de-bias") + (c.anodicPositive ? ", anodic positive" : ""));
+        sim::GalvanicCoupleParams couple;
+        couple.driftAmpsPerSecond = 2e-6;
+        couple.currentNoiseAmps = 1e-7;
+        couple.potentialNoiseVolts = 1e-3;
+        ProgramRig p(std::make_unique<sim::GalvanicCoupleCell>(couple), noiseModel());
+        p.program.settings().FG.options.anodicPositive = c.anodicPositive;
+        p.chooseTechnique(212);
+        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
+            ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
+                                          {"Check_自动去偏", c.deBias ? "1" : "0"}});
+            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
+                combo->setEditText(QStringLiteral("1e-04"));
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        ASSERT_EQ(gTechnicPara.plptwork, 1026);
+        EXPECT_EQ(gTechnicPara.NumCurrentSign, c.anodicPositive ? 1 : -1);
+        const auto& w = p.exp().work;
+        // The servo lets the current run to a fifth of the range and brings it back; the
+        // uncorrected drift ends beyond the range.
+        double potential = 0, worst = 0;
+        for (std::size_t k = 0; k < 1026; ++k) {
+            potential += w.gWorkY[k] / 1026.0;
+            if (k >= 513)
+                worst = std::max(worst, std::fabs(static_cast<double>(w.gWorkY2[k])));
+        }
+        EXPECT_NEAR(potential, couple.potential, 0.005);
+        if (c.deBias)
+            EXPECT_LT(worst, 0.5e-4);
+        else
+            EXPECT_GT(std::fabs(w.gWorkY2[1025]), 0.9e-4);
     }
 }
 

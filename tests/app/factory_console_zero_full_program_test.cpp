@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <tuple>
 #include <vector>
@@ -176,6 +177,91 @@ TEST(ProgramZeroFull, ImportYTakesWholePairsIntoTheElementsTheArrayHolds)
     import(&pairs, 5);
     EXPECT_EQ(y.size(), 5u);
     EXPECT_FLOAT_EQ(y[4], 2.0f);
+}
+
+// The record of a Y address as the simulator holds it.
+boards::EepromRecord simRecord(ProgramRig& p, std::uint8_t address)
+{
+    boards::EepromRecord r{};
+    for (int k = 0; k < 4; ++k)
+        r[k] = p.sim.instrument().eeprom(Board::Y, address + k);
+    return r;
+}
+
+// The console's writes on a simulator that keeps its EEPROM in a file: in the EEPROM with a
+// right check and read back, used by the next run, and still there when the program and the
+// simulator start again.
+TEST(ProgramZeroFull, WritesOnAFileBackedSimulatorOutliveARestartAndTheNextRunUsesThem)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("sim-eeprom.bin"));
+    std::uint16_t factoryStart = 0;
+    // 5.5 mV measured at 6.5536 codes a millivolt-tenth: a self zero of 36 (the factory one is 12).
+    const std::int32_t savedZero = 36;
+    const float savedGain = static_cast<float>(0x804189 / 8388608.0);
+    {
+        ProgramRig p(ProgramRig::InHome{home.path(), file});
+        EXPECT_TRUE(p.eepromRefusal.isEmpty()) << p.eepromRefusal.toStdString();
+        p.runCyclicVoltammogram();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(p.exp().runStart.calibration.gZeroScanSelf, 12);
+        ASSERT_FALSE(p.sim.instrument().played().empty());
+        factoryStart = p.sim.instrument().played().front().code;
+        p.w.pub.run.mNeedSave = false; // the curve is not kept
+
+        p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+            typeText(zf, QStringLiteral("Text_实测Vscan"), "5.5");
+            typeText(zf, QStringLiteral("Text_gVScan0Sys"), "-6");
+            click(zf, "Cmd_SaveScanZero");
+            typeText(zf, QStringLiteral("Text_SoftK8381"), "1.002");
+            click(zf, "Cmd_SaveSoftK8381");
+            typeText(zf, QStringLiteral("Text_InstrumentSerialNum"), "20270102");
+            click(zf, "Cmd_SaveInstrumentSerialNum");
+            typeText(zf, QStringLiteral("Text_输入型号9"), "c4");
+            typeText(zf, QStringLiteral("Text_输入型号A"), "79");
+            typeText(zf, QStringLiteral("Text_输入型号B"), "20");
+            click(zf, "Cmd_aPutIntoEEType");
+            typeText(zf, QStringLiteral("Text_gVScan0Self"), "");
+            typeText(zf, QStringLiteral("Text_SoftK8381"), "");
+            click(zf, "Cmd_ReadScanZero");
+            EXPECT_EQ(lineEditText(zf, QStringLiteral("Text_gVScan0Self")), QString::number(savedZero));
+            click(zf, "Cmd_ReadSoftK8381");
+            EXPECT_EQ(lineEditText(zf, QStringLiteral("Text_SoftK8381Hex")), QStringLiteral("804189 h"));
+            click(zf, "Cmd_Exit");
+        });
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+        for (std::uint8_t address : {boards::yrec::kScanSelfZero, boards::yrec::kSoftGain8381})
+            EXPECT_TRUE(boards::recordCheckOk(simRecord(p, address))) << int(address);
+        EXPECT_EQ(boards::zeroRecordValue(simRecord(p, boards::yrec::kScanSelfZero)), savedZero);
+
+        // The next voltammogram starts from the saved zero: its first level moves by the
+        // difference.
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_EQ(p.exp().runStart.calibration.gZeroScanSelf, savedZero);
+        EXPECT_FLOAT_EQ(p.exp().runStart.calibration.gSoftGain8381, savedGain);
+        EXPECT_EQ(p.sim.instrument().played().front().code, factoryStart + (savedZero - 12));
+        p.w.pub.run.mNeedSave = false;
+    }
+
+    // Both started again: the simulator answers from its file.
+    ProgramRig p(ProgramRig::InHome{home.path(), file});
+    EXPECT_TRUE(p.eepromRefusal.isEmpty()) << p.eepromRefusal.toStdString();
+    EXPECT_EQ(boards::zeroRecordValue(simRecord(p, boards::yrec::kScanSelfZero)), savedZero);
+    boards::Identity& id = p.program.identity();
+    ASSERT_TRUE(id.ReadSerialNumber());
+    EXPECT_TRUE(id.state.gSerialNumber.startsWith(QStringLiteral("20270102"))) << id.state.gSerialNumber.toStdString();
+    ASSERT_TRUE(id.ReadInstrumentType());
+    EXPECT_EQ(id.state.gModelCode, 7920);
+    EXPECT_EQ(id.state.gOptionByte, 0xC4);
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(p.exp().runStart.calibration.gZeroScanSelf, savedZero);
+    EXPECT_FLOAT_EQ(p.exp().runStart.calibration.gSoftGain8381, savedGain);
+    EXPECT_EQ(p.sim.instrument().played().front().code, factoryStart + (savedZero - 12));
+    p.w.pub.run.mNeedSave = false;
 }
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "service/screens/zero_full_window.h"
 #include "service/screens/impedance_calibration.h"
 #include "sim/cell.h"
+#include "sim/eeprom_file.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -351,6 +353,48 @@ TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
 
 namespace kvn::app::test {
 namespace {
+
+// "Image -> EEPROM 不检" on a simulator that keeps its EEPROM in a file: after "EEPROM ->
+// Image 检验" it writes the same bytes back in 32.8 s, keeps a model record saved since the
+// read, and the file holds the result for the next start.
+TEST(ProgramFactoryConsole, ImageToEepromOnAFileBackedSimulatorRewritesTheSameBytesAndKeepsTheModel)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(QStringLiteral("sim-eeprom.bin"));
+    sim::InstrumentConfig letterE;
+    letterE.version = 5;
+    QByteArray before;
+    {
+        ProgramRig p(ProgramRig::InHome{home.path(), file}, letterE);
+        std::size_t writes = 0;
+        p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+            click(zf, "Cmd_EEpromToImage");
+            typeText(zf, QStringLiteral("Text_输入型号9"), "c4");
+            typeText(zf, QStringLiteral("Text_输入型号A"), "79");
+            typeText(zf, QStringLiteral("Text_输入型号B"), "20");
+            click(zf, "Cmd_aPutIntoEEType");
+            before = sim::eepromFileBytes(p.sim.instrument());
+            p.sim.onFrame = [&](const sim::CommandFrame& f) { writes += sim::Instrument::isEepromSave(f.number); };
+            const std::int64_t start = p.clock.nowMs();
+            click(zf, "Cmd_ImageToEEPROM");
+            EXPECT_NEAR(static_cast<double>(p.clock.nowMs() - start), 32800, 500);
+            p.sim.onFrame = nullptr;
+            click(zf, "Cmd_Exit");
+        });
+        EXPECT_EQ(writes, 327u);
+        EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        EXPECT_EQ(sim::eepromFileBytes(p.sim.instrument()), before);
+        p.clock.advance(sim::EepromFile::kWriteBackMs);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    ProgramRig p(ProgramRig::InHome{home.path(), file}, letterE);
+    EXPECT_EQ(sim::eepromFileBytes(p.sim.instrument()), before);
+    ASSERT_TRUE(p.program.identity().ReadInstrumentType());
+    EXPECT_EQ(p.program.identity().state.gModelCode, 7920);
+    EXPECT_EQ(p.program.identity().state.gOptionByte, 0xC4);
+}
 
 TEST(ProgramFactoryConsole, ZeroAndGainRowsReadIntoTheRunStartsValuesAndSaveRecords)
 {

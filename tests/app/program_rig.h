@@ -140,15 +140,20 @@ struct ProgramRig : Services {
     {
         begin({});
     }
-    // A start in a folder that an earlier rig used and left.
+    // A start in a folder that an earlier rig used and left; with `eepromFile`, the simulator
+    // keeps its EEPROM areas in that file, as kvn7720-sim --eeprom does.
     struct InHome {
         QString folder;
+        QString eepromFile = {};
     };
     explicit ProgramRig(const InHome& home, const sim::InstrumentConfig& config = {})
         : Services(home.folder), simConfig(config)
     {
+        if (!home.eepromFile.isEmpty())
+            eepromRefusal = sim.useEepromFile(home.eepromFile);
         begin({});
     }
+    QString eepromRefusal; // why the simulator refused its EEPROM file, empty when it did not
 
     // Runs a menu command that opens a modal window; `act` plays the user once it is up.
     void withModal(const QString& command, std::function<void(QWidget&)> act)

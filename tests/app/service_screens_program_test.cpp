@@ -2,6 +2,9 @@
 // variable dump and the receive monitor.
 
 #include "core/number_text.h"
+#include "plot/colors.h"
+#include "plot/plot_surface.h"
+#include "view/plot_picture.h"
 #include "link/serial_transport.h"
 #include "platform/registry.h"
 #include "service/screens/debug_commands.h"
@@ -228,6 +231,45 @@ TEST(ProgramReceiveMonitor, FollowsTheLogAndTheReceivedBytesAndHides)
     EXPECT_FALSE(plainText(*d1, "Text_Rec").isEmpty()) << "the received bytes stay";
     p.w.runMenuCommand(QStringLiteral("menu_CloseReceiveData"));
     EXPECT_FALSE(d1->isVisible());
+}
+
+// The handlers draw the raw trace from the first run on, so a window opened afterwards shows
+// the readings already taken; the menu and the test panel's box show and hide it.
+TEST(ProgramRawTrace, ShowsTheReadingsTakenBeforeItOpenedAndHides)
+{
+    ProgramRig p;
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    p.w.runMenuCommand(QStringLiteral("menu_DisplayWave"));
+    QWidget* f3 = windowOf(p, QStringLiteral("F3"));
+    ASSERT_NE(f3, nullptr);
+    EXPECT_TRUE(f3->isVisible());
+    EXPECT_EQ(f3->windowTitle(), QStringLiteral("采样时间波形"));
+    auto* p2 = f3->findChild<PlotPicture*>(QStringLiteral("P2"));
+    ASSERT_NE(p2, nullptr);
+    const PlotSurface& s = p2->surface();
+    const Colour white = rgbColour(255, 255, 255);
+    const Colour grey = PaletteColor(8);
+    // The base line at y = 200 runs from x = 0 to 800 and no further.
+    const int base = int(s.pixelY(200));
+    EXPECT_EQ(s.pixel(int(s.pixelX(400)), base), grey);
+    EXPECT_EQ(s.pixel(int(s.pixelX(900)), base), white);
+    int traced = 0;
+    for (int y = 0; y < s.pixelHeight(); ++y)
+        for (int x = 0; x < s.pixelWidth(); ++x)
+            if (const Colour c = s.pixel(x, y); c != white && c != grey)
+                ++traced;
+    EXPECT_GT(traced, 50) << "the readings are drawn as points";
+
+    p.w.runMenuCommand(QStringLiteral("menu_CloseWave"));
+    EXPECT_FALSE(f3->isVisible());
+    auto* timeWave = p.w.findChild<QAbstractButton*>(QStringLiteral("Check_TimeWave"));
+    ASSERT_NE(timeWave, nullptr);
+    timeWave->click();
+    EXPECT_TRUE(f3->isVisible());
+    timeWave->click();
+    EXPECT_FALSE(f3->isVisible());
 }
 
 // D3 is made at start and kept hidden; shown by the test as the service engineer would.

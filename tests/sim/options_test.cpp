@@ -28,6 +28,16 @@ TEST(Options, EveryFaultSwitchHasAFlag)
     EXPECT_DOUBLE_EQ(SimOptions{}.drift, 0.0); // the cell does not drift unless asked
 }
 
+TEST(Options, TheEepromFileIsNamedOnlyWhenAsked)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseOptions({}, o, error));
+    EXPECT_TRUE(o.eepromFile.isEmpty());
+    ASSERT_TRUE(parseOptions({"--eeprom", "/tmp/a b/eeprom.bin"}, o, error)) << error.toStdString();
+    EXPECT_EQ(o.eepromFile, "/tmp/a b/eeprom.bin");
+}
+
 TEST(Options, TheExtenderSwitchesFitTheEBoard)
 {
     const struct {
@@ -71,7 +81,7 @@ TEST(Options, BadValuesAreRefused)
 {
     const QStringList bad[] = {{"--as-com", "17"}, {"--as-com"}, {"--drop-rate", "2"}, {"--cell", "impedance"},
                                {"--frobnicate"}, {"--reply-delay", "soon"}, {"--icorr", "0"}, {"--ba", "-1"},
-                               {"--drift", "2"}};
+                               {"--drift", "2"}, {"--eeprom"}, {"--eeprom", ""}};
     for (const auto& args : bad) {
         SimOptions o;
         QString error;

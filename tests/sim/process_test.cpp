@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <csignal>
@@ -198,6 +200,68 @@ TEST_F(SimProgram, ServesTheDetectorRegisteredInTheDataFolder)
     ASSERT_TRUE(waitForEvent(3));
     EXPECT_EQ(events.back(), UsbDetectorLink::kDeviceRemoved);
     EXPECT_FALSE(usb->connected());
+}
+
+// The EEPROM file of the simulator: a zero the host saved in one run of it is what the next
+// run answers; a file of another size is refused on the error output and left alone.
+TEST_F(SimProgram, AZeroSavedInOneRunIsAnsweredByTheNext)
+{
+    const QString file = home.filePath("sim-eeprom.bin");
+    auto save = [&](std::string_view name, std::array<std::uint8_t, 6> d) {
+        link->sendCommand(name, [&](std::array<std::uint8_t, 8>& b) { std::copy(d.begin(), d.end(), b.begin()); });
+        return link->WaitReply();
+    };
+    auto zeroRecord = [&] {
+        EXPECT_TRUE(ask("yReadEEPROM4", {0, 32}));
+        const auto& r = link->state.ReplyBuffer;
+        return std::array<std::uint8_t, 4>{r[2], r[3], r[4], r[5]};
+    };
+    auto stop = [&] {
+        link.reset();
+        port.close();
+        sim.terminate();
+        ASSERT_TRUE(sim.waitForFinished(3000));
+        EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+    };
+    ASSERT_FALSE(start({"--eeprom", file}).isEmpty());
+    ASSERT_TRUE(connect());
+    const auto factory = zeroRecord();
+    // Zero -100 codes: 32668 = 7F 9C, check 255 - (0x7F + 0x9C) % 256.
+    const std::array<std::uint8_t, 4> saved{0xE5, 0x00, 0x7F, 0x9C};
+    ASSERT_NE(saved, factory);
+    ASSERT_TRUE(save("ySaveEEPROM4", {0, 32, saved[0], saved[1], saved[2], saved[3]}));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(file) && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_LT(t.elapsed(), 2000) << "written back within a second";
+    EXPECT_EQ(QFileInfo(file).size(), 32768);
+    stop();
+
+    ASSERT_FALSE(start({"--eeprom", file}).isEmpty());
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(zeroRecord(), saved);
+    stop();
+
+    const QString shortFile = home.filePath("short.bin");
+    {
+        QFile f(shortFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, '\x01'));
+    }
+    ASSERT_FALSE(start({"--eeprom", shortFile}).isEmpty());
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(zeroRecord(), factory);
+    EXPECT_TRUE(save("ySaveEEPROM4", {0, 32, saved[0], saved[1], saved[2], saved[3]}));
+    link.reset();
+    port.close();
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    const QString err = QString::fromLocal8Bit(sim.readAllStandardError());
+    EXPECT_TRUE(err.contains("holds 100 bytes")) << err.toStdString();
+    QFile f(shortFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(100, '\x01'));
 }
 
 } // namespace

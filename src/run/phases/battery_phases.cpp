@@ -26,6 +26,13 @@ std::int32_t clng(double x) { return roundToInt32(x); }
 
 bool halfCellOrBatteryCycle(std::int32_t t) { return t == 143 || t == 153; }
 
+// Stages 3, 5 and 11 regulate their current from the stage before them. The pulse charging
+// of 159 numbers its pulses 1 to 6 as stages: each pulse runs at its own current.
+bool regulatedStage(std::int32_t technique, std::int32_t stage)
+{
+    return technique != 159 && (stage == 3 || stage == 5 || stage == 11);
+}
+
 // Room for the marker samples of one cycle.
 std::int32_t markersPerCycle(std::int32_t t)
 {
@@ -405,6 +412,12 @@ void BatteryPhases::setDrive(std::int32_t stage, bool fresh)
     auto& p = mC.para;
     auto& b = mC.acq.battery;
     const auto value = [](std::int32_t k) { return gStepValue[static_cast<std::size_t>(k)]; };
+    if (!regulatedStage(p.plnumtechnic, stage)) {
+        b.mBatDrive = value(stage);
+        b.mBatStageLeft = b.mBatStageTime;
+        b.mBatSegment = b.mBatStageTime;
+        return;
+    }
     if (stage == 3 || stage == 11) {
         if (fresh) {
             b.mBatDrive = value(stage - 2);
@@ -427,8 +440,9 @@ void BatteryPhases::setDrive(std::int32_t stage, bool fresh)
             b.mBatSegment = b.mBatStageLeft;
         b.mBatSegment = std::min(b.mBatSegment, b.mBatStageLeft);
         b.mSegmentStart = p.plptwork;
+        // The voltage last measured: a new stage has just stored its marker after it.
         const auto& y = mC.work.gWorkY;
-        const std::int32_t last = p.plptwork - 1;
+        const std::int32_t last = p.plptwork - (fresh ? 2 : 1);
         const float v = last >= 0 && static_cast<std::size_t>(last) < y.size() ? y[static_cast<std::size_t>(last)] : 0.0f;
         if (v > b.mBatUpperLimit) {
             b.mBatDrive *= kRegulateDown;
@@ -440,17 +454,11 @@ void BatteryPhases::setDrive(std::int32_t stage, bool fresh)
             b.mRaised = true;
         }
     }
-    if (stage == 3 || stage == 5 || stage == 11) {
-        if (std::fabs(value(stage)) >= std::fabs(b.mBatDrive)) {
-            b.mBatDrive = value(stage);
-            b.mBatStageGoesOn = false; // the stage runs out its time at its final current
-        } else {
-            b.mBatStageGoesOn = true;
-        }
-    } else {
+    if (std::fabs(value(stage)) >= std::fabs(b.mBatDrive)) {
         b.mBatDrive = value(stage);
-        b.mBatStageLeft = b.mBatStageTime;
-        b.mBatSegment = b.mBatStageTime;
+        b.mBatStageGoesOn = false; // the stage runs out its time at its final current
+    } else {
+        b.mBatStageGoesOn = true;
     }
 }
 
