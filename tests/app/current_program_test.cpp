@@ -129,6 +129,46 @@ TEST(ResistanceProgram, TheResistorWithinOnePercent)
     }
 }
 
+// 271 on a source of 1.2 V behind 500 Ω whose voltage drifts by 20 mV a second: with
+// "E < 1.5V" the plain run, the drift suppression and the waveform each measure the
+// resistance within 1 %; as a passive device the source's voltage overflows the range.
+TEST(ResistanceProgram, ASourceWithADriftingVoltage)
+{
+    const struct {
+        const char *source, *drift, *wave;
+        bool overflow;
+    } cases[] = {{"Option_E(1)", "0", "0", false}, {"Option_E(1)", "1", "0", false},
+                 {"Option_E(1)", "0", "1", false}, {"Option_E(0)", "0", "0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + c.drift + c.wave);
+        sim::RelaxingParams source;
+        source.rest = 1.2;
+        source.offset = 0;
+        source.driftPerSecond = 0.02;
+        source.ohms = 500;
+        ProgramRig p(std::make_unique<sim::RelaxingCell>(source), noiseModel());
+        p.chooseTechnique(271);
+        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
+            for (const char* name : {"Option_IR(6)", c.source})
+                if (auto* option = dialog.findChild<QRadioButton*>(QString::fromUtf8(name)))
+                    option->setChecked(true);
+            ProgramRig::typeInto(dialog, {{"Text_预热时间", "0.05"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "4"},
+                                          {"Check_抑制漂移", c.drift}, {"Check_测阻波形图", c.wave}});
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        EXPECT_EQ(gTechnicPara.EvScale, c.overflow ? 0.5f : 2.0f);
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+        EXPECT_EQ(gResistanceOverflow, c.overflow ? 1 : 0);
+        if (!c.overflow) {
+            EXPECT_EQ(gStepResultValid, 1.0f);
+            EXPECT_NEAR(gDeviceResistance, 500.0, 5.0);
+        }
+    }
+}
+
 // A voltage beyond the range marks the resistance as overflowed, and the parameter panel says so.
 TEST(ResistanceProgram, AnOverflowReachesThePanel)
 {
