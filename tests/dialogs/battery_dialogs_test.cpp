@@ -309,6 +309,34 @@ TEST(StagedDialogs, ReadoutsStoresAndRefusals)
     }
 }
 
+// 161 after a confirmed set shows the cycles the user set, and its factory example sets
+// them to the example's count.
+TEST(FastCyclingDialog, FactoryExampleSetsTheCycleCount)
+{
+    std::int32_t setCycles = 0;
+    useSetCycles(&setCycles);
+    {
+        Battery d(fastCyclingDialog(), 161);
+        d.type("Text_充电电流率(0)", "0.001");
+        d.type("Text_放电电流率(0)", "0.001");
+        d.type("Text_LimEofInput", "1");
+        d.type("Text_LimEofOutput", "0");
+        d.type("Text_SamplePeriod", "0.1");
+        d.type("Combo_VScale", "2.0");
+        d.type("Text_NumSegment", "3");
+        ASSERT_TRUE(d.ok()) << d.messages().join('|').toStdString();
+        EXPECT_EQ(setCycles, 3);
+        gParaState = ParaConfirmed;
+        d.model->activate();
+        EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("3"));
+        d.model->click(QStringLiteral("Cmd_re"));
+        EXPECT_EQ(gTechnicPara.plnumsegment, 10);
+        EXPECT_EQ(setCycles, 10);
+        EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("10"));
+    }
+    useSetCycles(nullptr);
+}
+
 // 161: the conversions between A and A/g through the mass, the least current, the cycle
 // limit and the limits against the range.
 TEST(FastCyclingDialog, ConversionsAndLimits)
