@@ -5,6 +5,7 @@
 #include "program_rig.h"
 
 #include "link/setup/setup.h"
+#include "plot/plot_state.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -360,6 +361,55 @@ TEST(ResultProgram, FastCyclingFromItsFactoryExample)
         EXPECT_EQ(discharges, 10);
         EXPECT_GT(lowest, -0.1f);
         EXPECT_LT(highest, 2.6f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every current technique set in its dialog with short entries and run from the menus: the
+// graph draws every sample of the run as it comes.
+TEST(CurrentPrograms, TheGraphDrawsEverySample)
+{
+    using Named = std::initializer_list<std::pair<const char*, const char*>>;
+    const struct {
+        int code;
+        Named named;
+    } rows[] = {
+        {66, {{"Check_Quiet", "0"}, {"Text_PeriodP", "0.01"}, {"Text_Step1Eeee", "0.3"}, {"Text_Step1Time", "1"}}},
+        {81, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "0.00001"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
+        {82, {{"Text_SamplePeriod", "0.01"}, {"Text_NumSegment", "2"}, {"Check_Step(2)", "1"}, {"Text_StepCurrent(1)", "0.00001"},
+              {"Text_StepCurrent(2)", "-0.00001"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"}}},
+        {83, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "0.00001"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.01"}}},
+        {85, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+        {86, {{"Text_Left(0)", "0.1"}, {"Text_Left(2)", "1"}, {"Text_Left(3)", "0.00001"}, {"Check_人工输入时长", "1"},
+              {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.1"}}},
+        {91, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+        {92, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
+        {206, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+        {207, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
+        {211, {{"Text_PeriodP", "0.01"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+        {212, {{"Text_PeriodP", "0.01"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
+        {220, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
+        {221, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
+        {271, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+        {272, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+        {273, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+        {274, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        ProgramRig p(std::make_unique<sim::ResistorCell>(10000.0), noiseModel());
+        p.chooseTechnique(row.code);
+        p.confirmParameters({}, row.named);
+        if (HasFatalFailure())
+            return;
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+        EXPECT_GT(gTechnicPara.plptwork, 2);
+        EXPECT_EQ(p.plot.state().mPtPlotted, gTechnicPara.plptwork);
     }
 }
 
