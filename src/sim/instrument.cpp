@@ -760,7 +760,7 @@ Instrument::Reading Instrument::measure(double dt)
         r.potential = codeValue(presentCode(), perUnit) + biasPotential();
         // From version C on, the large-current path measures through its own 5 ohm.
         const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
-        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega, centre, mCell->age()) + path)).real()
+        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path)).real()
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;
@@ -825,6 +825,8 @@ bool Instrument::zeroResistanceAmmeter() const
 
 void Instrument::idle(double dt)
 {
+    if (dt > 0)
+        mSeconds += dt;
     watch(dt);
     if (!mAcq.active && dt > 0)
         measure(dt);
@@ -1639,6 +1641,8 @@ void Instrument::emitRecord(Bytes& out)
 
 void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
 {
+    if (dt > 0)
+        mSeconds += dt;
     watch(dt);
     if (!streaming())
         return;
