@@ -15,6 +15,7 @@
 #include "dialogs/steps/pulse_plating_dialog.h"
 #include "dialogs/steps/resistance_dialogs.h"
 #include "dialogs/steps/step_rows.h"
+#include "dialogs/steps/titration_dialogs.h"
 #include "technique/sample_plan.h"
 
 #include <algorithm>
@@ -301,6 +302,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
     registry.addSpec(pulsePlatingDialog());
+    addTitrationDialogs(registry);
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
     addBatteryDialogs(registry);
