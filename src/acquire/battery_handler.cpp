@@ -3,12 +3,23 @@
 #include "acquire/sample_frame.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvn {
 
 namespace {
 
 bool cycleCounted(std::int32_t technique) { return technique == 143 || technique == 153; }
+
+// The full-scale time span doubled until it reaches x, from 0.
+void widenTimeAxis(BatteryRun& b, float x)
+{
+    if (!(b.mFullXScale > 0) || !std::isfinite(b.mFullXScale))
+        b.mFullXScale = 1;
+    while (b.mFullXScale < x && std::isfinite(b.mFullXScale * 2))
+        b.mFullXScale *= 2;
+    b.mFullXCenter = b.mFullXScale / 2;
+}
 
 } // namespace
 
@@ -63,14 +74,16 @@ void TakeSamples10153(SampleContext& c, std::int16_t& count)
                 b.mCutOff = true;
         }
 
-        const float viewXMax = c.view.mDispXCenter + c.view.mDispXScale / 2;
-        if (w.gWorkX[k] > viewXMax) {
-            if (!cycleCounted(p.plnumtechnic)) {
-                b.mFullXScale *= 2;
-                b.mFullXCenter = b.mFullXScale / 2;
-                c.view.mDispXScale = b.mFullXScale;
-                c.view.mDispXCenter = b.mFullXCenter;
-            }
+        if (cycleCounted(p.plnumtechnic)) {
+            if (w.gWorkX[k] > c.view.mDispXCenter + c.view.mDispXScale / 2 && c.host.menu_ZoomScale)
+                c.host.menu_ZoomScale();
+        } else if (w.gWorkX[k] > b.mFullXCenter + b.mFullXScale / 2) {
+            // Measured against the full-scale window it widens, not against the view: the
+            // zoom fits the view to the samples, so the next one would lie beyond it again
+            // and the span would double at every sample.
+            widenTimeAxis(b, w.gWorkX[k]);
+            c.view.mDispXScale = b.mFullXScale;
+            c.view.mDispXCenter = b.mFullXCenter;
             if (c.host.menu_ZoomScale)
                 c.host.menu_ZoomScale();
         }

@@ -313,8 +313,11 @@ void TakeSamples211(SampleContext& c, std::int16_t& count)
         w.gWorkY[at] = acq.mPotSum / static_cast<float>(n);
         acq.mCurSum = 0;
         acq.mPotSum = 0;
+        // The servo works in the instrument's own sign (cathodic positive, the default
+        // display), so that the anodic-positive display does not turn it round.
+        const float instrumentSign = p.NumCurrentSign == 1 ? -1.0f : 1.0f;
         if (acq.mDeBiasOn && at % static_cast<std::size_t>(every) == 0
-            && deBiasStep(acq, w.gWorkY2[at], p.piIaScale, at == 0) && c.host.SendYDeBiasOut)
+            && deBiasStep(acq, instrumentSign * w.gWorkY2[at], p.piIaScale, at == 0) && c.host.SendYDeBiasOut)
             c.host.SendYDeBiasOut(acq.mDeBiasCode);
         p.plptwork = static_cast<std::int32_t>(at) + 1;
         if (p.plptwork == p.NumSaInCurve) {

@@ -379,6 +379,64 @@ double CorrosionCell::stepGalvanostatic(double i, double dt)
     return mE + i * std::max(mP.ohms, 0.0);
 }
 
+double LowPassNoise::next(double dt)
+{
+    auto uniform = [this] {
+        mState = mState * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(mState >> 11) / 9007199254740992.0;
+    };
+    double g = -6.0; // the sum of twelve uniforms, near enough a unit Gaussian
+    for (int k = 0; k < 12; ++k)
+        g += uniform();
+    const double a = std::exp(-2.0 * M_PI * mCorner * std::max(dt, 1e-6));
+    mValue = a * mValue + std::sqrt(1.0 - a * a) * mRms * g;
+    return mValue;
+}
+
+void LowPassNoise::reset()
+{
+    mState = mSeed;
+    mValue = 0.0;
+}
+
+GalvanicCoupleCell::GalvanicCoupleCell(GalvanicCoupleParams p)
+    // The two noises come from unrelated streams of the one seed.
+    : mP(p), mCurrentNoise(p.currentNoiseAmps, p.cornerHz, p.seed),
+      mPotentialNoise(p.potentialNoiseVolts, p.cornerHz, ~static_cast<std::uint64_t>(p.seed) * 0x9E3779B97F4A7C15ULL),
+      mE(p.potential)
+{
+}
+
+void GalvanicCoupleCell::reset()
+{
+    mCurrentNoise.reset();
+    mPotentialNoise.reset();
+    mT = 0.0;
+    mI = 0.0;
+    mE = mP.potential;
+}
+
+void GalvanicCoupleCell::advance(double dt)
+{
+    if (dt > 0)
+        mT += dt;
+    mI = meanCurrent() + mCurrentNoise.next(dt);
+    mE = mP.potential + mPotentialNoise.next(dt);
+}
+
+double GalvanicCoupleCell::stepPotentiostatic(double, double dt)
+{
+    advance(dt);
+    return mI;
+}
+
+double GalvanicCoupleCell::stepGalvanostatic(double i, double dt)
+{
+    advance(dt);
+    // The forced current replaces the coupling current over the coupling resistance.
+    return mE + (i - mI) * mP.ohms;
+}
+
 double RotatingDiskCell::levich(double rpm) const
 {
     const double w = std::max(rpm, 0.0) * 2 * 3.14159265358979 / 60; // rad/s
@@ -416,6 +474,8 @@ std::unique_ptr<Cell> makeCell(const std::string& name, double ohms)
         return std::make_unique<BatteryCell>(reversedBattery());
     if (name == "noise")
         return std::make_unique<NoiseCell>();
+    if (name == "couple")
+        return std::make_unique<GalvanicCoupleCell>();
     if (name == "rc")
         return std::make_unique<RcCell>(ohms, 10e-6);
     if (name == "redox")

@@ -3,6 +3,7 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     virtual void setRotation(double /*rpm*/) {}
     // Back to the state of a freshly filled cell.
     virtual void reset() = 0;
+    // A cell that sets the working lead's potential itself whatever is applied (two
+    // electrodes coupled through the zero-resistance ammeter) says so here; the
+    // instrument then records this potential instead of the applied one.
+    virtual std::optional<double> ownPotential() const { return std::nullopt; }
 
     // A slow linear drift of the background current, ampsPerSecond (0, the default, is
     // none): the current measured grows by that much every second of the cell's life, so
@@ -197,6 +202,56 @@ private:
     double mNoise = 0.0;
 };
 
+// Gaussian noise through a first-order low pass, reproducible from its seed: flat below the
+// corner frequency, falling as 1/f^2 above it, with the given rms.
+class LowPassNoise {
+public:
+    LowPassNoise(double rms, double cornerHz, std::uint64_t seed) : mRms(rms), mCorner(cornerHz), mSeed(seed), mState(seed) {}
+    double next(double dt);
+    void reset();
+
+private:
+    double mRms, mCorner;
+    std::uint64_t mSeed, mState;
+    double mValue = 0.0;
+};
+
+// Two dissimilar metals joined through the zero-resistance ammeter: the coupling current has
+// a mean that drifts and its own noise, the couple's mixed potential another noise. The
+// applied potential does not move either; a current forced through the couple shifts its
+// potential over the coupling resistance.
+struct GalvanicCoupleParams {
+    double potential = -0.5;          // V, the couple's mixed potential
+    double meanAmps = 0.0;            // coupling current at the start
+    double driftAmpsPerSecond = 0.0;  // how the mean moves
+    double currentNoiseAmps = 2e-9;   // rms
+    double potentialNoiseVolts = 1e-4; // rms
+    double cornerHz = 1.0;            // of both noises
+    double ohms = 1e4;                // coupling resistance
+    std::uint32_t seed = 211;
+};
+
+class GalvanicCoupleCell : public Cell {
+public:
+    explicit GalvanicCoupleCell(GalvanicCoupleParams p = {});
+    double stepPotentiostatic(double e, double dt) override;
+    double stepGalvanostatic(double i, double dt) override;
+    double restPotential() const override { return mP.potential; }
+    void reset() override;
+    std::optional<double> ownPotential() const override { return mE; }
+    // The coupling current's mean at the cell's present age, A.
+    double meanCurrent() const { return mP.meanAmps + mP.driftAmpsPerSecond * mT; }
+    const GalvanicCoupleParams& params() const { return mP; }
+
+private:
+    void advance(double dt);
+    GalvanicCoupleParams mP;
+    LowPassNoise mCurrentNoise, mPotentialNoise;
+    double mT = 0.0;
+    double mI = 0.0; // coupling current and potential of the last step
+    double mE;
+};
+
 // A passive metal that pits: a small, noisy passive current below the breakdown potential,
 // rising a decade every few millivolts above it until the pit current saturates.
 struct PittingParams {
@@ -340,7 +395,7 @@ private:
 };
 
 // Names the cells the program can be started with: "resistor", "rc", "redox",
-// "battery", "noise", "pitting", "corrosion", "randles", "disk" (with its default values).
+// "battery", "noise", "couple", "pitting", "corrosion", "randles", "disk" (with its default values).
 std::unique_ptr<Cell> makeCell(const std::string& name, double ohms = 10000.0);
 
 } // namespace kvn::sim

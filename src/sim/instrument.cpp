@@ -625,6 +625,15 @@ unsigned Instrument::rangeTag() const
 
 double Instrument::potentialScale() const
 {
+    // The galvanic runs range the couple's potential on register 3.
+    if (zeroResistanceAmmeter())
+        switch (mReg[3]) {
+        case 96: return 0.5;
+        case 97: return 1;
+        case 98: return 2;
+        case 101: return 5;
+        default: return 10;
+        }
     switch (mReg[2]) {
     case 80: return 0.5;
     case 81: return 1;
@@ -645,7 +654,7 @@ std::uint16_t Instrument::channelWord(const Reading& r, bool fast)
 {
     if (mReg[0] == 48) // converter input switched to zero
         return noisy(32768.0 + mConfig.adcOffset);
-    if (mReg[0] == 56) // potential measurement
+    if (mReg[0] == 56 && !zeroResistanceAmmeter()) // potential measurement
         return potentialWord(r.potential, fast ? mConfig.softGain850 : mConfig.softGain8381);
     return currentWord(r.current, fast);
 }
@@ -766,6 +775,16 @@ Instrument::Reading Instrument::measure(double dt)
         mLastReading = r;
         return r;
     }
+    if (zeroResistanceAmmeter()) {
+        // The zero-resistance ammeter holds the working lead at the couple's potential
+        // and reads the current between the two electrodes, less the de-bias offset; the
+        // potential channel reads that potential against the reference.
+        const double rest = mCell->restPotential();
+        r.current = mCell->measurePotentiostatic(rest, dt) - deBiasCurrent();
+        r.potential = mCell->ownPotential().value_or(rest);
+        mLastReading = r;
+        return r;
+    }
     switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
@@ -801,7 +820,16 @@ double Instrument::currentThroughSeries(double e, double dt)
 
 double Instrument::deBiasCurrent() const
 {
-    return (32768.0 - mConfig.zeroDeBias - mDeBiasCode16) * kDeBiasAmpsPerCode;
+    // One converter with one sign: a code above its zero takes current off, as on the
+    // impedance path.
+    return (mDeBiasCode16 - (32768.0 - mConfig.zeroDeBias)) * kDeBiasAmpsPerCode;
+}
+
+bool Instrument::zeroResistanceAmmeter() const
+{
+    // The galvanic byte (208, or 210 with the de-bias converter) switches the ammeter in
+    // while the board measures potential; the impedance runs send 210 on the current path.
+    return mGalvanic && mConnected && mReg[0] == 56;
 }
 
 void Instrument::idle(double dt)
@@ -1009,6 +1037,7 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         mReg[14] = f.at(4);
         mReg[16] = f.at(5);
         mReg[17] = f.at(7);
+        mGalvanic = f.at(4) == 208 || f.at(4) == 210;
     }
 }
 

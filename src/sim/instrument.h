@@ -227,6 +227,7 @@ private:
     };
     // The main converter's word for the present input switch (register 0).
     std::uint16_t channelWord(const Reading& r, bool fast = false);
+    bool mGalvanic = false; // the zero-resistance ammeter of the galvanic runs
     std::uint16_t currentWord(double current, bool fast = false);
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
@@ -236,6 +237,7 @@ private:
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
     double deBiasCurrent() const;
+    bool zeroResistanceAmmeter() const;
     double excitationConductance() const;
     double biasPotential() const;
     double biasCurrent() const; // forced current added by the bias DAC (A)

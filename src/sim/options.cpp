@@ -26,7 +26,7 @@ QString usageText()
     return QStringLiteral(
         "usage: kvn7720-sim [options]\n"
         "  --as-com N            write the terminal into the host's port map as COMN (1-16)\n"
-        "  --cell NAME           resistor (default), rc, redox, battery, noise, pitting,\n"
+        "  --cell NAME           resistor (default), rc, redox, battery, noise, couple, pitting,\n"
         "                        corrosion, randles (100 ohm, 1 kohm with 1 uF and a\n"
         "                        Warburg of 200 ohm s^-1/2), battery-reversed\n"
         "  --ohms R              resistance of the resistor / series resistance of rc\n"

@@ -119,6 +119,20 @@ TEST(BatteryHandlerTest, TimeAxisWidens)
         EXPECT_FLOAT_EQ(rig.view.mDispXScale, technique == 153 ? 100.0f : 200.0f);
         EXPECT_FLOAT_EQ(rig.view.mDispXCenter, technique == 153 ? 50.0f : 100.0f);
     }
+    // A zoom that fits the view to the samples leaves the next sample beyond it: the
+    // full-scale window still doubles only when a sample passes it.
+    BatteryHandlerRig rig(151, 0.1f, 500, true);
+    rig.host.menu_ZoomScale = [&rig] {
+        ++rig.zooms;
+        const float last = rig.work.gWorkX[static_cast<std::size_t>(rig.para.plptwork)];
+        rig.view.mDispXScale = last;
+        rig.view.mDispXCenter = last / 2;
+    };
+    rig.feed(std::vector<float>(300, 3.5f));
+    EXPECT_EQ(rig.para.plptwork, 300);
+    EXPECT_EQ(rig.zooms, 2);
+    EXPECT_FLOAT_EQ(rig.acq.battery.mFullXScale, 400.0f);
+    EXPECT_FLOAT_EQ(rig.acq.battery.mFullXCenter, 200.0f);
 }
 
 // A run whose samples outgrow its work arrays ends in order at their end.

@@ -32,25 +32,45 @@ struct Row {
     std::vector<std::pair<const char*, const char*>> entries;
     const char* option; // an option button clicked before OK, or null
     std::vector<int> stages; // the stages in the order run, from the marker samples
+    bool cut;                // a limit ends the run before its planned samples
 };
 
 const Row kRows[] = {
-    {141, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "4.5"}}, nullptr, {1}},
-    {142, {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "2"}}, nullptr, {9}},
+    // The quick battery rests at 3.6 V and moves about 5 mV a second at 1 mA.
+    {141,
+     {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "3.62"}, {"Check_LimEofInput", "1"}},
+     nullptr,
+     {1},
+     true},
+    {142,
+     {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "3.58"},
+      {"Check_LimEofOutput", "1"}},
+     nullptr,
+     {9},
+     true},
     {143,
      {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "4"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
       {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "4"}, {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
       {"Text_NumSegment", "2"}},
      "Option_RunControl(1)",
-     {9, 15, 1, 7, 9, 15, 1, 7}},
-    {151, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "4.5"}}, nullptr, {1}},
-    {152, {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "2"}}, nullptr, {9}},
+     {9, 15, 1, 7, 9, 15, 1, 7},
+     false},
+    {143,
+     {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "4"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
+      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "4"}, {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
+      {"Text_NumSegment", "2"}},
+     "Option_RunControl(0)",
+     {1, 7, 9, 15, 1, 7, 9, 15},
+     false},
+    {151, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "3.62"}}, nullptr, {1}, true},
+    {152, {{"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "10"}, {"Text_LimEofOutput", "3.58"}}, nullptr, {9}, true},
     {153,
      {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "4"}, {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
       {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "4"}, {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
       {"Text_NumSegment", "2"}},
      nullptr,
-     {1, 7, 9, 15, 1, 7, 9, 15}},
+     {1, 7, 9, 15, 1, 7, 9, 15},
+     false},
     // 20 C of the quick battery is 1 mA: the constant current ends at 3.65 V, the constant
     // voltage lowers the current until it reaches 10 C, the trickle regulates about 3.7 V.
     {155,
@@ -58,12 +78,14 @@ const Row kRows[] = {
       {"Text_ICRofInput0", "0"}, {"Text_TimeOfInput0", "0"}, {"Text_ICRofInput1", "20"}, {"Text_TimeOfInput1", "60"},
       {"Text_ICRofInput3", "10"}, {"Text_TimeOfInput3", "10"}, {"Text_ICRofInput5", "2"}, {"Text_TimeOfInput5", "5"}},
      nullptr,
-     {1, 3, 5}},
+     {1, 3, 5},
+     true},
     {156,
      {{"Text_BatteryCapacity", "0.00005"}, {"Text_UMin", "3.55"}, {"Text_ICRofOutput9", "20"},
       {"Text_TimeOfOutput9", "60"}, {"Text_ICRofOutput11", "10"}, {"Text_TimeOfOutput11", "5"}},
      nullptr,
-     {9, 11}},
+     {9, 11},
+     true},
 };
 
 std::vector<float> head(const std::vector<float>& v, std::int32_t n)
@@ -94,9 +116,21 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
             click(dialog, "Cmd_Enter");
         });
         ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        std::int32_t planned = 0; // the samples of the stages, over every cycle
+        for (std::size_t k = 0; k < 16; ++k)
+            planned += gStepTime[k] * gTechnicPara.plnumsegment;
+        int applied = 0;
+        const auto apply = p.exp().battery.host.Cmd_153应用;
+        ASSERT_TRUE(apply);
+        p.exp().battery.host.Cmd_153应用 = [&] {
+            ++applied;
+            apply();
+        };
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
         ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        p.exp().battery.host.Cmd_153应用 = apply;
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+        EXPECT_EQ(applied, 1);
 
         const TechnicPara ran = gTechnicPara;
         const auto& work = p.exp().work;
@@ -106,6 +140,11 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
                 stages.push_back(static_cast<int>(work.gWorkY[static_cast<std::size_t>(i)]) - 1000);
         EXPECT_EQ(stages, row.stages);
         EXPECT_EQ(ran.NumSaInCurve, ran.plptwork);
+        // Without a limit acting every planned sample is there, beside one marker a stage.
+        if (row.cut)
+            EXPECT_LT(ran.plptwork - static_cast<std::int32_t>(stages.size()), planned);
+        else
+            EXPECT_EQ(ran.plptwork - static_cast<std::int32_t>(stages.size()), planned);
         const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
                                  y2 = head(work.gWorkY2, ran.plptwork);
         const auto current = gBatCurrent;
@@ -308,6 +347,41 @@ TEST(BatteryProgram, PulseChargingFileConfirmsAndIsRefused)
     EXPECT_FLOAT_EQ(w.gWorkX[12], 0.5f * (12 - 5));
     EXPECT_TRUE(p.w.debugLog.text().contains(QStringLiteral("数据存储区已满，实验结束。")) ||
                 p.textList().contains(QStringLiteral("数据存储区已满，实验结束。")));
+}
+
+} // namespace
+
+namespace {
+
+// A charge of 240 samples at 0.5 s on a view of the first 100 periods: the time axis
+// doubles twice to 200 s, redrawn once a widening, while the zoom fits the view to the
+// samples in between.
+TEST(BatteryProgram, LongChargeWidensTheTimeAxisByDoubling)
+{
+    ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+    p.chooseTechnique(151);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{"Text_IofInput", "0.0001"}, {"Text_TimeOfInput", "120"},
+                                      {"Text_LimEofInput", "4.5"}, {"Text_SamplePeriod", "0.5"}});
+        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            combo->setEditText(QStringLiteral("5.0"));
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    int zooms = 0;
+    const auto zoom = p.w.hooks.menu_ZoomScale_Click;
+    p.w.hooks.menu_ZoomScale_Click = [&] {
+        ++zooms;
+        zoom();
+    };
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.w.hooks.menu_ZoomScale_Click = zoom;
+    ASSERT_EQ(gTechnicPara.plptwork, 241);
+    EXPECT_FLOAT_EQ(p.exp().acq.battery.mFullXScale, 200.0f);
+    EXPECT_FLOAT_EQ(p.exp().acq.battery.mFullXCenter, 100.0f);
+    EXPECT_LT(zooms, 10);
+    EXPECT_GE(p.view().mDispXCenter + p.view().mDispXScale / 2, p.exp().work.gWorkX[240]);
 }
 
 } // namespace

@@ -309,6 +309,34 @@ TEST(StagedDialogs, ReadoutsStoresAndRefusals)
     }
 }
 
+// 161 after a confirmed set shows the cycles the user set, and its factory example sets
+// them to the example's count.
+TEST(FastCyclingDialog, FactoryExampleSetsTheCycleCount)
+{
+    std::int32_t setCycles = 0;
+    useSetCycles(&setCycles);
+    {
+        Battery d(fastCyclingDialog(), 161);
+        d.type("Text_充电电流率(0)", "0.001");
+        d.type("Text_放电电流率(0)", "0.001");
+        d.type("Text_LimEofInput", "1");
+        d.type("Text_LimEofOutput", "0");
+        d.type("Text_SamplePeriod", "0.1");
+        d.type("Combo_VScale", "2.0");
+        d.type("Text_NumSegment", "3");
+        ASSERT_TRUE(d.ok()) << d.messages().join('|').toStdString();
+        EXPECT_EQ(setCycles, 3);
+        gParaState = ParaConfirmed;
+        d.model->activate();
+        EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("3"));
+        d.model->click(QStringLiteral("Cmd_re"));
+        EXPECT_EQ(gTechnicPara.plnumsegment, 10);
+        EXPECT_EQ(setCycles, 10);
+        EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("10"));
+    }
+    useSetCycles(nullptr);
+}
+
 // 161: the conversions between A and A/g through the mass, the least current, the cycle
 // limit and the limits against the range.
 TEST(FastCyclingDialog, ConversionsAndLimits)
@@ -409,6 +437,26 @@ TEST(PulseChargingDialog, BoundsMultiplesAndTotals)
         EXPECT_NEAR(gTechnicPara.TimeAll, 56.1f, 1e-4);
         EXPECT_FLOAT_EQ(gStepValue[2], -0.1f * gTechnicPara.RhScale);
         EXPECT_EQ(gTechnicPara.NumSpringLevel, 2);
+    }
+    // At 0.0005 s the run holds at most 65000 samples: one pulse of one interval repeated
+    // 64999 times passes, 65000 times is refused.
+    for (const auto& [repeats, accepted] : {std::pair{"64999", true}, std::pair{"65000", false}}) {
+        SCOPED_TRACE(repeats);
+        Battery d(pulseChargingDialog(), 159);
+        d.world.range.model = 7921;
+        d.type("Text_SamplePeriod", "0.0005");
+        d.type("Text_StepCurrent(1)", "0.2");
+        d.type("Text_StepTime(1)", "0.0005");
+        d.type("Text_NumSegment", repeats);
+        d.type("Combo_VScale", "5.0");
+        EXPECT_EQ(d.ok(), accepted) << d.messages().join('|').toStdString();
+        if (accepted) {
+            EXPECT_EQ(gTechnicPara.NumSaInCurve, 65000);
+        } else {
+            EXPECT_EQ(d.lastMessage(), QStringLiteral("总采样点数 = 65001。当采样间隔小于0.001S时，总采样点数应小于65000！"
+                                                      "请减小<重复次数>、或增大<采样间隔>、或减小<阶跃时间>。"));
+            EXPECT_EQ(d.focus, QStringLiteral("Text_NumSegment"));
+        }
     }
     {
         // The factory example leaves no range: the activation shows zero currents.

@@ -158,6 +158,54 @@ TEST(Cells, NoiseHasItsRmsAroundTheRestPotentialAndRepeatsFromTheSeed)
     EXPECT_LT(hi - lo, 0.01);
 }
 
+// A galvanic couple: whatever is applied, the coupling current follows its drifting mean with
+// its own noise and the couple reports its potential with another; the level and the corner
+// frequency set each noise; a reset replays the same run.
+TEST(Cells, AGalvanicCoupleDriftsAndCarriesNoiseOnBothChannels)
+{
+    const struct {
+        double amps, volts, corner;
+    } cases[] = {{2e-9, 1e-4, 1.0}, {5e-8, 2e-3, 10.0}};
+    for (const auto& c : cases) {
+        GalvanicCoupleParams p;
+        p.meanAmps = 1e-6;
+        p.driftAmpsPerSecond = 1e-7;
+        p.currentNoiseAmps = c.amps;
+        p.potentialNoiseVolts = c.volts;
+        p.cornerHz = c.corner;
+        GalvanicCoupleCell cell(p);
+        const int n = 100000;
+        const double dt = 0.01;
+        double sumI = 0, sumI2 = 0, sumE = 0, sumE2 = 0, lag = 0, previous = 0;
+        std::vector<double> first;
+        for (int k = 0; k < n; ++k) {
+            const double i = cell.stepPotentiostatic(k % 2 ? 1.0 : -1.0, dt) - cell.meanCurrent();
+            const double e = *cell.ownPotential() - p.potential;
+            if (k < 50)
+                first.push_back(i);
+            sumI += i;
+            sumI2 += i * i;
+            sumE += e;
+            sumE2 += e * e;
+            lag += i * previous;
+            previous = i;
+        }
+        SCOPED_TRACE(c.corner);
+        EXPECT_NEAR(cell.meanCurrent(), 1e-6 + 1e-7 * n * dt, 1e-12);
+        EXPECT_NEAR(std::sqrt(sumI2 / n), c.amps, 0.15 * c.amps);
+        EXPECT_NEAR(sumI / n, 0.0, 0.15 * c.amps);
+        EXPECT_NEAR(std::sqrt(sumE2 / n), c.volts, 0.15 * c.volts);
+        EXPECT_NEAR(sumE / n, 0.0, 0.15 * c.volts);
+        // One step's correlation is the low pass's pole, exp(-2 pi fc dt).
+        EXPECT_NEAR(lag / sumI2, std::exp(-2 * M_PI * c.corner * dt), 0.02);
+        cell.reset();
+        for (int k = 0; k < 50; ++k)
+            ASSERT_EQ(cell.stepPotentiostatic(0.0, dt) - cell.meanCurrent(), first[static_cast<std::size_t>(k)]);
+        // A forced current moves the couple's potential over its coupling resistance.
+        EXPECT_NEAR(cell.stepGalvanostatic(cell.meanCurrent() + 1e-5, dt), p.potential + 1e-5 * p.ohms, 5 * c.volts + 5 * c.amps * p.ohms);
+    }
+}
+
 TEST(Cells, TheBackgroundDriftGrowsWithTheCellsAgeAndIsOffUnlessSet)
 {
     // 1 kOhm at 0.1 V: 100 uA; a drift of 1 uA/s adds 1 uA a second, held or forced.
@@ -268,6 +316,7 @@ TEST(Cells, NamesMakeTheirCells)
     EXPECT_LT(makeCell("battery-reversed")->restPotential(), 0.0);
     EXPECT_NE(dynamic_cast<NoiseCell*>(makeCell("noise").get()), nullptr);
     EXPECT_NE(dynamic_cast<PittingCell*>(makeCell("pitting").get()), nullptr);
+    EXPECT_NE(dynamic_cast<GalvanicCoupleCell*>(makeCell("couple").get()), nullptr);
     EXPECT_EQ(makeCell("impedance"), nullptr);
 }
 

@@ -220,6 +220,38 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
 }
 
+// The galvanic byte switches the zero-resistance ammeter in only while the board measures
+// potential (the impedance runs send 210 on the current path and stay potentiostatic); on
+// either path a de-bias code above its zero takes current off.
+TEST(Instrument, TheGalvanicByteAndTheDeBiasConverter)
+{
+    constexpr double kPerCode = 0.025 / 32768; // A a de-bias code
+    const struct {
+        std::uint8_t r0, galvanic;
+        int deBiasCodes;
+        double amps;
+    } cases[] = {
+        {49, 210, 0, 0.5 / 10000.0},                 // potentiostat at 0.5 V on 10 kOhm
+        {49, 210, 26, 0.5 / 10000.0 - 26 * kPerCode}, // the offset off the measured current
+        {56, 208, 0, 0.0},                             // ammeter: the resistor at its rest potential
+        {56, 210, 26, -26 * kPerCode},
+        {56, 210, -26, 26 * kPerCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.r0) << " " << int(c.galvanic) << " " << c.deBiasCodes);
+        Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));
+        const int zero = measuredZero(ins);
+        ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+        ins.handle(setA(c.r0));
+        ins.handle(frame("aSetB", Bytes{0xF0, 0, 0, 144, c.galvanic, 0, 0, 224}));
+        const int deBiasZero = 32768 - ins.config().zeroDeBias;
+        ins.handle(frame("yDeBiasOut", words({static_cast<unsigned>(deBiasZero + c.deBiasCodes)})));
+        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const int w = p.data[0] * 256 + p.data[1];
+        EXPECT_NEAR((w - zero - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0), c.amps, 2e-4 / 32000.0);
+    }
+}
+
 TEST(Instrument, TheSeriesResistorOfLowImpedancesTakesItsShareOfThePotential)
 {
     Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(10000.0));

@@ -8,6 +8,7 @@
 #include "dialogs/steps/step_rows.h"
 #include "technique/current_range.h"
 #include "technique/entry_check.h"
+#include "technique/factory_examples.h"
 #include "technique/sample_plan.h"
 
 #include <algorithm>
@@ -860,6 +861,14 @@ void fastActivated(ParamDialogModel& m)
     convertBoth(m);
 }
 
+// The factory example: its cycle count is also the count the user has set.
+void fastFactory(int code)
+{
+    SetDefaultPara(static_cast<std::int16_t>(code));
+    if (std::int32_t* cycles = setCyclesStore())
+        *cycles = gTechnicPara.plnumsegment;
+}
+
 bool fastConfirm(ParamDialogModel& m)
 {
     TechnicPara& p = gTechnicPara;
@@ -973,6 +982,7 @@ const DialogSpec& fastCyclingDialog()
         d.install = fastInstall;
         d.activated = fastActivated;
         d.checkAll = fastConfirm;
+        d.loadFactory = fastFactory;
         return withFrameOptions(d);
     }();
     return s;

@@ -96,6 +96,36 @@ struct BatteryRig : SweepRig {
         return out;
     }
 
+    // The samples of the first run of stage `stage` after its marker, cut into segments of
+    // one current each.
+    struct Segment {
+        float amps;
+        std::int32_t samples;
+        float lastVolts;
+    };
+    std::vector<Segment> segments(std::int32_t stage) const
+    {
+        std::vector<Segment> out;
+        const auto& w = exp.work;
+        bool inside = false;
+        for (std::int32_t i = 0; i < para.plptwork; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (w.gWorkY[k] >= 1000) {
+                if (inside)
+                    break;
+                inside = static_cast<std::int32_t>(w.gWorkY[k]) - 1000 == stage;
+                continue;
+            }
+            if (!inside)
+                continue;
+            if (out.empty() || out.back().amps != w.gWorkY2[k])
+                out.push_back({w.gWorkY2[k], 0, 0});
+            out.back().samples += 1;
+            out.back().lastVolts = w.gWorkY[k];
+        }
+        return out;
+    }
+
     std::array<float, 512> results{};
     int applied = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> cycleStarts;
@@ -186,6 +216,153 @@ TEST(BatteryRunTest, PolarityCheck)
         } else {
             EXPECT_EQ(rig.para.plptwork, 1 + 4);
         }
+    }
+}
+
+sim::BatteryParams withOhms(sim::BatteryParams cell, double ohms)
+{
+    cell.ohms = ohms;
+    return cell;
+}
+
+// The constant-voltage stages 3 (155) and 11 (156) begin at 0.95 of the constant current
+// before them and lower it by 5 % at every cut-off until they reach their own current,
+// which then holds; each segment but the last ends beyond the limit.
+TEST(BatteryRunTest, ConstantVoltageStagesLowerTheCurrentPerCutOff)
+{
+    struct Case {
+        std::int32_t technique, before, stage;
+        float sign, lower, upper;
+    };
+    for (const Case c : {Case{155, 1, 3, 1, 0, 3.75f}, Case{156, 9, 11, -1, 3.45f, 0}}) {
+        SCOPED_TRACE(c.technique);
+        BatteryRig rig(withOhms(sim::quickBattery(), 100));
+        rig.plan(c.technique, {{c.before, c.sign * 0.001f, 60}, {c.stage, c.sign * 0.0008f, 30}}, 0.5f, 1, 0, c.lower,
+                 0, c.upper);
+        ASSERT_TRUE(rig.runToEnd()) << rig.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(rig.messages.shown.empty()) << rig.messageTexts().join('|').toStdString();
+        EXPECT_EQ(rig.markerStages(), (std::vector<std::int32_t>{c.before, c.stage}));
+        const auto beyond = [&c](float v) { return c.sign > 0 ? v > c.upper : v < c.lower; };
+        const auto first = rig.segments(c.before);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_LT(first[0].samples, 120); // ended by its limit
+        EXPECT_TRUE(beyond(first[0].lastVolts));
+
+        const auto regulated = rig.segments(c.stage);
+        float drive = c.sign * 1.0f; // the constant current's drive value, 1 mA on 1 kΩ
+        std::vector<float> expected;
+        for (drive *= 0.95f; std::fabs(drive) > 0.8f; drive *= 0.95f)
+            expected.push_back(drive / 1000);
+        expected.push_back(c.sign * 0.0008f);
+        ASSERT_EQ(regulated.size(), expected.size());
+        std::int32_t total = 0;
+        for (std::size_t i = 0; i < regulated.size(); ++i) {
+            EXPECT_FLOAT_EQ(regulated[i].amps, expected[i]) << i;
+            if (i + 1 < regulated.size())
+                EXPECT_TRUE(beyond(regulated[i].lastVolts)) << i;
+            total += regulated[i].samples;
+        }
+        EXPECT_LE(total, 60);
+    }
+}
+
+// The trickle stage 5 starts from the current of stage 3 and regulates in 30 s segments:
+// 5 % up after a segment below its limit, 5 % down after one above it, which the cut-off
+// ends at its first sample; after the second turn from up to down its segments run to the
+// stage's end.
+TEST(BatteryRunTest, TrickleRegulatesInThirtySecondSegments)
+{
+    sim::BatteryParams cell;
+    cell.ohms = 1000;
+    BatteryRig rig(cell);
+    const float limit = 4.165f;
+    rig.plan(155, {{3, 0.0005f, 0}, {5, 0.0001f, 300}}, 1, 1, 0, 0, limit, 0);
+    ASSERT_TRUE(rig.runToEnd(900000)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(rig.messages.shown.empty()) << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(rig.markerStages(), (std::vector<std::int32_t>{5}));
+    const auto s = rig.segments(5);
+    ASSERT_GE(s.size(), 5u);
+    // The voltage before the stage is below the limit: the first step rises.
+    EXPECT_FLOAT_EQ(s[0].amps, 0.0005f * 1.05f);
+    std::int32_t total = 0, turns = 0;
+    bool rose = true;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        total += s[i].samples;
+        const bool above = s[i].lastVolts > limit;
+        if (above)
+            EXPECT_EQ(s[i].samples, 1) << i;
+        else if (turns < 2 || i + 1 < s.size())
+            EXPECT_TRUE(s[i].samples == 30 || i + 1 == s.size()) << i;
+        if (i + 1 < s.size()) {
+            const float d = s[i].amps * 1000;
+            EXPECT_FLOAT_EQ(s[i + 1].amps * 1000, d * (above ? 0.95f : 1.05f)) << i;
+            if (above && rose)
+                ++turns;
+            rose = !above;
+        }
+    }
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(total, 300);
+    EXPECT_GT(s.back().samples, 30);
+}
+
+// No reply to the voltage read of the polarity check: the link reports the silent
+// instrument and ends the run, as every time-out does, and the check says it had no
+// answer; no current flows and nothing is stored.
+TEST(BatteryRunTest, PolarityCheckWithoutReply)
+{
+    BatteryRig rig;
+    rig.plan(152, {{9, -0.001f, 2}}, 0.5f, 1, 0, 2, 0, 0);
+    gRunCheckFlags[0] = -1;
+    // The start reads the instrument as usual; in the first phases the converter is read
+    // twice, to zero it and then for the battery's voltage, which goes unanswered.
+    ASSERT_TRUE(rig.startByHand()) << rig.messageTexts().join('|').toStdString();
+    int reads = 0;
+    const auto record = rig.sim.onFrame;
+    rig.sim.onFrame = [&rig, &reads, record](const sim::CommandFrame& f) {
+        record(f);
+        const bool read = rig.frameName(f) == QStringLiteral("lRead80mS4Byte");
+        reads += read ? 1 : 0;
+        rig.sim.faults().noReply = read && reads == 2;
+    };
+    rig.exp.timers.setEnabled(true);
+    ASSERT_TRUE(rig.clock.advanceUntil([&rig] { return !rig.state.f_Running && rig.state.mMonit == 0; }, 120000))
+        << rig.messageTexts().join('|').toStdString();
+    EXPECT_EQ(reads, 2);
+    const QStringList texts = rig.messageTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("电化学工作站仪器未联机！")));
+    EXPECT_EQ(texts[1], QStringLiteral("仪器无回应"));
+    for (const QString& line : rig.logLines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("电池开路电压"))) << line.toStdString();
+    EXPECT_FALSE(rig.names.contains(QStringLiteral("lRtGather")));
+    EXPECT_EQ(rig.para.plptwork, 0);
+}
+
+// Over a whole run the time axis doubles from the first 100 periods whenever a sample
+// passes it; the cycle techniques only redraw, their window being the cycles'.
+TEST(BatteryRunTest, TimeAxisWidensOverTheRun)
+{
+    struct Case {
+        std::int32_t technique;
+        std::vector<Stage> stages;
+        std::int32_t cycles;
+        float span;
+    };
+    const Case cases[] = {
+        {151, {{1, 0.0001f, 120}}, 1, 200},
+        {153, {{1, 0.0001f, 30}, {7, 0, 1}, {9, -0.0001f, 30}, {15, 0, 1}}, 2, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technique);
+        BatteryRig rig;
+        rig.plan(c.technique, c.stages, 0.5f, c.cycles, 0, 2, 0, 4.5f);
+        ASSERT_TRUE(rig.runToEnd(600000)) << rig.messageTexts().join('|').toStdString();
+        const auto last = static_cast<std::size_t>(rig.para.plptwork - 1);
+        ASSERT_GT(rig.exp.work.gWorkX[last], 100.0f);
+        EXPECT_FLOAT_EQ(rig.exp.view.mDispXScale, c.span);
+        EXPECT_FLOAT_EQ(rig.exp.view.mDispXCenter, c.span / 2);
+        EXPECT_GT(rig.log.only({QStringLiteral("ZoomScale")}).size(), 0);
     }
 }
 
