@@ -351,7 +351,12 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         p.f1.priv.mParaDialogRun = false;
         p.exp.runStart.RunExe();
     };
-    f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] { p.exp.runStart.menu_Run(); };
+    // The start from the menu ends what the capacitance-frequency dialog left pending, as
+    // the start from a dialog does; else the menus stayed busy after the run.
+    f1.hooks.menuCommands[QStringLiteral("menu_Run")] = [&p] {
+        p.f1.priv.mParaDialogRun = false;
+        p.exp.runStart.menu_Run();
+    };
     f1.hooks.menuCommands[QStringLiteral("menu_Stop")] = [&p] {
         p.exp.seq.menu_Stop();
         p.f1.priv.mParaDialogRun = false;

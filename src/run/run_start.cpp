@@ -325,6 +325,12 @@ void RunStart::RunExe()
     if (p.NumDispMode != 7)
         start.gSeries100ROn = false;
     s.gMonitorOpenE = false;
+    // The start takes the instrument over from the open-circuit monitor at once: the
+    // monitor's own ending in the next second would stop the run that is starting.
+    if (s.gOpenEMonitorReady) {
+        s.gOpenEMonitorReady = false;
+        mUi.setOpenECaption(QStringLiteral("开路电位(V)   "));
+    }
 
     // From here on a refusal leaves the run state idle.
     s.mAutoRange = false;

@@ -358,7 +358,7 @@ struct ImpedanceCircuit {
         // rs + (Csc(E) ∥ r): a semiconductor's space charge, 1/Csc² rising linearly with
         // the potential above the flat band (Mott-Schottky).
         SpaceCharge,
-        GrowingFilm, // rs + (c ∥ (r + growth × t)), t the cell's age
+        GrowingFilm, // rs + (c ∥ (r + growth × t)), t the time the cell has sat in the instrument
     };
     Kind kind = Kind::Randles;
     double rs = 100;       // Ω
@@ -378,7 +378,7 @@ class ImpedanceCell : public Cell {
 public:
     explicit ImpedanceCell(ImpedanceCircuit c = {}) : mC(c) {}
     // Ω at the angular frequency (rad/s), the leak included, at the bias e (V) and the
-    // cell's age t (s) for the circuits that depend on them.
+    // time t (s) in the instrument for the circuits that depend on them.
     std::complex<double> impedance(double omega, double e = 0, double t = 0) const;
     // The space-charge capacitance at e (F).
     double spaceCharge(double e) const;

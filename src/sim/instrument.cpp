@@ -770,7 +770,7 @@ Instrument::Reading Instrument::measure(double dt)
         const double rest = mCell->restPotential();
         const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
         r.current = mCell->measurePotentiostatic(atCell, dt)
-                    + (v / (mImpedanceCell->impedance(omega, centre, mCell->age()) + path + series)).real()
+                    + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path + series)).real()
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;
@@ -834,6 +834,8 @@ bool Instrument::zeroResistanceAmmeter() const
 
 void Instrument::idle(double dt)
 {
+    if (dt > 0)
+        mSeconds += dt;
     watch(dt);
     if (!mAcq.active && dt > 0)
         measure(dt);
@@ -1649,6 +1651,8 @@ void Instrument::emitRecord(Bytes& out)
 
 void Instrument::produce(double dt, Bytes& out, std::size_t maxBytes)
 {
+    if (dt > 0)
+        mSeconds += dt;
     watch(dt);
     if (!streaming())
         return;

@@ -138,6 +138,9 @@ public:
     std::size_t unknownFrames() const { return mUnknown; }
     // Words the next converter reads answer with instead of the board state's.
     ConverterScript& converterScript() { return mConverterScript; }
+    // s since the instrument was switched on, whether it measured or waited: the time
+    // a cell that changes by itself (a growing film) has sat in it.
+    double seconds() const { return mSeconds; }
     // Times the instrument watchdog ran out and switched the cell off.
     int watchdogResets() const { return mWatchdogResets; }
     // The data bytes of the last frame of a command, by name (empty when none came).
@@ -404,6 +407,7 @@ private:
     std::uint8_t mBiasRelay = 0;
     double mWatchdogLeft = -1.0; // seconds, -1 while the watchdog is off
     int mWatchdogResets = 0;
+    double mSeconds = 0;
     std::int64_t mRecordsSent = 0;
     std::vector<PlayedLevel> mPlayed;
     bool mPlayedFull = false;

@@ -81,6 +81,8 @@ TEST(ImpedanceVariantDialogs, ImpedanceTimeStoresTheRunTimeAsSamples)
     EXPECT_EQ(gStepTime[1], 100);
     EXPECT_EQ(gTechnicPara.NumSaPerSegment, gStepTime[0] + 100);
     EXPECT_FLOAT_EQ(gTechnicPara.EvBias, 0.2f);
+    // The run holds its quiet potential at every point: the bias confirmed here.
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, 0.2f);
     EXPECT_FLOAT_EQ(gTechnicPara.TimeAll, 5.0f * float(gTechnicPara.NumSaInCurve) + gTechnicPara.pitimequiet);
 }
 

@@ -96,7 +96,9 @@ bool deriveTimeSteps(ParamDialogModel&)
 {
     TechnicPara& p = gTechnicPara;
     p.plnumsegment = 1;
-    p.EvBias = p.piEvInit;
+    // The run holds the quiet potential at every point: it is the bias the user set (or
+    // the open-circuit potential the box took), not an older quiet potential.
+    p.EvBias = p.piEvQuiet = p.piEvInit;
     p.NumSaPerSegment = gStepTime[0] + gStepTime[1];
     p.NumSaInCurve = p.NumSaPerSegment + 1;
     p.TimeAll = p.piperiodP * static_cast<float>(p.NumSaInCurve) + p.pitimequiet;

@@ -536,6 +536,9 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
                                        QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
                                        rangeText(range));
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
+    // The range codes of the fast converter include its decade amplifier: the first
+    // point of a run needs it as much as the others.
+    mC.link.readings.mf_FastAdc = run.mFastAdc;
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
         return;
@@ -565,7 +568,6 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
 
     // 13. - 16. The collector, then the block. The fast converter's sums are of the
     // conversions this point accumulates.
-    mC.link.readings.mf_FastAdc = run.mFastAdc;
     mC.link.readings.mFastCount = std::max(run.mAccumCount, 1);
     mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
     blk.startPoint();

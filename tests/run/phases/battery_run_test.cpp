@@ -126,6 +126,18 @@ struct BatteryRig : SweepRig {
         return out;
     }
 
+    // A run of a technique no model offers (157, 159): started as one the model offers,
+    // whose phases are the same, and run as `technique` from its first phase on.
+    bool runAs(std::int32_t technique, std::int64_t limitMs = 120000)
+    {
+        para.plnumtechnic = 152;
+        if (!startByHand())
+            return false;
+        para.plnumtechnic = technique;
+        exp.timers.setEnabled(true);
+        return clock.advanceUntil([this] { return !state.f_Running && state.mMonit == 0; }, limitMs);
+    }
+
     std::array<float, 512> results{};
     int applied = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> cycleStarts;
@@ -364,6 +376,22 @@ TEST(BatteryRunTest, TimeAxisWidensOverTheRun)
         EXPECT_FLOAT_EQ(rig.exp.view.mDispXCenter, c.span / 2);
         EXPECT_GT(rig.log.only({QStringLiteral("ZoomScale")}).size(), 0);
     }
+}
+
+// 157 has no cycle count: it goes through its stage table again and again, one marker a
+// stage, until the work arrays are full, where the run ends in order.
+TEST(BatteryRunTest, FullCapacityCyclingEndsWhenItsArraysAreFull)
+{
+    BatteryRig rig;
+    rig.plan(157, {{1, 0.001f, 2}, {7, 0, 1}, {9, -0.001f, 2}, {15, 0, 1}}, 0.5f, 2, 0, 2, 0, 4.5f);
+    ASSERT_TRUE(rig.runAs(157)) << rig.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(rig.messages.shown.empty()) << rig.messageTexts().join('|').toStdString();
+    // 25 planned samples and room for 8 markers a cycle: 41 in all.
+    EXPECT_EQ(rig.markerStages(), (std::vector<std::int32_t>{1, 7, 9, 15, 1, 7, 9, 15, 1, 7, 9}));
+    EXPECT_EQ(rig.para.plptwork, 41);
+    EXPECT_EQ(rig.para.NumSaInCurve, 41);
+    EXPECT_EQ(rig.applied, 0);
+    EXPECT_TRUE(rig.logLines().contains(QStringLiteral("数据存储区已满，实验结束。")));
 }
 
 // The bias code of a drive value is the greatest integer not above its share: a discharge

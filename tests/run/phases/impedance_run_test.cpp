@@ -314,12 +314,12 @@ TEST(FixedFrequency, ImpedanceTimeFollowsAGrowingFilm)
     r.para.NumSaInCurve = 7;
     r.para.piEvQuiet = r.para.EvBias = 0;
     r.exp.runStart.RunExe();
-    // The cell's age as each point is taken.
+    // The time in the instrument as each point is taken.
     std::vector<double> ages;
     const bool ended = r.clock.advanceUntil(
         [&] {
             while (static_cast<int>(ages.size()) < r.para.plptwork && r.state.mRTScanStatus == ScanAcquiring)
-                ages.push_back(r.sim.instrument().cell().age());
+                ages.push_back(r.sim.instrument().seconds());
             return !r.state.f_Running && r.state.mMonit == 0;
         },
         600000);
