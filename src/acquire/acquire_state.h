@@ -120,6 +120,8 @@ struct AcquireState : RingState {
 
     // The step and open-circuit handlers: the run's data is complete; a stop condition fired.
     bool mStepDone = false, mStepStop = false;
+    // Data modes 22 and 170: the data has ended.
+    bool mScanStop = false;
 
     // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
     // charging, 0 discharging), the cycles counted and the first of the cycles shown, the

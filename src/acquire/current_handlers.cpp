@@ -117,6 +117,37 @@ bool countsReading(SampleContext& c, float r)
     return true;
 }
 
+// The resistance handlers' readings in parts of `length` readings: each counted reading
+// adds to the sum of its part; after the last of `parts` parts (at most 4) their means go
+// to `complete`, which returns true when the run has ended.
+template <class Complete>
+void sumParts(SampleContext& c, std::int16_t count, std::int32_t length, int parts, Complete complete)
+{
+    auto& acq = c.acq;
+    const float counted = static_cast<float>(std::max(length - kResistSettle, 1));
+    const int readings = readingsOf(count);
+    for (int i = 0; i < readings; ++i) {
+        const float r = c.readings.mReading1[static_cast<std::size_t>(i)];
+        const bool warm = acq.mWarmupLeft > 0;
+        if (countsReading(c, r))
+            acq.mPartSum[static_cast<std::size_t>(acq.mPartIndex)] += r * c.run.mScale1;
+        if (warm)
+            continue;
+        acq.mSubCount = (acq.mSubCount + 1) % length;
+        if (acq.mSubCount != 0)
+            continue;
+        acq.mPartIndex = (acq.mPartIndex + 1) % parts;
+        if (acq.mPartIndex != 0)
+            continue;
+        std::array<float, 4> q{};
+        for (int k = 0; k < parts; ++k)
+            q[static_cast<std::size_t>(k)] = acq.mPartSum[static_cast<std::size_t>(k)] / counted;
+        acq.mPartSum.fill(0);
+        if (complete(q))
+            break;
+    }
+}
+
 // The drop of I from four quarter-period means, two at +I then two at -I: the weights
 // take out an offset and a linear drift of the sample's voltage.
 float driftFree(const std::array<float, 4>& q) { return (-q[0] + 3 * q[1] - 3 * q[2] + q[3]) / 4; }
@@ -338,74 +369,33 @@ void TakeSamples211(SampleContext& c, std::int16_t& count)
 void TakeSamples271(SampleContext& c, std::int16_t& count)
 {
     auto& acq = c.acq;
-    auto& p = c.para;
     c.run.mTimer10S = c.run.mWatchdogReload;
     if (acq.mResistDone)
         return;
-    const std::int32_t period = atLeastOne(gResistPeriodSa);
-    const float counted = static_cast<float>(std::max(period - kResistSettle, 1));
-    const int readings = readingsOf(count);
-    for (int i = 0; i < readings; ++i) {
-        const float r = c.readings.mReading1[static_cast<std::size_t>(i)];
-        const bool warm = acq.mWarmupLeft > 0;
-        if (countsReading(c, r))
-            acq.mPartSum[static_cast<std::size_t>(acq.mPartIndex)] += r * c.run.mScale1;
-        if (warm)
-            continue;
-        acq.mSubCount = (acq.mSubCount + 1) % period;
-        if (acq.mSubCount != 0)
-            continue;
-        acq.mPartIndex = (acq.mPartIndex + 1) % 2;
-        if (acq.mPartIndex != 0)
-            continue;
-        const float a = acq.mPartSum[0] / counted;
-        const float b = acq.mPartSum[1] / counted;
-        acq.mPartSum.fill(0);
+    sumParts(c, count, atLeastOne(gResistPeriodSa), 2, [&c](const std::array<float, 4>& q) {
+        auto& acq = c.acq;
         if (acq.mStageIndex == 0) {
             // The first whole period settles the excitation and stores nothing.
-            acq.mRefA = a;
-            acq.mRefB = b;
+            acq.mRefA = q[0];
+            acq.mRefB = q[1];
             acq.mStageIndex = 1;
-            continue;
+            return false;
         }
         // The two halves are +I and -I: half their difference is the drop of I, a source
         // voltage or offset of the sample cancels.
-        if (storeResistance(c, resistanceOf((a - b) * 0.5f, p.RhScale)))
-            break;
-    }
+        return storeResistance(c, resistanceOf((q[0] - q[1]) * 0.5f, c.para.RhScale));
+    });
     resistanceProgress(c);
 }
 
 void TakeSamples271Drift(SampleContext& c, std::int16_t& count)
 {
-    auto& acq = c.acq;
-    auto& p = c.para;
     c.run.mTimer10S = c.run.mWatchdogReload;
-    if (acq.mResistDone)
+    if (c.acq.mResistDone)
         return;
-    const std::int32_t quarter = atLeastOne(gResistPeriodSa / 2);
-    const float counted = static_cast<float>(std::max(quarter - kResistSettle, 1));
-    const int readings = readingsOf(count);
-    for (int i = 0; i < readings; ++i) {
-        const float r = c.readings.mReading1[static_cast<std::size_t>(i)];
-        const bool warm = acq.mWarmupLeft > 0;
-        if (countsReading(c, r))
-            acq.mPartSum[static_cast<std::size_t>(acq.mPartIndex)] += r * c.run.mScale1;
-        if (warm)
-            continue;
-        acq.mSubCount = (acq.mSubCount + 1) % quarter;
-        if (acq.mSubCount != 0)
-            continue;
-        acq.mPartIndex = (acq.mPartIndex + 1) % 4;
-        if (acq.mPartIndex != 0)
-            continue;
-        std::array<float, 4> q{};
-        for (std::size_t k = 0; k < 4; ++k)
-            q[k] = acq.mPartSum[k] / counted;
-        acq.mPartSum.fill(0);
-        if (storeResistance(c, resistanceOf(driftFree(q), p.RhScale)))
-            break;
-    }
+    sumParts(c, count, atLeastOne(gResistPeriodSa / 2), 4, [&c](const std::array<float, 4>& q) {
+        return storeResistance(c, resistanceOf(driftFree(q), c.para.RhScale));
+    });
     resistanceProgress(c);
 }
 

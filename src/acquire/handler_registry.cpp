@@ -9,6 +9,7 @@
 #include "acquire/pulse_handlers.h"
 #include "acquire/step_handlers.h"
 #include "acquire/sweep_handlers.h"
+#include "acquire/titration_handlers.h"
 
 namespace kvn {
 
@@ -21,6 +22,8 @@ struct HandlerEntry {
 
 constexpr HandlerEntry kHandlerTable[] = {
     {SampleHandler::TakeSamples17, &TakeSamples17},
+    {SampleHandler::TakeSamples22, &TakeSamples22},
+    {SampleHandler::TakeSamples170, &TakeSamples170},
     {SampleHandler::TakeSamples24, &TakeSamples24},
     {SampleHandler::TakeSamples33, &TakeSamples33},
     {SampleHandler::TakeSamples34, &TakeSamples34},

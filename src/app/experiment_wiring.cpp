@@ -196,6 +196,11 @@ public:
     }
     std::function<void()> expanderOff; // FEx Check_启用扩展器 cleared
     bool highCellVoltage() const override { return setup.globals.gHighCellVoltage; }
+    bool highVoltageSupplyShown() const override
+    {
+        const QAction* a = f1.menuAction(QStringLiteral("menu_高压电源"));
+        return a && a->isVisible();
+    }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
     std::function<bool()> anodic; // FG Option_阳正
     std::int32_t setCycles() const override { return f1.globals().gSetCycles; }

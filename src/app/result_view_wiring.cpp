@@ -213,6 +213,10 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
             &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.axisHost())));
     });
     experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };
+    experiment.host.unloadCurrentScanView = [&p] {
+        if (process::ResultViewWindow* view = p.madeBefore(k181))
+            view->closeView();
+    };
     // The export's spectra come from the noise view, made (hidden, as designed) if need be.
     files.计算电流电压频谱 = [&p] {
         if (auto* view = p.made<process::NoiseSpectrumWindow>(k212))
@@ -248,6 +252,7 @@ ResultViewWiring::~ResultViewWiring()
     fh.makeStoredMainCurve = nullptr;
     fh.closeResultViews = nullptr;
     d->exp.host.unloadAcResultForms = nullptr;
+    d->exp.host.unloadCurrentScanView = nullptr;
     d->files.计算电流电压频谱 = nullptr;
     d->exp.host.unloadSweepResultForms = nullptr;
     d->f1.hooks.hideSweepResultWindow = nullptr;

@@ -13,6 +13,7 @@ namespace kvn::run {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr std::int32_t kTitrationTechnic = 166;
 
 using C = EepromCalibration;
 
@@ -428,7 +429,9 @@ void RunStart::RunExe()
     const bool offered = p.plnumtechnic >= 0
                          && p.plnumtechnic < static_cast<std::int32_t>(gTechnicAvailable.size())
                          && gTechnicAvailable[static_cast<std::size_t>(p.plnumtechnic)] != 0;
-    if (!offered) {
+    // What the chooser offers runs: the titration goes with the high-voltage supply.
+    const bool withSupply = p.plnumtechnic == kTitrationTechnic && mStartUi.highVoltageSupplyShown();
+    if (!offered && !withSupply) {
         refuse(QStringLiteral("本仪器型号不支持该方法。"), QStringLiteral("仪器型号检测"));
         return;
     }

@@ -140,6 +140,8 @@ public:
     virtual bool expanderOn() const = 0;     // gf_Expander
     virtual void withdrawExpander() = 0;     // gf_Expander := False
     virtual bool highCellVoltage() const = 0; // gHighCellVoltage
+    // menu_高压电源 is visible: the chooser then offers the titration, which no model has.
+    virtual bool highVoltageSupplyShown() const { return false; }
     virtual bool anodicPositive() const = 0;  // FG Option_阳正 selected
     virtual std::int32_t setCycles() const = 0; // gSetCycles of technique 161
     virtual QDateTime now() const = 0;

@@ -33,6 +33,10 @@ struct Row {
     const char* option; // an option button clicked before OK, or null
     std::vector<int> stages; // the stages in the order run, from the marker samples
     bool cut;                // a limit ends the run before its planned samples
+    const char* period = "0.5";
+    const char* range = "5.0";
+    bool rcCell = false;     // on the resistor-capacitor cell instead of the quick battery
+    int applied = 1;         // Cmd_153应用 at the end of the run
 };
 
 const Row kRows[] = {
@@ -86,6 +90,18 @@ const Row kRows[] = {
      nullptr,
      {9, 11},
      true},
+    // Two cycles of 1 mA between 1 V and 0.2 V on 100 Ω and 10 mF; a run of its own
+    // (no marker samples), ended by its cycles with the cycle view's last cycles.
+    {161,
+     {{"Text_充电电流率(0)", "0.001"}, {"Text_放电电流率(0)", "0.001"}, {"Text_LimEofInput", "1"},
+      {"Text_LimEofOutput", "0.2"}, {"Text_NumSegment", "2"}},
+     nullptr,
+     {},
+     true,
+     "0.05",
+     "2.0",
+     true,
+     0},
 };
 
 std::vector<float> head(const std::vector<float>& v, std::int32_t n)
@@ -93,23 +109,29 @@ std::vector<float> head(const std::vector<float>& v, std::int32_t n)
     return std::vector<float>(v.begin(), v.begin() + std::min<std::size_t>(v.size(), static_cast<std::size_t>(std::max(n, 0))));
 }
 
-// Every battery technique of the model: chosen, confirmed from menu_SetPara with short
-// stages, run to its end in virtual time with its stages in the dialog's order, saved and
-// opened again with the set, the stage tables, the results and the curve equal.
+// Every battery technique of the model and the fast cycling: chosen, confirmed from
+// menu_SetPara with short stages, run to its end in virtual time with its stages in the
+// dialog's order and its limits acting, saved and opened again with the set, the stage
+// tables, the results and the curve equal.
 TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
 {
     for (const Row& row : kRows) {
         SCOPED_TRACE("technique " + std::to_string(row.code));
-        ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+        std::unique_ptr<sim::Cell> cell;
+        if (row.rcCell)
+            cell = std::make_unique<sim::RcCell>(100.0, 0.01);
+        else
+            cell = std::make_unique<sim::BatteryCell>(sim::quickBattery());
+        ProgramRig p(std::move(cell), batteryModel());
         ScriptedFileChooser chooser;
         FileChooser::setCurrent(&chooser);
         p.chooseTechnique(row.code);
         p.withModal(QStringLiteral("menu_SetPara"), [&row](QWidget& dialog) {
             for (const auto& [name, text] : row.entries)
                 ProgramRig::typeInto(dialog, {{name, text}});
-            ProgramRig::typeInto(dialog, {{"Text_SamplePeriod", "0.5"}});
+            ProgramRig::typeInto(dialog, {{"Text_SamplePeriod", row.period}});
             if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
-                combo->setEditText(QStringLiteral("5.0"));
+                combo->setEditText(QString::fromUtf8(row.range));
             if (row.option)
                 if (auto* option = dialog.findChild<QRadioButton*>(QString::fromUtf8(row.option)))
                     option->click();
@@ -130,7 +152,9 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
         ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
         p.exp().battery.host.Cmd_153应用 = apply;
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
-        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(applied, row.applied);
+        if (row.code == 161) // the cycles set are kept apart from the run's count
+            EXPECT_EQ(p.w.globals().gSetCycles, 2);
 
         const TechnicPara ran = gTechnicPara;
         const auto& work = p.exp().work;

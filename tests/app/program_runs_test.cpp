@@ -159,7 +159,8 @@ const TechniqueRow kRows[] = {
     {161, Outcome::Runs, true, {}, kShortFastCycling},
     {171, Outcome::Runs, true, {}, kFivePotentials},
     {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
-    {181, Outcome::Refused},
+    // A ramp of 0.2 mA in 2 s, a sample every 10 ms.
+    {181, Outcome::Runs, true, {}, {{"Text_起始电流", "-0.0001"}, {"Text_终止电流", "0.0001"}, {"Text_扫描速率", "0.0001"}, {"Text_采样周期", "0.01"}}},
     {200, Outcome::Runs},
     {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {207, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},

@@ -169,6 +169,7 @@ public:
     bool expanderOn() const override { return expander; }
     void withdrawExpander() override { expander = false; }
     bool highCellVoltage() const override { return highCell; }
+    bool highVoltageSupplyShown() const override { return highVoltage; }
     bool anodicPositive() const override { return anodic; }
     std::int32_t setCycles() const override { return cycles; }
     QDateTime now() const override { return clockNow; }
@@ -210,6 +211,7 @@ public:
     bool lumi = false;
     bool expander = false;
     bool highCell = false;
+    bool highVoltage = false;
     bool anodic = true;
     std::int32_t cycles = 0;
     QDateTime clockNow{QDate(2026, 12, 31), QTime(10, 5, 9)};

@@ -14,6 +14,7 @@
 #include "dialogs/steps/monitoring_dialogs.h"
 #include "dialogs/steps/resistance_dialogs.h"
 #include "dialogs/steps/step_rows.h"
+#include "dialogs/steps/titration_dialogs.h"
 #include "technique/sample_plan.h"
 
 #include <algorithm>
@@ -299,6 +300,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
+    addTitrationDialogs(registry);
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
     addBatteryDialogs(registry);

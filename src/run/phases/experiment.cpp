@@ -106,6 +106,7 @@ void Experiment::wire(RunUi& ui)
     battery.registerOn(seq.phases());
     acVoltammetry.registerOn(seq.phases());
     impedance.registerOn(seq.phases());
+    titration.registerOn(seq.phases());
     timers.setEnabled(true);
 }
 

@@ -15,6 +15,7 @@
 #include "run/phases/pulse_phases.h"
 #include "run/phases/step_phases.h"
 #include "run/phases/sweep_phases.h"
+#include "run/phases/titration_phases.h"
 #include "run/run_start.h"
 #include "run/sequencer.h"
 
@@ -78,6 +79,7 @@ public:
     StepPhases step;
     CurrentPhases current{phases};
     BatteryPhases battery{phases};
+    TitrationPhases titration{phases, sweep};
     AcWaveform acWave{boards};
     AcVoltammetryPhases acVoltammetry{phases, acWave};
     // The impedance correction tables and their images, read once from the instrument.

@@ -48,6 +48,7 @@ struct PhaseHost {
     std::function<void()> StartAutoBackup;
     std::function<void()> unloadSweepResultForms; // frm_显示011电位扫描, frm_测量峰数据
     std::function<void()> unloadAcResultForms;    // frm_显示114选相, frm_显示115谐波
+    std::function<void()> unloadCurrentScanView;  // Frm_显示181电流扫描
     std::function<void(std::int32_t)> setDataVersion; // gDataVersion of the experiment
     std::function<void(std::int32_t)> setSliceCount;  // mSliceCount: the slices a save writes
     // 启动旋转圆盘 of frm_输出模拟电压: centre mV, amplitude mV, frequency Hz.

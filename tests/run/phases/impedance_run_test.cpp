@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -355,6 +356,238 @@ TEST(FixedFrequency, CapacitanceSpectrumOfASeriesRC)
         const double w = 2 * std::numbers::pi * r.exp.work.gWorkX[i];
         const double want = (1.0 / cell.impedance(w)).imag() / w;
         EXPECT_NEAR(r.measured(i).imag() / w / want, 1, 0.01) << i;
+    }
+}
+
+} // namespace
+} // namespace kvn::run
+
+namespace kvn::run {
+namespace {
+
+// What a single-frequency run had put on the instrument when each block was gathered.
+struct GatheredPoint {
+    std::int32_t point = 0;    // plptwork
+    std::int32_t biasCode = 0; // the last yBiasOut
+    double bias = 0;           // V the simulator puts on the cell with it
+    std::int32_t mode = 0;     // the collector
+    std::int32_t periods = 0;
+    std::int64_t ms = 0;
+};
+
+struct FixedFramesRig : FixedRig {
+    FixedFramesRig(std::int16_t code, const sim::ImpedanceCircuit& circuit) : FixedRig(code, circuit)
+    {
+        // The fixed range: every block is a point of its own.
+        exp.host.readOptions = [](PhaseOptions& o) { o.autoRange = false; };
+        sim.onFrame = [this](const sim::CommandFrame& f) {
+            names << frameName(f);
+            data.emplace_back(f.data.begin(), f.data.end());
+            if (names.back() == QStringLiteral("yBiasOut"))
+                biasCode = word(data.back(), 0);
+            if (names.back() == QStringLiteral("fGather"))
+                gathered.push_back({para.plptwork, biasCode, sim.instrument().appliedPotential(), state.mMonit,
+                                    exp.impedance.run.point.mPeriods, clock.nowMs()});
+        };
+    }
+    // The run from its start to its end; the largest wait between points seen before each
+    // block is gathered.
+    bool run(std::int64_t limitMs = 600000)
+    {
+        exp.runStart.RunExe();
+        return clock.advanceUntil(
+            [this] {
+                if (waits.size() <= gathered.size())
+                    waits.resize(gathered.size() + 1, 0);
+                waits[gathered.size()] = std::max(waits[gathered.size()], state.mPointWaitLeft);
+                if (acquiringSince < 0 && state.mRTScanStatus == ScanAcquiring)
+                    acquiringSince = clock.nowMs();
+                return !state.f_Running && state.mMonit == 0;
+            },
+            limitMs);
+    }
+    // The code of the bias DAC for e volts in the range the run chose.
+    std::int32_t biasCodeOf(float e)
+    {
+        return exp.setup.BiasDacZero() -
+               roundToInt32(static_cast<double>(e) * 10000 * 3200 / exp.setup.state.mBiasRangeMv);
+    }
+
+    std::int32_t biasCode = -1;
+    std::vector<GatheredPoint> gathered;
+    std::vector<std::int32_t> waits; // [k]: before block k
+    std::int64_t acquiringSince = -1;
+};
+
+sim::ImpedanceCircuit plainRc()
+{
+    sim::ImpedanceCircuit c;
+    c.kind = sim::ImpedanceCircuit::Kind::SeriesRParallelRC;
+    c.rs = 100;
+    c.r = 1000;
+    c.c = 1e-6;
+    return c;
+}
+
+// Each point's block: the bias of its potential (132, 171) or the quiet potential (133),
+// the family's collector, at most 10 periods of the 30 its band has; on a fixed range,
+// so that no block is measured again.
+TEST(FixedFrequencyFrames, BiasCollectorAndPeriodsOfEveryPoint)
+{
+    struct Case {
+        std::int16_t code;
+        std::int32_t mode;
+    } cases[] = {{132, 178}, {171, 193}, {133, 179}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        FixedFramesRig r(c.code, plainRc());
+        r.para.FreqInit = 500;
+        r.para.pitimequiet = 0;
+        if (c.code == 133) {
+            r.para.piEvInit = r.para.piEvQuiet = 0.15f;
+            r.para.piperiodP = 1;
+            r.para.NumSaPerSegment = 4;
+            r.para.NumSaInCurve = 5;
+        } else {
+            r.potentials(-0.1f, 0.1f, 0.05f);
+        }
+        ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(r.messageTexts().isEmpty()) << r.messageTexts().join('|').toStdString();
+        ASSERT_EQ(r.para.plptwork, 5);
+        EXPECT_EQ(gAcBandCycles[8], 30);
+        ASSERT_EQ(r.exp.impedance.run.point.mFixedBand, 8);
+        ASSERT_EQ(r.gathered.size(), 5u);
+        for (std::size_t k = 0; k < r.gathered.size(); ++k) {
+            const GatheredPoint& g = r.gathered[k];
+            EXPECT_EQ(g.point, static_cast<std::int32_t>(k));
+            const float e = c.code == 133 ? 0.15f : r.exp.work.gWorkX[k];
+            EXPECT_EQ(g.biasCode, r.biasCodeOf(e)) << k;
+            EXPECT_NEAR(g.bias, e, 1e-3) << k;
+            EXPECT_EQ(g.mode, c.mode) << k;
+            EXPECT_EQ(g.periods, 10) << k;
+            // The first block as well as the others reads through the fast converter's
+            // decade: each point is the cell's.
+            const std::complex<double> y = 1.0 / sim::ImpedanceCell(plainRc()).impedance(r.omega());
+            EXPECT_NEAR(std::abs(r.measured(static_cast<int>(k))) / std::abs(y), 1, 0.01) << k;
+        }
+        if (c.code != 133)
+            EXPECT_FLOAT_EQ(r.exp.work.gWorkX[4], 0.1f);
+    }
+}
+
+// 133 waits the sample period less a second between points (to the even second), from
+// the second interval on; the first block follows the start at once.
+TEST(FixedFrequencyFrames, ImpedanceTimeWaitsItsIntervalBetweenPoints)
+{
+    struct Case {
+        float period;
+        std::int32_t wait;
+    } cases[] = {{5, 4}, {1.5f, 0}, {2.5f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        FixedFramesRig r(133, plainRc());
+        r.para.FreqInit = 500;
+        r.para.pitimequiet = 0;
+        r.para.piperiodP = c.period;
+        r.para.NumSaPerSegment = 3;
+        r.para.NumSaInCurve = 4;
+        ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+        ASSERT_EQ(r.gathered.size(), 4u);
+        EXPECT_LT(r.gathered[0].ms - r.acquiringSince, 200);
+        EXPECT_EQ(r.waits[0], 0);
+        const std::int64_t measuring = r.gathered[1].ms - r.gathered[0].ms;
+        EXPECT_LT(measuring, 1500);
+        for (std::size_t k = 2; k < r.gathered.size(); ++k) {
+            EXPECT_EQ(r.waits[k], c.wait) << k;
+            const std::int64_t waited = r.gathered[k].ms - r.gathered[k - 1].ms - measuring;
+            EXPECT_GE(waited, (c.wait - 1) * 1000 - 100) << k;
+            EXPECT_LE(waited, c.wait * 1000 + 100) << k;
+        }
+    }
+}
+
+// What no single-frequency run can make is refused before the excitation or the bias
+// is put on the cell: a frequency above the grid and an amplitude above 3.2 V peak.
+TEST(FixedFrequencyFrames, RefusedBeforeTheCellIsDriven)
+{
+    struct Case {
+        float frequency, amplitude;
+        const char* message;
+    } cases[] = {{2e6f, 0.01f, "交流频率 2000000 Hz 高于阻抗测量的最高频率，停止运行。"},
+                 {500, 2.3f, "幅度超限。"}};
+    for (const Case& c : cases) {
+        for (const std::int16_t code : {132, 171, 133}) {
+            SCOPED_TRACE(::testing::Message() << code << " " << c.message);
+            FixedFramesRig r(code, plainRc());
+            r.para.FreqInit = c.frequency;
+            r.para.piEvAmplitude = c.amplitude;
+            r.para.pitimequiet = 0;
+            if (code != 133)
+                r.potentials(0, 0.02f, 0.01f);
+            ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+            EXPECT_EQ(r.messageTexts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_FALSE(r.state.f_Running);
+            for (const char* name : {"yBiasOut", "fGather", "wImpeMode2", "page"})
+                EXPECT_FALSE(r.names.contains(QString::fromLatin1(name))) << name;
+        }
+    }
+}
+
+// A direct current that the de-bias cannot take: the run stops at the overflow and
+// gathers nothing more.
+TEST(FixedFrequencyFrames, OverflowWithTheDeBiasAtItsEndStopsTheRun)
+{
+    sim::ImpedanceCircuit low;
+    low.kind = sim::ImpedanceCircuit::Kind::Resistor;
+    low.rs = 2;
+    for (const std::int16_t code : {132, 171}) {
+        SCOPED_TRACE(code);
+        FixedFramesRig r(code, low);
+        r.para.FreqInit = 500;
+        r.para.pitimequiet = 0;
+        r.para.piIaScale = 0.002f;
+        r.potentials(0.2f, 0.4f, 0.01f);
+        ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+        ASSERT_EQ(r.messageTexts().size(), 1);
+        EXPECT_EQ(r.messageTexts().back(), QStringLiteral("测量溢出，请检查电位扫描范围是否合理，交流振幅是否过大。"));
+        EXPECT_FALSE(r.state.f_Running);
+        ASSERT_FALSE(r.gathered.empty());
+        EXPECT_LT(r.gathered.back().point, 20);
+        EXPECT_EQ(r.gathered.size(), static_cast<std::size_t>(r.gathered.back().point) + 1);
+        const std::int32_t code0 = r.exp.impedance.run.point.mDeBiasCode;
+        EXPECT_TRUE(code0 == 0 || code0 == 0xFFFF) << code0;
+    }
+}
+
+// An open cell: 171 keeps the modulus it measured, 132 and 133 raise it to 1e-12 S.
+TEST(FixedFrequencyFrames, ModulusFloorOfImpedancePotentialAndTime)
+{
+    sim::ImpedanceCircuit open;
+    open.kind = sim::ImpedanceCircuit::Kind::Resistor;
+    open.rs = 1e15;
+    std::vector<float> measured;
+    for (const std::int16_t code : {171, 132, 133}) {
+        SCOPED_TRACE(code);
+        FixedFramesRig r(code, open);
+        r.para.FreqInit = 500;
+        r.para.pitimequiet = 0;
+        if (code == 133) {
+            r.para.piperiodP = 1;
+            r.para.NumSaPerSegment = 2;
+            r.para.NumSaInCurve = 3;
+        } else {
+            r.potentials(0, 0.02f, 0.01f);
+        }
+        ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+        ASSERT_EQ(r.para.plptwork, 3);
+        const std::vector<float> y(r.exp.work.gWorkY.begin(), r.exp.work.gWorkY.begin() + 3);
+        if (code == 171) {
+            measured = y;
+            EXPECT_LT(*std::min_element(y.begin(), y.end()), 1e-12f);
+            continue;
+        }
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_EQ(y[i], std::max(measured[i], 1e-12f)) << i;
     }
 }
 
