@@ -7,6 +7,8 @@
 
 #include "sim/cell.h"
 
+#include <QAction>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,28 @@ TEST(HydrodynamicProgram, PlateauCurrentSwingsByTheLevichDifference)
     EXPECT_EQ(std::vector<float>(work.gWorkY.begin(), work.gWorkY.begin() + 3), y);
     EXPECT_EQ(gTechnicPara.EvBias, bias);
     EXPECT_EQ(gTechnicPara.FreqInit, frequency);
+}
+
+// 应用 uncovers the analog output menu that this model keeps hidden, and the output window
+// opens from it.
+TEST(HydrodynamicProgram, ApplyUncoversTheAnalogOutputMenu)
+{
+    ProgramRig p(std::make_unique<sim::RotatingDiskCell>(sim::RotatingDiskParams{}), fullModel());
+    p.chooseTechnique(261);
+    QAction* menu = p.w.menuAction(QStringLiteral("menu_输出模拟电压"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        click(dialog, "Cmd_应用");
+        click(dialog, "Cmd_Cancel");
+    });
+    EXPECT_TRUE(menu->isVisible());
+    QString opened;
+    p.withModal(QStringLiteral("menu_输出模拟电压"), [&opened](QWidget& window) {
+        opened = window.objectName();
+        click(window, "Cmd_退出");
+    });
+    EXPECT_EQ(opened, QStringLiteral("frm_输出模拟电压"));
 }
 
 } // namespace
