@@ -533,6 +533,29 @@ TEST(FixedFrequencyFrames, RefusedBeforeTheCellIsDriven)
     }
 }
 
+// 133 confirmed while the open-circuit monitor runs: the start takes the instrument over
+// from the monitor, whose ending does not stop the run.
+TEST(FixedFrequencyFrames, AStartAfterTheOpenCircuitCountdownRunsToItsEnd)
+{
+    FixedFramesRig r(133, plainRc());
+    r.para.FreqInit = 500;
+    r.para.pitimequiet = 0;
+    r.para.piperiodP = 1;
+    r.para.NumSaPerSegment = 2;
+    r.para.NumSaInCurve = 3;
+    r.state.gMonitorOpenE = true;
+    r.state.gOpenEWaitCount = 4;
+    ASSERT_TRUE(r.clock.advanceUntil([&] { return r.state.gOpenEWaitCount == 0; }, 10000));
+    ASSERT_TRUE(r.state.gOpenEMonitorReady);
+    ASSERT_TRUE(r.run()) << r.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(r.messageTexts().isEmpty()) << r.messageTexts().join('|').toStdString();
+    EXPECT_EQ(r.para.plptwork, 3);
+    EXPECT_TRUE(r.log.only({QStringLiteral("log:手动停止")}).isEmpty()) << r.log.events.join('|').toStdString();
+    EXPECT_FALSE(r.state.gMonitorOpenE);
+    EXPECT_FALSE(r.state.gOpenEMonitorReady);
+    EXPECT_EQ(r.ui.openECaption, QStringLiteral("开路电位(V)   "));
+}
+
 // A direct current that the de-bias cannot take: the run stops at the overflow and
 // gathers nothing more.
 TEST(FixedFrequencyFrames, OverflowWithTheDeBiasAtItsEndStopsTheRun)
