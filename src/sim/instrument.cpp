@@ -121,6 +121,8 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
 namespace {
 
 constexpr std::size_t kEepromSize = Instrument::kEepromSize;
+// The series resistor of the low impedances.
+constexpr double kSeriesOhms = 100.0;
 
 std::uint8_t byteOf(long v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
@@ -760,7 +762,15 @@ Instrument::Reading Instrument::measure(double dt)
         r.potential = codeValue(presentCode(), perUnit) + biasPotential();
         // From version C on, the large-current path measures through its own 5 ohm.
         const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
-        r.current = mCell->measurePotentiostatic(centre, dt) + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path)).real()
+        // From version D on, group B flag 0 puts the 100 ohm into the working lead of an
+        // impedance measurement, which the host takes off again; the direct current passes
+        // it too, so a short at the electrodes draws a bounded current. (Its series mode,
+        // switched by aSetC, is not modelled here.)
+        const double series = (mGroupBFlags & 0x01) != 0 && !mSeriesIn ? kSeriesOhms : 0.0;
+        const double rest = mCell->restPotential();
+        const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
+        r.current = mCell->measurePotentiostatic(atCell, dt)
+                    + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path + series)).real()
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;
@@ -799,7 +809,6 @@ double Instrument::currentThroughSeries(double e, double dt)
 {
     // The series resistor takes its share of the potential: split by the cell's resistance
     // of the step before, which a resistor gives exactly from its second step on.
-    constexpr double kSeriesOhms = 100.0;
     const double rest = mCell->restPotential();
     const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + kSeriesOhms);
     const double i = mCell->measurePotentiostatic(atCell, dt);
@@ -1023,6 +1032,7 @@ void Instrument::setRegisters(const CommandFrame& f, Bytes&)
         if (r0 == 49 || r0 == 50 || r0 == 56)
             mConnected = true;
     } else { // aSetB: flags, then registers 10, 11, 15, 14, 16, 0, 17
+        mGroupBFlags = f.at(0);
         mReg[10] = f.at(1);
         mReg[11] = f.at(2);
         mReg[15] = f.at(3);

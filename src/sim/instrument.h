@@ -336,6 +336,7 @@ private:
     // whose bit 0 the host sends inverted), and the cell's resistance as the last step
     // through it showed it.
     bool mSeriesIn = false;
+    std::uint8_t mGroupBFlags = 0; // aSetB byte 0: bit 0 puts the 100 ohm into the impedance lead
     double mSeriesCellOhms = 1000.0;
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;

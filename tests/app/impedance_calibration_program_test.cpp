@@ -77,12 +77,18 @@ std::vector<bool> colouredButtons(QWidget& w)
     return on;
 }
 
-// The menu, FHighSet and frmCalibrate131 up; `act` plays the calibration dialog.
-void inCalibrationDialog(ProgramRig& p, const std::function<void(QWidget&)>& act)
+// The menu, FHighSet and frmCalibrate131 up; `act` plays the calibration dialog. With
+// `series`, "串入100R" is ticked first.
+void inCalibrationDialog(ProgramRig& p, const std::function<void(QWidget&)>& act, bool series = false)
 {
     p.withModal(QStringLiteral("menu_HighSet"), [&](QWidget& high) {
         EXPECT_EQ(high.objectName(), service::kHighSetWindow);
         EXPECT_EQ(high.windowTitle(), QStringLiteral("阻抗基准设置"));
+        if (series) {
+            auto* box = high.findChild<QCheckBox*>(QStringLiteral("Check_串入100R"));
+            ASSERT_NE(box, nullptr);
+            box->setChecked(true);
+        }
         withNextModal([&] { click(high, "Cmd_Calibrate131"); }, [&](QWidget& cal) {
             EXPECT_EQ(cal.objectName(), service::kCalibrate131Window);
             EXPECT_EQ(cal.windowTitle(), QStringLiteral("交流阻抗标校"));
@@ -161,16 +167,28 @@ TEST(ProgramImpedanceReference, DeletingTheUserFileNeedsTheCode)
     EXPECT_EQ(p.globals.config.gImpeRefChoice, cfg::kImpeRefFactory);
 }
 
+// A standard resistor at the electrodes, as the impedance measurement sees it.
+std::unique_ptr<sim::Cell> standardResistor(double ohms)
+{
+    sim::ImpedanceCircuit c;
+    c.kind = sim::ImpedanceCircuit::Kind::Resistor;
+    c.rs = ohms;
+    return std::make_unique<sim::ImpedanceCell>(c);
+}
+
 // One calibration button pressed in the dialog from the menu, the run to its end, and OK to
 // the question of the user file.
-void calibrate(ProgramRig& p, CalibReference reference)
+void calibrate(ProgramRig& p, CalibReference reference, bool series)
 {
     p.messages.answers.push_back(MsgAnswer::Ok);
-    inCalibrationDialog(p, [&](QWidget& cal) {
-        QPushButton* b = button(cal, reference);
-        ASSERT_TRUE(b->isEnabled());
-        b->click();
-    });
+    inCalibrationDialog(
+        p,
+        [&](QWidget& cal) {
+            QPushButton* b = button(cal, reference);
+            ASSERT_TRUE(b->isEnabled());
+            b->click();
+        },
+        series);
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     ASSERT_TRUE(p.runToEnd(3600000)) << p.lastMessage();
 }
@@ -182,9 +200,11 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
     service::EepromImages calibrated;
     {
         ProgramRig p(ProgramRig::InHome{home.path()});
-        p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(900));
+        // Letter D measures through its own 100 ohm, switched in by "串入100R": the 1000 ohm
+        // reference is 900 ohm outside, the 100 ohm one a short.
+        p.sim.instrument().setCell(standardResistor(900));
         engineeringMode(p);
-        calibrate(p, CalibReference::R1000);
+        calibrate(p, CalibReference::R1000, true);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(p.messages.sawText(QStringLiteral("是否将1000欧姆基准存入：阻抗基准用户标校文件？")))
@@ -195,13 +215,13 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
         const service::ImpedanceReference& ref = p.exp().impedanceRef;
         EXPECT_EQ(ref.gEepromImageA[0], 0x80);
         EXPECT_EQ(ref.gEepromImageA[3], 3);
-        // The gain of a 900 ohm resistor read as 1000 ohm, the same at every measured node.
+        // 900 ohm and the lead's 100 ohm read as 1000 ohm: the simulator's own gain, as its
+        // factory image holds it.
         const float gain = ref.mod(CalibReference::R1000)[service::calIndex(9, 0)];
-        EXPECT_GT(gain, 0.f);
-        EXPECT_TRUE(std::isfinite(gain));
+        EXPECT_NEAR(gain, 0.5f, 0.005f);
 
-        p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(100));
-        calibrate(p, CalibReference::R100);
+        p.sim.instrument().setCell(standardResistor(1e-3));
+        calibrate(p, CalibReference::R100, true);
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(p.messages.sawText(QStringLiteral("是否将100欧姆基准追加到：阻抗基准用户标校文件？")));
@@ -214,6 +234,7 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
         EXPECT_EQ(images->y, ref.gEepromImageY);
         EXPECT_EQ(images->qq, ref.gEepromImageQq);
         calibrated = *images;
+
     }
     // A new start of the program reads the same images back from the file, and the factory
     // console writes them into the instrument, its model record kept.
@@ -239,17 +260,11 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
         }
     }
 
-    // The next spectrum reads them from the instrument and measures another resistor.
-    p.sim.instrument().setCell(std::make_unique<sim::ResistorCell>(500));
+    // The next spectrum, set in its dialog and started by its 运行, reads them from the
+    // instrument and measures another resistor.
+    const double ohms = 500;
+    p.sim.instrument().setCell(standardResistor(ohms));
     p.messages.shown.clear();
-    gTechnicPara.plnumtechnic = 131;
-    SetDefaultAc();
-    SetDefaultPara(131);
-    gTechnicPara.FreqInit = 100000;
-    gTechnicPara.FreqFinal = 5000;
-    gTechnicPara.piIaScale = 0.0002f;
-    gTechnicPara.pitimequiet = 0;
-    gParaState = ParaConfirmed;
     bool firstRunLogged = false;
     const auto logChanged = p.w.hooks.logChanged;
     p.w.hooks.logChanged = [&](const QString& text) {
@@ -257,8 +272,17 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
         if (logChanged)
             logChanged(text);
     };
-    // 131 starts from its dialog's 运行, which runs the run start.
-    p.w.hooks.RunExe();
+    p.chooseTechnique(131);
+    p.withModal(QStringLiteral("menu_SetPara"), [&](QWidget& d) {
+        ASSERT_EQ(d.objectName(), QStringLiteral("frmSetPara131交流阻抗"));
+        auto* autoRange = d.findChild<QCheckBox*>(QStringLiteral("Check_ImpeAutoScale"));
+        ASSERT_NE(autoRange, nullptr);
+        autoRange->setChecked(true);
+        ProgramRig::typeInto(d, {{2, "10000"}, {3, "1000"}});
+        p.messages.answers.push_back(MsgAnswer::Yes);
+        click(d, "Cmd_Enter");
+    });
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 20000)) << p.lastMessage();
     bool versionShown = false;
     ASSERT_TRUE(p.clock.advanceUntil(
         [&] {
@@ -270,7 +294,9 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
     p.w.hooks.logChanged = logChanged;
     EXPECT_TRUE(firstRunLogged);
     EXPECT_TRUE(versionShown);
-    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    // The question of 运行 with no open-circuit measurement, answered Yes, and nothing else.
+    for (const auto& m : p.messages.shown)
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("未开启<开路电位>测量"))) << m.text.toStdString();
     // Unpacked from what was written: the calibration's own 1000 ohm gain.
     EXPECT_TRUE(p.program.identity().state.gImpeRefLoaded);
     EXPECT_EQ(ref.gImpeCalVersion, 3);
@@ -280,8 +306,12 @@ TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheIns
     const auto& table = p.exp().impedance.run.table;
     ASSERT_GT(table.count(), 3);
     EXPECT_EQ(gTechnicPara.plptwork, table.count());
-    for (int i = 0; i < gTechnicPara.plptwork; ++i)
-        EXPECT_TRUE(std::isfinite(p.exp().work.gWorkY[i])) << i;
+    // The resistor's own modulus and no phase, within the whole-run tests' 1 %.
+    const auto& work = p.exp().work;
+    for (int i = 0; i < gTechnicPara.plptwork; ++i) {
+        EXPECT_NEAR(1 / work.gWorkY[i], ohms, 0.01 * ohms) << i << " at " << work.gWorkX[i] << " Hz";
+        EXPECT_NEAR(work.gWorkY2[i], 0, 0.01) << i;
+    }
 }
 
 } // namespace
