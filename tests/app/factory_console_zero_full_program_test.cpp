@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -177,6 +179,38 @@ TEST(ProgramZeroFull, ImportYTakesWholePairsIntoTheElementsTheArrayHolds)
     import(&pairs, 5);
     EXPECT_EQ(y.size(), 5u);
     EXPECT_FLOAT_EQ(y[4], 2.0f);
+}
+
+// Every read button of the zero and gain rows shows the simulator's factory record.
+TEST(ProgramZeroFull, EveryReadButtonShowsTheFactoryRecord)
+{
+    const sim::InstrumentConfig c;
+    const std::map<std::uint8_t, int> zeros = {
+        {32, c.zeroScanSelf}, {36, c.zeroScanSys},  {48, c.zeroBias},     {60, c.zeroE2Const}, {64, c.zeroDeBias},
+        {72, c.zeroControl},  {76, c.zeroE2Scan},   {80, c.softZero8381}, {96, c.softZero850}};
+    const std::map<std::uint8_t, double> gains = {
+        {88, c.softGain8381},  {104, c.softGain850}, {108, c.gainE2},     {128, c.gainRange05A},
+        {132, c.gainRange1A}, {136, c.gainRange2A}, {140, c.gainRange5A}};
+    ProgramRig p;
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        for (const auto& row : service::zeroRowTable()) {
+            click(zf, row.readButton);
+            ASSERT_EQ(zeros.count(row.address), 1u) << int(row.address);
+            EXPECT_EQ(lineEditText(zf, QString::fromUtf16(row.codeBox)), QString::number(zeros.at(row.address)))
+                << row.readButton << " " << int(row.address);
+        }
+        for (const auto& row : service::gainRowTable()) {
+            click(zf, row.readButton);
+            ASSERT_EQ(gains.count(row.address), 1u) << int(row.address);
+            const long n = std::lround(gains.at(row.address) * 8388608.0);
+            EXPECT_EQ(lineEditText(zf, QString::fromUtf16(row.hexBox)), QString::number(n, 16).toUpper() + " h")
+                << row.readButton;
+            EXPECT_NEAR(lineEditText(zf, QString::fromUtf16(row.valueBox)).toDouble(), gains.at(row.address), 1e-6)
+                << row.readButton;
+        }
+        click(zf, "Cmd_Exit");
+    });
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
 }
 
 // The record of a Y address as the simulator holds it.

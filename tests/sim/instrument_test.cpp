@@ -526,11 +526,11 @@ TEST(Instrument, ForcedCurrentIsMeasuredAsTheCellPotential)
     EXPECT_EQ(ins.control(), Instrument::Control::Open);
 }
 
-TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
+// The impedance the host computes from a 10 mV cosine of 50 points a period played on the
+// instrument's cell (the half period in memory at 64 x 12, played forth and back), over the
+// last ten of twenty periods, at the range of register 7.
+double playedImpedance(Instrument& ins, std::uint8_t r7, double range)
 {
-    // 100 Ohm in series with 1 kOhm || 10 uF, excited by a 10 mV cosine of 50 points a
-    // period: the half period in memory at 64 x 12, played forth and back.
-    Instrument ins(InstrumentConfig{}, std::make_unique<RcCell>(100.0, 10e-6, 1000.0));
     const int zero = measuredZero(ins);
     const unsigned n = 50, sp0 = 64 * 12, sp1 = sp0 + n / 4, sp2 = sp0 + n / 2;
     Bytes page(512);
@@ -545,7 +545,7 @@ TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
     // Page 3 holds words 768-1023: the table starts at its first word.
     ins.handle(CommandFrame{kFramePage, 0x0300, page});
     ins.handle(frame("wSet3PtUD", words({sp1, sp2, sp0, 1})));
-    ins.handle(setA(49, 167)); // 1E-03 A
+    ins.handle(setA(49, r7));
     ins.handle(frame("wSetFreqWord", words({65190})));
     ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
     const unsigned records = n * 20 + 3;
@@ -553,9 +553,11 @@ TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
     ins.handle(frame("wImpeMode2", {0, 0, 0, 0, 49}));
     Bytes out;
     ins.produce(2.0, out, 1 << 20);
-    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
-    ASSERT_GE(currents.size(), records);
-    // Fundamental of potential and current over the last ten periods (from the quarter).
+    const auto currents = decode14(out, zero, range, 16, ins.config().softGain8381);
+    EXPECT_GE(currents.size(), records);
+    if (currents.size() < records)
+        return 0;
+    // Fundamental of potential and current (from the quarter).
     std::complex<double> v{}, i{};
     for (unsigned j = 10 * n; j < 20 * n; ++j) {
         const unsigned pos = (j + n / 4) % n; // played index, from sp1 on
@@ -564,10 +566,37 @@ TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
         v += e * w;
         i += currents[j] * w;
     }
-    const double f = 5529600.0 / 346 / 16 / n;
+    return std::abs(v / i);
+}
+
+TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
+{
+    // 100 Ohm in series with 1 kOhm || 10 uF.
+    Instrument ins(InstrumentConfig{}, std::make_unique<RcCell>(100.0, 10e-6, 1000.0));
+    const double f = 5529600.0 / 346 / 16 / 50;
     const std::complex<double> zc = 1000.0 / std::complex<double>(1.0, 2 * M_PI * f * 1000.0 * 10e-6);
     const double expected = std::abs(100.0 + zc);
-    EXPECT_NEAR(std::abs(v / i), expected, 0.03 * expected);
+    EXPECT_NEAR(playedImpedance(ins, 167, 1e-3), expected, 0.03 * expected); // 1E-03 A
+}
+
+// From letter D on, group B flag 0 puts the 100 ohm into the lead of an impedance
+// measurement: a resistor reads 100 ohm more, a short reads the 100 ohm alone.
+TEST(Instrument, TheImpedanceLeadTakesTheSeriesResistorOnGroupBFlagZero)
+{
+    const struct {
+        double ohms;
+        std::uint8_t flags;
+        double expected;
+    } cases[] = {{500, 0xF0, 500}, {500, 0xF1, 600}, {1e-3, 0xF1, 100}};
+    for (const auto& c : cases) {
+        ImpedanceCircuit circuit;
+        circuit.kind = ImpedanceCircuit::Kind::Resistor;
+        circuit.rs = c.ohms;
+        Instrument ins(InstrumentConfig{}, std::make_unique<ImpedanceCell>(circuit));
+        ins.handle(frame("aSetB", {c.flags, 0, 0, 0, 0, 0, 0, 0}));
+        ins.handle(frame("aSetC", {0x01, 0, 0, 0, 0, 0, 0, 0})); // series mode off (bit 0 inverted)
+        EXPECT_NEAR(playedImpedance(ins, 167, 1e-3), c.expected, 0.01 * c.expected) << c.ohms << " " << int(c.flags);
+    }
 }
 
 TEST(Instrument, WatchdogThatIsNotFedSwitchesTheCellOff)
