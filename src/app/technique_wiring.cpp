@@ -228,6 +228,11 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         if (owner.startRotatingDisk)
             owner.startRotatingDisk(rate, amplitude, frequency);
     }
+    void showMenuItem(const QString& name) override
+    {
+        if (QAction* a = f1.menuAction(name))
+            a->setVisible(true);
+    }
     void chooseLineWidth(int k) override
     {
         if (auto* b = qobject_cast<QAbstractButton*>(f1.control(QStringLiteral("Check_显示细中粗"), k)))

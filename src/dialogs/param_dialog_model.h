@@ -59,6 +59,8 @@ public:
     // 启动旋转圆盘 of the analog output window: the rotating disk at rate ± amplitude rpm,
     // modulated at the frequency (0, 0, 1: the output at 0 V).
     virtual void startRotatingDisk(float /*rate*/, float /*amplitude*/, float /*frequency*/) {}
+    // Uncovers a menu item of the main window that the instrument model keeps hidden.
+    virtual void showMenuItem(const QString& /*name*/) {}
 };
 
 // What a dialog keeps of its own beside its controls (its form variables and helpers), made

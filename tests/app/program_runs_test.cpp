@@ -129,7 +129,7 @@ const TechniqueRow kRows[] = {
     {81, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "0.00001"}, {"Text_Left(3)", "1"}, {"Text_Left(4)", "0.01"}}},
     {82, Outcome::Runs, true, {}, {{"Text_SamplePeriod", "0.01"}, {"Text_NumSegment", "2"}, {"Check_Step(2)", "1"}, {"Text_StepCurrent(1)", "0.00001"}, {"Text_StepCurrent(2)", "-0.00001"}, {"Text_StepTime(1)", "0.2"}, {"Text_StepTime(2)", "0.2"}}},
     {83, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0"}, {"Text_Left(2)", "0"}, {"Text_Left(3)", "0.00001"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.01"}}},
-    {84, Outcome::NoDialogAfterReset},
+    {84, Outcome::Runs, true, {}, {{"Check_InGroup(2)", "0"}, {"Text_SamplePeriod", "0.001"}, {"Text_I(1)", "0.00001"}, {"Text_PW(1)", "0.01"}, {"Text_Term(1)", "0.02"}, {"Text_RealRunTime", "1"}}},
     {85, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {86, Outcome::Runs, true, {}, {{"Text_Left(0)", "0.1"}, {"Text_Left(2)", "1"}, {"Text_Left(3)", "0.00001"}, {"Check_人工输入时长", "1"}, {"Text_Left(4)", "1"}, {"Text_Left(5)", "0.1"}}},
     {91, Outcome::Runs, true, {}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},

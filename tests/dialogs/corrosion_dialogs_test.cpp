@@ -172,6 +172,12 @@ TEST(TafelDialog, AutomaticRangeAndFilter)
     EXPECT_FLOAT_EQ(d.host.filter, 1000.0f);
     EXPECT_FALSE(d.m->enabled(QStringLiteral("Check_抑制工频干扰")));
     EXPECT_FALSE(d.m->checked(QStringLiteral("Check_抑制工频干扰")));
+    EXPECT_EQ(d.text("Label_滤波频率"), QStringLiteral("滤波频率(Hz) = 1000"));
+    // Opened again, the frame shows the filter in use before anything is touched.
+    d.m->click(QStringLiteral("Cmd_Cancel"));
+    d.m->activate();
+    EXPECT_EQ(d.text("Label_滤波频率"), QStringLiteral("滤波频率(Hz) = 1000"));
+    EXPECT_TRUE(d.m->visible(QStringLiteral("Label_滤波频率")));
 }
 
 TEST(TafelDialog, MainsAlignment)

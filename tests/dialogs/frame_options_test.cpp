@@ -42,7 +42,7 @@ TEST(FrameOptions, OneRowPerForm)
                 EXPECT_TRUE(codes.insert(c).second) << c;
     }
     EXPECT_EQ(frameOptions("frmSetPara053多电位阶跃It")->apply, std::string("Cmd_Apply"));
-    EXPECT_EQ(frameOptions("frmSetPara084群脉冲电镀Et")->apply, std::string("Cmd_应用"));
+    EXPECT_EQ(frameOptions("frmSetPara084群脉冲电镀Et")->apply, std::string("Cmd_Apply"));
     EXPECT_EQ(frameOptions("frmSetPara271分立器件内阻测量")->caption, std::string("设定参数"));
     EXPECT_EQ(frameOptions("no such form"), nullptr);
 }

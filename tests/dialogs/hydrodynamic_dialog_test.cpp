@@ -17,6 +17,8 @@ namespace {
 
 struct DiskHost : FakeDialogHost {
     std::vector<std::tuple<float, float, float>> rotations;
+    std::vector<QString> menuItems;
+    void showMenuItem(const QString& name) override { menuItems.push_back(name); }
     void startRotatingDisk(float rate, float amplitude, float frequency) override
     {
         rotations.emplace_back(rate, amplitude, frequency);
@@ -96,7 +98,9 @@ TEST(HydrodynamicDialog, RotationTestAndApply)
     d.m.setChecked(QStringLiteral("Check_旋转测试"), false);
     d.m.setFieldText(5, QStringLiteral("2000"));
     d.m.setChecked(QStringLiteral("Check_旋转测试"), true);
+    EXPECT_TRUE(d.host.menuItems.empty());
     d.m.click(QStringLiteral("Cmd_应用"));
+    EXPECT_EQ(d.host.menuItems, std::vector<QString>{QStringLiteral("menu_输出模拟电压")});
     using R = std::tuple<float, float, float>;
     EXPECT_EQ(d.host.rotations, (std::vector<R>{{3000, 100, 2}, {0, 0, 1}, {3000, 100, 2}, {2000, 100, 2}}));
     EXPECT_EQ(d.hidden, 0);

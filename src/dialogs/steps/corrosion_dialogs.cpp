@@ -250,10 +250,15 @@ void alignScanToMains(ParamDialogModel& m)
     m.setFieldText(kRate, formatPicture(p.piRatioScan, QStringLiteral("0.######")));
 }
 
+void filterFreqLabel(ParamDialogModel& m)
+{
+    m.setText(QStringLiteral("Label_滤波频率"), QStringLiteral("滤波频率(Hz) =") + signedNumberText(m.host().gFilterFreq()));
+}
+
 void showFilterFreq(ParamDialogModel& m)
 {
     const float f = m.host().gFilterFreq();
-    m.setText(QStringLiteral("Label_滤波频率"), QStringLiteral("滤波频率(Hz) =") + signedNumberText(f));
+    filterFreqLabel(m);
     const bool mainsPossible = f > 0 && f <= 50;
     m.setEnabled(kMains, mainsPossible);
     if (!mainsPossible)
@@ -299,8 +304,11 @@ void afterFill(ParamDialogModel& m)
 }
 
 // The Tafel example's limits: a stored 0 is ±0.1 V about the open-circuit potential.
-void tafelActivated(ParamDialogModel&)
+void tafelActivated(ParamDialogModel& m)
 {
+    // The filter in use is shown as the frame shows it everywhere else.
+    if (m.host().gFilterFreq() != 0)
+        filterFreqLabel(m);
     if (gStepValue[0] == 0)
         gStepValue[0] = -0.1f;
     if (gStepValue[1] == 0)

@@ -24,7 +24,7 @@ constexpr std::array<FrameOptions, 47> kTable{{
     {"frmSetPara081单电流阶跃Et", {81, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 2020801, 1, -1, "设定电化学参数"},
     {"frmSetPara082多电流阶跃Et", {82, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, "Cmd_Apply", nullptr, RangeV, 2020503, 1, -1, "设定电化学参数"},
     {"frmSetPara083控制电流Et", {83, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 0, 1, -1, "设定电化学参数"},
-    {"frmSetPara084群脉冲电镀Et", {84, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, "Cmd_应用", nullptr, RangeV, 0, 1, -1, "设定电化学参数"},
+    {"frmSetPara084群脉冲电镀Et", {84, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, "Cmd_Apply", nullptr, RangeV, 0, 1, -1, "设定电化学参数"},
     {"frmSetPara085电镀电位监测Et", {85, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 0, 1, -1, "设定电化学参数"},
     {"frmSetPara086镀锡量测定", {86, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 0, 1, -1, "设定电化学参数"},
     {"frmSetPara091开路电位Et", {91, 0}, F::LoadOnly, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 0, 1, -1, "设定电化学参数"},

@@ -111,6 +111,8 @@ void install(ParamDialogModel& m)
         if (!readAndDerive(*model, true))
             return;
         model->fillFields();
+        // The analog output that turns the disk can then be opened from the menu.
+        model->host().showMenuItem(QStringLiteral("menu_输出模拟电压"));
         rotation(*model, model->checked(kRotationTest));
     });
 }

@@ -12,6 +12,7 @@
 #include "dialogs/steps/battery_dialogs.h"
 #include "dialogs/steps/current_dialogs.h"
 #include "dialogs/steps/monitoring_dialogs.h"
+#include "dialogs/steps/pulse_plating_dialog.h"
 #include "dialogs/steps/resistance_dialogs.h"
 #include "dialogs/steps/step_rows.h"
 #include "dialogs/steps/titration_dialogs.h"
@@ -300,6 +301,7 @@ void addStepDialogs(ParamDialogRegistry& registry)
     registry.addSpec(doubleDiffPulseDialog());
     registry.addSpec(triplePulseDialog());
     registry.addSpec(integralPulseDialog());
+    registry.addSpec(pulsePlatingDialog());
     addTitrationDialogs(registry);
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);
