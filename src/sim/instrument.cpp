@@ -123,6 +123,8 @@ namespace {
 constexpr std::size_t kEepromSize = Instrument::kEepromSize;
 // The series resistor of the low impedances.
 constexpr double kSeriesOhms = 100.0;
+// What the series mode lays beside it from version E on.
+constexpr double kDividerOhms = 20.0;
 
 std::uint8_t byteOf(long v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
@@ -760,17 +762,28 @@ Instrument::Reading Instrument::measure(double dt)
         const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
         const std::complex<double> v = std::polar(amplitude, w.theta);
         r.potential = codeValue(presentCode(), perUnit) + biasPotential();
-        // From version C on, the large-current path measures through its own 5 ohm.
-        const double path = mConfig.version >= 3 && largeCurrentPath() ? 5.0 : 0.0;
+        // From version C on, the large-current path measures its ranges of 5 mA and up (its
+        // decade amplifier not at a hundred) through its own 5 ohm; the low-impedance coding
+        // of the ranges up to 2 mA takes the large path without it.
+        const double path = mConfig.version >= 3 && largeCurrentPath() && mReg[9] != 212 ? 5.0 : 0.0;
         // From version D on, group B flag 0 puts the 100 ohm into the working lead of an
         // impedance measurement, which the host takes off again; the direct current passes
-        // it too, so a short at the electrodes draws a bounded current. (Its series mode,
-        // switched by aSetC, is not modelled here.)
-        const double series = (mGroupBFlags & 0x01) != 0 && !mSeriesIn ? kSeriesOhms : 0.0;
+        // it too, so a short at the electrodes draws a bounded current. From version E on,
+        // the series mode of aSetC lays 20 ohm beside it for the low impedances: the lead
+        // then has 100 || 20 ohm and the converter, in the 100 ohm branch, reads a sixth of
+        // the cell's current, which the host multiplies back.
+        const bool lead = (mGroupBFlags & 0x01) != 0;
+        const bool divided = lead && mSeriesIn && mConfig.version >= 5;
+        double series = 0.0;
+        if (divided)
+            series = kSeriesOhms * kDividerOhms / (kSeriesOhms + kDividerOhms);
+        else if (lead && !mSeriesIn)
+            series = kSeriesOhms;
+        const double share = divided ? kDividerOhms / (kSeriesOhms + kDividerOhms) : 1.0;
         const double rest = mCell->restPotential();
         const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
-        r.current = mCell->measurePotentiostatic(atCell, dt)
-                    + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path + series)).real()
+        r.current = share * (mCell->measurePotentiostatic(atCell, dt)
+                             + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path + series)).real())
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;

@@ -580,22 +580,36 @@ TEST(Instrument, AcWaveformOnARandlesCircuitGivesItsImpedance)
 }
 
 // From letter D on, group B flag 0 puts the 100 ohm into the lead of an impedance
-// measurement: a resistor reads 100 ohm more, a short reads the 100 ohm alone.
+// measurement: a resistor reads 100 ohm more, a short reads the 100 ohm alone. From letter
+// E on, the series mode (aSetC byte 0 received as 0) lays 20 ohm beside it and the converter
+// reads a sixth of the current: the lead has 16.667 ohm, and what the current shows is six
+// times the resistor with it.
 TEST(Instrument, TheImpedanceLeadTakesTheSeriesResistorOnGroupBFlagZero)
 {
     const struct {
+        int version;
         double ohms;
-        std::uint8_t flags;
+        std::uint8_t flags, setC;
         double expected;
-    } cases[] = {{500, 0xF0, 500}, {500, 0xF1, 600}, {1e-3, 0xF1, 100}};
+    } cases[] = {
+        {4, 500, 0xF0, 0x01, 500},
+        {4, 500, 0xF1, 0x01, 600},
+        {4, 1e-3, 0xF1, 0x01, 100},
+        {5, 500, 0xF1, 0x01, 600},
+        {5, 10, 0xF1, 0x00, 6 * (10 + 100.0 / 6)},
+        {5, 1e-3, 0xF1, 0x00, 100},
+    };
     for (const auto& c : cases) {
         ImpedanceCircuit circuit;
         circuit.kind = ImpedanceCircuit::Kind::Resistor;
         circuit.rs = c.ohms;
-        Instrument ins(InstrumentConfig{}, std::make_unique<ImpedanceCell>(circuit));
+        InstrumentConfig config;
+        config.version = c.version;
+        Instrument ins(config, std::make_unique<ImpedanceCell>(circuit));
         ins.handle(frame("aSetB", {c.flags, 0, 0, 0, 0, 0, 0, 0}));
-        ins.handle(frame("aSetC", {0x01, 0, 0, 0, 0, 0, 0, 0})); // series mode off (bit 0 inverted)
-        EXPECT_NEAR(playedImpedance(ins, 167, 1e-3), c.expected, 0.01 * c.expected) << c.ohms << " " << int(c.flags);
+        ins.handle(frame("aSetC", {c.setC, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_NEAR(playedImpedance(ins, 167, 1e-3), c.expected, 0.01 * c.expected)
+            << c.version << " " << c.ohms << " " << int(c.flags) << " " << int(c.setC);
     }
 }
 

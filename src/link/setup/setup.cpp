@@ -176,6 +176,7 @@ void Setup::FindRangeCodes(float amperes)
     reg(17) = amperes < 0.5f ? 224 : 225;
     const bool large = globals.gImpeLowZRange ? !(amperes < 5E-05f) : !(amperes <= 0.002f);
     state.mf_LargeCurrentPath = large;
+    state.mLowZCoding = !globals.gImpeLowZRange && amperes > 0.002f;
     const ImpedanceRangeRow* row = findImpedanceRange(large, amperes);
     if (!row) {
         refuse(plainNumberText(amperes) + QStringLiteral("无对应的量程，停止运行。"),

@@ -39,6 +39,9 @@ struct SetupState {
     std::int32_t mRangeDecade = 0; // 1, 10 or 100 once FindRangeCodes chose one
     bool mf_LargeCurrentPath = false;
     bool mf_LargePathBFlag = false;
+    // The impedance correction's coding of the large currents: the ordinary coding above
+    // 2 mA, which the low-impedance coding of the series resistor does not share.
+    bool mLowZCoding = false;
     std::int32_t mDacPerVolt = 0; // 32000000 / NumVScanRange, set by the run start
     bool mf_ElectrodeOn = false;
     bool mf_TemplateLoading = false;

@@ -92,7 +92,7 @@ ImpedanceEnv ImpedancePhases::env()
     ImpedanceEnv e{mC.acq.impedance.mWaveBlock, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
     e.calibration = mC.para.NumDispMode == kCalibrationMode;
     e.instrumentVersion = mIdentity.state.gInstrumentVersion;
-    e.lowZCoding = mC.setup.state.mf_LargeCurrentPath;
+    e.lowZCoding = mC.setup.state.mLowZCoding;
     e.autoRange = mC.options.autoRange;
     e.holdPointer = mC.options.holdPointer;
     return e;

@@ -250,5 +250,25 @@ TEST(RangeCodes, OverSamplingGoesToTheThreeConvertingBoardsInOrder)
     EXPECT_EQ(frames[2].first, "fSetPreOverSample");
 }
 
+// The impedance correction's large-current coding is the ordinary one above 2 mA; the
+// low-impedance choice takes the large path from 50 uA on without it.
+TEST(RangeCodes, TheLowImpedanceCodingIsTheOrdinaryCodingAbove2mA)
+{
+    const struct {
+        bool lowZRange;
+        float amperes;
+        bool large, coding;
+    } cases[] = {{false, 0.001f, false, false}, {false, 0.005f, true, true},
+                 {true, 0.001f, true, false},   {true, 0.005f, true, false},
+                 {true, 2E-05f, false, false}};
+    for (const auto& c : cases) {
+        SetupRig r;
+        r.setup.globals.gImpeLowZRange = c.lowZRange;
+        r.setup.FindRangeCodes(c.amperes);
+        EXPECT_EQ(r.setup.state.mf_LargeCurrentPath, c.large) << c.lowZRange << " " << c.amperes;
+        EXPECT_EQ(r.setup.state.mLowZCoding, c.coding) << c.lowZRange << " " << c.amperes;
+    }
+}
+
 } // namespace
 } // namespace kvn::test
