@@ -256,6 +256,12 @@ TEST(PulsePlatingDialog, RefusalsAndPasses)
          "<抽样显示率>应大于0，且不大于1。请重新设置！", {"Text_RatioDisp"}, "Text_RatioDisp"},
         {"no pass in a row", {{"Check_DispGroup", "1"}, {"Text_RatioDisp", "0.5"}, {"Text_DispOnGroup", "0"}},
          "<连续显示群数>应不小于1。请重新设置！", {"Text_DispOnGroup"}, "Text_DispOnGroup"},
+        // Counts beyond 32 bits: a pulse outside the group with any numbers, and a group of
+        // 2^31 samples.
+        {"outside the group", {{"Check_SeparateTerm", "1"}, {"Text_Term(2)", "0.02"}, {"Text_PW(5)", "-99999999"}, {"Text_Term(5)", "999999999"}},
+         nullptr, {}, nullptr},
+        {"a group of 2^31 samples", {{"Text_SamplePeriod", "0.0078125"}, {"Text_PW(1)", "4194304"},
+                                     {"Text_Term(1)", "8388608"}, {"Text_PW(2)", "4194304"}}, nullptr, {}, nullptr},
         // A box the user cannot reach hands the focus on.
         {"disabled box not a number", {{"Text_NetQAH", "abc"}}, "请输入数字！", {"Text_NetQAH"}, "Text_I(1)"},
     };

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -149,6 +151,10 @@ QString inGroup(int i) { return QString::fromUtf8(kNames[std::size_t(i - 1)].inG
 float single(ParamDialogModel& m, FieldIndex i) { return float(readValueText(m.fieldText(i))); }
 double dbl(ParamDialogModel& m, FieldIndex i) { return readValueText(m.fieldText(i)); }
 bool holdsNumber(ParamDialogModel& m, FieldIndex i) { return isNumericText(m.fieldText(i)); }
+
+// Sample counts of nine-digit texts over a 50 µs period exceed 32 bits: sums and differences
+// are formed wide and held at the limits of a count.
+std::int32_t count(std::int64_t n) { return std::int32_t(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)); }
 
 // The boxes in the order the chain reads them.
 std::vector<FieldIndex> chainOrder()
@@ -323,7 +329,7 @@ void StorePulseTimes(ParamDialogModel& m)
         if (holdsNumber(m, widthField(i)))
             gStepTime[pulse] = roundToInt32(dbl(m, widthField(i)) / period);
         if (holdsNumber(m, termField(i)))
-            gStepTime[pulse + 1] = roundToInt32(dbl(m, termField(i)) / period) - gStepTime[pulse];
+            gStepTime[pulse + 1] = count(std::int64_t(roundToInt32(dbl(m, termField(i)) / period)) - gStepTime[pulse]);
     }
     for (std::size_t k = 0; k < kEntries; ++k)
         gStepTime[k] = std::max(gStepTime[k], 1);
@@ -333,13 +339,14 @@ bool CheckNetCharge(ParamDialogModel& m)
 {
     PulseForm& f = formOf(m);
     const std::size_t levels = std::size_t(std::clamp(gTechnicPara.NumSpringLevel, 2, 2 * kPulses));
-    f.groupSamples = 0;
+    std::int64_t samples = 0;
     f.chargeSum = 0;
     for (std::size_t k = 1; k <= levels; ++k) {
-        f.groupSamples += gStepTime[k];
+        samples += gStepTime[k];
         f.chargeSum += double(f.currents[k]) * gStepTime[k];
     }
-    f.meanCurrent = float(f.chargeSum / f.groupSamples);
+    f.groupSamples = count(samples);
+    f.meanCurrent = float(f.chargeSum / double(samples));
     if (f.meanCurrent != 0)
         return true;
     std::vector<FieldIndex> all;
@@ -424,7 +431,7 @@ bool SetDisplayReduction(ParamDialogModel& m)
     m.setText(kDisplayDots, QStringLiteral("显示样点数 =") + plainNumberText(p.NumSaInCurve));
     p.NumDispOnGroup = roundToInt32(dbl(m, kDispOn));
     p.NumDispOffGroup = roundToInt32(dbl(m, kDispOn) * (1 / dbl(m, kRatio) - 1));
-    p.NumSaPerSegment = (p.NumDispOffGroup + p.NumDispOnGroup) * formOf(m).groupSamples;
+    p.NumSaPerSegment = count((std::int64_t(p.NumDispOffGroup) + p.NumDispOnGroup) * formOf(m).groupSamples);
     return true;
 }
 
