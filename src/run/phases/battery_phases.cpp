@@ -130,19 +130,10 @@ void BatteryPhases::RunPhaseBatteryCycle0()
     const float xSpan = p.piperiodP * 100;
     b.mFullXScale = xSpan;
     b.mFullXCenter = xSpan / 2;
-    mC.full.mFullXScale = xSpan;
-    mC.full.mFullXCenter = xSpan / 2;
-    mC.view.mDispXScale = xSpan;
-    mC.view.mDispXCenter = xSpan / 2;
     const bool fromMinus2 = p.plnumtechnic >= 155;
     const float ySpan = fromMinus2 ? p.EvScale + 2 : 2 * p.EvScale;
     const float yCentre = fromMinus2 ? (p.EvScale - 2) / 2 : 0.0f;
-    mC.acq.mFullYCenter = yCentre;
-    mC.acq.mFullYScale = ySpan;
-    mC.view.mDispYCenter = yCentre;
-    mC.view.mDispYScale = ySpan;
-    if (mC.host.DrawAxes)
-        mC.host.DrawAxes();
+    mC.showFullView(xSpan / 2, xSpan, ySpan, yCentre);
     mC.setup.SetFilterByConvertRate(p.piRatioConvert);
 }
 

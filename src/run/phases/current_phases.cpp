@@ -86,16 +86,7 @@ void CurrentPhases::begin()
 
 void CurrentPhases::view(float xCentre, float xSpan, float ySpan)
 {
-    mC.full.mFullXCenter = xCentre;
-    mC.full.mFullXScale = xSpan;
-    mC.acq.mFullYCenter = 0;
-    mC.acq.mFullYScale = ySpan;
-    mC.view.mDispXCenter = xCentre;
-    mC.view.mDispXScale = xSpan;
-    mC.view.mDispYCenter = 0;
-    mC.view.mDispYScale = ySpan;
-    if (mC.host.DrawAxes)
-        mC.host.DrawAxes();
+    mC.showFullView(xCentre, xSpan, ySpan);
 }
 
 void CurrentPhases::timeAxis(std::int32_t count, float step)

@@ -91,17 +91,7 @@ void DetectionPhases::begin()
 // A time axis over `span` seconds from 0, the currents over twice the range.
 void DetectionPhases::timeView(float span)
 {
-    auto& p = mC.para;
-    mC.full.mFullXCenter = span / 2;
-    mC.full.mFullXScale = span;
-    mC.acq.mFullYCenter = 0;
-    mC.acq.mFullYScale = 2 * p.piIaScale;
-    mC.view.mDispXCenter = mC.full.mFullXCenter;
-    mC.view.mDispXScale = mC.full.mFullXScale;
-    mC.view.mDispYCenter = mC.acq.mFullYCenter;
-    mC.view.mDispYScale = mC.acq.mFullYScale;
-    if (mC.host.DrawAxes)
-        mC.host.DrawAxes();
+    mC.showFullView(span / 2, span, 2 * mC.para.piIaScale);
 }
 
 // What every phase 2 of these techniques resets before the stream starts.

@@ -98,6 +98,21 @@ struct PhaseContext {
     PhaseOptions& options;
     PhaseHost& host;
     FullView full{};
+
+    // The view a run starts in: its full-scale window, shown as it is, and the axes drawn.
+    void showFullView(float xCentre, float xSpan, float ySpan, float yCentre = 0)
+    {
+        full.mFullXCenter = xCentre;
+        full.mFullXScale = xSpan;
+        acq.mFullYCenter = yCentre;
+        acq.mFullYScale = ySpan;
+        view.mDispXCenter = xCentre;
+        view.mDispXScale = xSpan;
+        view.mDispYCenter = yCentre;
+        view.mDispYScale = ySpan;
+        if (host.DrawAxes)
+            host.DrawAxes();
+    }
 };
 
 } // namespace kvn::run

@@ -95,16 +95,7 @@ void StepPhases::view(float ySpan)
 {
     const auto& p = mC.para;
     const float span = p.piperiodP * static_cast<float>(p.NumSaInCurve);
-    mC.full.mFullXCenter = span / 2;
-    mC.full.mFullXScale = span;
-    mC.acq.mFullYCenter = 0;
-    mC.acq.mFullYScale = ySpan;
-    mC.view.mDispXCenter = span / 2;
-    mC.view.mDispXScale = span;
-    mC.view.mDispYCenter = 0;
-    mC.view.mDispYScale = ySpan;
-    if (mC.host.DrawAxes)
-        mC.host.DrawAxes();
+    mC.showFullView(span / 2, span, ySpan);
 }
 
 // The handler state of TakeSamples51/8243 at the start of the stream.

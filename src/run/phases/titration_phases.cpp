@@ -74,12 +74,6 @@ void TitrationPhases::registerOn(PhaseTable& table)
     table.registerProcedure("RunPhaseCurrentScan2", [this] { RunPhaseCurrentScan2(); });
 }
 
-void TitrationPhases::drawAxes()
-{
-    if (mC.host.DrawAxes)
-        mC.host.DrawAxes();
-}
-
 // Both phase 0: no fast converter, no automatic range, the axes as measured, the
 // instrument idle.
 void TitrationPhases::begin()
@@ -97,15 +91,7 @@ void TitrationPhases::begin()
 
 void TitrationPhases::setView(float xCentre, float xSpan, float ySpan)
 {
-    mC.full.mFullXCenter = xCentre;
-    mC.full.mFullXScale = xSpan;
-    mC.acq.mFullYCenter = 0;
-    mC.acq.mFullYScale = ySpan;
-    mC.view.mDispXCenter = xCentre;
-    mC.view.mDispXScale = xSpan;
-    mC.view.mDispYCenter = 0;
-    mC.view.mDispYScale = ySpan;
-    drawAxes();
+    mC.showFullView(xCentre, xSpan, ySpan);
 }
 
 // The ramp the board fills itself for a whole number of codes, else the template of every

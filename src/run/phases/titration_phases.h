@@ -51,7 +51,6 @@ public:
 
 private:
     void begin();
-    void drawAxes();
     void setView(float xCentre, float xSpan, float ySpan);
     bool loadTable(const ScanTable& t);
     void startHead(const QString& logLine);
