@@ -178,12 +178,16 @@ std::unique_ptr<sim::Cell> standardResistor(double ohms)
 
 // One calibration button pressed in the dialog from the menu, the run to its end, and OK to
 // the question of the user file.
-void calibrate(ProgramRig& p, CalibReference reference, bool series)
+// With `readFirst`, "读取EEPROM" first enables the buttons of the references the instrument
+// holds.
+void calibrate(ProgramRig& p, CalibReference reference, bool series, bool readFirst = false)
 {
     p.messages.answers.push_back(MsgAnswer::Ok);
     inCalibrationDialog(
         p,
         [&](QWidget& cal) {
+            if (readFirst)
+                click(cal, "Cmd_ReadEEPROM");
             QPushButton* b = button(cal, reference);
             ASSERT_TRUE(b->isEnabled());
             b->click();
@@ -191,6 +195,51 @@ void calibrate(ProgramRig& p, CalibReference reference, bool series)
         series);
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     ASSERT_TRUE(p.runToEnd(3600000)) << p.lastMessage();
+}
+
+// Letter E with "串入100R" ticked calibrates its low references in the series mode, on the
+// standard resistors of the button captions: each with the lead's 16.667 ohm is the node
+// of its reference (40, 25, 20 and 17 ohm), so every point reads the factory gain's ratio 1.
+TEST(ProgramImpedanceReference, LetterECalibratesItsLowReferencesInTheSeriesModeOnTheCaptionResistors)
+{
+    const struct {
+        CalibReference reference;
+        double ohms;
+        std::uint8_t flag;
+    } cases[] = {{CalibReference::R20, 23.333, 0x04},
+                 {CalibReference::R5, 8.333, 0x02},
+                 {CalibReference::R3, 3.333, 0x20},
+                 {CalibReference::R0, 0.333, 0x10}};
+    sim::InstrumentConfig letterE;
+    letterE.version = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ohms << " ohm");
+        ProgramRig p(standardResistor(c.ohms), letterE);
+        engineeringMode(p);
+        std::vector<int> setC;
+        p.sim.onFrame = [&](const sim::CommandFrame& f) {
+            if (f.number == 0x5113 && p.w.pub.run.f_Running)
+                setC.push_back(f.at(0));
+        };
+        calibrate(p, c.reference, true, true);
+        p.sim.onFrame = nullptr;
+        if (HasFatalFailure())
+            return;
+        // The series mode was in while the points were measured.
+        ASSERT_GE(setC.size(), 2u);
+        EXPECT_EQ(setC[setC.size() - 2], 0);
+        const service::ImpedanceReference& ref = p.exp().impedanceRef;
+        EXPECT_EQ(ref.gEepromImageA[0] & c.flag, c.flag);
+        const auto& table = p.exp().impedance.run.table;
+        ASSERT_GT(table.count(), 3);
+        for (int i = 0; i < table.count(); ++i) {
+            const int node = service::calIndex(table.mFreqPtBand[i], table.mFreqPtPoint[i]);
+            EXPECT_NEAR(ref.mod(c.reference)[node], 1.0f, 0.01f) << i;
+            EXPECT_NEAR(ref.pha(c.reference)[node], 0.0f, 0.01f) << i;
+            // What the run showed of the point: the modulus in per cent.
+            EXPECT_NEAR(p.exp().work.gWorkY[i], 100.0f, 1.0f) << i;
+        }
+    }
 }
 
 TEST(ProgramImpedanceReference, CalibratedOnStandardResistorsToTheFileThenTheInstrument)
