@@ -762,10 +762,8 @@ Instrument::Reading Instrument::measure(double dt)
         const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
         const std::complex<double> v = std::polar(amplitude, w.theta);
         r.potential = codeValue(presentCode(), perUnit) + biasPotential();
-        // From version C on, the large-current path measures its ranges of 5 mA and up (its
-        // decade amplifier not at a hundred) through its own 5 ohm; the low-impedance coding
-        // of the ranges up to 2 mA takes the large path without it.
-        const double path = mConfig.version >= 3 && largeCurrentPath() && mReg[9] != 212 ? 5.0 : 0.0;
+        // The large-current path adds no resistance of its own to the lead: the codings an
+        // impedance run chooses leave nothing of it for the host to take off.
         // From version D on, group B flag 0 puts the 100 ohm into the working lead of an
         // impedance measurement, which the host takes off again; the direct current passes
         // it too, so a short at the electrodes draws a bounded current. From version E on,
@@ -783,7 +781,7 @@ Instrument::Reading Instrument::measure(double dt)
         const double rest = mCell->restPotential();
         const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
         r.current = share * (mCell->measurePotentiostatic(atCell, dt)
-                             + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + path + series)).real())
+                             + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + series)).real())
                     - impedanceDeBiasCurrent();
         mLastReading = r;
         return r;

@@ -1,6 +1,6 @@
-// Spectra of low resistances as the user runs them from the dialog, on instruments that
-// measure through their own series resistor: letter D through the 100 ohm, letter E
-// switching to its low-impedance series mode at the first point.
+// Spectra of low resistances as the user runs them from the dialog: letter C on its large
+// current path, letter D through its 100 ohm series resistor, letter E switching to its
+// low-impedance series mode at the first point.
 
 #include "program_rig.h"
 
@@ -28,6 +28,9 @@ struct LowCase {
 TEST(ImpedanceLowResistanceProgram, SpectrumReadsTheResistorThroughTheSeriesResistor)
 {
     const LowCase cases[] = {
+        {3, 1, false},
+        {3, 5, false},
+        {3, 20, false},
         {4, 10, false},
         {4, 1, false},
         {5, 10, true},
