@@ -224,6 +224,13 @@ void ImpedancePhases::RunPhaseImpedance1()
     }
 
     // 10. - 11.
+    restAtQuietPotential();
+}
+
+// The de-bias back at its zero and the cell at the quiet potential, the AC path set up.
+void ImpedancePhases::restAtQuietPotential()
+{
+    auto& pt = run.point;
     pt.mDcLevel = 0;
     run.mDeBiasLevel = 0;
     pt.mDeBiasCode = mC.setup.DeBiasDacZero();
@@ -684,15 +691,7 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
     mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
                            roundToInt32(static_cast<double>(p.EvBias) * kBiasCodesPerVoltAtFullMv / run.mBiasFullScale));
 
-    pt.mDcLevel = 0;
-    run.mDeBiasLevel = 0;
-    pt.mDeBiasCode = mC.setup.DeBiasDacZero();
-    mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
-    mC.ui.displayLogLine(QStringLiteral("输出静置电位"));
-    mC.setup.SendSetAWithReg5();
-    mC.setup.reg(10) = 16;
-    mC.setup.reg(11) = 32;
-    mC.setup.SendSetBWithReg10();
+    restAtQuietPotential();
 }
 
 void ImpedancePhases::FixedPhase2(const FixedFrequencyVariant&) { startAcquisition(false, false); }

@@ -108,6 +108,7 @@ public:
 private:
     ImpedanceEnv env();
     void startAcquisition(bool calibration, bool seriesOff);
+    void restAtQuietPotential();
     void setUpPoint(const FixedFrequencyVariant* fixed = nullptr);
     bool endOfSpectrum(std::int32_t p);
     void calibrationEnd();
