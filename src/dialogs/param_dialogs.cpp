@@ -4,7 +4,22 @@
 
 namespace kvn::dialogs {
 
+const DialogSpec* dialogForCode(std::span<const DialogSpec* const> specs, int code)
+{
+    for (const DialogSpec* s : specs)
+        for (const std::int16_t c : s->codes)
+            if (c == code)
+                return s;
+    return nullptr;
+}
+
 void ParamDialogRegistry::addSpec(const DialogSpec& spec) { mSpecs[QString::fromUtf8(spec.formName)] = &spec; }
+
+void ParamDialogRegistry::addSpecs(std::span<const DialogSpec* const> specs)
+{
+    for (const DialogSpec* s : specs)
+        addSpec(*s);
+}
 
 const DialogSpec* ParamDialogRegistry::spec(const QString& formName) const
 {

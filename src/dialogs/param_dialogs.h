@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 namespace kvn::dialogs {
 
@@ -39,12 +40,16 @@ struct SweepRunOptions {
     bool fastMonitor = false;     // Check_快速监测 of the cycling dialog
 };
 
+// The description among `specs` that technique `code` opens; null when none does.
+const DialogSpec* dialogForCode(std::span<const DialogSpec* const> specs, int code);
+
 class ParamDialogRegistry {
 public:
     explicit ParamDialogRegistry(ParamDialogHost& host) : mHost(host) {}
 
     // Each family of dialogs adds its descriptions once at start.
     void addSpec(const DialogSpec& spec);
+    void addSpecs(std::span<const DialogSpec* const> specs);
     const DialogSpec* spec(const QString& formName) const;
 
     // The dialog's model, created at first use; null when no description has that name.

@@ -721,19 +721,8 @@ std::span<const DialogSpec* const> currentDialogs()
     return all;
 }
 
-const DialogSpec* currentDialog(int code)
-{
-    for (const DialogSpec* s : currentDialogs())
-        for (const std::int16_t c : s->codes)
-            if (c == code)
-                return s;
-    return nullptr;
-}
+const DialogSpec* currentDialog(int code) { return dialogForCode(currentDialogs(), code); }
 
-void addCurrentDialogs(ParamDialogRegistry& registry)
-{
-    for (const DialogSpec* s : currentDialogs())
-        registry.addSpec(*s);
-}
+void addCurrentDialogs(ParamDialogRegistry& registry) { registry.addSpecs(currentDialogs()); }
 
 } // namespace kvn::dialogs

@@ -397,19 +397,8 @@ std::span<const DialogSpec* const> monitoringDialogs()
     return all;
 }
 
-const DialogSpec* monitoringDialog(int code)
-{
-    for (const DialogSpec* s : monitoringDialogs())
-        for (const std::int16_t c : s->codes)
-            if (c == code)
-                return s;
-    return nullptr;
-}
+const DialogSpec* monitoringDialog(int code) { return dialogForCode(monitoringDialogs(), code); }
 
-void addMonitoringDialogs(ParamDialogRegistry& registry)
-{
-    for (const DialogSpec* s : monitoringDialogs())
-        registry.addSpec(*s);
-}
+void addMonitoringDialogs(ParamDialogRegistry& registry) { registry.addSpecs(monitoringDialogs()); }
 
 } // namespace kvn::dialogs

@@ -334,19 +334,8 @@ std::span<const DialogSpec* const> resistanceDialogs()
     return all;
 }
 
-const DialogSpec* resistanceDialog(int code)
-{
-    for (const DialogSpec* s : resistanceDialogs())
-        for (const std::int16_t c : s->codes)
-            if (c == code)
-                return s;
-    return nullptr;
-}
+const DialogSpec* resistanceDialog(int code) { return dialogForCode(resistanceDialogs(), code); }
 
-void addResistanceDialogs(ParamDialogRegistry& registry)
-{
-    for (const DialogSpec* s : resistanceDialogs())
-        registry.addSpec(*s);
-}
+void addResistanceDialogs(ParamDialogRegistry& registry) { registry.addSpecs(resistanceDialogs()); }
 
 } // namespace kvn::dialogs
