@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include <QString>
 
 #include <functional>
@@ -46,8 +47,8 @@ public:
     // The parameter panel's texts as they stand now (the technique name and the parameter
     // lines that Text_List shows); each repaint takes them. Unset: the plot state keeps
     // whatever was written into its mTechnicName and mParaText.
-    std::function<QString()> technicName;
-    std::function<QString()> paraText;
+    Hook<QString()> technicName{"PlotWiring::technicName"};
+    Hook<QString()> paraText{"PlotWiring::paraText"};
 
     // The main window's ReDrawCurve: the whole graph from the data model.
     void ReDrawCurve();

@@ -308,7 +308,7 @@ std::int32_t RunSequencer::执行宏方法(std::int32_t RunStop)
 
 void RunSequencer::StopLumiDetect()
 {
-    if (!mState.mLumiMode)
+    if (!mState.mf_LumiOn)
         return;
     mInst.usbSetTimeout(500, 1000);
     mInst.lumiDetectStop();

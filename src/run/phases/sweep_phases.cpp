@@ -172,7 +172,7 @@ void SweepPhases::RunPhaseSweep0()
         h.startRotatingDisk(p.EvBias, p.piEvAmplitude, p.FreqInit);
 
     // 2. The luminescence detector takes its parameters first.
-    if (s.mLumiMode) {
+    if (s.mf_LumiOn) {
         if (h.usbSetTimeout)
             h.usbSetTimeout(500, 1000);
         if (h.usbDrain)
@@ -436,7 +436,7 @@ void SweepPhases::RunPhaseSweep2()
     }
 
     // 14. The detector's shutter must open before the sweep.
-    if (s.mLumiMode) {
+    if (s.mf_LumiOn) {
         if (h.timeXAxis)
             h.timeXAxis();
         ui.zoomScale();
