@@ -215,6 +215,8 @@ void PlotWiring::Parts::wireHosts()
     inputs.work.gWorkX = &exp.work.gWorkX;
     inputs.work.gWorkY = &exp.work.gWorkY;
     inputs.work.gWorkY2 = &exp.work.gWorkY2;
+    // The capacitance areas take their colours from the way the scan starts.
+    inputs.results.gWorkPotential = &exp.work.gWorkPotential;
     // The run's switches and the acquisition's ring, which the ring plot advances.
     inputs.run = &exp.state;
     inputs.ring = &exp.acq;

@@ -468,7 +468,8 @@ void PlotEngine::PlotSecondTrace()
     const TechnicPara& p = *mIn.para;
     if (p.plnumtechnic != 251)
         return;
-    const std::int32_t last = add32(mIn.f_Running ? mIn.work.mLumiCount : p.plptwork, -1);
+    const std::int32_t stored = mIn.work.mLumiCount ? *mIn.work.mLumiCount : 0;
+    const std::int32_t last = add32(mIn.f_Running ? stored : p.plptwork, -1);
     if (last < 0)
         return;
     PlotSurface& P2 = mSurfaces.P2;

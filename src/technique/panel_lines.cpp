@@ -1,5 +1,6 @@
 #include "technique/panel_lines.h"
 
+#include "core/lumi_settings.h"
 #include "core/number_text.h"
 
 #include <cmath>
@@ -385,10 +386,10 @@ std::vector<Line> makeCatalogue()
 
         // Lines of single techniques that only read values.
         {221, u("放大倍数 = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(c.in.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
+         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
         {222, u("滤波频率(Hz) = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(c.in.gLumiFilter, {"1", "10", "50", "100"}); }},
-        {223, u("偏置电压(V) = "), n0, [](const Ctx& c) -> Value { return std::int64_t{c.in.gLumiBias}; }},
+         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiFilter, {"1", "10", "50", "100"}); }},
+        {223, u("偏置电压(V) = "), n0, [](const Ctx&) -> Value { return std::int64_t{gLumiSettings.gLumiBias}; }},
         {224, u("旋转速率(Rpm) = "), n0, single(&P::EvBias)},
         {225, u("调制频率(Hz) = "), n0, single(&P::FreqInit)},
         {226, u("调制幅度(Rpm) = "), n0, single(&P::piEvAmplitude)},

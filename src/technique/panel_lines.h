@@ -34,9 +34,6 @@ struct PanelInputs {
     float gTinAmount = 0;
     float gAlloyAmount = 0;
     std::int32_t gResistanceOverflow = 0;
-    std::int32_t gLumiGain = 0;   // code 0-7 of the detector's gain list
-    std::int32_t gLumiFilter = 0; // code 0-3 of its filter list
-    std::int32_t gLumiBias = 0;   // V
 };
 
 // Line ids: 1 to 241 as the panel's line catalogue numbers them; above that the lines that

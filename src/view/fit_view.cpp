@@ -292,7 +292,7 @@ void ViewControl::fitAtRest()
             f.scanXY(X.data(), Y.data(), 0, n, false);
             if (p.NumE2Mode > 0)
                 f.scanY(Y2, 1, n, false);
-            if (inRange(t, 271, 276) && !mPlot.sw.gShowResistWave) {
+            if (inRange(t, 271, 276) && !gShowResistWave) {
                 if (f.yh > 0)
                     f.yl = 0;
                 if (f.yl < 0)

@@ -285,7 +285,8 @@ TEST(PlotSecondTrace, LuminescenceTraceOfTechnique251)
 
     f.para.plnumtechnic = 251;
     f.inputs.f_Running = true;
-    f.inputs.work.mLumiCount = 0;
+    std::int32_t lumiCount = 0;
+    f.inputs.work.mLumiCount = &lumiCount;
     f.state.mPtPlotted2 = 0;
     f.engine->DrawAxes();
     f.engine->PlotSecondTrace();

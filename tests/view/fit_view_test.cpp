@@ -215,7 +215,7 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
         {"271 showing the waveform is not anchored",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 271;
-             f.inputs.sw.gShowResistWave = true;
+             gShowResistWave = true;
              f.add(0, 5);
              f.add(1, 8);
          },

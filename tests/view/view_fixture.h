@@ -36,7 +36,10 @@ struct ViewFixture {
         host.ReDrawCurve = [this] { ++redraws; };
         host.MakeTxtPara = [this] { ++texts; };
         control = std::make_unique<ViewControl>(view, state, slots_, display, inputs, in, host);
+        gShowResistWave = false;
     }
+    // The resistance dialogs' switch is the program's own; a case that sets it leaves none.
+    ~ViewFixture() { gShowResistWave = false; }
 
     void add(float x, float y, float y2 = 0)
     {

@@ -303,7 +303,7 @@ TEST(ZoomScale, FullRangeOfEachTechnique)
         {"271 showing the waveform: the potential range",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 271;
-             f.inputs.sw.gShowResistWave = true;
+             gShowResistWave = true;
              gStepValue[1] = 0.5f;
          },
          -2, 2},
