@@ -1,5 +1,7 @@
 #pragma once
 
+#include "experiment/shown_cycles.h"
+
 #include "acquire/battery_state.h"
 #include "acquire/impedance_block.h"
 
@@ -127,7 +129,7 @@ struct AcquireState : RingState {
     // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
     // cycles the run is to make (gSetCycles) and those the progress counts against.
     std::int32_t mChargePhase = -1;
-    std::int32_t mPt当前循环 = 0, mPt起始循环 = 0, m显示循环数 = 2;
+    ShownCycles shown;
     std::int32_t gSetCycles = 0, mPlannedCycles = 0;
     bool mCycleDone = false;
 

@@ -461,8 +461,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
-        in.mPt起始循环 = p.plot.state().mPt起始循环;
-        in.m显示循环数 = p.plot.state().m显示循环数;
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         // The stage results the battery phases and the file reader write.
         in.gResultTable = p.files.menu().gResultTable;

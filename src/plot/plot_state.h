@@ -3,6 +3,7 @@
 // The shared data model of the graph: the plot surfaces, the plot state of the main
 // window, and what the plot reads of other subsystems (the curve slots among them).
 
+#include "experiment/shown_cycles.h"
 #include "core/ring_state.h"
 #include "core/run_state.h"
 #include "experiment/curve_slots.h"
@@ -59,9 +60,6 @@ struct PlotState {
     bool mf_DemoPlaying = false;
     bool mf_DemoPaused = false;
     std::int16_t mDemoPauseEvery = 0;
-    // Cycle window of the battery views.
-    std::int32_t mPt起始循环 = 0;
-    std::int32_t m显示循环数 = 0;
     // Left behind by every repaint.
     float mAxisXMin = 0, mAxisXMax = 0, mAxisYMin = 0, mAxisYMax = 0;
     QString mXUnitText, mYUnitText;
@@ -141,6 +139,14 @@ struct PlotInputs {
     // The run's switches (mRingMode: the endless-cycle ring owns the main curve) and the
     // ring itself, which the ring plot reads and advances; null outside a program.
     const RunState* run = nullptr;
+    // The cycles of 143, 153 and 161 shown, as the acquisition and the cycle views keep them;
+    // null: none chosen.
+    const ShownCycles* shown = nullptr;
+    const ShownCycles& shownCycles() const
+    {
+        static const ShownCycles none{0, 0, 0};
+        return shown ? *shown : none;
+    }
     RingState* ring = nullptr;
     bool ringMode() const { return run && run->mRingMode; }
     QString gHeadLine;

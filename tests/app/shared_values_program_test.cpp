@@ -287,5 +287,42 @@ TEST(SharedValuesProgram, TheBatteryResultsAreThePanelsLines)
     }
 }
 
+// A 153 run past three cycles: after every batch the live fit starts at the first of the
+// cycles the acquisition shows, the last m显示循环数 of them.
+TEST(SharedValuesProgram, TheCyclingViewFollowsTheLastCyclesOfTheRun)
+{
+    ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
+    p.chooseTechnique(153);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
+        ProgramRig::typeInto(dialog, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "2"},
+                                      {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
+                                      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "2"},
+                                      {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
+                                      {"Text_NumSegment", "5"}, {"Text_SamplePeriod", "0.5"}});
+        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            combo->setEditText(QStringLiteral("5.0"));
+        click(dialog, "Cmd_Enter");
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    const ShownCycles& shown = p.exp().acq.shown;
+    int checked = 0;
+    while (p.w.pub.run.f_Running) {
+        const std::int32_t before = shown.mPt当前循环;
+        if (!p.clock.advanceUntil([&] { return shown.mPt当前循环 != before || !p.w.pub.run.f_Running; }, 60000))
+            break;
+        p.clock.advanceUntil([] { return false; }, 300); // the next batches
+        if (!p.w.pub.run.f_Running || shown.mPt当前循环 < 3)
+            continue;
+        SCOPED_TRACE(shown.mPt当前循环);
+        EXPECT_EQ(shown.mPt起始循环, shown.mPt当前循环 - shown.m显示循环数 + 1);
+        EXPECT_EQ(p.plot.state().mFitFirstCycle, shown.mPt起始循环) << "the fit starts at the first cycle shown";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+}
+
 } // namespace
 } // namespace kvn::app::test

@@ -21,12 +21,14 @@ struct ViewFixture {
     ViewHost host;
     FloatArray X, Y, Y2;
     std::vector<std::int32_t> cycleStart;
+    ShownCycles shown{0, 0, 0};
     int redraws = 0, texts = 0;
     std::unique_ptr<ViewControl> control;
 
     ViewFixture()
     {
         inputs.para = &para;
+        inputs.shown = &shown;
         inputs.work.gWorkX = &X;
         inputs.work.gWorkY = &Y;
         inputs.work.gWorkY2 = &Y2;
