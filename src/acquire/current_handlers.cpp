@@ -251,8 +251,9 @@ void TakeSamples52(SampleContext& c, std::int16_t& count)
     if (at < w.gWorkX.size() && w.gWorkX[at] > viewXMax) {
         if (c.host.menu_ZoomScale)
             c.host.menu_ZoomScale();
-        if (c.host.progressFill && acq.mPlannedCycles > 0)
-            c.host.progressFill(static_cast<double>(acq.shown.mPt当前循环) / acq.mPlannedCycles, 1, 12);
+        const std::int32_t estimated = acq.mEstimatedCycles ? *acq.mEstimatedCycles : 0;
+        if (c.host.progressFill && estimated > 0)
+            c.host.progressFill(static_cast<double>(acq.shown.mPt当前循环) / estimated, 1, 12);
     }
     setPanel3(c, samplesText(p.plptwork));
 }

@@ -460,6 +460,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
     p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
+    p.experiment.experiment().acq.mEstimatedCycles = &p.technique.panel().mEstimatedCycles;
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         // The stage results the battery phases and the file reader write.

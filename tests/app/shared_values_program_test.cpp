@@ -11,6 +11,8 @@
 #include "plot/plot_state.h"
 #include "app/settings/graph_settings.h"
 #include "app/settings/settings_windows.h"
+#include "app/technique_wiring.h"
+#include "technique/parameter_panel.h"
 #include "sim/cell.h"
 
 #include <QComboBox>
@@ -287,41 +289,91 @@ TEST(SharedValuesProgram, TheBatteryResultsAreThePanelsLines)
     }
 }
 
-// A 153 run past three cycles: after every batch the live fit starts at the first of the
-// cycles the acquisition shows, the last m显示循环数 of them.
+// 153 and 161 past three cycles: after every batch the live view starts at the first of the
+// cycles the acquisition shows, the last m显示循环数 of them (153 fits at every cycle start,
+// 161 when its samples pass the window's right edge, so it may start one cycle earlier). The
+// 161 panel's remaining time counts against the cycles the run set, not an earlier run's.
 TEST(SharedValuesProgram, TheCyclingViewFollowsTheLastCyclesOfTheRun)
 {
-    ProgramRig p(std::make_unique<sim::BatteryCell>(sim::quickBattery()), batteryModel());
-    p.chooseTechnique(153);
-    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-        ProgramRig::typeInto(dialog, {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "2"},
-                                      {"Text_TimeAfterInput", "1"}, {"Text_LimEofInput", "4.5"},
-                                      {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "2"},
-                                      {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"},
-                                      {"Text_NumSegment", "5"}, {"Text_SamplePeriod", "0.5"}});
-        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
-            combo->setEditText(QStringLiteral("5.0"));
-        click(dialog, "Cmd_Enter");
-    });
-    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
-    p.w.runMenuCommand(QStringLiteral("menu_Run"));
-    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
-    const ShownCycles& shown = p.exp().acq.shown;
-    int checked = 0;
-    while (p.w.pub.run.f_Running) {
-        const std::int32_t before = shown.mPt当前循环;
-        if (!p.clock.advanceUntil([&] { return shown.mPt当前循环 != before || !p.w.pub.run.f_Running; }, 60000))
-            break;
-        p.clock.advanceUntil([] { return false; }, 300); // the next batches
-        if (!p.w.pub.run.f_Running || shown.mPt当前循环 < 3)
-            continue;
-        SCOPED_TRACE(shown.mPt当前循环);
-        EXPECT_EQ(shown.mPt起始循环, shown.mPt当前循环 - shown.m显示循环数 + 1);
-        EXPECT_EQ(p.plot.state().mFitFirstCycle, shown.mPt起始循环) << "the fit starts at the first cycle shown";
-        ++checked;
+    struct Row {
+        int code;
+        std::vector<std::pair<const char*, const char*>> entries;
+        bool rcCell;
+        int lag; // cycles the fit may trail the cycles shown
+    };
+    const Row rows[] = {
+        {153,
+         {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "2"}, {"Text_TimeAfterInput", "1"},
+          {"Text_LimEofInput", "4.5"}, {"Text_IofOutput", "0.001"}, {"Text_TimeOfOutput", "2"},
+          {"Text_TimeAfterOutput", "1"}, {"Text_LimEofOutput", "2"}, {"Text_NumSegment", "5"},
+          {"Text_SamplePeriod", "0.5"}},
+         false,
+         0},
+        // 1 mA between 1 V and 0.2 V on 100 Ω and 10 mF.
+        {161,
+         {{"Text_充电电流率(0)", "0.001"}, {"Text_放电电流率(0)", "0.001"}, {"Text_LimEofInput", "1"},
+          {"Text_LimEofOutput", "0.2"}, {"Text_NumSegment", "5"}, {"Text_SamplePeriod", "0.05"}},
+         true,
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        std::unique_ptr<sim::Cell> cell;
+        if (row.rcCell)
+            cell = std::make_unique<sim::RcCell>(100.0, 0.01);
+        else
+            cell = std::make_unique<sim::BatteryCell>(sim::quickBattery());
+        ProgramRig p(std::move(cell), batteryModel());
+        // An earlier run's estimate, which this run's start replaces.
+        p.program.technique().panel().mEstimatedCycles = 1;
+        p.chooseTechnique(row.code);
+        p.withModal(QStringLiteral("menu_SetPara"), [&row](QWidget& dialog) {
+            for (const auto& [name, text] : row.entries)
+                ProgramRig::typeInto(dialog, {{name, text}});
+            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+                combo->setEditText(QString::fromLatin1(row.rcCell ? "2.0" : "5.0"));
+            click(dialog, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+        const ShownCycles& shown = p.exp().acq.shown;
+        // Every text the panel shows while the run goes on.
+        QStringList remainingTimes;
+        auto* list = qobject_cast<QPlainTextEdit*>(p.w.control(QStringLiteral("Text_List")));
+        ASSERT_NE(list, nullptr);
+        const QMetaObject::Connection watch = QObject::connect(list, &QPlainTextEdit::textChanged, [&] {
+            const QString text = list->toPlainText();
+            if (text.contains(QStringLiteral("剩余时间 = ")))
+                remainingTimes << text.section(QStringLiteral("剩余时间 = "), 1).section(QLatin1Char('\n'), 0, 0);
+        });
+        int checked = 0;
+        while (p.w.pub.run.f_Running) {
+            const std::int32_t before = shown.mPt当前循环;
+            if (!p.clock.advanceUntil([&] { return shown.mPt当前循环 != before || !p.w.pub.run.f_Running; }, 120000))
+                break;
+            p.clock.advanceUntil([] { return false; }, 300); // the next batches
+            if (!p.w.pub.run.f_Running)
+                break;
+            SCOPED_TRACE(shown.mPt当前循环);
+            if (shown.mPt当前循环 < 3)
+                continue;
+            EXPECT_EQ(shown.mPt起始循环, shown.mPt当前循环 - shown.m显示循环数 + 1);
+            const std::int32_t fitFirst = p.plot.state().mFitFirstCycle;
+            EXPECT_LE(fitFirst, shown.mPt起始循环);
+            EXPECT_GE(fitFirst, shown.mPt起始循环 - row.lag) << "the view starts at the first cycle shown";
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        QObject::disconnect(watch);
+        if (row.code == 161) {
+            EXPECT_TRUE(remainingTimes.contains(QStringLiteral("未知")));
+            EXPECT_GT(remainingTimes.size(), 2);
+            for (const QString& t : remainingTimes)
+                EXPECT_FALSE(t.contains(QLatin1Char('-'))) << t.toStdString();
+        }
     }
-    EXPECT_GE(checked, 2);
-    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
 }
 
 } // namespace

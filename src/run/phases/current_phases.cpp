@@ -272,7 +272,8 @@ void CurrentPhases::RunPhaseStepChronoPot0()
     mC.setup.ResetABoard();
     acq.shown.mPt当前循环 = 0;
     acq.gSetCycles = p.plnumsegment;
-    acq.mPlannedCycles = p.plnumsegment;
+    if (acq.mEstimatedCycles)
+        *acq.mEstimatedCycles = p.plnumsegment;
     mC.ui.makeTxtPara();
     // The run ends at its limits, not at a count: the arrays grow as the samples come.
     p.NumSaInCurve = kCycleCapacity;
