@@ -1,6 +1,6 @@
 #pragma once
 
-#include "experiment/shown_cycles.h"
+#include "technique/shown_cycles.h"
 
 #include "acquire/battery_state.h"
 #include "acquire/impedance_block.h"

@@ -3,7 +3,7 @@
 // The shared data model of the graph: the plot surfaces, the plot state of the main
 // window, and what the plot reads of other subsystems (the curve slots among them).
 
-#include "experiment/shown_cycles.h"
+#include "technique/shown_cycles.h"
 #include "core/ring_state.h"
 #include "core/run_state.h"
 #include "experiment/curve_slots.h"

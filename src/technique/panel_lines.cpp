@@ -368,7 +368,7 @@ std::vector<Line> makeCatalogue()
         {192, u("重复次数(N) = "), kGeneral, integer(&P::plnumsegment)},
         {193, u("设定循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.gSetCycles}; }},
         {194, u("已采循环圈数 = "), kGeneral, integer(&P::plnumsegment)},
-        {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.mPt当前循环}; }},
+        {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.shownCycles().mPt当前循环}; }},
         {196, u("标准电极电位(V) = "), p5, single(&P::EvStdElectrode)},
         {197, u("实测电极电位(V) = "), p5, single(&P::EvMeasureResult)},
         {198, u("转移电子数(n) = "), kGeneral, integer(&P::NumElectron)},
