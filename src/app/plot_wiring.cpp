@@ -218,8 +218,9 @@ void PlotWiring::Parts::wireHosts()
     inputs.results.gWorkPotential = &exp.work.gWorkPotential;
     // The run's switches and the acquisition's ring, which the ring plot advances.
     inputs.run = &exp.state;
-    inputs.shown = &exp.acq.shown;
     inputs.ring = &exp.acq;
+    // The cycles of 143, 153 and 161 shown, which the acquisition moves during a run.
+    inputs.shown = &exp.acq.shown;
     plotHost.unrollRingBuffer = [this] { UnrollRingBuffer(exp.samples); };
     plotHost.ringDataComplete = [this] { exp.state.mRTScanStatus = ScanDataComplete; };
     plotHost.progressFill = [this](double x, double y, int qbColor) {

@@ -342,8 +342,8 @@ void addResistanceDialogs(ParamDialogRegistry& registry) { registry.addSpecs(res
 
 void showResistWaveChecks(ParamDialogRegistry& registry)
 {
-    for (const DialogSpec* spec : resistanceDialogs())
-        if (ParamDialogModel* m = registry.model(QString::fromUtf8(spec->formName)))
+    for (const DialogSpec* dialog : resistanceDialogs())
+        if (ParamDialogModel* m = registry.model(QString::fromUtf8(dialog->formName)))
             m->setVisible(kWave, true);
 }
 
