@@ -65,6 +65,14 @@ TEST(SharedValuesProgram, TheCurrentScanTitlesTheAxisItShows)
     EXPECT_EQ(p.plot.state().mXUnitText, QStringLiteral("S")) << "时间：t( S)";
     clickOption(*view, QStringLiteral("Option_显示电流(1)"));
     EXPECT_EQ(p.plot.state().mXUnitText, QStringLiteral("A"));
+
+    // Left on time, the view is closed by the next run, whose curve has the current on X.
+    clickOption(*view, QStringLiteral("Option_显示电流(0)"));
+    p.messages.answers.push_back(MsgAnswer::No); // the first ramp is not kept
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(p.plot.state().mXUnitText, QStringLiteral("A"));
 }
 
 // The two capacitance areas of a scan that goes positive first: the first (the positive-going
