@@ -380,6 +380,24 @@ TEST(SharedValuesProgram, TheCyclingViewFollowsTheLastCyclesOfTheRun)
             EXPECT_GT(remainingTimes.size(), 2);
             for (const QString& t : remainingTimes)
                 EXPECT_FALSE(t.contains(QLatin1Char('-'))) << t.toStdString();
+
+            // The next run's panel counts its own cycles from 0 once its set-up has reset them.
+            ASSERT_GT(shown.mPt当前循环, 2);
+            QStringList counts;
+            const QMetaObject::Connection count = QObject::connect(list, &QPlainTextEdit::textChanged, [&] {
+                const QString text = list->toPlainText();
+                if (text.contains(QStringLiteral("已采循环圈数 = ")))
+                    counts << text.section(QStringLiteral("已采循环圈数 = "), 1).section(QLatin1Char('\n'), 0, 0);
+            });
+            p.messages.answers.push_back(MsgAnswer::No); // the first run is not kept
+            p.w.runMenuCommand(QStringLiteral("menu_Run"));
+            ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+            ASSERT_TRUE(p.clock.advanceUntil([&] { return counts.contains(QStringLiteral("1")); }, 60000));
+            QObject::disconnect(count);
+            const qsizetype zero = counts.indexOf(QStringLiteral("0"));
+            EXPECT_GE(zero, 0) << counts.join(QLatin1Char(' ')).toStdString();
+            EXPECT_LT(zero, counts.indexOf(QStringLiteral("1"))) << counts.join(QLatin1Char(' ')).toStdString();
+            ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
         }
     }
 }
