@@ -12,6 +12,8 @@
 #include "app/settings/graph_settings.h"
 #include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
+#include "dialogs/param_dialogs.h"
+#include "dialogs/steps/resistance_dialogs.h"
 #include "technique/parameter_panel.h"
 #include "sim/cell.h"
 
@@ -207,12 +209,23 @@ TEST(SharedValuesProgram, TheResistanceWaveformIsAVoltageGraphBehindTheEngineeri
         click(dialog, "Cmd_Cancel");
     });
 
+    // Each of the four dialogs, by its model, before and after the switch.
+    const auto wavesShown = [&p] {
+        std::vector<bool> shown;
+        for (const dialogs::DialogSpec* d : dialogs::resistanceDialogs())
+            shown.push_back(p.program.technique().dialogs().model(QString::fromUtf8(d->formName))->visible(
+                QStringLiteral("Check_测阻波形图")));
+        return shown;
+    };
+    EXPECT_EQ(wavesShown(), std::vector<bool>(4, false));
+
     // The code word in FG's X title, then four clicks on "Y×1000".
     GraphSettingsStore& fg = p.program.settings().FG;
     fg.options.Text_XTitle = QStringLiteral("kvnPotential / V");
     for (int i = 0; i < 4; ++i)
         fg.setY1000(!fg.options.Check_Y1000);
     ASSERT_TRUE(p.program.settings().settings.gf_EngineerMode);
+    EXPECT_EQ(wavesShown(), std::vector<bool>(4, true));
 
     p.withModal(QStringLiteral("menu_SetPara"), [&](QWidget& dialog) {
         ASSERT_NE(waveBox(dialog), nullptr);
