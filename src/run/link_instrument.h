@@ -30,9 +30,7 @@ struct BoardCommands {
     std::function<void()> SelectRangeGain;
     std::function<void(float)> ApplyCurrentRange;
     std::function<void()> SendSetAWithReg4;
-    std::function<void(int readMs, int writeMs)> CH375SetTimeout;
-    std::function<void()> 发光检测停止;
-    std::function<void(bool)> CH375SetBufUpload;
+    std::function<void()> LumiRunEnd;
 
     // What the run start needs besides. An empty ReadGainEEPROM reads the record itself.
     std::function<void()> SendAGetCpldVer;
@@ -95,9 +93,7 @@ public:
     void selectRangeGain() override;
     void applyCurrentRange(float amperes) override;
     void sendSetAWithReg4() override;
-    void usbSetTimeout(int readMs, int writeMs) override;
-    void lumiDetectStop() override;
-    void usbSetBufUpload(bool on) override;
+    void lumiRunEnd() override;
 
     // Run start.
     bool waitReply() override;

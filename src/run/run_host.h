@@ -58,9 +58,8 @@ public:
     virtual void sendSetAWithReg4() = 0;
 
     // Luminescence detector on USB.
-    virtual void usbSetTimeout(int readMs, int writeMs) = 0;
-    virtual void lumiDetectStop() = 0; // 发光检测停止
-    virtual void usbSetBufUpload(bool on) = 0;
+    // The end of a run of the detector: its stop frame, buffered upload off.
+    virtual void lumiRunEnd() = 0;
 };
 
 // Status-bar panels that the run writes.

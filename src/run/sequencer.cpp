@@ -303,9 +303,7 @@ void RunSequencer::StopLumiDetect()
 {
     if (!mState.mLumiMode)
         return;
-    mInst.usbSetTimeout(500, 1000);
-    mInst.lumiDetectStop();
-    mInst.usbSetBufUpload(false);
+    mInst.lumiRunEnd();
 }
 
 void RunSequencer::RunPhaseDisconnect1()

@@ -274,8 +274,7 @@ TEST_F(EndOfRunTest, LuminescenceDetectorIsStoppedOnlyInItsMode)
     EXPECT_TRUE(rig.log.only({"Usb", "Lumi"}).isEmpty());
     rig.state.mLumiMode = true;
     rig.seq.StopLumiDetect();
-    EXPECT_EQ(rig.log.only({"Usb", "Lumi"}),
-              (QStringList{"UsbTimeout(500,1000)", "LumiStop", "UsbBufUpload(0)"}));
+    EXPECT_EQ(rig.log.only({"Usb", "Lumi"}), (QStringList{"LumiRunEnd"}));
 }
 
 TEST_F(EndOfRunTest, MacroEntryStartsOrStops)
