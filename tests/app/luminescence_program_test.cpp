@@ -52,10 +52,11 @@ TEST(LuminescenceProgram, TheSweepWaitsForTheShutterCountingTheAttemptsDown)
             if (l.contains(QStringLiteral("遮光片")))
                 waits << l;
         EXPECT_EQ(waits, c.waits) << lines.join(u'|').toStdString();
-        if (c.runs)
+        if (c.runs) {
             EXPECT_GT(gTechnicPara.plptwork, 100);
-        else
+        } else {
             EXPECT_EQ(gTechnicPara.plptwork, 0);
+        }
         EXPECT_FALSE(p.usb->streaming()) << "the run's end stops the detector";
         EXPECT_FALSE(p.usb->bufUpload());
     }

@@ -208,8 +208,9 @@ TEST(ScanTemplate, SendsTheWholePagesOfTheCount)
             const int expected = i <= c.count ? std::min(1000 + 10 * i, 65535) : 0;
             ASSERT_EQ(sim.ram(static_cast<std::size_t>(i)), expected) << c.count << " entry " << i;
         }
-        if (c.pages > 0)
+        if (c.pages > 0) {
             EXPECT_EQ(t.rig.panels[3], " 0");
+        }
         EXPECT_EQ(t.rig.panels[2], QStringLiteral("正在下载扫描模板，请稍等。"));
         EXPECT_FALSE(t.rig.setup.state.mf_TemplateLoading);
         const auto frames = t.rig.named();
