@@ -135,6 +135,7 @@ void FileMenu::menu_FileOpen()
             MsgIcon::Warning);
         return;
     }
+    const QString former = d.gDataPath;
     d.gDataPath = path;
     if (!d.run.f_Running)
         call(host.setStatusPanel, 3, kReading);
@@ -150,7 +151,12 @@ void FileMenu::menu_FileOpen()
     } else if (ext == QLatin1String(".ecd")) {
         read = readDataFile(path);
     } else if (ext == QLatin1String(".elc")) {
+        // An older file that is refused leaves the experiment as it was, and Open goes on
+        // with it; its path is the file it really came from.
         read = host.OpenOldDataFile(path);
+        if (!read)
+            d.gDataPath = former;
+        read = true;
     } else {
         call(host.setStatusPanel, 3, QString());
         UserMessages::current().inform(kNotDataFile, kFormatErrorTitle, MsgIcon::None);
