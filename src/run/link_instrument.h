@@ -78,6 +78,7 @@ public:
     void waitSeconds(float seconds) override;
     void waitTicks(std::int32_t n) override;
     bool replyComplete() const override;
+    bool replyAwaited() const override { return mLink.replyAwaited(); }
     std::array<std::uint8_t, 8> replyBytes() const override;
     void clearReplyNumber() override;
     std::int32_t vadZero() const override;

@@ -78,6 +78,9 @@ void RunSequencer::timer2Tick()
         return;
     }
     if (!s.f_Running) {
+        // The ended run's watchdog-off frame waits for a tick without a reply awaited.
+        if (mInst.replyAwaited())
+            return;
         s.mMonit = 0;
         s.mFeedWatchdog = false;
         mInst.sendAFeedWatchDog(0, 10);

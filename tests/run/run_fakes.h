@@ -63,6 +63,8 @@ public:
         waitMs(n * 100);
     }
     bool replyComplete() const override { return mReply.has_value(); }
+    bool replyAwaited() const override { return awaited; }
+    bool awaited = false; // a wait for another command's reply runs
     std::array<std::uint8_t, 8> replyBytes() const override { return mReply.value_or(std::array<std::uint8_t, 8>{}); }
     void clearReplyNumber() override { mReply.reset(); }
     std::int32_t vadZero() const override { return gVadZero; }
