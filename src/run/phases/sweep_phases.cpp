@@ -223,6 +223,14 @@ void SweepPhases::RunPhaseSweep0()
     mC.view.mDispYScale = acq.mFullYScale;
     if (isLogView(t))
         logView(false);
+    // The data extents are the window's: a fit while the run goes on (the range change,
+    // the whole graph) keeps this window instead of one of no width.
+    ViewWindow& v = mC.view;
+    v.mDataXMid = v.mDispXCenter;
+    v.mDataXRange = v.mDispXScale;
+    v.mDataYMid = v.mDispYCenter;
+    v.mDataYRange = v.mDispYScale;
+    v.makeExtentsConsistent();
     drawAxes();
 
     // 8. The code step of one sample.
