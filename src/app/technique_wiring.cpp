@@ -182,6 +182,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void clearTimeAxisFlag() override { f1.pub.mf_X坐标为时间 = false; }
     void clearViewWindow() override { exp.view = ViewWindow{}; }
     void clearAxisPictures() override { call(owner.clearAxisPictures); }
+    void clearGraph() override { call(owner.clearGraph); }
     void clearMouseTool() override { f1.pub.mStatus = 0; }
     void ReDrawCurve() override
     {
