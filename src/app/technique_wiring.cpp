@@ -137,6 +137,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void SelectTimeAxis() override { call(owner.SelectTimeAxis); }
     void Form_Resize() override { f1.Form_Resize(); }
     void ClearPeak() override { call(f1.hooks.ClearPeak); }
+    void clearIntegralText() override { call(f1.hooks.clearIntegralText); }
     void menu_ZoomFull_Click() override
     {
         if (f1.hooks.menu_ZoomFull_Click)
