@@ -192,6 +192,37 @@ TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
     p.reopenSame("tafel-countdown.kv8");
 }
 
+// Automatic ranging from 0.1 mA about the open circuit of the simulator's electrode: the
+// instrument reports the range of each reading, the large path's 10 mA for the Tafel run.
+// The panel names the largest range the run measured in, and the full-scale view at the end
+// holds the whole curve in its decades.
+TEST(CorrosionPrograms, AnAutomaticallyRangedTafelRunEndsShowingTheWholeCurve)
+{
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(sim::CorrosionParams{}));
+    p.chooseTechnique(101);
+    withModals(p, "menu_SetPara", {kCellOk, [&p](QWidget& d) {
+                   ASSERT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("Check_AutoScale"))->isChecked());
+                   ProgramRig::typeInto(d, {{"Text_InitEtoOpenE", "-0.15"}, {"Text_FinalEtoOpenE", "0.13"},
+                                            {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.01"},
+                                            {"Text_SampleIncrement", "0.002"}});
+                   chooseRange(d, "1e-04");
+                   ProgramRig::typeInto(d, {{"Text_WaitOpenE", "3"}});
+                   tick(d, "Check_Timer", true);
+                   EXPECT_TRUE(p.clock.advanceUntil([&d] { return !d.isVisible(); }, 30000)) << p.lastMessage();
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.runThrough();
+    const auto& work = p.exp().work;
+    float largest = 0;
+    for (std::int32_t k = 0; k < gTechnicPara.plptwork; ++k)
+        largest = std::max(largest, std::fabs(work.gWorkY[std::size_t(k)]));
+    ASSERT_GT(largest, 1e-4f) << "the curve leaves the start range";
+    EXPECT_GE(gTechnicPara.piIaScale, largest);
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("电流量程(A) = 1.0E-02"))) << p.textList().toStdString();
+    const ViewWindow& v = p.view();
+    EXPECT_GE(v.mDispYCenter + v.mDispYScale / 2, std::log10(largest)) << "the top of the view";
+}
+
 TEST(CorrosionPrograms, PittingStartsAtOnceAndStopsAtTheDensity)
 {
     sim::PittingParams pit;
