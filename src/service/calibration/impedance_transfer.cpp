@@ -129,12 +129,12 @@ std::optional<EepromImages> ImagesOfRefFile(const QByteArray& bytes)
 
 void RefFileIntoImages(ImpedanceReference& ref, const QByteArray& bytes)
 {
-    EepromImage* parts[] = {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq};
+    EepromImage* areas[] = {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq};
     const auto* file = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     for (int k = 0; k < 3; ++k) {
         const qsizetype from = static_cast<qsizetype>(kImageSize) * (k + 1);
         const qsizetype n = std::clamp<qsizetype>(bytes.size() - from, 0, kImageSize);
-        std::copy_n(file + from, n, parts[k]->begin());
+        std::copy_n(file + from, n, areas[k]->begin());
     }
 }
 
