@@ -481,6 +481,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();
     };
+    p.technique.clearGraph = [&p] {
+        p.plot.surfaces().P1.cls();
+        p.plot.surfaces().Pic.cls();
+    };
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });
     p.experiment.useAnalogOutput([&p](float centre, float amplitude, float frequency) {

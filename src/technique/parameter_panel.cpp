@@ -529,6 +529,7 @@ void ParameterPanel::Initiate()
     mHost.clearViewWindow();
     mHost.setHeadLine(QString());
     mHost.clearAxisPictures();
+    mHost.clearGraph();
     mHost.clearMouseTool();
 
     mHost.ClearPeak();

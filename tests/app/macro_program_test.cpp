@@ -128,6 +128,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     // A refused script and a failed save leave the window and the files as they were.
     const QStringList stepsShown = items(window, "List_工作步骤");
     const QString nameShown = text(window, "Text_文件名");
+    const QString folderShown = text(window, "Text_文件夹");
     QByteArray shorter = fixtureBytes;
     shorter.replace(toGbk(QStringLiteral("\"等待时间\",\"2\"\r\n")), QByteArray());
     const QString bad = file(QStringLiteral("宏/坏.kvnscr"));
@@ -138,7 +139,10 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     EXPECT_EQ(rig->messages.shown[0].text, macro::kScriptCorrupt);
     EXPECT_EQ(items(window, "List_工作步骤"), stepsShown);
     EXPECT_EQ(text(window, "Text_文件名"), nameShown);
+    EXPECT_EQ(text(window, "Text_文件夹"), folderShown);
     EXPECT_TRUE(steps(window) == *table);
+    // The next run's step files and the saved configuration still take the script read.
+    EXPECT_EQ(rig->globals.config.gMacroScriptPath, copy);
 
     rig->messages.shown.clear();
     chooser.answers = {file(QStringLiteral("无此文件夹/s.kvnscr"))};

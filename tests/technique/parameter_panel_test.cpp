@@ -36,6 +36,7 @@ struct FakePanelHost : PanelHost {
     void clearTimeAxisFlag() override { calls << "clearTimeAxisFlag"; }
     void clearViewWindow() override { calls << "clearViewWindow"; }
     void clearAxisPictures() override { calls << "clearAxisPictures"; }
+    void clearGraph() override { calls << "clearGraph"; }
     void clearMouseTool() override { calls << "clearMouseTool"; }
     void ClearPeak() override { calls << "ClearPeak"; }
     void ReDrawCurve() override { calls << "ReDrawCurve"; }
@@ -214,7 +215,7 @@ TEST_F(PanelTest, NoTechniqueAndCode999)
     gTechnicPara.plnumtechnic = 13;
     gTechnicPara.RhScale = 0;
     panel.Initiate();
-    EXPECT_EQ(host.calls, (QStringList{"clearTimeAxisFlag", "clearViewWindow", "clearAxisPictures",
+    EXPECT_EQ(host.calls, (QStringList{"clearTimeAxisFlag", "clearViewWindow", "clearAxisPictures", "clearGraph",
                                        "clearMouseTool", "ClearPeak", "ReDrawCurve"}));
     EXPECT_EQ(panel.mTechnicName, "电化学方法（未选定）");
     EXPECT_TRUE(panel.mParaText.isEmpty());
