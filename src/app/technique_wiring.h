@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/hook.h"
 #include "technique/parameter_panel.h"
 
 #include <functional>
@@ -41,22 +40,24 @@ public:
     TechnicChooserWindow& chooser();
 
     // Technique 251 shows the time axis and the second plot; the plot side takes it from here.
-    Hook<void(bool gf_XIsTime)> setXIsTime{"TechniqueWiring::setXIsTime"};
+    std::function<void(bool gf_XIsTime)> setXIsTime;
     // The values the panel shows that the graph keeps (the cycle window of the battery views).
-    Hook<void(PanelInputs&)> completePanelInputs{"TechniqueWiring::completePanelInputs"};
+    std::function<void(PanelInputs&)> completePanelInputs;
     // 精密计算电容串阻周期点数 of the cycle operations: the cycle's statistics kept in the
     // main window; empty: none.
-    Hook<CycleCapacitance(std::int32_t cycle)> evaluateCycle{"TechniqueWiring::evaluateCycle"};
+    std::function<CycleCapacitance(std::int32_t cycle)> evaluateCycle;
     // Back to "no technique chosen": the tick label pictures are emptied.
-    Hook<void()> clearAxisPictures{"TechniqueWiring::clearAxisPictures"};
+    std::function<void()> clearAxisPictures;
+    // ... and the plot with its headline.
+    std::function<void()> clearGraph;
     // Technique 251 copies its time or potential column into X before the view is fitted.
-    Hook<void()> SelectTimeAxis{"TechniqueWiring::SelectTimeAxis"};
+    std::function<void()> SelectTimeAxis;
     // The view of 251 opens the luminescence detector; empty without one.
-    Hook<void()> OpenUsbDevice{"TechniqueWiring::OpenUsbDevice"};
+    std::function<void()> OpenUsbDevice;
     // What the open-circuit monitor of the corrosion dialogs reads; none: no monitor.
     dialogs::OcpInstrument* ocpInstrument = nullptr;
     // 启动旋转圆盘 of the analog output window, for the hydrodynamic dialog's rotation test.
-    Hook<void(float rate, float amplitude, float frequency)> startRotatingDisk{"TechniqueWiring::startRotatingDisk"};
+    std::function<void(float rate, float amplitude, float frequency)> startRotatingDisk;
 
 private:
     struct Parts;

@@ -31,9 +31,7 @@ struct BoardCommands {
     Hook<void()> SelectRangeGain{"BoardCommands::SelectRangeGain"};
     Hook<void(float)> ApplyCurrentRange{"BoardCommands::ApplyCurrentRange"};
     Hook<void()> SendSetAWithReg4{"BoardCommands::SendSetAWithReg4"};
-    Hook<void(int readMs, int writeMs)> CH375SetTimeout{"BoardCommands::CH375SetTimeout"};
-    Hook<void()> 发光检测停止{"BoardCommands::发光检测停止"};
-    Hook<void(bool)> CH375SetBufUpload{"BoardCommands::CH375SetBufUpload"};
+    Hook<void()> LumiRunEnd{"BoardCommands::LumiRunEnd"};
 
     // What the run start needs besides. An empty ReadGainEEPROM reads the record itself.
     Hook<void()> SendAGetCpldVer{"BoardCommands::SendAGetCpldVer"};
@@ -81,6 +79,7 @@ public:
     void waitSeconds(float seconds) override;
     void waitTicks(std::int32_t n) override;
     bool replyComplete() const override;
+    bool replyAwaited() const override { return mLink.replyAwaited(); }
     std::array<std::uint8_t, 8> replyBytes() const override;
     void clearReplyNumber() override;
     std::int32_t vadZero() const override;
@@ -96,9 +95,7 @@ public:
     void selectRangeGain() override;
     void applyCurrentRange(float amperes) override;
     void sendSetAWithReg4() override;
-    void usbSetTimeout(int readMs, int writeMs) override;
-    void lumiDetectStop() override;
-    void usbSetBufUpload(bool on) override;
+    void lumiRunEnd() override;
 
     // Run start.
     bool waitReply() override;

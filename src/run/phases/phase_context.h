@@ -68,13 +68,11 @@ struct PhaseHost {
     Hook<void(bool)> enableMainWindow{"PhaseHost::enableMainWindow"};
 
     // Luminescence detector on USB.
-    Hook<void(int readMs, int writeMs)> usbSetTimeout{"PhaseHost::usbSetTimeout"};
-    Hook<void()> usbDrain{"PhaseHost::usbDrain"};
-    Hook<bool()> SendLumiPara{"PhaseHost::SendLumiPara"};
-    Hook<void()> lumiStart{"PhaseHost::lumiStart"};        // 发光检测开始
-    Hook<bool()> readLumiPacket64{"PhaseHost::readLumiPacket64"}; // one 64-byte packet came
-    Hook<void(bool)> usbSetBufUpload{"PhaseHost::usbSetBufUpload"};
-    Hook<void(std::int32_t)> setLumiPacketCounter{"PhaseHost::setLumiPacketCounter"};
+    // Drain and parameters; false: refused (the run flag cleared, the user told).
+    Hook<bool()> LumiRunSetup{"PhaseHost::LumiRunSetup"};
+    // The start frame and the wait for the shutter; false: it did not open (logged, the
+    // run flag cleared).
+    Hook<bool()> LumiAcquisitionStart{"PhaseHost::LumiAcquisitionStart"};
 };
 
 // The full-scale view the sweep phases compute; the Y half lives with the handlers.
