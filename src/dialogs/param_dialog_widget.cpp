@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvn::dialogs {
 
 namespace {
@@ -159,12 +161,20 @@ void ParamDialogWidget::build()
         });
         t->installEventFilter(this);
     }
-    {
+    if (spec.currentRange) {
         const int row = runGrid->rowCount();
         runGrid->addWidget(add(new QLabel(run), QString::fromUtf8(spec.scaleLabel)), row, 1);
         runGrid->addWidget(combo(QStringLiteral("Combo_AScale"), run), row, 2);
-        if (has(FrameVScale))
-            runGrid->addWidget(combo(QStringLiteral("Combo_VScale"), run), runGrid->rowCount(), 2);
+    }
+    // The potential range sits beside its label: in the run frame, or where a dialog puts the
+    // label among its own controls.
+    const QString vScaleLabel = QStringLiteral("Label_VScale");
+    const bool ownVScaleLabel = std::any_of(spec.extraControls.begin(), spec.extraControls.end(),
+                                            [&](const ControlSpec& c) { return u(c.name) == vScaleLabel; });
+    if (has(FrameVScale) && !ownVScaleLabel) {
+        const int row = runGrid->rowCount();
+        runGrid->addWidget(add(new QLabel(run), vScaleLabel), row, 1);
+        runGrid->addWidget(combo(QStringLiteral("Combo_VScale"), run), row, 2);
     }
     auto addRunCheck = [&](Frame f, const char* name) {
         if (has(f))
@@ -263,6 +273,13 @@ void ParamDialogWidget::build()
             parent->layout()->addWidget(w);
         else
             left->addWidget(w);
+        if (has(FrameVScale) && u(c.name) == vScaleLabel) {
+            QWidget* box = combo(QStringLiteral("Combo_VScale"), parent);
+            if (parent->layout())
+                parent->layout()->addWidget(box);
+            else
+                left->addWidget(box);
+        }
     }
 
     auto* buttons = new QHBoxLayout;
@@ -274,7 +291,8 @@ void ParamDialogWidget::build()
         buttons->addWidget(button(QString::fromUtf8(spec.applyButton), this));
     buttons->addWidget(button(QStringLiteral("Cmd_Cancel"), this));
     buttons->addWidget(button(QStringLiteral("Cmd_re"), this));
-    buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));
+    if (spec.helpButton)
+        buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));
 
     if (has(FramePresets)) {
         auto* presets = add(new QGroupBox(this), QStringLiteral("Frame1"));
