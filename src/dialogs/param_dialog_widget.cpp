@@ -513,7 +513,9 @@ void ParamDialogWidget::fitToScreen()
     want = want.expandedTo(QSize(int(mModel.width() / kTwipsPerPixel), int(mModel.height() / kTwipsPerPixel)));
     const QScreen* s = screen();
     const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
-    const QSize room(avail.width(), avail.height() - kTitleBar);
+    // The frame the window manager adds, once known, and a title bar.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room(avail.width() - frame.width(), avail.height() - frame.height() - kTitleBar);
     if (want.height() > room.height())
         want.rwidth() += mScroll->verticalScrollBar()->sizeHint().width();
     if (want.width() > room.width())

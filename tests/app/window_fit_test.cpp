@@ -74,6 +74,22 @@ TEST(WindowFit, TheTestScreenIsTheLaptopScreen)
     EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kScreen);
 }
 
+TEST(WindowFit, EveryRegisteredWindowFitsTheScreen)
+{
+    ProgramRig rig;
+    std::vector<Fit> fits;
+    for (const QString& name : rig.w.windows.names()) {
+        QWidget* w = rig.w.windows.window(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        w->show();
+        QCoreApplication::processEvents();
+        fits.push_back(measure(name, *w));
+        w->hide();
+        QCoreApplication::processEvents();
+    }
+    report(fits);
+}
+
 TEST(WindowFit, EveryParameterDialogFitsTheScreen)
 {
     ProgramRig rig;
