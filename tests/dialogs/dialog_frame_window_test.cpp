@@ -10,12 +10,14 @@
 #include "qt_application.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 using namespace kvn;
@@ -186,6 +188,65 @@ TEST_F(DialogFrames, OkReadsEveryRangeBoxShown)
         for (const Pick& p : picks)
             EXPECT_FLOAT_EQ(gTechnicPara.*p.target, p.text.toFloat()) << p.combo;
         m->onHide = nullptr;
+    }
+}
+
+// Controls of one index under several names stand as the rows of a table: a row per step or
+// band (a step's potential, its time, its tick), a column per name, the headers over their
+// columns.
+TEST_F(DialogFrames, StepAndBandRowsStandAsTables)
+{
+    struct Table {
+        const char* form;
+        std::int16_t code;
+        std::vector<const char*> columns; // the names of a row's controls, left to right
+        int first, last;                   // the row indices
+        std::vector<const char*> headers; // over the columns, when the dialog has them
+    };
+    const Table tables[] = {
+        {"frmSetPara053多电位阶跃It", 53, {"Label_StepE", "Text_StepE", "Label_StepTime", "Text_StepTime", "Check_Step"}, 1, 16, {}},
+        {"frmSetPara131交流阻抗", 131, {"Label_F", "Combo_FdotNum", "Text_ZhouBoNum", "Text_RunTime"}, 1, 11,
+         {"Label_频段", "Label_频点", "Label_周波", "Label_运行时间"}},
+        {"frmSetPara084群脉冲电镀Et", 84, {"Label_I", "Text_I", "Label_PW", "Text_PW", "Label_Term", "Text_Term", "Check_InGroup"}, 1, 8, {}},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.form);
+        gTechnicPara.plnumtechnic = t.code;
+        ParamDialogWidget* w = window(t.form);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QCoreApplication::processEvents();
+        auto at = [w](const QString& name) {
+            QWidget* c = w->findChild<QWidget*>(name);
+            return c ? c->mapTo(w, QPoint(0, 0)) : QPoint(-1, -1);
+        };
+        int previousY = -1;
+        for (int i = t.first; i <= t.last; ++i) {
+            const QPoint first = at(indexedName(t.columns[0], i));
+            ASSERT_NE(first, QPoint(-1, -1)) << t.columns[0] << i;
+            EXPECT_GT(first.y(), previousY) << "row " << i << " below the one before";
+            previousY = first.y();
+            int previousX = -1;
+            for (const char* column : t.columns) {
+                const QPoint p = at(indexedName(column, i));
+                ASSERT_NE(p, QPoint(-1, -1)) << column << i;
+                const QWidget* c = w->findChild<QWidget*>(indexedName(column, i));
+                // On the row's line, right of the control before it.
+                EXPECT_LE(std::abs(p.y() + c->height() / 2 - first.y() - w->findChild<QWidget*>(indexedName(t.columns[0], i))->height() / 2), 4)
+                    << column << i;
+                EXPECT_GT(p.x(), previousX) << column << i;
+                previousX = p.x();
+                if (i > t.first)
+                    EXPECT_EQ(p.x(), at(indexedName(column, t.first)).x()) << column << i << " in its column";
+            }
+        }
+        for (std::size_t k = 0; k < t.headers.size(); ++k) {
+            const QPoint h = at(QString::fromUtf8(t.headers[k]));
+            const QPoint top = at(indexedName(t.columns[k], t.first));
+            EXPECT_EQ(h.x(), top.x()) << t.headers[k];
+            EXPECT_LT(h.y(), top.y()) << t.headers[k];
+        }
+        w->hide();
     }
 }
 
