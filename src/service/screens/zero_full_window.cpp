@@ -85,8 +85,8 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         switches->addWidget(check);
     }
     top->addLayout(switches);
-    // The columns its frames make: zero and gain, then the instrument, the images and their
-    // dumps, then what is put beside them (the board test).
+    // The columns its frames make: zero and gain over the instrument, the images and their
+    // dumps, and beside them what is put there (the board test).
     auto* columns = new QHBoxLayout;
     top->addLayout(columns);
     auto* middle = new QVBoxLayout;
@@ -135,7 +135,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         addButton(g.saveButton, g.saveCaption, line, 3, [](ZeroFullRecords& r, const char* b) { r.saveGain(b); });
         ++line;
     }
-    columns->addWidget(frame, 0, Qt::AlignTop);
+    middle->addWidget(frame);
     columns->addLayout(middle);
     columns->addLayout(mBeside);
 
@@ -205,6 +205,8 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         auto* t = named(new QPlainTextEdit(this), QString::fromLatin1(name));
         t->setReadOnly(true);
         t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // The dumps wrap to the width the frames above leave them.
+        t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         return t;
     };
     mAee = box("Text_Aee");
