@@ -35,12 +35,8 @@ struct DetectorWiring::Parts {
         h.gWorkY = [this] { return std::span<float>(exp.work.gWorkY); };
         return h;
     }
-    // The run's detector settings, as its parameter dialog left them.
-    void takeSettings()
-    {
-        lumi.settings = {gLumiGain, gLumiFilter, gLumiSetting3, gLumiBias};
-        lumi.NumOverSample = gTechnicPara.NumOverSample;
-    }
+    // The run's averaging count, as its parameter dialog left it.
+    void takeSettings() { lumi.NumOverSample = gTechnicPara.NumOverSample; }
 
     MainWindow& f1;
     ExperimentWiring& experiment;

@@ -295,7 +295,7 @@ struct ExperimentWiring::Parts {
                 showPointsOnly();
         };
         h.setCycles = [this](std::int32_t current, std::int32_t set) {
-            f1.pub.mPt当前循环 = current;
+            exp.acq.shown.mPt当前循环 = current;
             f1.globals().gSetCycles = set;
         };
         progress.showFileProgress(h.headerWindow);
@@ -455,7 +455,6 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         auto& starts = f1.pub.cycles.gCycleStart;
         if (sample >= 0 && cycle >= 0 && static_cast<std::size_t>(cycle) < starts.size())
             starts[static_cast<std::size_t>(cycle)] = sample;
-        f1.pub.mPt当前循环 = cycle;
     };
     d->exp.acquireHost.showCycleTexts = [&f1](std::int32_t count, std::int32_t first) {
         if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_循环数量"))))

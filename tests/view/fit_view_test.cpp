@@ -143,8 +143,8 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
         {"143 cycle window: first shown cycle and the duration shown",
          [](ViewFixture& f) {
              threeCycles(f, 143);
-             f.state.mPt起始循环 = 1;
-             f.state.m显示循环数 = 2;
+             f.shown.mPt起始循环 = 1;
+             f.shown.m显示循环数 = 2;
          },
          {1000, 2000, 3.001, 3.999}},
         {"161 capacitance per cycle",
@@ -162,7 +162,7 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
          [](ViewFixture& f) {
              threeCycles(f, 161);
              f.inputs.sw.gCycleDispMode = 0;
-             f.state.m显示循环数 = 3;
+             f.shown.m显示循环数 = 3;
              gBatLimit[batLimitIndex(0, 8)] = 4.2f;
              gBatLimit[batLimitIndex(0, 4)] = 2.7f;
          },
@@ -215,7 +215,7 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
         {"271 showing the waveform is not anchored",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 271;
-             f.inputs.sw.gShowResistWave = true;
+             gShowResistWave = true;
              f.add(0, 5);
              f.add(1, 8);
          },
