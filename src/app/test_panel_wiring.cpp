@@ -131,12 +131,11 @@ struct TestPanelWiring::Parts {
         }
     }
 
-    // The board test rows of the factory console, below its own controls.
+    // The board test rows of the factory console, beside its own columns.
     void attachBoardTest()
     {
-        QWidget* console = f1.windows.window(service::kZeroFullWindow);
-        auto* layout = console ? qobject_cast<QBoxLayout*>(console->layout()) : nullptr;
-        if (!layout)
+        auto* console = dynamic_cast<service::ZeroFullWindow*>(f1.windows.window(service::kZeroFullWindow));
+        if (!console)
             return;
         service::BoardTestHost h;
         h.run = &f1.pub.run;
@@ -145,8 +144,7 @@ struct TestPanelWiring::Parts {
                 aee->clear();
         };
         h.inform = [](const QString& text) { UserMessages::current().inform(text); };
-        // Above its exit button.
-        layout->insertWidget(std::max(layout->count() - 1, 0), new service::BoardTestPanel(boards, std::move(h), console));
+        console->addBeside(new service::BoardTestPanel(boards, std::move(h), console));
     }
 
     void onClick(const QString& name, std::function<void()> handler)
