@@ -1,0 +1,59 @@
+// Settings that several subsystems read, set where the user or the instrument sets them and
+// seen by every run and window that follows.
+
+#include "program_rig.h"
+
+#include "sim/cell.h"
+
+#include <QCheckBox>
+
+namespace kvn::app::test {
+namespace {
+
+constexpr std::uint16_t kASetB = 0x5112;
+constexpr std::uint16_t kASetC = 0x5113;
+
+std::unique_ptr<sim::Cell> resistor(double ohms)
+{
+    sim::ImpedanceCircuit c;
+    c.kind = sim::ImpedanceCircuit::Kind::Resistor;
+    c.rs = ohms;
+    return std::make_unique<sim::ImpedanceCell>(c);
+}
+
+// An impedance spectrum of a small resistor on letter E switches the 100 ohm series path
+// in; the voltammogram run after it must have it out again, on both boards' bytes.
+TEST(InstrumentSettingsProgram, TheSeriesPathOfAnImpedanceRunIsOffInTheNextRun)
+{
+    sim::InstrumentConfig config;
+    config.version = 5;
+    ProgramRig p(resistor(10), config);
+    p.chooseTechnique(131);
+    p.withModal(QStringLiteral("menu_SetPara"), [&](QWidget& d) {
+        ProgramRig::typeInto(d, {{2, "10000"}, {3, "1000"}});
+        p.messages.answers.push_back(MsgAnswer::Yes);
+        click(d, "Cmd_Enter");
+    });
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 20000)) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.w.pub.run.mNeedSave = false; // the spectrum is not kept
+
+    // aSetC byte 0 reaches the board inverted: 0 while the series path is in. Bit 0 of
+    // aSetB's first byte is the series resistor.
+    std::vector<int> setC, setB;
+    p.sim.onFrame = [&](const sim::CommandFrame& f) {
+        if (f.number == kASetC)
+            setC.push_back(f.at(0));
+        if (f.number == kASetB)
+            setB.push_back(f.at(0) & 1);
+    };
+    p.runCyclicVoltammogram();
+    p.sim.onFrame = nullptr;
+    ASSERT_FALSE(setB.empty());
+    ASSERT_FALSE(setC.empty());
+    EXPECT_EQ(std::count(setB.begin(), setB.end(), 1), 0) << "series resistor flag in aSetB";
+    EXPECT_EQ(std::count(setC.begin(), setC.end(), 0), 0) << "series path switched in by aSetC";
+}
+
+} // namespace
+} // namespace kvn::app::test
