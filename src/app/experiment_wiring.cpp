@@ -436,7 +436,6 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
-        o.gFilterFreq = f1.globals().gFilterFreq;
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
         o.highFrequencyFilter = s.FG.options.Check_抗高频干扰;
         const auto ticked = [&f1](const char16_t* name) {

@@ -445,7 +445,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     Parts& p = *d;
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
-    registerSettingsWindows(p.f1, p.settings);
+    registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);

@@ -23,7 +23,6 @@ namespace kvn::app {
 // Process-wide values of the shell.
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
-    float gFilterFreq = 0;         // 0: input filter off
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;

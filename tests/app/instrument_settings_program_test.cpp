@@ -55,5 +55,33 @@ TEST(InstrumentSettingsProgram, TheSeriesPathOfAnImpedanceRunIsOffInTheNextRun)
     EXPECT_EQ(std::count(setC.begin(), setC.end(), 0), 0) << "series path switched in by aSetC";
 }
 
+// A pulse run (and a chronoamperometry run) switches the input filter off for the
+// program, not only for that run. The filter comes from a voltammogram's dialog; the pulse
+// run is that of a reopened file, which the chooser (it clears the filter too) never saw.
+// A voltammogram file opened after it shows no filter line on the panel.
+TEST(InstrumentSettingsProgram, APulseRunSwitchesTheInputFilterOffForTheRunsAfterIt)
+{
+    const QString filterLine = QStringLiteral("滤波器频率(Hz) =");
+    const std::vector<float> x{0.1f, 0.2f, 0.3f}, y{1e-6f, 2e-6f, 3e-6f};
+    for (const std::int16_t clearing : {41, 51}) {
+        SCOPED_TRACE(clearing);
+        ProgramRig p;
+        ScriptedFileChooser chooser;
+        FileChooser::setCurrent(&chooser);
+        p.chooseTechnique(13);
+        p.confirmParameters({{1, "0"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}}, {{"Check_启用滤波器", "1"}});
+        ASSERT_TRUE(p.textList().contains(filterLine)) << p.textList().toStdString();
+        p.writeCurveAndReopen(chooser, p.home.filePath(QStringLiteral("pulse.kv8")), clearing, x, y);
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+        EXPECT_TRUE(p.runToEnd()) << p.lastMessage();
+        p.w.pub.run.mNeedSave = false;
+
+        p.writeCurveAndReopen(chooser, p.home.filePath(QStringLiteral("sweep.kv8")), 13, x, y);
+        EXPECT_FALSE(p.textList().contains(filterLine)) << p.textList().toStdString();
+        FileChooser::setCurrent(nullptr);
+    }
+}
+
 } // namespace
 } // namespace kvn::app::test
