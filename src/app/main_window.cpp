@@ -586,6 +586,7 @@ void MainWindow::saveConfig(bool releaseSlot)
     ctx.versionText = programVersionText();
     ctx.now = QDateTime::currentDateTime();
     ctx.makeShortcutsAndAssociation = hooks.MakeShortcutsAndAssociation;
+    ctx.expanderOn = hooks.expanderOn && hooks.expanderOn();
     saveRuntimeConfig(g.config, ctx, releaseSlot, UserMessages::current());
 }
 

@@ -128,7 +128,7 @@ ConfigEffects normaliseRuntimeConfig(RuntimeConfig& cfg)
         e.runAdaptiveChecked = false;
         cfg.gRunDisplayMode = cfg::kRunFullScale;
     }
-    cfg.gf_Expander = cfg.mExpanderText == cfg::kExpanderOn;
+    e.expanderOn = cfg.mExpanderText == cfg::kExpanderOn;
     cfg.gImpeRefChoice = cfg::kImpeRefFactory;
     if (cfg.gCurrentSignText == cfg::kAnodicPositive) {
         e.anodicPositive = true;
@@ -190,7 +190,7 @@ SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const SaveConfigContext&
 
     if (ctx.versionText != cfg.mStoredVersion)
         remake();
-    cfg.mExpanderText = cfg.gf_Expander ? cfg::kExpanderOn : cfg::kExpanderOff;
+    cfg.mExpanderText = ctx.expanderOn ? cfg::kExpanderOn : cfg::kExpanderOff;
     if (ctx.mConfigFileName.isEmpty())
         return out; // a view-only window has no file and holds no slot
 

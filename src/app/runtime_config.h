@@ -29,6 +29,7 @@ struct ConfigEffects {
     bool runAdaptiveChecked = false; // FG.Check_运行时自适应显示图形 ticked
     bool anodicPositive = false;     // FG.Option_阳正 (else Option_阴正) selected
     std::int32_t NumCurrentSign = -1;
+    bool expanderOn = false;         // gf_Expander from item 9
     // FHighSet.Option_ImpeRefDefault is selected at every start.
 };
 
@@ -58,6 +59,7 @@ struct SaveConfigContext {
     std::int32_t* mSlot2Used = nullptr;
     QString versionText;      // of the running program
     QDateTime now;
+    bool expanderOn = false;  // gf_Expander, written as item 9
     // Desktop shortcut and data-file association, remade after an upgrade or when
     // the file is new.
     std::function<void()> makeShortcutsAndAssociation;

@@ -54,7 +54,7 @@ struct RuntimeConfig {
 
     std::int16_t gCommPort = 0;   // instrument port COMn, 1-16 after normalisation
     std::int16_t gHvCommPort = 0; // high-voltage supply port
-    bool gf_Expander = false;
+    // gf_Expander, which item 9 carries, is the board builders' (BoardsState).
 };
 
 } // namespace kvn

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint16_t kASetB = 0x5112;
 constexpr std::uint16_t kASetC = 0x5113;
+constexpr std::uint16_t kESetJ = 0x6111;
 
 std::unique_ptr<sim::Cell> resistor(double ohms)
 {
@@ -81,6 +82,51 @@ TEST(InstrumentSettingsProgram, APulseRunSwitchesTheInputFilterOffForTheRunsAfte
         EXPECT_FALSE(p.textList().contains(filterLine)) << p.textList().toStdString();
         FileChooser::setCurrent(nullptr);
     }
+}
+
+sim::InstrumentConfig withExtender()
+{
+    sim::InstrumentConfig c;
+    c.extenderFitted = true;
+    return c;
+}
+
+// The six relay bytes of every eSetJ frame the extender hears.
+struct RelayFrames {
+    explicit RelayFrames(ProgramRig& p)
+    {
+        p.sim.onFrame = [this](const sim::CommandFrame& f) {
+            if (f.number == kESetJ)
+                sent.push_back({f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5)});
+        };
+    }
+    std::vector<std::array<int, 6>> sent;
+};
+
+// The extender enabled in its window and saved is in use after a restart: the current
+// step's set-up drives its relays with eSetJ.
+TEST(InstrumentSettingsProgram, TheSavedExtenderIsInUseAfterARestart)
+{
+    QTemporaryDir home;
+    {
+        ProgramRig first(ProgramRig::InHome{home.path()}, withExtender());
+        first.withModal(QStringLiteral("menu_扩展器设置"), [](QWidget& fex) {
+            auto* box = fex.findChild<QCheckBox*>(QStringLiteral("Check_启用扩展器"));
+            ASSERT_NE(box, nullptr);
+            box->setChecked(true);
+            click(fex, "Cmd_确定");
+        });
+        first.w.SaveConfigFile();
+    }
+    ProgramRig p(ProgramRig::InHome{home.path()}, withExtender());
+    RelayFrames relays(p);
+    p.chooseTechnique(81);
+    p.confirmParameters({});
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.sim.onFrame = nullptr;
+    EXPECT_FALSE(relays.sent.empty()) << "the extender heard no eSetJ during the step";
 }
 
 } // namespace

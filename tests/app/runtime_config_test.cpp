@@ -69,7 +69,7 @@ TEST(RuntimeConfig, MissingFileGivesTheStartValues)
     EXPECT_EQ(cfg.gCurrentSignText, cfg::kCathodicPositive);
     EXPECT_EQ(e.NumCurrentSign, -1);
     EXPECT_EQ(cfg.gRunDisplayMode, cfg::kRunFullScale);
-    EXPECT_FALSE(cfg.gf_Expander);
+    EXPECT_FALSE(e.expanderOn);
     EXPECT_EQ(cfg.gImpeRefChoice, cfg::kImpeRefFactory);
     EXPECT_EQ(cfg.gAutoBakSwitch, cfg::kAutoBakOn);
     EXPECT_TRUE(cfg.gMacroScriptPath.isEmpty());
@@ -88,7 +88,7 @@ TEST(RuntimeConfig, ReadsEveryItemOfAWholeFile)
     EXPECT_TRUE(e.anodicPositive);
     EXPECT_EQ(cfg.mStoredVersion, "V1.0.0");
     EXPECT_EQ(cfg.gMacroScriptPath, "D:\\宏\\m.kvnscr");
-    EXPECT_TRUE(cfg.gf_Expander);
+    EXPECT_TRUE(e.expanderOn);
     EXPECT_EQ(cfg.gAutoBakInterval, 120);
     EXPECT_EQ(cfg.gLumiDetector, cfg::kLumiOn);
     EXPECT_EQ(cfg.gFloatMode, cfg::kFloatYes);
@@ -133,7 +133,7 @@ TEST(RuntimeConfig, NormalisationEdgeTable)
              EXPECT_EQ(c.gRunDisplayMode, cfg::kRunFullScale);
              EXPECT_FALSE(e.runAdaptiveChecked);
          }},
-        {9, "未用扩展器", "expander off", [](auto& c, auto&) { EXPECT_FALSE(c.gf_Expander); }},
+        {9, "未用扩展器", "expander off", [](auto&, auto& e) { EXPECT_FALSE(e.expanderOn); }},
         {14, "本仪器不可挂微流放", "no micro-current amplifier", [](auto&, auto& e) { EXPECT_FALSE(e.showMicroAmpCheck); }},
     };
     for (const Case& c : cases) {
@@ -228,6 +228,7 @@ struct SaveFixture {
     SlotClaim claim;
     RuntimeConfig cfg;
     int shortcuts = 0;
+    bool expanderOn = false;
 
     SaveConfigContext context(const QString& configFolder)
     {
@@ -242,6 +243,7 @@ struct SaveFixture {
         c.versionText = "V1.0.0";
         c.now = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
         c.makeShortcutsAndAssociation = [this] { ++shortcuts; };
+        c.expanderOn = expanderOn;
         return c;
     }
 };
@@ -264,7 +266,7 @@ TEST(SaveConfigFile, NewFileMakesShortcutsAndClosingReleasesTheSlot)
     SaveFixture fx;
     fx.claim = claimInstanceSlot(fx.instance, false, fx.msgs);
     fx.cfg.mStoredVersion = "V1.0.0";
-    fx.cfg.gf_Expander = true;
+    fx.expanderOn = true;
 
     // Saved while the window stays open (the graph settings' save button): slot kept.
     SaveConfigOutcome open = saveRuntimeConfig(fx.cfg, fx.context(fx.folder), false, fx.msgs);

@@ -27,7 +27,7 @@ ExtenderSettings::ExtenderSettings(ShellGlobals& globals, boards::Boards& boards
 void ExtenderSettings::Form_Activate()
 {
     mMayClose = false;
-    setExpander(g.config.gf_Expander);
+    setExpander(mBoards.state.gf_Expander);
 }
 
 void ExtenderSettings::setExpander(bool ticked)
@@ -46,7 +46,6 @@ void ExtenderSettings::setExpander(bool ticked)
 void ExtenderSettings::disable()
 {
     Check_启用扩展器 = false;
-    g.config.gf_Expander = false;
     mBoards.state.gf_Expander = false;
     Label_提示_Visible = false;
 }
@@ -69,7 +68,6 @@ void ExtenderSettings::Check_启用扩展器_Click()
         disable();
         return;
     }
-    g.config.gf_Expander = true;
     mBoards.state.gf_Expander = true;
     Label_提示_Visible = true;
     mBoards.SendEGetIn51Type();

@@ -18,8 +18,8 @@ namespace kvn::app {
 
 struct ShellGlobals;
 
-// FEx, "扩展器设置". gf_Expander is kept both in the configuration (item 9) and in the
-// board builders' state, which clear the extender's relays while it is in use.
+// FEx, "扩展器设置". gf_Expander is the board builders', which clear the extender's relays
+// while it is in use; the configuration stores it as item 9.
 class ExtenderSettings {
 public:
     ExtenderSettings(ShellGlobals& globals, boards::Boards& boards);

@@ -88,7 +88,9 @@ void registerSettingsWindows(MainWindow& f1, SettingsWindows& w, float& gFilterF
         if (earlier)
             earlier(e);
         w.FG.applyConfigEffects(e);
+        w.setup().boards().state.gf_Expander = e.expanderOn;
     };
+    f1.hooks.expanderOn = [&w] { return w.setup().boards().state.gf_Expander; };
 
     GraphSettingsHost& fg = w.FG.host;
     fg.setCheck_显示坐标网格 = [&f1](bool on) { mirrorBox(f1, QStringLiteral("Check_显示坐标网格"), 0, on); };
