@@ -129,5 +129,39 @@ TEST(InstrumentSettingsProgram, TheSavedExtenderIsInUseAfterARestart)
     EXPECT_FALSE(relays.sent.empty()) << "the extender heard no eSetJ during the step";
 }
 
+// A current step of 1 A then an open-circuit run, both on the extender: the step closes
+// the relays of the large currents, and the open-circuit measurement opens them all again.
+TEST(InstrumentSettingsProgram, TheOpenCircuitRunOpensTheRelaysALargeCurrentClosed)
+{
+    ProgramRig p(withExtender());
+    p.withModal(QStringLiteral("menu_扩展器设置"), [](QWidget& fex) {
+        auto* box = fex.findChild<QCheckBox*>(QStringLiteral("Check_启用扩展器"));
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
+        click(fex, "Cmd_确定");
+    });
+    RelayFrames relays(p);
+    p.chooseTechnique(81);
+    p.confirmParameters({}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "1"},
+                             {"Text_Left(3)", "0.5"}, {"Text_Left(4)", "0.01"}});
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.w.pub.run.mNeedSave = false;
+    ASSERT_TRUE(std::any_of(relays.sent.begin(), relays.sent.end(), [](const auto& r) { return r[0] == 1; }))
+        << "the 1 A step never closed relay A";
+
+    relays.sent.clear();
+    p.chooseTechnique(91);
+    p.confirmParameters({});
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.sim.onFrame = nullptr;
+    ASSERT_FALSE(relays.sent.empty()) << "no eSetJ during the open-circuit run";
+    for (const auto& r : relays.sent)
+        EXPECT_EQ(r, (std::array<int, 6>{})) << "a relay closed through the open circuit";
+}
+
 } // namespace
 } // namespace kvn::app::test
