@@ -124,6 +124,8 @@ struct ProgramWiring::Parts {
     ExperimentWiring experiment;
     PlotWiring plot;
     SettingsWindows settings;
+    // The range choice of the dialogs reads the options where the settings keep them.
+    InstrumentRangeSettings ranges{boards.state, settings.cellVoltage, identity.state};
     TechniqueWiring technique;
     FileWiring files;
     OverlayWiring overlays;
@@ -443,6 +445,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     : d(std::make_unique<Parts>(globals, loader, port, clock))
 {
     Parts& p = *d;
+    RangeSettings::setCurrent(&p.ranges);
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
@@ -538,6 +541,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
 ProgramWiring::~ProgramWiring()
 {
+    if (&RangeSettings::current() == &d->ranges)
+        RangeSettings::setCurrent(nullptr);
     d->detector.reset();
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;

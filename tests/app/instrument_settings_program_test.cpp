@@ -6,6 +6,7 @@
 #include "sim/cell.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 
 namespace kvn::app::test {
 namespace {
@@ -161,6 +162,97 @@ TEST(InstrumentSettingsProgram, TheOpenCircuitRunOpensTheRelaysALargeCurrentClos
     ASSERT_FALSE(relays.sent.empty()) << "no eSetJ during the open-circuit run";
     for (const auto& r : relays.sent)
         EXPECT_EQ(r, (std::array<int, 6>{})) << "a relay closed through the open circuit";
+}
+
+// The program's own options window ticked, as the user ticks it.
+void tickOption(ProgramRig& p, const char* command, const char* box)
+{
+    p.withModal(QString::fromUtf8(command), [box](QWidget& window) {
+        auto* check = window.findChild<QCheckBox*>(QString::fromUtf8(box));
+        ASSERT_NE(check, nullptr) << box;
+        check->setChecked(true);
+        if (auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定")))
+            ok->click();
+    });
+}
+
+// The current step 081 confirmed with a step current (A); false when the dialog refused it.
+bool confirmStep(ProgramRig& p, const char* amperes)
+{
+    p.chooseTechnique(81);
+    p.withModal(QStringLiteral("menu_SetPara"), [amperes](QWidget& d) {
+        ProgramRig::typeInto(d, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", amperes},
+                                 {"Text_Left(3)", "0.5"}, {"Text_Left(4)", "0.01"}});
+        click(d, "Cmd_Enter");
+    });
+    return gParaState == ParaConfirmed;
+}
+
+// The range options of the instrument reach the dialogs: the ampere entries of the range
+// list by the extender and the model's last digit, the range a current step takes by the
+// extender and the high cell voltage, and the high cell voltage switched off below 0.1 mA.
+TEST(InstrumentSettingsProgram, TheRangeChoiceFollowsTheExtenderTheCellVoltageAndTheModel)
+{
+    struct Case {
+        int model;
+        bool extender;
+        bool highCell;
+        QStringList ampereEntries; // the range list before "5e-01"
+    };
+    const Case cases[] = {
+        {7720, false, false, {}},
+        {7721, false, false, {"1"}},
+        {7722, false, true, {"2", "1"}},
+        {7721, true, false, {"10.0", "5.0", "2.0", "1.0"}},
+        {7722, true, true, {"10.0", "5.0", "2.0", "1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << (c.extender ? " extender" : "") << (c.highCell ? " high cell voltage" : ""));
+        sim::InstrumentConfig config;
+        config.modelCode = c.model;
+        config.extenderFitted = c.extender;
+        config.cellVoltage = c.highCell ? 22 : 0;
+        ProgramRig p(config);
+        if (c.extender)
+            tickOption(p, "menu_扩展器设置", "Check_启用扩展器");
+        if (c.highCell)
+            tickOption(p, "menu_仪器槽压设置", "Check_启用高槽压");
+
+        p.chooseTechnique(13);
+        p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& d) {
+            auto* combo = d.findChild<QComboBox*>(QStringLiteral("Combo_AScale"));
+            ASSERT_NE(combo, nullptr);
+            QStringList entries;
+            for (int i = 0; i < combo->count() && combo->itemText(i) != QLatin1String("5e-01"); ++i)
+                entries << combo->itemText(i);
+            EXPECT_EQ(entries, c.ampereEntries);
+        });
+
+        // 1 mA: raised to the 32 mA range with the high cell voltage.
+        ASSERT_TRUE(confirmStep(p, "0.001")) << p.lastMessage();
+        EXPECT_FLOAT_EQ(gTechnicPara.piIaScale, c.highCell ? 0.032f : 0.0032f);
+        EXPECT_FLOAT_EQ(gTechnicPara.RhScale, c.highCell ? 100.0f : 1000.0f);
+
+        // 10 A: the extender's range, else beyond every range.
+        const std::size_t shown = p.messages.shown.size();
+        const bool accepted = confirmStep(p, "10");
+        EXPECT_EQ(accepted, c.extender) << p.lastMessage();
+        if (c.extender) {
+            EXPECT_FLOAT_EQ(gTechnicPara.piIaScale, 10.0f);
+            EXPECT_FLOAT_EQ(gTechnicPara.RhScale, 0.1f);
+        } else {
+            ASSERT_GT(p.messages.shown.size(), shown);
+            EXPECT_TRUE(p.messages.shown[shown].text.endsWith(QStringLiteral("，超出范围！"))) << p.lastMessage();
+        }
+
+        if (c.highCell) {
+            const std::size_t before = p.messages.shown.size();
+            confirmStep(p, "0.00005");
+            ASSERT_GT(p.messages.shown.size(), before);
+            EXPECT_EQ(p.messages.shown[before].text, QStringLiteral("激励电流 < 0.0001A，高槽压将被关闭。"));
+            EXPECT_FALSE(p.program.experiment().experiment().setup.globals.gHighCellVoltage);
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
+#include "link/boards/identity.h"
 #include "technique/technic_para.h"
 
 namespace kvn::app {
@@ -153,5 +154,11 @@ void CellVoltageSettings::setHighCellVoltage(bool ticked)
     gParaState = ParaEditing;
     mHigh = ticked;
 }
+
+// ---- the range choice's options ----
+
+bool InstrumentRangeSettings::gf_Expander() const { return mBoards.gf_Expander; }
+
+std::int32_t InstrumentRangeSettings::gModelCode() const { return mIdentity.gModelCode; }
 
 } // namespace kvn::app
