@@ -449,6 +449,7 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     if (detector)
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
     registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
+    p.settings.FG.host.microAmpAttachable = [&p] { return p.identity.state.gMicroAmpOption == boards::kHasMicroAmp; };
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);

@@ -3,10 +3,12 @@
 
 #include "program_rig.h"
 
+#include "core/gbk.h"
 #include "sim/cell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 
 namespace kvn::app::test {
 namespace {
@@ -253,6 +255,30 @@ TEST(InstrumentSettingsProgram, TheRangeChoiceFollowsTheExtenderTheCellVoltageAn
             EXPECT_FALSE(p.program.experiment().experiment().setup.globals.gHighCellVoltage);
         }
     }
+}
+
+// The instrument's option texts follow its identity: on a new installation (no
+// configuration yet) the simulator's option byte carries the micro-current amplifier, so
+// once the identity is read the graph settings offer the amplifier's box, and the
+// configuration saved then carries the instrument's texts as items 13, 14 and 17.
+TEST(InstrumentSettingsProgram, TheConfigurationTakesTheInstrumentsOptionsFromItsIdentity)
+{
+    ProgramRig p;
+    p.chooseTechnique(13); // the chooser reads the identity
+    p.withModal(QStringLiteral("menu_gOption"), [](QWidget& fg) {
+        auto* box = fg.findChild<QCheckBox*>(QStringLiteral("Check_开启微电流放大器"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isHidden());
+    });
+    p.w.SaveConfigFile();
+    QFile f(p.home.filePath(QStringLiteral("KVN7720runtime.cfg"))); // the first window's
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 17);
+    const auto item = [&lines](int n) { return fromGbk(lines[n - 1]).trimmed(); };
+    EXPECT_EQ(item(13), QStringLiteral("\"本仪器有浮地模式\""));
+    EXPECT_EQ(item(14), QStringLiteral("\"本仪器可挂微流放\""));
+    EXPECT_EQ(item(17), QStringLiteral("\"本仪器有E2模块\""));
 }
 
 } // namespace

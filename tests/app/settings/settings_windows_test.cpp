@@ -116,7 +116,7 @@ TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
 {
     SettingsRig rig; // the simulated F board reports no amplifier
     app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
-    fg.options.Check_开启微电流放大器_Visible = true;
+    fg.host.microAmpAttachable = [] { return true; };
     app::GraphSettingsWindow w(fg);
     w.show();
     auto* box = child<QCheckBox>(w, QStringLiteral("Check_开启微电流放大器"));
