@@ -74,6 +74,7 @@ TEST(InstrumentSettingsProgram, APulseRunSwitchesTheInputFilterOffForTheRunsAfte
         FileChooser::setCurrent(&chooser);
         p.chooseTechnique(13);
         p.confirmParameters({{1, "0"}, {5, "0.5"}, {6, "0.004"}, {7, "2"}}, {{"Check_启用滤波器", "1"}});
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(p.textList().contains(filterLine)) << p.textList().toStdString();
         p.writeCurveAndReopen(chooser, p.home.filePath(QStringLiteral("pulse.kv8")), clearing, x, y);
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
@@ -106,8 +107,8 @@ struct RelayFrames {
     std::vector<std::array<int, 6>> sent;
 };
 
-// The extender enabled in its window and saved is in use after a restart: the current
-// step's set-up drives its relays with eSetJ.
+// The extender enabled in its window and saved is in use after a restart: a step of 5 A
+// takes the extender's range, and its relays are closed with eSetJ before the step starts.
 TEST(InstrumentSettingsProgram, TheSavedExtenderIsInUseAfterARestart)
 {
     QTemporaryDir home;
@@ -124,12 +125,18 @@ TEST(InstrumentSettingsProgram, TheSavedExtenderIsInUseAfterARestart)
     ProgramRig p(ProgramRig::InHome{home.path()}, withExtender());
     RelayFrames relays(p);
     p.chooseTechnique(81);
-    p.confirmParameters({});
+    p.confirmParameters({}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "5"},
+                             {"Text_Left(3)", "0.5"}, {"Text_Left(4)", "0.01"}});
+    ASSERT_FALSE(HasFatalFailure()) << "the 5 A step was refused";
+    EXPECT_FLOAT_EQ(gTechnicPara.piIaScale, 10.0f);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.clock.advanceUntil([&p] { return p.w.pub.run.mMonit != 0 || !p.w.pub.run.f_Running; }, 60000));
+    EXPECT_TRUE(std::any_of(relays.sent.begin(), relays.sent.end(), [](const auto& r) { return r[0] == 1; }))
+        << "the extender's relays were not closed when the step began";
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
     p.sim.onFrame = nullptr;
-    EXPECT_FALSE(relays.sent.empty()) << "the extender heard no eSetJ during the step";
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
 }
 
 // A current step of 1 A then an open-circuit run, both on the extender: the step closes
@@ -147,6 +154,7 @@ TEST(InstrumentSettingsProgram, TheOpenCircuitRunOpensTheRelaysALargeCurrentClos
     p.chooseTechnique(81);
     p.confirmParameters({}, {{"Text_Left(0)", "0"}, {"Text_Left(1)", "0.5"}, {"Text_Left(2)", "1"},
                              {"Text_Left(3)", "0.5"}, {"Text_Left(4)", "0.01"}});
+    ASSERT_FALSE(HasFatalFailure());
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
@@ -157,6 +165,7 @@ TEST(InstrumentSettingsProgram, TheOpenCircuitRunOpensTheRelaysALargeCurrentClos
     relays.sent.clear();
     p.chooseTechnique(91);
     p.confirmParameters({});
+    ASSERT_FALSE(HasFatalFailure());
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
