@@ -200,7 +200,8 @@ bool confirmStep(ProgramRig& p, const char* amperes)
 }
 
 // The range options of the instrument reach the dialogs: the ampere entries of the range
-// list by the extender and the model's last digit, the range a current step takes by the
+// list and the resistance measurement's largest currents by the extender and the model's
+// last digit, the range a current step takes by the
 // extender and the high cell voltage, and the high cell voltage switched off below 0.1 mA.
 TEST(InstrumentSettingsProgram, TheRangeChoiceFollowsTheExtenderTheCellVoltageAndTheModel)
 {
@@ -216,6 +217,10 @@ TEST(InstrumentSettingsProgram, TheRangeChoiceFollowsTheExtenderTheCellVoltageAn
         {7722, false, true, {"2", "1"}},
         {7721, true, false, {"10.0", "5.0", "2.0", "1.0"}},
         {7722, true, true, {"10.0", "5.0", "2.0", "1.0"}},
+        // The family that offers the resistance measurement.
+        {7790, false, false, {}},
+        {7791, false, false, {"1"}},
+        {7792, false, false, {"2", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << (c.extender ? " extender" : "") << (c.highCell ? " high cell voltage" : ""));
@@ -238,6 +243,18 @@ TEST(InstrumentSettingsProgram, TheRangeChoiceFollowsTheExtenderTheCellVoltageAn
                 entries << combo->itemText(i);
             EXPECT_EQ(entries, c.ampereEntries);
         });
+
+        // The resistance measurement offers its two largest currents by the model's last digit.
+        if (c.model / 10 == 779) {
+            p.chooseTechnique(271);
+            p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& d) {
+                auto* largest = d.findChild<QAbstractButton*>(QStringLiteral("Option_IR(0)"));
+                auto* next = d.findChild<QAbstractButton*>(QStringLiteral("Option_IR(1)"));
+                ASSERT_TRUE(largest && next);
+                EXPECT_EQ(largest->isEnabled(), c.model % 10 == 2);
+                EXPECT_EQ(next->isEnabled(), c.model % 10 >= 1);
+            });
+        }
 
         // 1 mA: raised to the 32 mA range with the high cell voltage.
         ASSERT_TRUE(confirmStep(p, "0.001")) << p.lastMessage();
