@@ -7,12 +7,14 @@
 #include "app/ocp_link_instrument.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/detector_wiring.h"
+#include "link/lumi/lumi_link.h"
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
 #include "dialogs/steps/area_calculator_window.h"
 #include "dialogs/steps/cell_dialog_window.h"
 #include "dialogs/steps/corrosion_dialogs.h"
+#include "dialogs/steps/resistance_dialogs.h"
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
@@ -446,10 +448,13 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 {
     Parts& p = *d;
     RangeSettings::setCurrent(&p.ranges);
-    if (detector)
+    if (detector) {
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
+        p.plot.inputs().work.mLumiCount = &p.detector->link().state.mLumiIndex;
+    }
     registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
     p.settings.FG.host.microAmpAttachable = [&p] { return p.identity.state.gMicroAmpOption == boards::kHasMicroAmp; };
+    p.settings.showResistWaveChecks = [&p] { dialogs::showResistWaveChecks(p.technique.dialogs()); };
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
@@ -459,10 +464,11 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
     p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
+    p.experiment.experiment().acq.mEstimatedCycles = &p.technique.panel().mEstimatedCycles;
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
-        in.mPt起始循环 = p.plot.state().mPt起始循环;
-        in.m显示循环数 = p.plot.state().m显示循环数;
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
+        // The stage results the battery phases and the file reader write.
+        in.gResultTable = p.files.menu().gResultTable;
         in.gSolutionResistance = gSolutionResistance;
         in.gPolarizationResistance = gPolarizationResistance;
         in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;

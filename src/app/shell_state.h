@@ -71,7 +71,6 @@ struct F1Public {
     std::int32_t mCt跳过 = 0;
     // The extender's relay mirrors mJMA .. mJMF are the board builders' (BoardsState).
     std::int32_t mNum最大圈号 = 0;
-    std::int32_t mPt当前循环 = 0;
     // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
     RunState run;
     std::int16_t mDealling = 0;    // a processing panel or form is open

@@ -160,7 +160,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         PanelInputs in;
         const F1Public& pub = f1.pub;
         in.f_Running = pub.run.f_Running;
-        in.mPt当前循环 = pub.mPt当前循环;
+        in.shown = &exp.acq.shown;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
         in.gFilterFreq = exp.options.gFilterFreq;
         in.gSetCycles = f1.globals().gSetCycles;
