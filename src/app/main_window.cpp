@@ -477,10 +477,11 @@ void MainWindow::formLoad(const QStringList& arguments)
 
     // A view-only window has no configuration name and starts from the values a
     // missing file gives.
+    boards::IdentityState noInstrument;
     if (!priv.mConfigFileName.isEmpty()) {
         const QString path = dataFile(priv.mConfigFileName);
         if (QFileInfo::exists(path))
-            readRuntimeConfig(path, g.config);
+            readRuntimeConfig(path, g.config, mIdentity ? *mIdentity : noInstrument);
     }
     const ConfigEffects effects = normaliseRuntimeConfig(g.config);
     gTechnicPara.NumCurrentSign = effects.NumCurrentSign;
@@ -633,7 +634,9 @@ void MainWindow::saveConfig(bool releaseSlot)
     ctx.versionText = programVersionText();
     ctx.now = QDateTime::currentDateTime();
     ctx.makeShortcutsAndAssociation = hooks.MakeShortcutsAndAssociation;
-    saveRuntimeConfig(g.config, ctx, releaseSlot, UserMessages::current());
+    ctx.expanderOn = hooks.expanderOn && hooks.expanderOn();
+    const boards::IdentityState noInstrument;
+    saveRuntimeConfig(g.config, mIdentity ? *mIdentity : noInstrument, ctx, releaseSlot, UserMessages::current());
 }
 
 void MainWindow::SaveConfigFile() { saveConfig(false); }

@@ -87,6 +87,8 @@ struct MainWindowHooks {
     std::function<void()> prepareGraphSettings;
     // The settings windows' controls that the configuration's normalisation decides.
     std::function<void(const ConfigEffects&)> applyConfigEffects;
+    // gf_Expander of the board builders, which the configuration stores as item 9.
+    std::function<bool()> expanderOn;
     // Values of the menu state that other subsystems own (instrument serial parts, the
     // single-curve mode of processing, ...).
     std::function<void(MenuInputs&)> completeMenuInputs;

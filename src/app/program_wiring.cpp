@@ -126,6 +126,8 @@ struct ProgramWiring::Parts {
     ExperimentWiring experiment;
     PlotWiring plot;
     SettingsWindows settings;
+    // The range choice of the dialogs reads the options where the settings keep them.
+    InstrumentRangeSettings ranges{boards.state, settings.cellVoltage, identity.state};
     TechniqueWiring technique;
     FileWiring files;
     OverlayWiring overlays;
@@ -445,11 +447,13 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     : d(std::make_unique<Parts>(globals, loader, port, clock))
 {
     Parts& p = *d;
+    RangeSettings::setCurrent(&p.ranges);
     if (detector) {
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
         p.plot.inputs().work.mLumiCount = &p.detector->link().state.mLumiIndex;
     }
-    registerSettingsWindows(p.f1, p.settings);
+    registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
+    p.settings.FG.host.microAmpAttachable = [&p] { return p.identity.state.gMicroAmpOption == boards::kHasMicroAmp; };
     p.settings.showResistWaveChecks = [&p] { dialogs::showResistWaveChecks(p.technique.dialogs()); };
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
@@ -548,6 +552,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
 ProgramWiring::~ProgramWiring()
 {
+    if (&RangeSettings::current() == &d->ranges)
+        RangeSettings::setCurrent(nullptr);
     d->detector.reset();
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;

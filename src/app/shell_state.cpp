@@ -5,7 +5,6 @@ namespace kvn::app {
 void setStartDefaults(ShellGlobals& g)
 {
     g.gf_OnError = true;
-    g.gFilterFreq = 0;
     g.gCrLf = QStringLiteral("\r\n");
     ReDimCurveArrays(g.work, 2);
     g.gProgUnit.Period = -3;

@@ -23,7 +23,6 @@ namespace kvn::app {
 // Process-wide values of the shell.
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
-    float gFilterFreq = 0;         // 0: input filter off
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
@@ -70,7 +69,7 @@ struct F1Public {
     bool mf_叠显161 = false;
     std::int32_t m跳过圈数 = 0;
     std::int32_t mCt跳过 = 0;
-    std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;
+    // The extender's relay mirrors mJMA .. mJMF are the board builders' (BoardsState).
     std::int32_t mNum最大圈号 = 0;
     // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
     RunState run;

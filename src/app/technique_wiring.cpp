@@ -146,7 +146,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
             panel.MakeTxtPara(); // the zoom rebuilds the panel; without a view it is rebuilt here
     }
     void RefreshMenu() override { f1.RefreshMenu(); }
-    void clearInputFilter() override { f1.globals().gFilterFreq = 0; }
+    void clearInputFilter() override { exp.options.gFilterFreq = 0; }
     void hideNotice() override
     {
         if (notice)
@@ -163,7 +163,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         in.f_Running = pub.run.f_Running;
         in.shown = &exp.acq.shown;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
-        in.gFilterFreq = f1.globals().gFilterFreq;
+        in.gFilterFreq = exp.options.gFilterFreq;
         in.gSetCycles = f1.globals().gSetCycles;
         in.gWorkX = exp.work.gWorkX;
         in.gWorkY = exp.work.gWorkY;
@@ -220,7 +220,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     RunState& runState() override { return f1.pub.run; }
 
     // ---- ParamDialogHost ----
-    float& gFilterFreq() override { return f1.globals().gFilterFreq; }
+    float& gFilterFreq() override { return exp.options.gFilterFreq; }
     QString gE2ModuleText() const override { return exp.identity.state.gE2ModuleText; }
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
