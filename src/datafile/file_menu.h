@@ -16,7 +16,7 @@
 #include "experiment/work_curves.h"
 #include "plot/plot_state.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 

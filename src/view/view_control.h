@@ -5,7 +5,7 @@
 // from its menu and tool-bar handlers and wires the host.
 
 #include "plot/plot_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <cstdint>
 #include <functional>
