@@ -93,9 +93,8 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
 
     void curvesChanged()
     {
-        const std::int32_t n = table.gCycleCurveCount;
-        plot.inputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod, n};
-        plot.viewInputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod, n};
+        plot.inputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod,
+                                &table.gCycleCurveCount};
     }
 
     MainWindow& f1;
@@ -222,7 +221,6 @@ CycleWiring::~CycleWiring()
     d->technique.evaluateCycle = nullptr;
     d->plot.inputs().work.gCycleStart = nullptr;
     d->plot.inputs().cycles = {};
-    d->plot.viewInputs().cycles = {};
 }
 
 process::CycleControls& CycleWiring::controls() { return d->controls; }

@@ -340,7 +340,7 @@ void PlotWiring::setNoiseSpectra(process::NoiseSpectrumArrays spectra)
     process::NoiseSpectrumArrays& s = d->noise;
     s = std::move(spectra);
     PlotNoiseSpectra& p = d->inputs.noise;
-    p.gSpectrumCount = s.gSpectrumCount;
+    p.gSpectrumCount = &s.gSpectrumCount;
     p.gNoiseFreq = &s.gNoiseFreq;
     p.gNoiseFreqRms = &s.gNoiseFreqRms;
     p.gNoiseFreqPsd = &s.gNoiseFreqPsd;
@@ -350,14 +350,6 @@ void PlotWiring::setNoiseSpectra(process::NoiseSpectrumArrays spectra)
     p.gNoiseRmsI = &s.gNoiseRmsI;
     p.gNoisePsdE = &s.gNoisePsdE;
     p.gNoisePsdI = &s.gNoisePsdI;
-    NoiseSpectra& v = d->viewIn.noise;
-    v.gSpectrumCount = s.gSpectrumCount;
-    v.gNoiseAmpE = &s.gNoiseAmpE;
-    v.gNoiseAmpI = &s.gNoiseAmpI;
-    v.gNoiseRmsE = &s.gNoiseRmsE;
-    v.gNoiseRmsI = &s.gNoiseRmsI;
-    v.gNoisePsdE = &s.gNoisePsdE;
-    v.gNoisePsdI = &s.gNoisePsdI;
 }
 
 const process::NoiseSpectrumArrays& PlotWiring::noiseSpectra() const { return d->noise; }

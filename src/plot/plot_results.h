@@ -88,13 +88,14 @@ struct PlotCycleCurves {
     const std::vector<float>* gUndoY = nullptr;       // equivalent series resistance
     const std::vector<float>* gUndoY2 = nullptr;      // mean capacitance
     const std::vector<float>* gCyclePeriod = nullptr; // charge/discharge period
-    std::int32_t gCycleCurveCount = 0;
+    const std::int32_t* gCycleCurveCount = nullptr;   // the cycle table's
+    std::int32_t count() const { return gCycleCurveCount ? *gCycleCurveCount : 0; }
 };
 
 // Noise spectra of technique 212 made by the noise view, bins indexed from 1 (element 0 is
 // unused).
 struct PlotNoiseSpectra {
-    std::int32_t gSpectrumCount = 0; // N
+    const std::int32_t* gSpectrumCount = nullptr; // N, of the computed spectra
     const std::vector<float>* gNoiseFreq = nullptr;
     const std::vector<float>* gNoiseFreqRms = nullptr;
     const std::vector<float>* gNoiseFreqPsd = nullptr;
@@ -105,6 +106,7 @@ struct PlotNoiseSpectra {
     const std::vector<float>* gNoisePsdE = nullptr;
     const std::vector<float>* gNoisePsdI = nullptr;
     std::int32_t m始显谱 = 1; // first bin shown
+    std::int32_t count() const { return gSpectrumCount ? *gSpectrumCount : 0; }
 };
 
 } // namespace kvn

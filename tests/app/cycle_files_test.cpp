@@ -269,7 +269,7 @@ TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWi
     const QImage folded = r.picture();
     EXPECT_NE(folded, window);
     mode(2);
-    EXPECT_EQ(r.plot.inputs().cycles.gCycleCurveCount, 6);
+    EXPECT_EQ(r.plot.inputs().cycles.count(), 6);
     EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 2);
     EXPECT_NE(r.picture(), folded);
     mode(7);
