@@ -459,11 +459,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
         in.mPt起始循环 = p.plot.state().mPt起始循环;
         in.m显示循环数 = p.plot.state().m显示循环数;
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
-        in.gSolutionResistance = gSolutionResistance;
-        in.gPolarizationResistance = gPolarizationResistance;
-        in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
-        in.gTinAmount = gTinAmount;
-        in.gAlloyAmount = gAlloyAmount;
     };
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());

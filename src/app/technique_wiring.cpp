@@ -167,7 +167,6 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         in.gWorkX = exp.work.gWorkX;
         in.gWorkY = exp.work.gWorkY;
         in.gWorkY2 = exp.work.gWorkY2;
-        in.gResistanceOverflow = gResistanceOverflow;
         if (owner.completePanelInputs)
             owner.completePanelInputs(in);
         return in;

@@ -375,12 +375,12 @@ std::vector<Line> makeCatalogue()
         {200, u("时间常数(S) = "), kGeneral, single(&P::TimeConstant)},
         {201, u("氯离子浓度(Mol)="), kGeneral, single(&P::RatioCoCr)},
         {202, u("宏电池电流(A) = "), kGeneral, single(&P::IaMeasureResult)},
-        {203, u("溶液电阻(Ω) = "), kGeneral, input(&PanelInputs::gSolutionResistance)},
-        {204, u("极化电阻(Ω) = "), kGeneral, input(&PanelInputs::gPolarizationResistance)},
-        {205, u("双层电容(μF) = "), kGeneral, input(&PanelInputs::gDoubleLayerCapacitance)},
-        {206, u("纯锡层(g/m^2)   = "), p6, input(&PanelInputs::gTinAmount)},
-        {207, u("合金锡层(g/m^2) = "), p6, input(&PanelInputs::gAlloyAmount)},
-        {208, u("总镀锡量(g/m^2) = "), p6, [](const Ctx& c) -> Value { return c.in.gTinAmount + c.in.gAlloyAmount; }},
+        {203, u("溶液电阻(Ω) = "), kGeneral, global(gSolutionResistance)},
+        {204, u("极化电阻(Ω) = "), kGeneral, global(gPolarizationResistance)},
+        {205, u("双层电容(μF) = "), kGeneral, global(gDoubleLayerCapacitance)},
+        {206, u("纯锡层(g/m^2)   = "), p6, global(gTinAmount)},
+        {207, u("合金锡层(g/m^2) = "), p6, global(gAlloyAmount)},
+        {208, u("总镀锡量(g/m^2) = "), p6, [](const Ctx& c) -> Value { return gTinAmount + gAlloyAmount; }},
         {209, u("总运行时间(S) = "), p4, single(&P::TimeAll)},
 
         // Lines of single techniques that only read values.

@@ -15,8 +15,9 @@ namespace kvn {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
-// What the panel shows beyond the parameter set and the technique's own tables: values of the
-// main window and of the run, result and detector subsystems, gathered by the main window.
+// What the panel shows beyond the parameter set and the technique's own tables and results:
+// values of the main window and of the run, result and detector subsystems, gathered by the
+// main window afresh for every rebuild (the panel's arguments, never kept between rebuilds).
 struct PanelInputs {
     bool f_Running = false;
     std::int32_t mPt当前循环 = 0;
@@ -28,12 +29,6 @@ struct PanelInputs {
     std::span<const float> gResultTable;       // 32 rows of 16: entry e of row r at 16 r + e
     std::span<const std::int32_t> gCycleStart; // first sample of each cycle
     std::span<const float> gWorkX, gWorkY, gWorkY2;
-    float gSolutionResistance = 0;
-    float gPolarizationResistance = 0;
-    float gDoubleLayerCapacitance = 0;
-    float gTinAmount = 0;
-    float gAlloyAmount = 0;
-    std::int32_t gResistanceOverflow = 0;
     std::int32_t gLumiGain = 0;   // code 0-7 of the detector's gain list
     std::int32_t gLumiFilter = 0; // code 0-3 of its filter list
     std::int32_t gLumiBias = 0;   // V

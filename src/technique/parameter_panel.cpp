@@ -395,7 +395,7 @@ void resistance27x(PanelLines& lines, int code, const PanelInputs& in)
         gResistivity = gSheetResistance * gMaterialThickness / 1000.0f;
     if (code >= 272)
         lines[235] = u("电阻率(Ωm) = ") + formatPicture(gResistivity, QStringLiteral("0.00000E-0")) + kCrLf;
-    if (in.gResistanceOverflow == 1) {
+    if (gResistanceOverflow == 1) {
         lines[232] = u("电阻(Ω) = 溢出！") + kCrLf;
         if (code >= 272)
             lines[235] = u("电阻率(Ωm)= 溢出！") + kCrLf;

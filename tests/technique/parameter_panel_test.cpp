@@ -413,8 +413,9 @@ TEST_F(PanelTest, ResistanceResults)
     EXPECT_EQ(zeroLength[9], "方块电阻(Ω/Sq) = 4.000");
     EXPECT_FLOAT_EQ(gSheetResistance, 4);
 
-    host.inputs.gResistanceOverflow = 1;
+    gResistanceOverflow = 1;
     const QStringList overflow = body();
+    gResistanceOverflow = 0;
     EXPECT_EQ(overflow.mid(8, 3), (QStringList{"电阻(Ω) = 溢出！", "方块电阻(Ω/Sq) = 溢出！", "电阻率(Ωm)= 溢出！"}));
 
     gStepResultValid = 0;
