@@ -62,7 +62,6 @@ gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo co
 
 == still held twice, each to be made one (the next work on one owner)
 gSingleCurveMode | app/menu_state.h app/shell_state.h datafile/reader.h datafile/writer.h technique/panel_lines.h | -
-gSetCycles | acquire/acquire_state.h app/shell_state.h technique/panel_lines.h | -
 gHeadLine | app/shell_state.h datafile/reader.h datafile/writer.h plot/plot_state.h | -
 gf_CurrentDensity | app/shell_state.h plot/mappings.h plot/plot_state.h | -
 gLineWidth,mf_X坐标为时间,mf_叠显161 | app/shell_state.h plot/plot_state.h | -

@@ -124,11 +124,11 @@ struct AcquireState : RingState {
     bool mScanStop = false;
 
     // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
-    // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
-    // cycles the run is to make (gSetCycles) and those the progress counts against.
+    // charging, 0 discharging), the cycles counted and the first of the cycles shown, and
+    // the cycles the progress counts against (those the run is to make are gSetCycles).
     std::int32_t mChargePhase = -1;
     std::int32_t mPt当前循环 = 0, mPt起始循环 = 0, m显示循环数 = 2;
-    std::int32_t gSetCycles = 0, mPlannedCycles = 0;
+    std::int32_t mPlannedCycles = 0;
     bool mCycleDone = false;
 
     // Data mode 211: the sums of one group of current and potential readings and the

@@ -98,7 +98,6 @@ struct FileWiring::Parts {
                 f1.pub.mf_X坐标为时间,
                 plot.state().mPt起始循环,
                 plot.state().m显示循环数,
-                g.gSetCycles,
                 f1.pub.mStatus};
     }
 

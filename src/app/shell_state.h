@@ -43,7 +43,6 @@ struct ShellGlobals {
     std::int32_t gImpeCalVersion = 0;
     // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
     QString gSingleCurveMode;
-    std::int32_t gSetCycles = 0;   // cycles of technique 161 the run is to make
     // The form that shows the open-circuit read-out: the parameter dialog of the run start,
     // or the macro's countdown window during its wait.
     OcpReadout* gOcpDisplayForm = nullptr;

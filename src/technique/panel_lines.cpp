@@ -365,7 +365,7 @@ std::vector<Line> makeCatalogue()
         {190, u("充电终止电压(V) = "), p3, batteryLimit(8)},
         {191, u("停止电位(V) = "), p3, batteryLimit(8)},
         {192, u("重复次数(N) = "), kGeneral, integer(&P::plnumsegment)},
-        {193, u("设定循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.gSetCycles}; }},
+        {193, u("设定循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{gSetCycles}; }},
         {194, u("已采循环圈数 = "), kGeneral, integer(&P::plnumsegment)},
         {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.mPt当前循环}; }},
         {196, u("标准电极电位(V) = "), p5, single(&P::EvStdElectrode)},

@@ -339,8 +339,8 @@ void battery161(PanelLines& lines, const PanelInputs& in, std::int32_t& estimate
         const double estimate = 20000000.0 / (static_cast<double>(*next) - *first) * static_cast<double>(c);
         if (std::fabs(estimate) < 2147483647.0) {
             estimatedCycles = roundToInt32(estimate);
-            if (estimatedCycles > in.gSetCycles)
-                estimatedCycles = in.gSetCycles;
+            if (estimatedCycles > gSetCycles)
+                estimatedCycles = gSetCycles;
             lines[219] = u("预估循环圈数 = ") + formatPicture(estimatedCycles, QStringLiteral("0")) + kCrLf;
         }
     }

@@ -305,6 +305,9 @@ extern std::int32_t gResistanceOverflow;
 extern float gSolutionResistance, gPolarizationResistance, gDoubleLayerCapacitance;
 // The tin stripping of 86: the two transition samples, free tin and alloy tin (g/m²).
 extern float gTinT1, gTinT2, gTinAmount, gAlloyAmount;
+// The cycles of 161 the run is to make: what the user set in its dialog, the file opened or
+// the factory example; phase 0 of the run sets it to plnumsegment.
+extern std::int32_t gSetCycles;
 
 // Impedance frequency bands (decades 0-14, entries 0-11 used): points measured per band
 // and excitation periods per point.

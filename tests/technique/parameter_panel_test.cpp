@@ -169,7 +169,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     host.inputs.gCycleStart = cycles;
     host.inputs.gWorkX = x;
     host.inputs.mPt起始循环 = 1;
-    host.inputs.gSetCycles = 1000;
+    gSetCycles = 1000;
     host.capacitance = {0.0025f, 1.25f};
     panel.mEstimatedCycles = 3;
 
@@ -186,7 +186,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     // last two cycles (50 s) and the estimate from before this call.
     host.inputs.f_Running = true;
     host.inputs.mPt当前循环 = 3;
-    host.inputs.gSetCycles = 500000;
+    gSetCycles = 500000;
     host.capacitance = {0.5f, 0.002f};
     panel.mEstimatedCycles = 10;
     const QStringList running = body();

@@ -271,7 +271,7 @@ void CurrentPhases::RunPhaseStepChronoPot0()
     begin();
     mC.setup.ResetABoard();
     acq.mPt当前循环 = 0;
-    acq.gSetCycles = p.plnumsegment;
+    gSetCycles = p.plnumsegment;
     acq.mPlannedCycles = p.plnumsegment;
     mC.ui.makeTxtPara();
     // The run ends at its limits, not at a count: the arrays grow as the samples come.
