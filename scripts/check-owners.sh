@@ -43,6 +43,8 @@ m等效串阻 | datafile/text_export.h process/cycles.h technique/parameter_pane
 m平均电容 | process/cycles.h technique/parameter_panel.h | CycleCapacitance is an evaluation's return value
 gNoiseAmpE,gNoiseAmpI,gNoiseFreq,gNoisePsdE,gNoisePsdI,gNoiseRmsE,gNoiseRmsI,gSpectrumCount | datafile/text_export.h process/noise_spectrum.h | the export's columns, filled from the computed spectra at the export
 gHarmonicOrder,gPhaseAngle,gf_PhaseCurve | datafile/file_menu.h datafile/text_export.h | the export's arguments, gathered from the file menu's at each export
+gHeadLine | app/shell_state.h datafile/reader.h datafile/writer.h | the shell's is the live value; the read's and the save's are the file's record
+gSingleCurveMode | app/menu_state.h app/shell_state.h datafile/reader.h datafile/writer.h technique/panel_lines.h | the shell's is the live value; RefreshMenu's and the panel's arguments are gathered for every call, the read's and the save's are the file's record
 gTxtExportMode | app/dialogs/export_text_dialog.h datafile/text_export.h | the dialog's own state; TextExportOptions is what it returns for one export
 mFirstWindow,mSlot1Used,mSlot2Used | app/instance_slots.h app/shell_state.h | SlotClaim is the slot claim's result, applied to the window's
 gSerialHigh,gSerialLow | app/menu_state.h link/boards/identity.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
@@ -61,8 +63,6 @@ mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated 
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 
 == still held twice, each to be made one (the next work on one owner)
-gSingleCurveMode | app/menu_state.h app/shell_state.h datafile/reader.h datafile/writer.h technique/panel_lines.h | -
-gHeadLine | app/shell_state.h datafile/reader.h datafile/writer.h plot/plot_state.h | -
 gf_CurrentDensity | app/shell_state.h plot/mappings.h plot/plot_state.h | -
 gLineWidth,mf_X坐标为时间,mf_叠显161 | app/shell_state.h plot/plot_state.h | -
 gCommPort | app/menu_state.h experiment/config_values.h link/link_state.h | -

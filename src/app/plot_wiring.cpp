@@ -63,6 +63,7 @@ struct PlotWiring::Parts {
           engine(surfaces, curves, state, display, graph, exp.view, inputs, plotHost),
           view(exp.view, state, curves, display, inputs, viewIn, viewHost)
     {
+        inputs.gHeadLine = &f1.globals().gHeadLine;
     }
 
     MainWindow& f1;
@@ -103,7 +104,6 @@ struct PlotWiring::Parts {
         const ShellGlobals& g = f1.globals();
         inputs.f_Running = f1.pub.run.f_Running;
         inputs.minimized = f1.isMinimized();
-        inputs.gHeadLine = g.gHeadLine;
         inputs.sw.gf_CurrentDensity = g.gf_CurrentDensity;
         inputs.sw.mf_X坐标为时间 = f1.pub.mf_X坐标为时间;
         inputs.sw.mf_叠显161 = f1.pub.mf_叠显161;

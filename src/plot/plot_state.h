@@ -140,7 +140,7 @@ struct PlotInputs {
     const RunState* run = nullptr;
     RingState* ring = nullptr;
     bool ringMode() const { return run && run->mRingMode; }
-    QString gHeadLine;
+    const QString* gHeadLine = nullptr; // the shell's headline; none outside a program
     // Filled by curve processing and analysis; read by the repaint and the mappings.
     MeasureResults results;
     MemoState memos;

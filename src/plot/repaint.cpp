@@ -144,10 +144,11 @@ void PlotEngine::ReDrawCurve()
     trace(QStringLiteral("Headline"));
     PlotSurface& Pic = mSurfaces.Pic;
     Pic.cls();
-    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(mIn.gHeadLine) / 2);
+    const QString headLine = mIn.gHeadLine ? *mIn.gHeadLine : QString();
+    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(headLine) / 2);
     Pic.setCurrentY(100);
     Pic.setForeColor(mGraph.headLineColor);
-    Pic.print(mIn.gHeadLine);
+    Pic.print(headLine);
 
     mState.mf_CycleViewReset = true;
     mState.mPtPlotted = 0;
