@@ -92,6 +92,7 @@ struct ProgramWiring::Parts {
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
     {
+        link.useCommPort(&globals.config.gCommPort);
     }
     void wireLink()
     {
@@ -524,7 +525,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     // The main window's test panel and the relay test screen it opens.
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.hooks.OpenCommPort = [&p] {
-        p.link.state.gCommPort = p.globals.config.gCommPort;
         openAndIdentify(p.link, p.identity);
     };
     p.f1.setDesktop(&p.desktop);
