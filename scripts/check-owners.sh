@@ -51,6 +51,7 @@ gSerialHigh,gSerialLow | app/menu_state.h link/boards/identity.h | MenuInputs ar
 gf_ViewOnly,mDealling,mParaDialogRun,mProductName | app/menu_state.h app/shell_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 mNeedSave | app/menu_state.h core/run_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gCommPort,gDataPath | app/menu_state.h experiment/config_values.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
+gf_CurrentDensity | app/shell_state.h plot/mappings.h | the shell's is the live value; MapContext is a sample mapping's arguments, taken from it at every draw
 piMultiArer | plot/mappings.h technique/technic_para.h | MapContext is a sample mapping's arguments, taken from the owners at every draw
 mDispYScale | experiment/view_window.h plot/mappings.h | MapContext is a sample mapping's arguments, taken from the owners at every draw
 piIaScale | service/screens/impedance_calibration.h technique/technic_para.h | SeriesChoice is a row of the run buttons' table, put into the parameter set by its button
@@ -63,8 +64,7 @@ mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated 
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 
 == still held twice, each to be made one (the next work on one owner)
-gf_CurrentDensity | app/shell_state.h plot/mappings.h plot/plot_state.h | -
-gLineWidth,mf_X坐标为时间,mf_叠显161 | app/shell_state.h plot/plot_state.h | -
+gLineWidth | app/shell_state.h plot/plot_state.h | -
 gf_EngineerMode | app/settings/settings_state.h link/link_state.h | -
 mStatus,m绘电容面下圈起点,m绘电容面本圈起点,m绘电容面终点0,m绘电容面终点1,m绘电容面起点0,m绘电容面起点1 | app/shell_state.h plot/plot_results.h | -
 mPj | analysis/line_measure.h app/shell_state.h plot/plot_results.h | -

@@ -181,7 +181,7 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
         };
         PlotSwitches& sw = plot.inputs().sw;
         p.view = new analysis::CyclingViewWindow(
-            &f1, {p.controls, sw.gCycleDispMode, sw.gf_CycleByCycle, f1.pub.mf_叠显161, plot.state().m电流坐标指数},
+            &f1, {p.controls, sw.gCycleDispMode, sw.gf_CycleByCycle, sw.mf_叠显161, plot.state().m电流坐标指数},
             std::move(host));
         return p.view.data();
     });

@@ -64,6 +64,8 @@ struct PlotWiring::Parts {
           view(exp.view, state, curves, display, inputs, viewIn, viewHost)
     {
         inputs.gHeadLine = &f1.globals().gHeadLine;
+        inputs.gf_CurrentDensity = &f1.globals().gf_CurrentDensity;
+        inputs.mf_X坐标为时间 = &f1.pub.mf_X坐标为时间;
     }
 
     MainWindow& f1;
@@ -104,9 +106,6 @@ struct PlotWiring::Parts {
         const ShellGlobals& g = f1.globals();
         inputs.f_Running = f1.pub.run.f_Running;
         inputs.minimized = f1.isMinimized();
-        inputs.sw.gf_CurrentDensity = g.gf_CurrentDensity;
-        inputs.sw.mf_X坐标为时间 = f1.pub.mf_X坐标为时间;
-        inputs.sw.mf_叠显161 = f1.pub.mf_叠显161;
         inputs.sw.menu_OverLap = viewIn.menu_OverLap = marked("menu_OverLap");
         viewIn.mPt当前循环 = f1.pub.mPt当前循环;
         display.menu_MultiColor = marked("menu_MultiColor");

@@ -66,7 +66,6 @@ struct F1Public {
     std::int32_t m绘电容面起点1 = 0;
     std::int32_t m绘电容面终点1 = 0;
     bool mf_X坐标为时间 = false;
-    bool mf_叠显161 = false;
     std::int32_t m跳过圈数 = 0;
     std::int32_t mCt跳过 = 0;
     std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;

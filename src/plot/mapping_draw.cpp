@@ -40,7 +40,7 @@ MapContext PlotEngine::mapContext(bool overlay) const
     m.FreqInit = mIn.para->FreqInit;
     m.mDispYScale = mView.mDispYScale;
     m.piMultiArer = mIn.para->piMultiArer;
-    m.gf_CurrentDensity = mIn.sw.gf_CurrentDensity;
+    m.gf_CurrentDensity = mIn.currentDensity();
     m.overlay = overlay;
     return m;
 }

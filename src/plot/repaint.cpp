@@ -253,7 +253,7 @@ void PlotEngine::ReDrawCurve()
     if (mState.m绘电容面模式 > 0 && r.Check_显示面积 == 1) {
         trace(QStringLiteral("CapacitanceAreas"));
         drawMarks(capacitanceAreaMarks(r, mState.m绘电容面模式, p.NumSaPerSegment, X, Y,
-                                       mIn.sw.mf_X坐标为时间));
+                                       mIn.xIsTime()));
     }
 
     if (r.menu_PeakDisp) {

@@ -234,7 +234,8 @@ TEST(PlotCurve, BadSamplesAreSkippedWithoutFailing)
     PlotFixture g;
     fillWave(g, 100);
     g.setCount(100);
-    g.inputs.sw.gf_CurrentDensity = true;
+    const bool density = true;
+    g.inputs.gf_CurrentDensity = &density;
     g.para.piMultiArer = 0;
     g.engine->ReDrawCurve();
     EXPECT_EQ(g.countColour(g.slots_.gSlotColor[0]), 0);
