@@ -52,6 +52,7 @@ gf_ViewOnly,mDealling,mParaDialogRun,mProductName | app/menu_state.h app/shell_s
 mNeedSave | app/menu_state.h core/run_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gCommPort,gDataPath | app/menu_state.h experiment/config_values.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_CurrentDensity | app/shell_state.h plot/mappings.h | the shell's is the live value; MapContext is a sample mapping's arguments, taken from it at every draw
+mPj | analysis/line_measure.h app/shell_state.h | the shell's is the live value; LineMeasure is one measurement's arguments
 piMultiArer | plot/mappings.h technique/technic_para.h | MapContext is a sample mapping's arguments, taken from the owners at every draw
 mDispYScale | experiment/view_window.h plot/mappings.h | MapContext is a sample mapping's arguments, taken from the owners at every draw
 piIaScale | service/screens/impedance_calibration.h technique/technic_para.h | SeriesChoice is a row of the run buttons' table, put into the parameter set by its button
@@ -66,8 +67,7 @@ gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo co
 == still held twice, each to be made one (the next work on one owner)
 gLineWidth | app/shell_state.h plot/plot_state.h | -
 gf_EngineerMode | app/settings/settings_state.h link/link_state.h | -
-mStatus,m绘电容面下圈起点,m绘电容面本圈起点,m绘电容面终点0,m绘电容面终点1,m绘电容面起点0,m绘电容面起点1 | app/shell_state.h plot/plot_results.h | -
-mPj | analysis/line_measure.h app/shell_state.h plot/plot_results.h | -
+m绘电容面下圈起点,m绘电容面本圈起点,m绘电容面终点0,m绘电容面终点1,m绘电容面起点0,m绘电容面起点1 | app/shell_state.h plot/plot_results.h | -
 gMemo1Color,gMemo1Count,gMemo1FontSize,gMemo1X,gMemo1Y,gMemo2FontSize,gMemo2X,gMemo2Y,gf_Memo1,gf_Memo2 | datafile/display_state.h plot/plot_results.h | -
 gAxesSwapped | datafile/display_state.h plot/plot_state.h | -
 mParaText | datafile/text_export.h plot/plot_state.h technique/parameter_panel.h | -

@@ -66,6 +66,8 @@ struct PlotWiring::Parts {
         inputs.gHeadLine = &f1.globals().gHeadLine;
         inputs.gf_CurrentDensity = &f1.globals().gf_CurrentDensity;
         inputs.mf_X坐标为时间 = &f1.pub.mf_X坐标为时间;
+        inputs.results.tool.mStatus = &f1.pub.mStatus;
+        inputs.results.tool.mPj = &f1.pub.mPj;
     }
 
     MainWindow& f1;
@@ -114,8 +116,6 @@ struct PlotWiring::Parts {
         // The measurement results as their owners hold them now.
         MeasureResults& r = inputs.results;
         r.menu_PeakDisp = marked("menu_PeakDisp");
-        r.tool.mStatus = f1.pub.mStatus;
-        r.tool.mPj = f1.pub.mPj;
         r.gStepResultValid = gStepResultValid;
         r.gTinT1 = gTinT1;
         r.gTinT2 = gTinT2;

@@ -38,9 +38,13 @@ struct MeasureLine {
 
 // The mouse tool of the plot as far as the marks of the entry being measured need it.
 struct MeasureTool {
-    std::int16_t mStatus = 0; // MouseToolMode
-    std::int16_t mPj = 0;     // entry being measured
+    // The shell's mouse tool (MouseToolMode) and the entry being measured, reached; the
+    // tool is idle outside a program.
+    const std::int16_t* mStatus = nullptr;
+    const std::int16_t* mPj = nullptr;
     MeasureLine line;
+    std::int16_t status() const { return mStatus ? *mStatus : std::int16_t{0}; }
+    std::int16_t entry() const { return mPj ? *mPj : std::int16_t{0}; }
 };
 
 // Capacitance areas of a cyclic sweep, set by the measurement window.

@@ -109,9 +109,9 @@ void PlotEngine::ReDrawCurve()
     MeasureResults& r = mIn.results;
     mState.mf_CrossDrawn = false;
     if (mHost.setTafelFrameVisible) {
-        if (r.tool.mStatus == 0)
+        if (r.tool.status() == 0)
             mHost.setTafelFrameVisible(false);
-        else if ((r.tool.mStatus == 1 || r.tool.mStatus == 2) && mIn.para->plnumtechnic == 101)
+        else if ((r.tool.status() == 1 || r.tool.status() == 2) && mIn.para->plnumtechnic == 101)
             mHost.setTafelFrameVisible(true);
     }
     trace(QStringLiteral("RefreshMenu"));
@@ -264,8 +264,8 @@ void PlotEngine::ReDrawCurve()
             mHost.setParameterPanel(panel);
         trace(QStringLiteral("PeakMarks"));
         drawMarks(peakMarks(r, X, Y, mDisplay.gAxesSwapped));
-        const int j = r.tool.mPj;
-        if (j >= 0 && j < 32 && r.peaks.gPeakOn[static_cast<std::size_t>(j)] > 0 && r.tool.mStatus >= 1) {
+        const int j = r.tool.entry();
+        if (j >= 0 && j < 32 && r.peaks.gPeakOn[static_cast<std::size_t>(j)] > 0 && r.tool.status() >= 1) {
             trace(QStringLiteral("MeasuredEntry"));
             drawMarks(measuredEntryMarks(r, X, Y, mView, mDisplay.gAxesSwapped));
         }
