@@ -88,8 +88,6 @@ struct PlotWiring::Parts {
     ViewControl view;
 
     std::function<void(GraphSettings&)> readGraph;
-    std::function<QString()>* technicName = nullptr;
-    std::function<QString()>* paraText = nullptr;
     std::vector<QPointer<PlotPicture>> pictures;
 
     bool marked(const char* item) const
@@ -124,10 +122,6 @@ struct PlotWiring::Parts {
                 state.CkFb[static_cast<std::size_t>(k)] = box->isChecked() ? 1 : 0;
         if (readGraph)
             readGraph(graph);
-        if (technicName && *technicName)
-            state.mTechnicName = (*technicName)();
-        if (paraText && *paraText)
-            state.mParaText = (*paraText)();
     }
 
     // The repaint ticks the main curve's box itself while the overlay panel is hidden.
@@ -290,8 +284,6 @@ void PlotWiring::Parts::wireWindow()
 PlotWiring::PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment)
     : d(std::make_unique<Parts>(f1, link, experiment))
 {
-    d->technicName = &technicName;
-    d->paraText = &paraText;
     d->showPictures();
     d->wireHosts();
     d->wireWindow();

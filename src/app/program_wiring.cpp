@@ -453,8 +453,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
-    p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
-    p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
+    // The graph shows the parameter panel's own texts (the technique name and the lines of
+    // Text_List).
+    p.plot.state().mTechnicName = &p.technique.panel().mTechnicName;
+    p.plot.state().mParaText = &p.technique.panel().mParaText;
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.mPt起始循环 = p.plot.state().mPt起始循环;

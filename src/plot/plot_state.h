@@ -69,7 +69,12 @@ struct PlotState {
     std::int32_t m电流坐标指数 = 0; // decade exponent of the grey current trace
     float mShownTimeOffset = 0;
     QString mP1YNameText; // last rotated title; "****" forces a redraw
-    QString mTechnicName, mParaText;
+    // The parameter panel's technique name and parameter lines, reached; empty outside a
+    // program.
+    const QString* mTechnicName = nullptr;
+    const QString* mParaText = nullptr;
+    QString technicName() const { return mTechnicName ? *mTechnicName : QString(); }
+    QString paraText() const { return mParaText ? *mParaText : QString(); }
     // The legend boxes CkFb(0..8): a slot is ticked when its value is not 0.
     std::array<std::int16_t, 9> CkFb{1, 0, 0, 0, 0, 0, 0, 0, 0};
     bool menu_BackAdd = false; // overlay panel shown

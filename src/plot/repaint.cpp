@@ -121,7 +121,7 @@ void PlotEngine::ReDrawCurve()
     if (p.plnumtechnic == 0) {
         trace(QStringLiteral("ParameterPanel"));
         if (mHost.setParameterPanel)
-            mHost.setParameterPanel(mState.mTechnicName);
+            mHost.setParameterPanel(mState.technicName());
         return;
     }
     const int sx = p.plNumXdirection, sy = p.plNumydirection;
@@ -244,7 +244,7 @@ void PlotEngine::ReDrawCurve()
     }
 
     trace(QStringLiteral("ParameterPanel"));
-    QString panel = mState.mTechnicName + kCrLf + mState.mParaText;
+    QString panel = mState.technicName() + kCrLf + mState.paraText();
     if (mHost.setParameterPanel)
         mHost.setParameterPanel(panel);
 

@@ -373,8 +373,9 @@ TEST(ReDrawCurve, NoTechniqueDirectionButtonsAndTheParameterPanel)
     QList<int> buttons;
     f.host.setParameterPanel = [&](const QString& t) { panel << t; };
     f.host.setDirectionButton = [&](int b) { buttons << b; };
-    f.state.mTechnicName = QStringLiteral("循环伏安法");
-    f.state.mParaText = QStringLiteral("初始电位(V) = 0");
+    const QString name = QStringLiteral("循环伏安法"), lines = QStringLiteral("初始电位(V) = 0");
+    f.state.mTechnicName = &name;
+    f.state.mParaText = &lines;
     struct Dir { int x, y, button; };
     for (const Dir& d : {Dir{-1, 1, 15}, Dir{-1, -1, 16}, Dir{1, -1, 17}, Dir{1, 1, 18}}) {
         f.para.plNumXdirection = d.x;

@@ -181,8 +181,9 @@ TEST(ReDrawCurve, ParameterPanelCarriesTheResultText)
     fillSweep(f);
     QStringList panel;
     f.host.setParameterPanel = [&panel](const QString& s) { panel << s; };
-    f.state.mTechnicName = QStringLiteral("循环伏安法");
-    f.state.mParaText = QStringLiteral("p");
+    const QString name = QStringLiteral("循环伏安法"), lines = QStringLiteral("p");
+    f.state.mTechnicName = &name;
+    f.state.mParaText = &lines;
     f.para.NumResult = 1;
     f.inputs.results.peaks.gPeakCycle = 1;
     f.engine->ReDrawCurve();
