@@ -42,6 +42,7 @@ m充电均压,m充电时间,m充电电容,m充电电量,m充电能量,m放电均
 m等效串阻 | datafile/text_export.h process/cycles.h technique/parameter_panel.h | the export's result of the cycle statistics call; CycleCapacitance is an evaluation's return value
 m平均电容 | process/cycles.h technique/parameter_panel.h | CycleCapacitance is an evaluation's return value
 gNoiseAmpE,gNoiseAmpI,gNoiseFreq,gNoisePsdE,gNoisePsdI,gNoiseRmsE,gNoiseRmsI,gSpectrumCount | datafile/text_export.h process/noise_spectrum.h | the export's columns, filled from the computed spectra at the export
+mLeadInPoints | datafile/text_export.h plot/plot_state.h | the plot's is the live value; the export's arguments are gathered from it at each export
 mParaText | datafile/text_export.h technique/parameter_panel.h | the panel's is the live text; the export's arguments are gathered from it at each export
 gHarmonicOrder,gPhaseAngle,gf_PhaseCurve | datafile/file_menu.h datafile/text_export.h | the export's arguments, gathered from the file menu's at each export
 gHeadLine | app/shell_state.h datafile/reader.h datafile/writer.h | the shell's is the live value; the read's and the save's are the file's record
@@ -67,11 +68,8 @@ gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo co
 
 == still held twice, each to be made one (the next work on one owner)
 gLineWidth | app/shell_state.h plot/plot_state.h | -
-gf_EngineerMode | app/settings/settings_state.h link/link_state.h | -
-m绘电容面下圈起点,m绘电容面本圈起点,m绘电容面终点0,m绘电容面终点1,m绘电容面起点0,m绘电容面起点1 | app/shell_state.h plot/plot_results.h | -
 gMemo1Color,gMemo1Count,gMemo1FontSize,gMemo1X,gMemo1Y,gMemo2FontSize,gMemo2X,gMemo2Y,gf_Memo1,gf_Memo2 | datafile/display_state.h plot/plot_results.h | -
 gAxesSwapped | datafile/display_state.h plot/plot_state.h | -
-mLeadInPoints | datafile/text_export.h plot/plot_state.h | -
 mConfigFileName | app/instance_slots.h app/runtime_config.h app/shell_state.h | -
 mGroupSum1,mTraceX,mWaveIndex | acquire/acquire_state.h acquire/impedance_block.h | -
 mPointsPerPeriod | acquire/impedance_block.h run/phases/impedance_point.h | -

@@ -59,12 +59,6 @@ struct F1Public {
     // gCycleStart, the per-cycle curves and the 17 statistics of the evaluated cycle
     // (m充电样点数 … m等效串阻).
     process::CycleTable cycles;
-    std::int32_t m绘电容面本圈起点 = 0;
-    std::int32_t m绘电容面下圈起点 = 0;
-    std::int32_t m绘电容面起点0 = 0;
-    std::int32_t m绘电容面终点0 = 0;
-    std::int32_t m绘电容面起点1 = 0;
-    std::int32_t m绘电容面终点1 = 0;
     bool mf_X坐标为时间 = false;
     std::int32_t m跳过圈数 = 0;
     std::int32_t mCt跳过 = 0;

@@ -283,7 +283,7 @@ void Link::acquireTick(std::size_t waiting)
     auto decoded = takeStreamRecords(*mPort, waiting, run.mTMode, readings, inputs, state.gVadZero);
     if (!decoded)
         return;
-    if (decoded->lastWord && inputs.gf_EngineerMode && host.showTestAdc)
+    if (decoded->lastWord && inputs.gf_EngineerMode && *inputs.gf_EngineerMode && host.showTestAdc)
         host.showTestAdc(QString::number(*decoded->lastWord, 16).toUpper());
 
     std::int16_t count = decoded->count;

@@ -104,7 +104,7 @@ struct StreamInputs {
     std::int32_t NumPreSample = 1;
     std::int32_t plnumtechnic = 0;
     float RhScale = 1.0f;
-    bool gf_EngineerMode = false;
+    const bool* gf_EngineerMode = nullptr; // the settings' engineering switch, reached
     bool gShowResistWave = false;
     bool gSuppressDrift = false;
 };
