@@ -31,6 +31,7 @@ mAutoView mDealling mNeedSave mFirstWindow mTraceX mStatus mProductName"
 read -r -d '' KEPT <<'EOF' || true
 gFileHeaderOnly,gSlice | datafile/reader.h datafile/writer.h | file records: what a read leaves for the caller to apply, what a save gathers
 gMemo1Lines,gMemo2Lines | datafile/reader.h datafile/writer.h plot/plot_results.h | the read's and the save's records beside the plot's memos
+gMemo1Color,gMemo1Count,gMemo1FontSize,gMemo1X,gMemo1Y,gMemo2FontSize,gMemo2X,gMemo2Y,gf_Memo1,gf_Memo2,gAxesSwapped | datafile/display_state.h plot/plot_results.h plot/plot_state.h | DisplayState is the file's display tables record: a save gathers it from the plot's values, a read applies it to them
 gSlotCount | datafile/reader.h experiment/curve_slots.h | the read's record, applied to the curve slots after a good read
 gSliceData | datafile/reader.h experiment/work_curves.h | the read's record, applied to the work curves after a good read
 gDataVersion | datafile/file_menu.h datafile/reader.h | the read's record, applied to the file menu's after a good read
@@ -48,6 +49,8 @@ gHarmonicOrder,gPhaseAngle,gf_PhaseCurve | datafile/file_menu.h datafile/text_ex
 gHeadLine | app/shell_state.h datafile/reader.h datafile/writer.h | the shell's is the live value; the read's and the save's are the file's record
 gSingleCurveMode | app/menu_state.h app/shell_state.h datafile/reader.h datafile/writer.h technique/panel_lines.h | the shell's is the live value; RefreshMenu's and the panel's arguments are gathered for every call, the read's and the save's are the file's record
 gTxtExportMode | app/dialogs/export_text_dialog.h datafile/text_export.h | the dialog's own state; TextExportOptions is what it returns for one export
+mConfigFileName | app/instance_slots.h app/runtime_config.h app/shell_state.h | the window's is the live value; SlotClaim is the slot claim's result, SaveConfigContext one save's arguments
+mPulse1Lead,mPulse1Len,mPulse2Lead,mPulse2Len,mPulsePeriod,mPulseRest,mPulseWindow | acquire/acquire_state.h run/phases/pulse_phases.h sim/instrument.h | the acquisition's are the live values; PulseTiming is what pulseTiming() returns for them, the simulator's its own board state
 mFirstWindow,mSlot1Used,mSlot2Used | app/instance_slots.h app/shell_state.h | SlotClaim is the slot claim's result, applied to the window's
 gSerialHigh,gSerialLow | app/menu_state.h link/boards/identity.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_ViewOnly,mDealling,mParaDialogRun,mProductName | app/menu_state.h app/shell_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
@@ -68,16 +71,11 @@ gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo co
 
 == still held twice, each to be made one (the next work on one owner)
 gLineWidth | app/shell_state.h plot/plot_state.h | -
-gMemo1Color,gMemo1Count,gMemo1FontSize,gMemo1X,gMemo1Y,gMemo2FontSize,gMemo2X,gMemo2Y,gf_Memo1,gf_Memo2 | datafile/display_state.h plot/plot_results.h | -
-gAxesSwapped | datafile/display_state.h plot/plot_state.h | -
-mConfigFileName | app/instance_slots.h app/runtime_config.h app/shell_state.h | -
 mGroupSum1,mTraceX,mWaveIndex | acquire/acquire_state.h acquire/impedance_block.h | -
 mPointsPerPeriod | acquire/impedance_block.h run/phases/impedance_point.h | -
 mAutoView | acquire/acquire_state.h run/phases/impedance_phases.h | -
 mDeBiasCode | acquire/acquire_state.h run/phases/impedance_point.h | -
 mFastAdc | run/phases/impedance_phases.h run/run_start.h | -
-mPulse1Lead,mPulse1Len,mPulse2Lead,mPulse2Len,mPulsePeriod | acquire/acquire_state.h run/phases/pulse_phases.h | -
-mPulseRest,mPulseWindow | acquire/acquire_state.h run/phases/pulse_phases.h sim/instrument.h | -
 mFullXCenter,mFullXScale | acquire/battery_state.h run/phases/phase_context.h | -
 
 == temporary: made one by work on other branches now; this section goes when they land
