@@ -112,8 +112,11 @@ holders() {
         gsub(/\001/, "{}", l); gsub(/\002/, "()", l); gsub(/\003/, "[]", l)
         # A span or reference type before the first name views all the names of the line.
         if (l ~ /^[^=;{,]*(span<|reference_wrapper<|StringView)/) next
+        first = 1
         while (match(l, /[>,[:space:]&*][A-Za-z_][^[:space:]=;{,\[()<>&*:]*[[:space:]]*(=|;|\{|,|\[)/)) {
           pre = substr(l, 1, RSTART)
+          if (first && pre ~ /^[[:space:]]*$/) break            # no type: an assignment
+          first = 0
           nm = substr(l, RSTART + 1, RLENGTH - 1); sub(/[[:space:]]*[=;{,\[]$/, "", nm)
           end = substr(l, RSTART + RLENGTH - 1, 1)
           l = substr(l, RSTART + RLENGTH)
@@ -173,7 +176,7 @@ self_test() {
     >"$tmp/src/experiment/run_values.h"
   printf 'struct PlotInputs {\n    int& gSetCycles;\n    const float* m显示循环数 = nullptr;\n    std::function<float()> gHeadLine;\n    std::span<const float> gWork, gHeadLine;\n    void draw(int gSetCycles,\n              float m显示循环数);\n};\n' \
     >"$tmp/src/plot/plot_inputs.h"
-  printf 'struct FileRecord {\n    float gHeadLine = 0;\n};\n' >"$tmp/src/datafile/record.h"
+  printf 'struct FileRecord {\n    float gHeadLine = 0;\n};\ninline void apply(FileRecord& r)\n{\n    gSetCycles = r.gHeadLine;\n}\n' >"$tmp/src/datafile/record.h"
   local table="$KEPT"
   KEPT="gHeadLine | experiment/run_values.h datafile/record.h | the file record's field beside the live value"
   if ! out=$(check "$tmp" 2>&1); then

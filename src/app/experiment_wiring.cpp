@@ -389,15 +389,17 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     };
 
     // A range change of the automatic ranging: the view's Y follows the new range, X the
-    // sweep's full range, and the zoom redraws.
+    // sweep's full range, and the zoom redraws. The zoom fits the live window to the data
+    // extents, so they take the new window too.
     setup.host.zoomToRange = [&p](float upper, float lower) {
         p.exp.acq.mFullYCenter = (upper + lower) / 2;
         p.exp.acq.mFullYScale = upper - lower;
         ViewWindow& v = p.exp.view;
-        v.mDispYCenter = p.exp.acq.mFullYCenter;
-        v.mDispYScale = p.exp.acq.mFullYScale;
-        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
-        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        v.mDispYCenter = v.mDataYMid = p.exp.acq.mFullYCenter;
+        v.mDispYScale = v.mDataYRange = p.exp.acq.mFullYScale;
+        v.mDispXCenter = v.mDataXMid = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = v.mDataXRange = p.exp.phases.full.mFullXScale;
+        v.makeExtentsConsistent();
         call(p.f1.hooks.menu_ZoomScale_Click);
     };
 

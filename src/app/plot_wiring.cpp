@@ -124,13 +124,19 @@ struct PlotWiring::Parts {
             readGraph(graph);
     }
 
-    // The repaint ticks the main curve's box itself while the overlay panel is hidden.
+    // The repaint ticks the main curve's box itself while the overlay panel is hidden; that
+    // tick is a tick change like any other and refits the view to the curve it shows.
     void showLegendTicks()
     {
         for (int k = 0; k < kLegendBoxes; ++k)
             if (QCheckBox* box = legendBox(k)) {
+                const bool ticked = state.CkFb[static_cast<std::size_t>(k)] != 0;
+                if (k == 0 && ticked && !box->isChecked()) {
+                    box->setChecked(true);
+                    continue;
+                }
                 const QSignalBlocker quiet(box);
-                box->setChecked(state.CkFb[static_cast<std::size_t>(k)] != 0);
+                box->setChecked(ticked);
             }
     }
 

@@ -538,21 +538,18 @@ void ViewControl::fitImpedanceVsParameter()
     }
     case 11:
         if (p.plnumtechnic == 132) {
+            // Without a sample the range stays negative, from 1e12 down to 1e-12.
             float lo = 1e12f, hi = 1e-12f;
-            bool any = false;
             for (std::int64_t i = 0; i < n2; ++i) {
                 const double c = Y[i] / (6.2831853 * p.FreqInit * std::sin(static_cast<double>(Y2[i]))) * 1e6;
                 const float s = static_cast<float>(1 / (c * c));
                 if (!std::isfinite(s))
                     continue;
-                any = true;
                 lo = std::min(lo, s);
                 hi = std::max(hi, s);
             }
-            if (any) { // without a usable sample the extents stay
-                v.mDataYMin = lo;
-                v.mDataYMax = hi;
-            }
+            v.mDataYMin = lo;
+            v.mDataYMax = hi;
         }
         break;
     default:

@@ -104,6 +104,36 @@ TEST(ProgramOverlays, ASavedRunLoadsAsOverlayOneAndIsDrawn)
     EXPECT_TRUE(p.legend(1)->isChecked());
 }
 
+// Closing the panel with the main curve unticked: the repaint ticks it again, and that
+// tick refits the view to the main curve before the repaint goes on.
+TEST(ProgramOverlays, ClosingThePanelTicksTheMainCurveAndFitsTheViewToIt)
+{
+    OverlayRig p;
+    p.runCyclicVoltammogram();
+    p.chooser.answers.push_back(p.path("first.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(p.path("first.kv8"))) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const ViewWindow mainFit = p.view();
+
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    p.chooser.answers.push_back(p.path("first.kv8"));
+    p.load(1)->click();
+    ASSERT_TRUE(p.legend(1)->isChecked());
+    p.legend(0)->setChecked(false);
+
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    EXPECT_TRUE(p.legend(0)->isChecked());
+    EXPECT_GT(p.pixelsOfSlot(0), 50);
+    EXPECT_EQ(p.pixelsOfSlot(1), 0);
+    EXPECT_EQ(p.view().mDispXCenter, mainFit.mDispXCenter);
+    EXPECT_EQ(p.view().mDispXScale, mainFit.mDispXScale);
+    EXPECT_EQ(p.view().mDispYCenter, mainFit.mDispYCenter);
+    EXPECT_EQ(p.view().mDispYScale, mainFit.mDispYScale);
+}
+
 // The panel's boxes reach the plot's display options and the graph settings, and the
 // settings' own choices show in the boxes.
 TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSettings)

@@ -276,14 +276,14 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
              f.inputs.noise.gSpectrumCount = &count;
          },
          {-std::log10(0.01 * 1024), std::log10(50.0), -6, -2}, 1e-4},
-        {"132 Mott-Schottky without samples keeps the Y extents",
+        {"132 Mott-Schottky without samples: the starting extents, a negative range",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 132;
              f.para.NumDispMode = 11;
              f.para.FreqInit = 1000;
              f.setExtents(0, 1, 1, 2);
          },
-         {0, 1, 1, 2}},
+         {0, 1, 1e12f, 1e-12f}, 1e-3},
         {"172 capacitance: X from the frequency parameters",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 172;
