@@ -203,7 +203,7 @@ public:
     }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
     std::function<bool()> anodic; // FG Option_阳正
-    std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
+    std::int32_t setCycles() const override { return gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
     void stopDemo() override
@@ -296,7 +296,7 @@ struct ExperimentWiring::Parts {
         };
         h.setCycles = [this](std::int32_t current, std::int32_t set) {
             exp.acq.shown.mPt当前循环 = current;
-            f1.globals().gSetCycles = set;
+            gSetCycles = set;
         };
         progress.showFileProgress(h.headerWindow);
         progress.showFileProgress(h.readWindow.window);

@@ -43,12 +43,6 @@ public:
     // The repaints read the graph settings from FG's store from now on.
     void useSettings(SettingsWindows& settings);
 
-    // The parameter panel's texts as they stand now (the technique name and the parameter
-    // lines that Text_List shows); each repaint takes them. Unset: the plot state keeps
-    // whatever was written into its mTechnicName and mParaText.
-    std::function<QString()> technicName;
-    std::function<QString()> paraText;
-
     // The main window's ReDrawCurve: the whole graph from the data model.
     void ReDrawCurve();
 

@@ -94,6 +94,7 @@ struct ProgramWiring::Parts {
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
     {
+        link.useCommPort(&globals.config.gCommPort);
     }
     void wireLink()
     {
@@ -461,19 +462,16 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
-    p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
-    p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
+    // The graph shows the parameter panel's own texts (the technique name and the lines of
+    // Text_List).
+    p.plot.state().mTechnicName = &p.technique.panel().mTechnicName;
+    p.plot.state().mParaText = &p.technique.panel().mParaText;
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
     p.experiment.experiment().acq.mEstimatedCycles = &p.technique.panel().mEstimatedCycles;
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         // The stage results the battery phases and the file reader write.
         in.gResultTable = p.files.menu().gResultTable;
-        in.gSolutionResistance = gSolutionResistance;
-        in.gPolarizationResistance = gPolarizationResistance;
-        in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
-        in.gTinAmount = gTinAmount;
-        in.gAlloyAmount = gAlloyAmount;
     };
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());
@@ -543,7 +541,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     // The main window's test panel and the relay test screen it opens.
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.hooks.OpenCommPort = [&p] {
-        p.link.state.gCommPort = p.globals.config.gCommPort;
         openAndIdentify(p.link, p.identity);
     };
     p.f1.setDesktop(&p.desktop);

@@ -164,11 +164,9 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         in.shown = &exp.acq.shown;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
         in.gFilterFreq = exp.options.gFilterFreq;
-        in.gSetCycles = f1.globals().gSetCycles;
         in.gWorkX = exp.work.gWorkX;
         in.gWorkY = exp.work.gWorkY;
         in.gWorkY2 = exp.work.gWorkY2;
-        in.gResistanceOverflow = gResistanceOverflow;
         if (owner.completePanelInputs)
             owner.completePanelInputs(in);
         return in;
@@ -215,7 +213,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void waitTicks(std::int32_t n) override { exp.link.WaitTicks(static_cast<std::int16_t>(n)); }
     void menu_ZoomScale_Click() override { call(f1.hooks.menu_ZoomScale_Click); }
     void menu_Stop() override { exp.seq.menu_Stop(); }
-    void setSetCycles(std::int32_t cycles) override { f1.globals().gSetCycles = cycles; }
+    void setSetCycles(std::int32_t cycles) override { gSetCycles = cycles; }
     void MakeTxtPara() override { panel.MakeTxtPara(); }
     RunState& runState() override { return f1.pub.run; }
 
@@ -261,7 +259,6 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
     dialogs::addStepDialogs(p.registry);
-    dialogs::useSetCycles(&f1.globals().gSetCycles);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -301,7 +298,6 @@ TechniqueWiring::~TechniqueWiring()
     h.menuCommands.erase(QStringLiteral("menu_SetTech"));
     h.menuCommands.erase(QStringLiteral("menu_SetPara"));
     h.selectImpedanceDialogMode = nullptr;
-    dialogs::useSetCycles(nullptr);
     d->exp.host.readOptions = nullptr;
     d->f1.globals().gOcpDisplayForm = nullptr;
 }

@@ -74,11 +74,11 @@ struct TestPanelWiring::Parts {
         onClick(QStringLiteral("Cmd_L取消限值"), [this] { boards.SendLSetLimitHighLow(0, 12345, 0, 12345); });
         onClick(QStringLiteral("Cmd_更改阳极限流"), [this] { changeAnodicLimit(); });
         // The engineering mode shows the frame with its buttons.
+        link.inputs.gf_EngineerMode = &settings.settings.gf_EngineerMode;
         GraphSettingsHost& fg = settings.FG.host;
         fg.showEngineeringControls = [this, earlier = fg.showEngineeringControls] {
             if (earlier)
                 earlier();
-            link.inputs.gf_EngineerMode = true;
             updateTestPanelFrame(f1);
         };
         link.host.showTestAdc = [this](const QString& word) {

@@ -4,7 +4,7 @@
 // from the memo state, so a file read since shows its own memos.
 
 #include "process/memo_editors.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QColor>
 #include <QDialog>

@@ -5,7 +5,7 @@
 // Logic only: the window is sized and centred through the host.
 
 #include "datafile/display_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "run/run_host.h"
 #include "run/run_start.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 
