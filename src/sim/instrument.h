@@ -235,6 +235,8 @@ private:
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control
+    // The cell's response to the played period of an impedance block.
+    Reading measureImpedance(double dt);
     double currentThroughSeries(double e, double dt);
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;

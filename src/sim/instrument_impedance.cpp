@@ -1,0 +1,127 @@
+// The impedance path: the AC waveform played about the bias, the staircase the bias DAC
+// steps, and the cell's response to them as the converter sees it.
+#include "sim/instrument.h"
+#include "sim/instrument_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace kvn::sim {
+
+using namespace detail;
+
+Instrument::Reading Instrument::measureImpedance(double dt)
+{
+    Reading r;
+    // The steady-state response to the played period at the frequency it is played: a
+    // direct current at the table's centre and the alternating one from Z(jw).
+    const WavePoint w = wavePoint();
+    const double perUnit = 32000000.0 / scanRangeMv();
+    const double centre = codeValue(32768, perUnit) + biasPotential();
+    const double amplitude = (static_cast<double>(mRam[std::min<std::size_t>(mPtThird, mRam.size() - 1)]) - 32768.0) / perUnit;
+    const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
+    const std::complex<double> v = std::polar(amplitude, w.theta);
+    r.potential = codeValue(presentCode(), perUnit) + biasPotential();
+    // The large-current path adds no resistance of its own to the lead: the codings an
+    // impedance run chooses leave nothing of it for the host to take off.
+    // From version D on, group B flag 0 puts the 100 ohm into the working lead of an
+    // impedance measurement, which the host takes off again; the direct current passes
+    // it too, so a short at the electrodes draws a bounded current. From version E on,
+    // the series mode of aSetC lays 20 ohm beside it for the low impedances: the lead
+    // then has 100 || 20 ohm and the converter, in the 100 ohm branch, reads a sixth of
+    // the cell's current, which the host multiplies back.
+    const bool lead = (mGroupBFlags & 0x01) != 0;
+    const bool divided = lead && mSeriesIn && mConfig.version >= 5;
+    double series = 0.0;
+    if (divided)
+        series = kSeriesOhms * kDividerOhms / (kSeriesOhms + kDividerOhms);
+    else if (lead && !mSeriesIn)
+        series = kSeriesOhms;
+    const double share = divided ? kDividerOhms / (kSeriesOhms + kDividerOhms) : 1.0;
+    const double rest = mCell->restPotential();
+    const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
+    r.current = share * (mCell->measurePotentiostatic(atCell, dt)
+                         + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + series)).real())
+                - impedanceDeBiasCurrent();
+    mLastReading = r;
+    return r;
+}
+
+void Instrument::startWave(const CommandFrame&, Bytes&)
+{
+    // The AC waveforms play the half period in memory forth and back (a whole cosine)
+    // for as many points as were gathered; their own count is a time, not points.
+    const bool half = mGatherHalf;
+    startAcquisition(std::max(mGatherL, mGatherF), true);
+    mAcq.impedance = true;
+    mAcq.halfSum = half;
+    mGatherHalf = false;
+}
+
+void Instrument::setStaircase(const CommandFrame& f, Bytes&)
+{
+    mStair.armed = true;
+    mStair.start = static_cast<std::uint16_t>(f.word(0));
+    mStair.step = static_cast<std::uint16_t>(f.word(2) & 0x7FFF);
+    mStair.rising = (f.word(2) & 0x8000) != 0;
+    mStair.perSegment = std::max<std::int64_t>(static_cast<std::int64_t>(f.word(4)) - 1, 1);
+    mStair.waves = std::max<std::int64_t>(f.word(6), 1);
+}
+
+void Instrument::setSegments(const CommandFrame& f, Bytes&)
+{
+    mStair.segments = std::max<std::int64_t>(f.word(0), 1);
+}
+
+void Instrument::stepStaircase()
+{
+    // The first point is a lead-in at the start code, the host's discarded point; the
+    // first record leads the periods in.
+    const std::int64_t period = 2 * (static_cast<std::int64_t>(std::max(mPtSecond, mPtThird)) - mPtThird);
+    if (period <= 0)
+        return;
+    const std::int64_t point = std::max<std::int64_t>((mAcq.sent - 1) / (mStair.waves * period) - 1, 0);
+    std::int64_t pos = point;
+    if (mStair.segments > 1) {
+        const std::int64_t n = mStair.perSegment;
+        const std::int64_t r = point % (2 * n);
+        pos = r <= n ? r : 2 * n - r;
+    }
+    const std::int64_t move = pos * mStair.step;
+    const std::int64_t code = mStair.rising ? mStair.start - move : mStair.start + move;
+    mBiasCode16 = static_cast<std::uint16_t>(std::clamp<std::int64_t>(code, 0, 0xFFFF));
+}
+
+double Instrument::impedanceDeBiasCurrent() const
+{
+    // On the impedance path the de-bias DAC feeds the converter's input through its own
+    // resistor: 5 mA / 32768 a code, a code above the zero taking current off, as the
+    // program's tracking of the direct current expects.
+    const double zero = 32768.0 - mConfig.zeroDeBias;
+    return (mDeBiasCode16 - zero) * 0.005 / 32768.0;
+}
+
+Instrument::WavePoint Instrument::wavePoint() const
+{
+    WavePoint w;
+    const auto low = static_cast<std::int64_t>(mPtThird);
+    const auto top = static_cast<std::int64_t>(std::max(mPtThird, mPtSecond));
+    const std::int64_t half = top - low;
+    w.index = static_cast<std::size_t>(std::clamp(mSweepIndex, 0, 65536));
+    if (half <= 0)
+        return w;
+    // Forth from the low end is the first half of the period, back the second.
+    const std::int64_t n = 2 * half;
+    const std::int64_t q = mSweepIndex - low;
+    std::int64_t pos = (mSweepDir > 0 ? q : n - q) - 1;
+    pos = ((pos % n) + n) % n;
+    w.ok = true;
+    w.n = n;
+    w.theta = 2 * std::numbers::pi * static_cast<double>(pos) / static_cast<double>(n);
+    w.index = static_cast<std::size_t>(pos <= half ? low + pos : low + n - pos);
+    return w;
+}
+
+} // namespace kvn::sim
