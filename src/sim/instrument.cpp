@@ -135,7 +135,6 @@ Instrument::Instrument(InstrumentConfig config, std::unique_ptr<Cell> cell)
 {
     mBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroBias);
     mDeBiasCode16 = static_cast<std::uint16_t>(32768 - mConfig.zeroDeBias);
-    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
     writeImages();
 }
 
@@ -145,7 +144,7 @@ void Instrument::setCell(std::unique_ptr<Cell> cell)
 {
     if (cell)
         mCell = std::move(cell);
-    mImpedanceCell = dynamic_cast<ImpedanceCell*>(mCell.get());
+    mSmallSignal.valid = false;
 }
 
 Bytes Instrument::lastData(std::string_view name) const

@@ -5,6 +5,7 @@
 #include "sim/wire.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -186,6 +187,7 @@ private:
         bool limitWords = false; // limits compare words, not sums
         bool acStair = false;    // the bias DAC steps the AC staircase (yStep)
         bool impedance = false;  // an impedance block: the played period, read one point late
+        bool smallSignal = false; // every cell answers the block by its small-signal response
         bool halfSum = false;    // the gather asked for half the conversions a record
     };
     // Where the converter stands in the played period: one point behind the DAC, since a
@@ -235,9 +237,19 @@ private:
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control
-    // The cell's response to the played period of an impedance block.
-    Reading measureImpedance(double dt);
-    double currentThroughSeries(double e, double dt);
+    // The cell's response to the played period of an AC block, from its small-signal
+    // response; nothing when the cell is to be stepped through the block instead.
+    std::optional<Reading> measureImpedance(double dt);
+    // The cell's current held at e behind a series resistance of ohms.
+    double currentThroughSeries(double e, double ohms, double dt);
+    // The cell's small-signal admittance at the frequency and bias of the played point,
+    // from its model, kept for the point.
+    std::complex<double> smallSignalAdmittance(double omega, double bias);
+    struct SmallSignal {
+        bool valid = false;
+        double omega = 0, bias = 0;
+        std::complex<double> admittance;
+    } mSmallSignal;
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
@@ -321,7 +333,6 @@ private:
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
-    ImpedanceCell* mImpedanceCell = nullptr; // mCell when it is one
     // The command table by command number: the same for every instrument, made once.
     const std::unordered_map<std::int32_t, const Behaviour*>& mByNumber;
     std::map<std::string, Bytes, std::less<>> mLast;

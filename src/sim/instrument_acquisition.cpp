@@ -81,8 +81,9 @@ Instrument::Reading Instrument::measure(double dt)
     advanceControlOutput(dt);
     Reading r;
     const Control how = control();
-    if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance && mImpedanceCell)
-        return measureImpedance(dt);
+    if (how == Control::Potentiostatic && mAcq.active && mAcq.impedance)
+        if (const auto played = measureImpedance(dt))
+            return *played;
     if (zeroResistanceAmmeter()) {
         // The zero-resistance ammeter holds the working lead at the couple's potential
         // and reads the current between the two electrodes, less the de-bias offset; the
@@ -96,7 +97,7 @@ Instrument::Reading Instrument::measure(double dt)
     switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
-        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
+        r.current = currentThroughSeries(r.potential, mSeriesIn ? kSeriesOhms : 0.0, dt);
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent() + biasCurrent();
@@ -113,16 +114,18 @@ Instrument::Reading Instrument::measure(double dt)
     return r;
 }
 
-double Instrument::currentThroughSeries(double e, double dt)
+double Instrument::currentThroughSeries(double e, double ohms, double dt)
 {
+    if (ohms <= 0)
+        return mCell->measurePotentiostatic(e, dt);
     // The series resistor takes its share of the potential: split by the cell's resistance
     // of the step before, which a resistor gives exactly from its second step on.
     const double rest = mCell->restPotential();
-    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + kSeriesOhms);
+    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + ohms);
     const double i = mCell->measurePotentiostatic(atCell, dt);
-    const double ohms = (atCell - rest) / i;
-    if (std::isfinite(ohms) && ohms > 0)
-        mSeriesCellOhms = ohms;
+    const double cellOhms = (atCell - rest) / i;
+    if (std::isfinite(cellOhms) && cellOhms > 0)
+        mSeriesCellOhms = cellOhms;
     return i;
 }
 

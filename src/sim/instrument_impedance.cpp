@@ -3,6 +3,8 @@
 #include "sim/instrument.h"
 #include "sim/instrument_common.h"
 
+#include "link/command_specs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -12,7 +14,7 @@ namespace kvn::sim {
 
 using namespace detail;
 
-Instrument::Reading Instrument::measureImpedance(double dt)
+std::optional<Instrument::Reading> Instrument::measureImpedance(double dt)
 {
     Reading r;
     // The steady-state response to the played period at the frequency it is played: a
@@ -23,6 +25,9 @@ Instrument::Reading Instrument::measureImpedance(double dt)
     const double amplitude = (static_cast<double>(mRam[std::min<std::size_t>(mPtThird, mRam.size() - 1)]) - 32768.0) / perUnit;
     const double omega = 2 * std::numbers::pi * recordRate() / (static_cast<double>(std::max(mOver, 1)) * static_cast<double>(std::max<std::int64_t>(w.n, 1)));
     const std::complex<double> v = std::polar(amplitude, w.theta);
+    const auto z = mCell->closedFormImpedance(omega, centre, mSeconds);
+    if (!z && !mAcq.smallSignal)
+        return std::nullopt;
     r.potential = codeValue(presentCode(), perUnit) + biasPotential();
     // The large-current path adds no resistance of its own to the lead: the codings an
     // impedance run chooses leave nothing of it for the host to take off.
@@ -40,24 +45,49 @@ Instrument::Reading Instrument::measureImpedance(double dt)
     else if (lead && !mSeriesIn)
         series = kSeriesOhms;
     const double share = divided ? kDividerOhms / (kSeriesOhms + kDividerOhms) : 1.0;
-    const double rest = mCell->restPotential();
-    const double atCell = rest + (centre - rest) / (1 + mImpedanceCell->dcConductance() * series);
-    r.current = share * (mCell->measurePotentiostatic(atCell, dt)
-                         + (v / (mImpedanceCell->impedance(omega, centre, mSeconds) + series)).real())
-                - impedanceDeBiasCurrent();
+    // The direct current from the cell's state at the centre, through the lead; the
+    // alternating one from the cell's small-signal response at that bias.
+    const double direct = currentThroughSeries(centre, series, dt);
+    std::complex<double> alternating;
+    if (z) {
+        alternating = v / (*z + series);
+    } else {
+        const std::complex<double> y = smallSignalAdmittance(omega, centre);
+        alternating = v * y / (1.0 + y * series);
+    }
+    r.current = share * (direct + alternating.real()) - impedanceDeBiasCurrent();
     mLastReading = r;
     return r;
 }
 
-void Instrument::startWave(const CommandFrame&, Bytes&)
+std::complex<double> Instrument::smallSignalAdmittance(double omega, double bias)
+{
+    // The model is driven once a point: its response at the frequency and the bias stands
+    // for the whole point, which lasts a few periods.
+    SmallSignal& s = mSmallSignal;
+    if (!s.valid || s.omega != omega || s.bias != bias) {
+        s.admittance = mCell->linearisedAdmittance(omega, bias);
+        s.omega = omega;
+        s.bias = bias;
+        s.valid = true;
+    }
+    return s.admittance;
+}
+
+void Instrument::startWave(const CommandFrame& f, Bytes&)
 {
     // The AC waveforms play the half period in memory forth and back (a whole cosine)
     // for as many points as were gathered; their own count is a time, not points.
     const bool half = mGatherHalf;
     startAcquisition(std::max(mGatherL, mGatherF), true);
     mAcq.impedance = true;
+    // The AC voltammetry's block reads the harmonics of the cell's own response, which a
+    // small-signal answer has not: a cell without a closed form is stepped through it.
+    mAcq.smallSignal = commandNumber("wImpeMode1") != f.number;
     mAcq.halfSum = half;
     mGatherHalf = false;
+    // The cell has moved on since the last block: its response is taken afresh.
+    mSmallSignal.valid = false;
 }
 
 void Instrument::setStaircase(const CommandFrame& f, Bytes&)
