@@ -25,12 +25,12 @@ double Cell::measurePotentiostatic(double e, double dt)
 
 std::complex<double> Cell::linearisedAdmittance(double omega, double e) const
 {
-    // Fine enough in time that the implicit steps of the models lag the sine by a few
-    // tenths of a degree; the periods let pass take the start of the sine's own transient
-    // (a diffusion layer's decays slowest) out of the ones taken.
-    constexpr int kSteps = 512;
-    constexpr int kSettle = 4;
-    constexpr int kTaken = 4;
+    // Fine enough in time that the implicit steps of the models lag the sine by well under
+    // a degree; the periods let pass take the start of the sine's own transient (a
+    // diffusion layer's decays slowest) out of the ones taken.
+    constexpr int kSteps = 256;
+    constexpr int kSettle = 3;
+    constexpr int kTaken = 3;
     // Small against the thermal voltage, so that the curvature of an exponential law is
     // well below a per mille; added and subtracted, its even orders cancel as well.
     constexpr double kAmplitude = 1e-3;

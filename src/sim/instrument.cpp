@@ -145,6 +145,9 @@ void Instrument::setCell(std::unique_ptr<Cell> cell)
     if (cell)
         mCell = std::move(cell);
     mSmallSignal.valid = false;
+    mLeading.valid = false;
+    mDirect.valid = false;
+    mBehindLead = std::numeric_limits<double>::quiet_NaN();
 }
 
 Bytes Instrument::lastData(std::string_view name) const

@@ -7,6 +7,7 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -240,16 +241,28 @@ private:
     // The cell's response to the played period of an AC block, from its small-signal
     // response; nothing when the cell is to be stepped through the block instead.
     std::optional<Reading> measureImpedance(double dt);
-    // The cell's current held at e behind a series resistance of ohms.
-    double currentThroughSeries(double e, double ohms, double dt);
-    // The cell's small-signal admittance at the frequency and bias of the played point,
-    // from its model, kept for the point.
-    std::complex<double> smallSignalAdmittance(double omega, double bias);
+    double currentThroughSeries(double e, double dt);
+    // The cell's small-signal admittance from its model at a frequency and bias, kept
+    // while they stay: the played point's, and the highest frequencies' that the direct
+    // current through the lead meets.
     struct SmallSignal {
         bool valid = false;
         double omega = 0, bias = 0;
         std::complex<double> admittance;
-    } mSmallSignal;
+    };
+    SmallSignal mSmallSignal, mLeading;
+    std::complex<double> smallSignalAdmittance(SmallSignal& s, double omega, double bias);
+    // The cell's direct current at the centre of the played period, behind the lead's
+    // series resistance.
+    double directThroughLead(double centre, double series, double dt);
+    double stepThroughLead(double centre, double series, double dt);
+    struct Direct {
+        bool valid = false;
+        double centre = 0;
+        double pending = 0; // s not yet stepped
+        double current = 0; // A of the last step
+    } mDirect;
+    double mBehindLead = std::numeric_limits<double>::quiet_NaN(); // V, the source the cell showed
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);

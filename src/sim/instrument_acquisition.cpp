@@ -97,7 +97,7 @@ Instrument::Reading Instrument::measure(double dt)
     switch (how) {
     case Control::Potentiostatic:
         r.potential = appliedPotential();
-        r.current = currentThroughSeries(r.potential, mSeriesIn ? kSeriesOhms : 0.0, dt);
+        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent() + biasCurrent();
@@ -114,18 +114,16 @@ Instrument::Reading Instrument::measure(double dt)
     return r;
 }
 
-double Instrument::currentThroughSeries(double e, double ohms, double dt)
+double Instrument::currentThroughSeries(double e, double dt)
 {
-    if (ohms <= 0)
-        return mCell->measurePotentiostatic(e, dt);
     // The series resistor takes its share of the potential: split by the cell's resistance
     // of the step before, which a resistor gives exactly from its second step on.
     const double rest = mCell->restPotential();
-    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + ohms);
+    const double atCell = rest + (e - rest) * mSeriesCellOhms / (mSeriesCellOhms + kSeriesOhms);
     const double i = mCell->measurePotentiostatic(atCell, dt);
-    const double cellOhms = (atCell - rest) / i;
-    if (std::isfinite(cellOhms) && cellOhms > 0)
-        mSeriesCellOhms = cellOhms;
+    const double ohms = (atCell - rest) / i;
+    if (std::isfinite(ohms) && ohms > 0)
+        mSeriesCellOhms = ohms;
     return i;
 }
 

@@ -47,12 +47,12 @@ std::optional<Instrument::Reading> Instrument::measureImpedance(double dt)
     const double share = divided ? kDividerOhms / (kSeriesOhms + kDividerOhms) : 1.0;
     // The direct current from the cell's state at the centre, through the lead; the
     // alternating one from the cell's small-signal response at that bias.
-    const double direct = currentThroughSeries(centre, series, dt);
+    const double direct = directThroughLead(centre, series, dt);
     std::complex<double> alternating;
     if (z) {
         alternating = v / (*z + series);
     } else {
-        const std::complex<double> y = smallSignalAdmittance(omega, centre);
+        const std::complex<double> y = smallSignalAdmittance(mSmallSignal, omega, centre);
         alternating = v * y / (1.0 + y * series);
     }
     r.current = share * (direct + alternating.real()) - impedanceDeBiasCurrent();
@@ -60,11 +60,10 @@ std::optional<Instrument::Reading> Instrument::measureImpedance(double dt)
     return r;
 }
 
-std::complex<double> Instrument::smallSignalAdmittance(double omega, double bias)
+std::complex<double> Instrument::smallSignalAdmittance(SmallSignal& s, double omega, double bias)
 {
     // The model is driven once a point: its response at the frequency and the bias stands
     // for the whole point, which lasts a few periods.
-    SmallSignal& s = mSmallSignal;
     if (!s.valid || s.omega != omega || s.bias != bias) {
         s.admittance = mCell->linearisedAdmittance(omega, bias);
         s.omega = omega;
@@ -72,6 +71,48 @@ std::complex<double> Instrument::smallSignalAdmittance(double omega, double bias
         s.valid = true;
     }
     return s.admittance;
+}
+
+double Instrument::directThroughLead(double centre, double series, double dt)
+{
+    // The direct current moves slowly against the conversions of a played period: the cell
+    // is stepped through a millisecond at a time, and between its steps it reads the same.
+    constexpr double kDirectStep = 1e-3;
+    Direct& d = mDirect;
+    d.pending += dt;
+    if (d.valid && d.centre == centre && d.pending < kDirectStep)
+        return d.current;
+    d.current = stepThroughLead(centre, series, d.pending);
+    d.centre = centre;
+    d.pending = 0;
+    d.valid = true;
+    return d.current;
+}
+
+double Instrument::stepThroughLead(double centre, double series, double dt)
+{
+    if (series <= 0)
+        return mCell->measurePotentiostatic(centre, dt);
+    // Within a conversion the cell answers as a source behind its resistance at the
+    // highest frequencies (its solution resistance, the double layer shorted): the lead
+    // and that resistance divide the centre against the source the last conversion showed.
+    // That resistance is the least the cell offers, so the division never overshoots, and
+    // a cell at rest behind the lead settles at the division of its direct path. It hardly
+    // moves with the cell's state: it is found again only at another bias.
+    constexpr double kLeadingOmega = 2 * std::numbers::pi * 1e7;
+    const auto z = mCell->closedFormImpedance(kLeadingOmega, centre, mSeconds);
+    const double g = std::max(0.0, (z ? 1.0 / *z : smallSignalAdmittance(mLeading, kLeadingOmega, centre)).real());
+    if (!std::isfinite(mBehindLead))
+        mBehindLead = mCell->restPotential();
+    const double atCell = std::isfinite(g) ? (centre + series * g * mBehindLead) / (1 + series * g) : mBehindLead;
+    const double i = mCell->measurePotentiostatic(atCell, dt);
+    if (g > 0 && std::isfinite(g))
+        mBehindLead = atCell - i / g;
+    else if (!std::isfinite(g))
+        mBehindLead = atCell;
+    else
+        mBehindLead = centre;
+    return i;
 }
 
 void Instrument::startWave(const CommandFrame& f, Bytes&)
@@ -88,6 +129,7 @@ void Instrument::startWave(const CommandFrame& f, Bytes&)
     mGatherHalf = false;
     // The cell has moved on since the last block: its response is taken afresh.
     mSmallSignal.valid = false;
+    mDirect.valid = false;
 }
 
 void Instrument::setStaircase(const CommandFrame& f, Bytes&)
