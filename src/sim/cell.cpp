@@ -49,7 +49,7 @@ std::complex<double> Cell::linearisedAdmittance(double omega, double e) const
             sum += di * std::polar(1.0, -phase);
     }
     const std::complex<double> current = 2.0 * sum / static_cast<double>(kTaken * kSteps);
-    // a sin(wt) is the real part of the phasor -j a.
+    // a sin(wt) is Re(-j a e^(jwt)): the phasor -j a.
     return current / std::complex<double>(0.0, -kAmplitude);
 }
 

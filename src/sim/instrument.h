@@ -254,7 +254,7 @@ private:
     std::complex<double> smallSignalAdmittance(SmallSignal& s, double omega, double bias);
     // The cell's direct current at the centre of the played period, behind the lead's
     // series resistance.
-    double directThroughLead(double centre, double series, double dt);
+    double directThroughLead(double centre, double series, double omega, double dt);
     double stepThroughLead(double centre, double series, double dt);
     struct Direct {
         bool valid = false;

@@ -47,7 +47,7 @@ std::optional<Instrument::Reading> Instrument::measureImpedance(double dt)
     const double share = divided ? kDividerOhms / (kSeriesOhms + kDividerOhms) : 1.0;
     // The direct current from the cell's state at the centre, through the lead; the
     // alternating one from the cell's small-signal response at that bias.
-    const double direct = directThroughLead(centre, series, dt);
+    const double direct = directThroughLead(centre, series, omega, dt);
     std::complex<double> alternating;
     if (z) {
         alternating = v / (*z + series);
@@ -73,14 +73,16 @@ std::complex<double> Instrument::smallSignalAdmittance(SmallSignal& s, double om
     return s.admittance;
 }
 
-double Instrument::directThroughLead(double centre, double series, double dt)
+double Instrument::directThroughLead(double centre, double series, double omega, double dt)
 {
     // The direct current moves slowly against the conversions of a played period: the cell
     // is stepped through a millisecond at a time, and between its steps it reads the same.
-    constexpr double kDirectStep = 1e-3;
+    // At the high frequencies the steps stay a small fraction of the period, so that the
+    // staircase of a decaying direct current adds nothing at the played frequency.
+    const double step = std::min(1e-3, 2 * std::numbers::pi / omega / 64);
     Direct& d = mDirect;
     d.pending += dt;
-    if (d.valid && d.centre == centre && d.pending < kDirectStep)
+    if (d.valid && d.centre == centre && d.pending < step)
         return d.current;
     d.current = stepThroughLead(centre, series, d.pending);
     d.centre = centre;

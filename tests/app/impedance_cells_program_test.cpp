@@ -6,6 +6,7 @@
 
 #include "sim/cell.h"
 #include "sim/driven_response.h"
+#include "technique/ac_frequency_grid.h"
 
 #include <QCheckBox>
 
@@ -163,6 +164,128 @@ TEST(ImpedanceCellsProgram, CorrosionAndNoiseSpectraAreTheirClosedForms)
         ProgramRig p(std::make_unique<sim::NoiseCell>(-0.45, 1e5, 0.0));
         const auto points = runSpectrum(p, "-0.45");
         expectSpectrum(points, [](double) { return std::complex<double>(1e5, 0); }, 0.02, 2.0);
+    }
+}
+
+// The impedance techniques at one frequency on the couple, set in their dialogs by box name
+// and run from the menu: each point is the model's own admittance at the point's bias.
+struct OneFrequencyCase {
+    std::int16_t code;
+    const char* form;
+    std::initializer_list<std::pair<const char*, const char*>> entries;
+};
+
+std::vector<std::complex<double>> runAdmittances(ProgramRig& p, const OneFrequencyCase& c)
+{
+    p.chooseTechnique(c.code);
+    p.withModal(QStringLiteral("menu_SetPara"), [&](QWidget& d) {
+        ASSERT_EQ(d.objectName(), QString::fromUtf8(c.form));
+        ProgramRig::typeInto(d, c.entries);
+        // The bias typed is not the open-circuit potential: run all the same.
+        p.messages.answers.push_back(MsgAnswer::Yes);
+        click(d, "Cmd_Enter");
+    });
+    std::vector<std::complex<double>> y;
+    if (gParaState != ParaConfirmed) {
+        ADD_FAILURE() << "not confirmed: " << p.lastMessage();
+        return y;
+    }
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    if (!p.runToEnd(900000)) {
+        ADD_FAILURE() << "the run did not end: " << p.lastMessage();
+        return y;
+    }
+    const auto& work = p.exp().work;
+    for (int i = 0; i < gTechnicPara.plptwork; ++i)
+        y.push_back(std::polar(static_cast<double>(work.gWorkY[i]), static_cast<double>(work.gWorkY2[i])));
+    return y;
+}
+
+// 171 and 132 from 0.1 to 0.3 V at 1 kHz: the couple's admittance peaks at its formal
+// potential, where both of its forms are in equal amounts, and so does the capacitance
+// 171 reads from it; 132's |Z| has its least there.
+TEST(ImpedanceCellsProgram, PotentialRunsOnTheCouplePeakAtItsFormalPotential)
+{
+    const OneFrequencyCase cases[] = {
+        {171, "frmSetPara171微分电容电位", {{"Text_静置时间", "2"}, {"Text_起始电位", "0.1"}, {"Text_终止电位", "0.3"},
+                                           {"Text_采样间隔", "0.02"}, {"Text_交流频率", "1000"}, {"Text_交流振幅", "0.005"}}},
+        {132, "frmSetPara132阻抗电位", {{"Text_静置时间", "2"}, {"Text_起始电位", "0.1"}, {"Text_终止电位", "0.3"},
+                                       {"Text_采样间隔", "0.02"}, {"Text_交流频率", "1000"}, {"Text_交流振幅", "0.005"}}},
+    };
+    const sim::RedoxParams r;
+    for (const OneFrequencyCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        sim::InstrumentConfig offering; // the model that offers every impedance technique
+        offering.modelCode = 7800;
+        ProgramRig p(std::make_unique<sim::RedoxCell>(r), offering);
+        const auto y = runAdmittances(p, c);
+        ASSERT_EQ(y.size(), 11u);
+        const auto& work = p.exp().work;
+        const auto& pt = p.exp().impedance.run.point;
+        const double omega = 2 * kPi * AcRealFrequency(pt.mFixedBand, pt.mFixedBandPoint);
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double e = work.gWorkX[static_cast<int>(i)];
+            sim::RedoxCell model(r);
+            sim::test::holdAt(model, e, 2.0, 0.001);
+            const std::complex<double> want = 1.0 / sim::test::drivenImpedance(model, omega, e, 200);
+            EXPECT_NEAR(std::abs(y[i]) / std::abs(want), 1, 0.02) << e << " V";
+            EXPECT_NEAR(degrees(y[i]) - degrees(want), 0, 2) << e << " V";
+            if (y[i].imag() > y[top].imag())
+                top = i;
+        }
+        EXPECT_NEAR(work.gWorkX[static_cast<int>(top)], r.e0, 0.011);
+        // 0.1 V from it the couple adds a few per cent to the double layer's answer, there
+        // two thirds.
+        EXPECT_GT(y[top].imag(), 1.5 * y.front().imag());
+        EXPECT_GT(y[top].imag(), 1.5 * y.back().imag());
+    }
+}
+
+// 133 at the formal potential for 10 s at 500 Hz: the couple held there answers the same
+// at every point, its own admittance; 172 at the rest potential, where nothing reacts: the
+// capacitance of the double layer at every frequency up to where the solution resistance
+// takes its share.
+TEST(ImpedanceCellsProgram, TimeAndCapacitanceRunsOnTheCouple)
+{
+    const sim::RedoxParams r;
+    {
+        SCOPED_TRACE(133);
+        sim::InstrumentConfig offering;
+        offering.modelCode = 7800;
+        ProgramRig p(std::make_unique<sim::RedoxCell>(r), offering);
+        const auto y = runAdmittances(p, {133, "frmSetPara133阻抗时间",
+                                          {{"Text_静置时间", "2"}, {"Text_偏置电位", "0.2"}, {"Text_采样周期", "2"},
+                                           {"Text_运行时间", "10"}, {"Text_交流频率", "500"}}});
+        ASSERT_GT(y.size(), 4u);
+        const auto& pt = p.exp().impedance.run.point;
+        const double omega = 2 * kPi * AcRealFrequency(pt.mFixedBand, pt.mFixedBandPoint);
+        sim::RedoxCell model(r);
+        sim::test::holdAt(model, r.e0, 2.0, 0.001);
+        const std::complex<double> want = 1.0 / sim::test::drivenImpedance(model, omega, r.e0, 200);
+        // The first point follows the quiet time at once, while the direct current still
+        // falls fast: its decay takes a per cent or two off the fundamental.
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            EXPECT_NEAR(std::abs(y[i]) / std::abs(want), 1, i == 0 ? 0.03 : 0.02) << i;
+            EXPECT_NEAR(degrees(y[i]) - degrees(want), 0, 2) << i;
+        }
+    }
+    {
+        SCOPED_TRACE(172);
+        sim::InstrumentConfig offering;
+        offering.modelCode = 7800;
+        ProgramRig p(std::make_unique<sim::RedoxCell>(r), offering);
+        const auto y = runAdmittances(p, {172, "frmSetPara172微分电容频率",
+                                          {{"Text_静置时间", "2"}, {"Text_偏置电位", "-0.1"},
+                                           {"Text_终止频率", "10"}}});
+        ASSERT_GT(y.size(), 10u);
+        const auto& work = p.exp().work;
+        const double layer = r.doubleLayer * r.area;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double omega = 2 * kPi * work.gWorkX[static_cast<int>(i)];
+            const double rc = omega * r.solutionOhms * layer;
+            EXPECT_NEAR(y[i].imag() / omega / (layer / (1 + rc * rc)), 1, 0.03) << work.gWorkX[static_cast<int>(i)] << " Hz";
+        }
     }
 }
 
