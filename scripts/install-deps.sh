@@ -2,6 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev
+      qt6-translations-l10n   # Qt's own texts in Chinese
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
       fonts-wqy-microhei
       libqcustomplot-dev   # the plot benchmark's comparison (bench preset only)

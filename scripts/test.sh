@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test headless; then the fuzz targets briefly.
+# Builds everything with the sanitizers and runs every test headless; then the same on the
+# optimized build that scripts/run.sh starts; then the fuzz targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The layers first: it needs no build, and a wrong include fails before minutes of compiling.
@@ -10,6 +11,11 @@ export QT_QPA_PLATFORM=offscreen
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+# The optimized build: what the compiler may do at -O2 (fused arithmetic, other inlining)
+# must not change a result.
+cmake --preset dev
+cmake --build --preset dev
+ctest --preset dev -j "$(nproc)"
 if command -v clang++ >/dev/null 2>&1 && [ -d fuzz ]; then
   # Every fuzz target briefly, side by side, from its seed corpus.
   bash scripts/fuzz.sh "${KVN_FUZZ_SECONDS:-15}"

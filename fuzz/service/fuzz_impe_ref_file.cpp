@@ -1,6 +1,6 @@
 // The user reference file is read back from the user's folder, where anything may have
-// replaced it: only a 2048-byte file whose images pass their checks reaches the images,
-// and any other leaves them exactly as they were.
+// replaced it: whatever its length, its bytes from 512 on reach the images as far as the
+// file goes, the rest of the images stays as it was, and the checks then judge them.
 #include "calibration_fuzz.h"
 #include "service/calibration/impedance_transfer.h"
 
@@ -26,13 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ref.gEepromImageY.fill(0x22);
     ref.gEepromImageQq.fill(0x33);
     const ImpedanceReference before = ref;
-    if (!RefFileToImages(ref, file, version)) {
-        check(ref.gEepromImageA == before.gEepromImageA && ref.gEepromImageY == before.gEepromImageY
-              && ref.gEepromImageQq == before.gEepromImageQq);
-        return 0;
+    RefFileIntoImages(ref, file);
+    const EepromImage* got[] = {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq};
+    const EepromImage* old[] = {&before.gEepromImageA, &before.gEepromImageY, &before.gEepromImageQq};
+    for (qsizetype k = 0; k < 3 * kImageSize; ++k) {
+        const std::size_t area = static_cast<std::size_t>(k / kImageSize), at = static_cast<std::size_t>(k % kImageSize);
+        const std::uint8_t want = 512 + k < file.size() ? static_cast<std::uint8_t>(file[512 + k]) : (*old[area])[at];
+        check((*got[area])[at] == want);
     }
-    check(file.size() == kImpeRefFileSize);
-    check(CheckImageBytes(ref, version).ok());
+    (void)CheckImages(ref, version);
+    if (file.size() < kImpeRefFileSize)
+        return 0;
     // What was taken is the file's images, so writing them again gives the same images.
     const std::optional<EepromImages> again = ImagesOfRefFile(ImpeRefFileBytes(ref, QStringLiteral("0")));
     check(again && again->a == ref.gEepromImageA && again->y == ref.gEepromImageY && again->qq == ref.gEepromImageQq);

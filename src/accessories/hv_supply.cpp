@@ -60,7 +60,7 @@ HvSupply::HvSupply(CommPort& port, std::int16_t& gHvCommPort, HvSupplyHost host)
     Pic.setScale(0, 0, kTraceWidth, 2 * kZeroLine);
     mTimer->setInterval(kTickMs);
     mTimer->onTimeout = [this] { Timer高压_Timer(); };
-    clearTrace();
+    load();
 }
 
 HvSupply::~HvSupply() { mTimer->onTimeout = nullptr; }
@@ -294,6 +294,24 @@ void HvSupply::Cmd_退出_Click()
 {
     mTimer->setEnabled(false);
     mPort.close();
+    load();
+}
+
+void HvSupply::load()
+{
+    for (HvField f : {HvField::InjectionVoltage, HvField::InjectionTime, HvField::SeparationVoltage,
+                      HvField::SeparationTime}) {
+        const FieldRule& rule = ruleOf(f);
+        this->*rule.value = rule.fallback;
+    }
+    fullScale = kStartScale;
+    phase = 0;
+    injectionTicks = 0;
+    separationTicks = 0;
+    count = 0;
+    readings.fill(0);
+    Text_XY.clear();
+    RedrawHvPlot();
 }
 
 void HvSupply::changed()

@@ -41,27 +41,29 @@ public:
     static constexpr int kReadingCapacity = 10001; // readings 0-10000
     static constexpr int kTraceWidth = 800;
     static constexpr int kZeroLine = 512;
+    static constexpr std::int32_t kStartScale = 64;
 
     HvSupply(CommPort& port, std::int16_t& gHvCommPort, HvSupplyHost host = {});
     ~HvSupply();
     HvSupply(const HvSupply&) = delete;
     HvSupply& operator=(const HvSupply&) = delete;
 
-    std::int32_t injectionVoltage = 500;   // V, 0-5000
-    std::int32_t injectionTime = 5;        // s, 1-100
-    std::int32_t separationVoltage = 2000; // V, 0-5000
-    std::int32_t separationTime = 2000;    // s, 1-10000
-    std::int32_t fullScale = 64;           // reading at the top edge, 2-16384
-    std::int32_t phase = 0;                // 0-4
+    // The window's state, as loading the window sets it (load()).
+    std::int32_t injectionVoltage = 0;  // V, 0-5000
+    std::int32_t injectionTime = 0;     // s, 1-100
+    std::int32_t separationVoltage = 0; // V, 0-5000
+    std::int32_t separationTime = 0;    // s, 1-10000
+    std::int32_t fullScale = 0;         // reading at the top edge, 2-16384
+    std::int32_t phase = 0;             // 0-4
     std::int32_t injectionTicks = 0;
     std::int32_t separationTicks = 0;
-    std::int32_t count = 0;                // readings of this run
+    std::int32_t count = 0;             // readings of this run
     std::array<std::int32_t, kReadingCapacity> readings{};
 
     QString Text_XY;
-    QString Text_图框最大值 = QStringLiteral("64");
-    QString Text_HF = QStringLiteral("32");
-    QString Text_Zero = QStringLiteral("0");
+    QString Text_图框最大值;
+    QString Text_HF;
+    QString Text_Zero;
     // Option_chuankou(1)-(16): whether the port opened at the last probing, and which one
     // is checked.
     std::array<bool, 17> portEnabled{};
@@ -85,7 +87,10 @@ public:
     bool Cmd_导出文本_Click();
     static QString exportPath();
     void Cmd_释放工作站串口_Click();
+    // Closes the supply's port and unloads the window: its state goes back to what
+    // loading it sets (the defaults, no readings, an empty trace).
     void Cmd_退出_Click();
+    void load();
     void Option_chuankou_Click(int p);
     void Form_Activate();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "technique/shown_cycles.h"
+
 #include "acquire/battery_state.h"
 #include "acquire/impedance_block.h"
 
@@ -125,10 +127,13 @@ struct AcquireState : RingState {
 
     // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
     // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
-    // cycles the run is to make (gSetCycles) and those the progress counts against.
+    // cycles the run is to make (gSetCycles).
     std::int32_t mChargePhase = -1;
-    std::int32_t mPt当前循环 = 0, mPt起始循环 = 0, m显示循环数 = 2;
-    std::int32_t gSetCycles = 0, mPlannedCycles = 0;
+    ShownCycles shown;
+    std::int32_t gSetCycles = 0;
+    // The cycles the progress counts against: the parameter panel's mEstimatedCycles, which
+    // the run start sets and the panel refines as cycles complete; null: no progress.
+    std::int32_t* mEstimatedCycles = nullptr;
     bool mCycleDone = false;
 
     // Data mode 211: the sums of one group of current and potential readings and the

@@ -104,7 +104,7 @@ void TakeSamples10153(SampleContext& c, std::int16_t& count)
     if (c.host.setPanel3)
         c.host.setPanel3(QStringLiteral("样点:") + QString::number(p.plptwork));
     if (c.host.progressFill)
-        c.host.progressFill(cycleCounted(p.plnumtechnic) ? acq.mPt当前循环 : b.mBatSegSamples, 100, 12);
+        c.host.progressFill(cycleCounted(p.plnumtechnic) ? acq.shown.mPt当前循环 : b.mBatSegSamples, 100, 12);
 }
 
 } // namespace kvn

@@ -63,9 +63,9 @@ void endCycling(SampleContext& c, bool showLast)
     PackWorkYY(c);
     if (c.host.restoreCycleControls)
         c.host.restoreCycleControls();
-    acq.mPt当前循环 -= 1;
+    acq.shown.mPt当前循环 -= 1;
     if (c.host.cycleStarted)
-        c.host.cycleStarted(acq.mPt当前循环, -1);
+        c.host.cycleStarted(acq.shown.mPt当前循环, -1);
     acq.mCycleDone = true;
     c.run.gMacroBusy = 0;
     if (showLast && c.host.showLastCycles)
@@ -221,13 +221,13 @@ void TakeSamples52(SampleContext& c, std::int16_t& count)
             w.gWorkY2[at] = gBatCurrent[1];
             if (acq.mChargePhase == 0) {
                 v = marked(v, kCycleMark);
-                acq.mPt当前循环 += 1;
-                p.plnumsegment = acq.mPt当前循环;
+                acq.shown.mPt当前循环 += 1;
+                p.plnumsegment = acq.shown.mPt当前循环;
                 if (c.host.cycleStarted)
-                    c.host.cycleStarted(acq.mPt当前循环, static_cast<std::int32_t>(at));
-                acq.mPt起始循环 = std::max(acq.mPt当前循环 - acq.m显示循环数 + 1, 0);
+                    c.host.cycleStarted(acq.shown.mPt当前循环, static_cast<std::int32_t>(at));
+                acq.shown.mPt起始循环 = std::max(acq.shown.mPt当前循环 - acq.shown.m显示循环数 + 1, 0);
                 if (c.host.showCycleTexts)
-                    c.host.showCycleTexts(acq.m显示循环数, acq.mPt起始循环);
+                    c.host.showCycleTexts(acq.shown.m显示循环数, acq.shown.mPt起始循环);
             }
             acq.mChargePhase = -1;
         } else {
@@ -238,7 +238,7 @@ void TakeSamples52(SampleContext& c, std::int16_t& count)
         }
         w.gWorkY[at] = v;
         p.plptwork = static_cast<std::int32_t>(at) + 1;
-        if (acq.mPt当前循环 >= acq.gSetCycles || p.plptwork >= p.NumSaInCurve) {
+        if (acq.shown.mPt当前循环 >= acq.gSetCycles || p.plptwork >= p.NumSaInCurve) {
             endCycling(c, false);
             break; // the rest of the batch is dropped
         }
@@ -251,8 +251,9 @@ void TakeSamples52(SampleContext& c, std::int16_t& count)
     if (at < w.gWorkX.size() && w.gWorkX[at] > viewXMax) {
         if (c.host.menu_ZoomScale)
             c.host.menu_ZoomScale();
-        if (c.host.progressFill && acq.mPlannedCycles > 0)
-            c.host.progressFill(static_cast<double>(acq.mPt当前循环) / acq.mPlannedCycles, 1, 12);
+        const std::int32_t estimated = acq.mEstimatedCycles ? *acq.mEstimatedCycles : 0;
+        if (c.host.progressFill && estimated > 0)
+            c.host.progressFill(static_cast<double>(acq.shown.mPt当前循环) / estimated, 1, 12);
     }
     setPanel3(c, samplesText(p.plptwork));
 }

@@ -23,13 +23,14 @@ struct PulseKind {
     bool flags;          // the window flags are kept at all (not 35)
     bool storeAfterEnd;  // 35: stores NumSaInCurve + 1 samples, completes one period later
     int traceOffset;     // x of the raw trace: mTraceX + offset
+    bool packs;          // gWorkYY takes the finished curve (not 8226: its modes keep it)
 };
 
-constexpr PulseKind k33{false, false, false, true, false, 10};
-constexpr PulseKind k8225{false, true, true, true, false, 10};
-constexpr PulseKind k34{true, false, true, true, false, 0};
-constexpr PulseKind k8226{true, true, true, true, false, 0};
-constexpr PulseKind k35{true, false, false, false, true, 0};
+constexpr PulseKind k33{false, false, false, true, false, 10, true};
+constexpr PulseKind k8225{false, true, true, true, false, 10, true};
+constexpr PulseKind k34{true, false, true, true, false, 0, true};
+constexpr PulseKind k8226{true, true, true, true, false, 0, false};
+constexpr PulseKind k35{true, false, false, false, true, 0, true};
 
 bool holds(const std::vector<float>& a, std::int32_t i)
 {
@@ -204,7 +205,8 @@ void takePulses(SampleContext& c, std::int16_t& count, const PulseKind& k)
             break; // the rest of the batch is dropped
     }
     if (acq.mPulseDone) {
-        PackWorkYY(c);
+        if (k.packs)
+            PackWorkYY(c);
         c.run.mRTScanStatus = ScanDataComplete;
     }
     showProgress(c);

@@ -161,8 +161,7 @@ void takeSteps(SampleContext& c, std::int16_t& count, bool secondChannel)
         p.plptwork = static_cast<std::int32_t>(at) + 1;
         if (p.plptwork == p.NumSaInCurve || acq.mStepStop) {
             if (secondChannel) {
-                // The second electrode's run packs too, so that its curve can be restored.
-                PackWorkYY(c);
+                // gWorkYY is left to what the second electrode's modes keep there.
                 acq.mStepDone = true;
                 c.run.mRTScanStatus = ScanDataComplete;
                 c.run.gMacroBusy = 0;

@@ -191,7 +191,7 @@ private:
             if (!h.holds(i - w.pts10))
                 continue;
             if (up(h, i - w.pts10) > up(h, i))
-                return h.clamp(i + nearest(static_cast<double>(top - st) / 20));
+                return h.clamp(peakStartPast(i, top - st, 20));
         }
         int flat = 0;
         const double step = 0.02;
@@ -205,7 +205,7 @@ private:
             const double sc = std::fabs((static_cast<double>(Y(i + 2 * w.pts20)) - Y(i)) / step);
             flat = sa > sb && sc > sb ? flat + 1 : 0;
             if (flat == 3)
-                return h.clamp(i + nearest(static_cast<double>(top - st) / 30));
+                return h.clamp(peakStartPast(i, top - st, 30));
         }
         return h.clamp(st);
     }
@@ -257,6 +257,11 @@ std::optional<PeakWindows> peakWindows(float evIncrement)
     if (w.pts10 < 1)
         return std::nullopt;
     return w;
+}
+
+std::int64_t peakStartPast(std::int64_t i, std::int64_t span, int share)
+{
+    return nearest(static_cast<double>(i) + static_cast<double>(span) / share);
 }
 
 bool 半峰法高斯法自动测量(const AutoPeaks& a)

@@ -36,6 +36,10 @@ struct AutoPeaks {
     std::int16_t& mPj;
 };
 
+// The start of a peak found at the valley or flat foot at sample i: i + span / share, the
+// sum rounded to the nearest whole sample, halves to the even one (span is top - start).
+std::int64_t peakStartPast(std::int64_t i, std::int64_t span, int share);
+
 // 半峰法高斯法自动测量: empties the table, then measures by table.gPeakMethod (0, 1 or 2)
 // on cycle table.gPeakCycle. False, with the message "电位间隔太大", when the step is too large.
 bool 半峰法高斯法自动测量(const AutoPeaks& a);

@@ -49,8 +49,8 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
     Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
         : f1(f1), exp(exp), plot(plot), files(files), technique(technique), table(f1.pub.cycles),
           controls({{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork}, gTechnicPara,
-                    plot.state().mPt起始循环, plot.state().m显示循环数, plot.state().mShownTimeOffset,
-                    f1.pub.run.f_Running, f1.pub.mPt当前循环, f1.pub.m跳过圈数, f1.pub.mCt跳过},
+                    exp.acq.shown.mPt起始循环, exp.acq.shown.m显示循环数, plot.state().mShownTimeOffset,
+                    f1.pub.run.f_Running, exp.acq.shown.mPt当前循环, f1.pub.m跳过圈数, f1.pub.mCt跳过},
                    table, *this, *this)
     {
     }

@@ -35,12 +35,8 @@ struct DetectorWiring::Parts {
         h.gWorkY = [this] { return std::span<float>(exp.work.gWorkY); };
         return h;
     }
-    // The run's detector settings, as its parameter dialog left them.
-    void takeSettings()
-    {
-        lumi.settings = {gLumiGain, gLumiFilter, gLumiSetting3, gLumiBias};
-        lumi.NumOverSample = gTechnicPara.NumOverSample;
-    }
+    // The run's averaging count, as its parameter dialog left it.
+    void takeSettings() { lumi.NumOverSample = gTechnicPara.NumOverSample; }
 
     MainWindow& f1;
     ExperimentWiring& experiment;
@@ -59,22 +55,15 @@ DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, Tec
     experiment.useDetector([&l] { return l.state.mf_UsbOpen; });
 
     run::PhaseHost& h = p.exp.host;
-    // Both time-outs go on in the order the run gives them, as the device library takes them.
-    h.usbSetTimeout = [&l](int first, int second) { l.SetTimeout(first, second); };
-    h.usbDrain = [&l] { l.DrainUsb(); };
-    h.SendLumiPara = [&p] {
+    h.LumiRunSetup = [&p] {
         p.takeSettings();
-        return p.lumi.SendLumiPara();
+        return p.lumi.LumiRunSetup();
     };
-    h.lumiStart = [&l] { l.发光检测开始(); };
-    h.readLumiPacket64 = [&l] { return l.ReadPacket64(); };
-    h.usbSetBufUpload = [&l](bool on) { l.SetBufUpload(on); };
-    h.setLumiPacketCounter = [&l](std::int32_t n) { l.state.mLumiIndex = n; };
-
-    auto& board = p.exp.inst.board;
-    board.CH375SetTimeout = [&l](int first, int second) { l.SetTimeout(first, second); };
-    board.发光检测停止 = [&l] { l.发光检测停止(); };
-    board.CH375SetBufUpload = [&l](bool on) { l.SetBufUpload(on); };
+    h.LumiAcquisitionStart = [&p] {
+        p.takeSettings();
+        return p.lumi.LumiAcquisitionStart();
+    };
+    p.exp.inst.board.LumiRunEnd = [&l] { l.LumiRunEnd(); };
     p.exp.link.host.ReadLumiPacket = [&p] {
         p.lumi.NumOverSample = gTechnicPara.NumOverSample;
         p.lumi.ReadLumiPacket();
@@ -97,17 +86,9 @@ DetectorWiring::~DetectorWiring()
     p.technique.OpenUsbDevice = nullptr;
     p.experiment.useDetector(nullptr);
     run::PhaseHost& h = p.exp.host;
-    h.usbSetTimeout = nullptr;
-    h.usbDrain = nullptr;
-    h.SendLumiPara = nullptr;
-    h.lumiStart = nullptr;
-    h.readLumiPacket64 = nullptr;
-    h.usbSetBufUpload = nullptr;
-    h.setLumiPacketCounter = nullptr;
-    auto& board = p.exp.inst.board;
-    board.CH375SetTimeout = nullptr;
-    board.发光检测停止 = nullptr;
-    board.CH375SetBufUpload = nullptr;
+    h.LumiRunSetup = nullptr;
+    h.LumiAcquisitionStart = nullptr;
+    p.exp.inst.board.LumiRunEnd = nullptr;
     p.exp.link.host.ReadLumiPacket = nullptr;
     p.f1.hooks.Form_Unload = nullptr;
     p.f1.hooks.pnpproce_KeyUp = nullptr;

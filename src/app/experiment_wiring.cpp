@@ -295,7 +295,7 @@ struct ExperimentWiring::Parts {
                 showPointsOnly();
         };
         h.setCycles = [this](std::int32_t current, std::int32_t set) {
-            f1.pub.mPt当前循环 = current;
+            exp.acq.shown.mPt当前循环 = current;
             f1.globals().gSetCycles = set;
         };
         progress.showFileProgress(h.headerWindow);
@@ -389,15 +389,17 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     };
 
     // A range change of the automatic ranging: the view's Y follows the new range, X the
-    // sweep's full range, and the zoom redraws.
+    // sweep's full range, and the zoom redraws. The zoom fits the live window to the data
+    // extents, so they take the new window too.
     setup.host.zoomToRange = [&p](float upper, float lower) {
         p.exp.acq.mFullYCenter = (upper + lower) / 2;
         p.exp.acq.mFullYScale = upper - lower;
         ViewWindow& v = p.exp.view;
-        v.mDispYCenter = p.exp.acq.mFullYCenter;
-        v.mDispYScale = p.exp.acq.mFullYScale;
-        v.mDispXCenter = p.exp.phases.full.mFullXCenter;
-        v.mDispXScale = p.exp.phases.full.mFullXScale;
+        v.mDispYCenter = v.mDataYMid = p.exp.acq.mFullYCenter;
+        v.mDispYScale = v.mDataYRange = p.exp.acq.mFullYScale;
+        v.mDispXCenter = v.mDataXMid = p.exp.phases.full.mFullXCenter;
+        v.mDispXScale = v.mDataXRange = p.exp.phases.full.mFullXScale;
+        v.makeExtentsConsistent();
         call(p.f1.hooks.menu_ZoomScale_Click);
     };
 
@@ -453,7 +455,6 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         auto& starts = f1.pub.cycles.gCycleStart;
         if (sample >= 0 && cycle >= 0 && static_cast<std::size_t>(cycle) < starts.size())
             starts[static_cast<std::size_t>(cycle)] = sample;
-        f1.pub.mPt当前循环 = cycle;
     };
     d->exp.acquireHost.showCycleTexts = [&f1](std::int32_t count, std::int32_t first) {
         if (auto* box = qobject_cast<QLineEdit*>(f1.control(QStringLiteral("Text_循环数量"))))

@@ -96,8 +96,8 @@ struct FileWiring::Parts {
                 g.gHeadLine,
                 g.gSingleCurveMode,
                 f1.pub.mf_X坐标为时间,
-                plot.state().mPt起始循环,
-                plot.state().m显示循环数,
+                exp.acq.shown.mPt起始循环,
+                exp.acq.shown.m显示循环数,
                 g.gSetCycles,
                 f1.pub.mStatus};
     }

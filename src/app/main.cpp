@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/qt_chinese.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvn7720"));
+    kvn::app::installQtChinese(app);
     // Qt has taken its own options out of argv; what remains after the program name is
     // the data file of the command line.
     QStringList arguments;

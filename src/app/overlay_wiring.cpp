@@ -488,8 +488,8 @@ struct OverlayWiring::Parts {
                                                        [this, k] { panel.Cmd_LoadBack_Click(k); }));
                 load->installEventFilter(release.get());
             }
-            // A tick changed by the user or by code refits; the repaint's own tick of the
-            // main curve is made quietly.
+            // A tick changed by the user or by code refits, the repaint's own tick of the
+            // main curve too.
             if (QCheckBox* box = legend(k))
                 connections.push_back(
                     QObject::connect(box, &QCheckBox::toggled, box, [this] { panel.CkFb_Click(); }));

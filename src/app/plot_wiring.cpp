@@ -108,7 +108,6 @@ struct PlotWiring::Parts {
         inputs.sw.mf_X坐标为时间 = f1.pub.mf_X坐标为时间;
         inputs.sw.mf_叠显161 = f1.pub.mf_叠显161;
         inputs.sw.menu_OverLap = viewIn.menu_OverLap = marked("menu_OverLap");
-        viewIn.mPt当前循环 = f1.pub.mPt当前循环;
         display.menu_MultiColor = marked("menu_MultiColor");
         display.gLineWidth = g.gLineWidth;
         state.menu_BackAdd = marked("menu_BackAdd");
@@ -131,13 +130,19 @@ struct PlotWiring::Parts {
             state.mParaText = (*paraText)();
     }
 
-    // The repaint ticks the main curve's box itself while the overlay panel is hidden.
+    // The repaint ticks the main curve's box itself while the overlay panel is hidden; that
+    // tick is a tick change like any other and refits the view to the curve it shows.
     void showLegendTicks()
     {
         for (int k = 0; k < kLegendBoxes; ++k)
             if (QCheckBox* box = legendBox(k)) {
+                const bool ticked = state.CkFb[static_cast<std::size_t>(k)] != 0;
+                if (k == 0 && ticked && !box->isChecked()) {
+                    box->setChecked(true);
+                    continue;
+                }
                 const QSignalBlocker quiet(box);
-                box->setChecked(state.CkFb[static_cast<std::size_t>(k)] != 0);
+                box->setChecked(ticked);
             }
     }
 
@@ -215,9 +220,13 @@ void PlotWiring::Parts::wireHosts()
     inputs.work.gWorkX = &exp.work.gWorkX;
     inputs.work.gWorkY = &exp.work.gWorkY;
     inputs.work.gWorkY2 = &exp.work.gWorkY2;
+    // The capacitance areas take their colours from the way the scan starts.
+    inputs.results.gWorkPotential = &exp.work.gWorkPotential;
     // The run's switches and the acquisition's ring, which the ring plot advances.
     inputs.run = &exp.state;
     inputs.ring = &exp.acq;
+    // The cycles of 143, 153 and 161 shown, which the acquisition moves during a run.
+    inputs.shown = &exp.acq.shown;
     plotHost.unrollRingBuffer = [this] { UnrollRingBuffer(exp.samples); };
     plotHost.ringDataComplete = [this] { exp.state.mRTScanStatus = ScanDataComplete; };
     plotHost.progressFill = [this](double x, double y, int qbColor) {

@@ -7,12 +7,14 @@
 #include "app/ocp_link_instrument.h"
 #include "app/accessories/hv_supply_window.h"
 #include "app/detector_wiring.h"
+#include "link/lumi/lumi_link.h"
 #include "app/experiment_wiring.h"
 #include "app/file_wiring.h"
 #include "datafile/file_menu.h"
 #include "dialogs/steps/area_calculator_window.h"
 #include "dialogs/steps/cell_dialog_window.h"
 #include "dialogs/steps/corrosion_dialogs.h"
+#include "dialogs/steps/resistance_dialogs.h"
 #include "run/phases/experiment.h"
 #include "app/macro_wiring.h"
 #include "app/main_window.h"
@@ -443,9 +445,12 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     : d(std::make_unique<Parts>(globals, loader, port, clock))
 {
     Parts& p = *d;
-    if (detector)
+    if (detector) {
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
+        p.plot.inputs().work.mLumiCount = &p.detector->link().state.mLumiIndex;
+    }
     registerSettingsWindows(p.f1, p.settings);
+    p.settings.showResistWaveChecks = [&p] { dialogs::showResistWaveChecks(p.technique.dialogs()); };
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
     p.experiment.useSettings(p.settings);
@@ -455,10 +460,11 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
     p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
+    p.experiment.experiment().acq.mEstimatedCycles = &p.technique.panel().mEstimatedCycles;
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
-        in.mPt起始循环 = p.plot.state().mPt起始循环;
-        in.m显示循环数 = p.plot.state().m显示循环数;
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
+        // The stage results the battery phases and the file reader write.
+        in.gResultTable = p.files.menu().gResultTable;
         in.gSolutionResistance = gSolutionResistance;
         in.gPolarizationResistance = gPolarizationResistance;
         in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
@@ -474,6 +480,10 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.technique.clearAxisPictures = [&p] {
         p.plot.surfaces().P1H.cls();
         p.plot.surfaces().P1V.cls();
+    };
+    p.technique.clearGraph = [&p] {
+        p.plot.surfaces().P1.cls();
+        p.plot.surfaces().Pic.cls();
     };
 
     p.f1.windows.add(QStringLiteral("frm_输出模拟电压"), [&p] { return new AnalogOutputWindow(p.analogOutput); });

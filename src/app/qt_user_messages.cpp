@@ -1,8 +1,7 @@
 #include "app/qt_user_messages.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QPushButton>
 
 namespace kvn::app {
 
@@ -44,14 +43,51 @@ QMessageBox::Icon iconOf(MsgIcon i)
     return QMessageBox::NoIcon;
 }
 
+struct ButtonText {
+    QMessageBox::StandardButton button;
+    const char* text;
+};
+constexpr ButtonText kButtonTexts[] = {
+    {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"},
+    {QMessageBox::No, "否"},   {QMessageBox::Retry, "重试"},
+};
+
+std::optional<QString> chosen(QFileDialog& d)
+{
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().front().isEmpty())
+        return std::nullopt;
+    return d.selectedFiles().front();
+}
+
 } // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& title, MsgIcon icon,
+                                            MsgButtons buttons, MsgAnswer defaultAnswer)
+{
+    auto box = std::make_unique<QMessageBox>(iconOf(icon), title, text, buttonSet(buttons),
+                                             QApplication::activeWindow());
+    for (const ButtonText& b : kButtonTexts)
+        if (QAbstractButton* shown = box->button(b.button))
+            shown->setText(QString::fromUtf8(b.text));
+    box->setDefaultButton(button(defaultAnswer));
+    return box;
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode, const QString& title,
+                                            const QString& filter, const QString& start)
+{
+    auto d = std::make_unique<QFileDialog>(QApplication::activeWindow(), title, start, filter);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(mode);
+    d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    return d;
+}
 
 MsgAnswer QtUserMessages::ask(const QString& text, const QString& title, MsgIcon icon,
                               MsgButtons buttons, MsgAnswer defaultAnswer)
 {
-    QMessageBox box(iconOf(icon), title, text, buttonSet(buttons), QApplication::activeWindow());
-    box.setDefaultButton(button(defaultAnswer));
-    switch (box.exec()) {
+    const auto box = makeMessageBox(text, title, icon, buttons, defaultAnswer);
+    switch (box->exec()) {
     case QMessageBox::Cancel: return MsgAnswer::Cancel;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;
@@ -67,20 +103,16 @@ MsgAnswer QtUserMessages::ask(const QString& text, const QString& title, MsgIcon
 std::optional<QString> QtFileChooser::openFile(const QString& title, const QString& filter,
                                                const QString& dir)
 {
-    const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, dir, filter);
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    const auto d = makeFileDialog(QFileDialog::AcceptOpen, title, filter, dir);
+    return chosen(*d);
 }
 
 std::optional<QString> QtFileChooser::saveFile(const QString& title, const QString& filter,
                                                const QString& dir, const QString& name)
 {
     const QString start = name.isEmpty() ? dir : dir + QStringLiteral("/") + name;
-    const QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter);
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    const auto d = makeFileDialog(QFileDialog::AcceptSave, title, filter, start);
+    return chosen(*d);
 }
 
 } // namespace kvn::app

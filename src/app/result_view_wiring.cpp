@@ -210,7 +210,8 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
     });
     f1.windows.add(k181, [&p, &f1] {
         return p.keep(new process::CurrentAxisWindow(
-            &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.axisHost())));
+            &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.plot.inputs().sw.option181Current,
+                                          p.axisHost())));
     });
     experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };
     experiment.host.unloadCurrentScanView = [&p] {

@@ -72,7 +72,6 @@ struct F1Public {
     std::int32_t mCt跳过 = 0;
     std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;
     std::int32_t mNum最大圈号 = 0;
-    std::int32_t mPt当前循环 = 0;
     // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
     RunState run;
     std::int16_t mDealling = 0;    // a processing panel or form is open

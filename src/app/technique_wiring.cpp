@@ -137,6 +137,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void SelectTimeAxis() override { call(owner.SelectTimeAxis); }
     void Form_Resize() override { f1.Form_Resize(); }
     void ClearPeak() override { call(f1.hooks.ClearPeak); }
+    void clearIntegralText() override { call(f1.hooks.clearIntegralText); }
     void menu_ZoomFull_Click() override
     {
         if (f1.hooks.menu_ZoomFull_Click)
@@ -160,7 +161,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         PanelInputs in;
         const F1Public& pub = f1.pub;
         in.f_Running = pub.run.f_Running;
-        in.mPt当前循环 = pub.mPt当前循环;
+        in.shown = &exp.acq.shown;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
         in.gFilterFreq = f1.globals().gFilterFreq;
         in.gSetCycles = f1.globals().gSetCycles;
@@ -182,6 +183,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void clearTimeAxisFlag() override { f1.pub.mf_X坐标为时间 = false; }
     void clearViewWindow() override { exp.view = ViewWindow{}; }
     void clearAxisPictures() override { call(owner.clearAxisPictures); }
+    void clearGraph() override { call(owner.clearGraph); }
     void clearMouseTool() override { f1.pub.mStatus = 0; }
     void ReDrawCurve() override
     {

@@ -48,6 +48,8 @@ public:
     std::function<CycleCapacitance(std::int32_t cycle)> evaluateCycle;
     // Back to "no technique chosen": the tick label pictures are emptied.
     std::function<void()> clearAxisPictures;
+    // ... and the plot with its headline.
+    std::function<void()> clearGraph;
     // Technique 251 copies its time or potential column into X before the view is fitted.
     std::function<void()> SelectTimeAxis;
     // The view of 251 opens the luminescence detector; empty without one.

@@ -135,6 +135,7 @@ void FileMenu::menu_FileOpen()
             MsgIcon::Warning);
         return;
     }
+    const QString former = d.gDataPath;
     d.gDataPath = path;
     if (!d.run.f_Running)
         call(host.setStatusPanel, 3, kReading);
@@ -150,7 +151,12 @@ void FileMenu::menu_FileOpen()
     } else if (ext == QLatin1String(".ecd")) {
         read = readDataFile(path);
     } else if (ext == QLatin1String(".elc")) {
+        // An older file that is refused leaves the experiment as it was, and Open goes on
+        // with it; its path is the file it really came from.
         read = host.OpenOldDataFile(path);
+        if (!read)
+            d.gDataPath = former;
+        read = true;
     } else {
         call(host.setStatusPanel, 3, QString());
         UserMessages::current().inform(kNotDataFile, kFormatErrorTitle, MsgIcon::None);
@@ -360,14 +366,20 @@ bool FileMenu::readDataFile(const QString& path)
     d.memos.gMemo2Lines = exp.gMemo2Lines;
     // A file that carries overlays replaces every slot: an overlay it does not hold (or
     // that was too large to read) leaves its slot empty rather than showing the old curve.
+    // The other counts, the fitted curve's and the blank's among them, are the file's too
+    // (0 in the files this program writes), so no curve of the former experiment stays.
     if (kv8::versionTraits(gDataVersion).displayAndOverlays)
-        for (int k = 1; k <= kv8::kOverlays; ++k) {
-            const auto s = static_cast<std::size_t>(k);
-            CurveSlotArrays& read = exp.curveSlots[s];
-            const auto held = static_cast<std::int32_t>(read.x.size());
-            d.curves.X[s] = std::move(read.x);
-            d.curves.Y[s] = std::move(read.y);
-            d.curves.Y2[s] = std::move(read.y2);
+        for (std::size_t s = 0; s < d.curves.gSlotCount.size(); ++s) {
+            const bool overlay = s >= 1 && s <= static_cast<std::size_t>(kv8::kOverlays);
+            if (overlay) {
+                CurveSlotArrays& read = exp.curveSlots[s];
+                d.curves.X[s] = std::move(read.x);
+                d.curves.Y[s] = std::move(read.y);
+                d.curves.Y2[s] = std::move(read.y2);
+            }
+            // Never more points than the slot's arrays hold.
+            const auto held = static_cast<std::int32_t>(
+                std::min({d.curves.X[s].size(), d.curves.Y[s].size(), d.curves.Y2[s].size()}));
             d.curves.gSlotCount[s] = std::clamp<std::int32_t>(exp.gSlotCount[s], 0, held);
         }
     return true;

@@ -809,26 +809,7 @@ void bindTechniqueState(DataFileExperiment& exp) { detail::bindTechniqueGlobals(
 void applyTechniqueState(const DataFileExperiment& exp)
 {
     gSlice = exp.gSlice;
-    const ResultValues& r = exp.results;
-    gStepResultValid = r.gStepResultValid;
-    gSolutionResistance = r.gSolutionResistance;
-    gPolarizationResistance = r.gPolarizationResistance;
-    gDoubleLayerCapacitance = r.gDoubleLayerCapacitance;
-    gTinT1 = r.gTinT1;
-    gTinT2 = r.gTinT2;
-    gTinAmount = r.gTinAmount;
-    gAlloyAmount = r.gAlloyAmount;
-    gDeviceResistance = r.gDeviceResistance;
-    gResistanceOverflow = r.gResistanceOverflow;
-    gSheetResistance = r.gSheetResistance;
-    gResistivity = r.gResistivity;
-    gMaterialArea = r.gMaterialArea;
-    gMaterialLength = r.gMaterialLength;
-    gMaterialWidth = r.gMaterialWidth;
-    gMaterialThickness = r.gMaterialThickness;
-    gDiameterFactor = r.gDiameterFactor;
-    gThicknessFactor = r.gThicknessFactor;
-    gSpacingFactor = r.gSpacingFactor;
+    detail::commitResultGlobals(exp.results);
 }
 
 ReadResult ReadDataFileBytes(const QByteArray& file, DataFileExperiment& exp, DataFileState& state,

@@ -64,6 +64,9 @@ public:
     void WaitTicks(std::int16_t n);
     void WaitSeconds(float seconds);
     bool WaitReply();
+    // The reply to the last command sent is still awaited: not complete while a wait runs.
+    // No other frame may go out meanwhile, or the reply is taken for the wrong command.
+    bool replyAwaited() const { return !state.gf_ReplyDone && state.gTickCount > 0; }
     bool OpenCommPort();
     void ReadCommEmpty();
 

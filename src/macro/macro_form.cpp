@@ -177,16 +177,17 @@ void MacroForm::Cmd_打开宏方法脚本文件_Click(FileChooser& chooser, User
     const std::optional<QString> chosen = chooser.openFile(kOpenTitle, kOpenFilter, GetFileDir(mScriptPath));
     if (!chosen || chosen->isEmpty())
         return;
-    mScriptPath = *chosen;
-    if (!isMacroScriptPath(mScriptPath)) {
+    // The path becomes the script's only once the file is read: a refused one would name
+    // the next run's step files, the save dialog and the saved configuration.
+    if (!isMacroScriptPath(*chosen)) {
         messages.inform(kNotAScript, kNotAScriptTitle);
         return;
     }
-    const ReadResult read = ReadMacroScript(mScriptPath, messages);
+    if (ReadMacroScript(*chosen, messages) != ReadResult::Read)
+        return;
+    mScriptPath = *chosen;
     if (mServices.SaveConfigFile)
         mServices.SaveConfigFile();
-    if (read != ReadResult::Read)
-        return;
     showFileBoxes();
     Cmd_运行_Enabled = true;
 }

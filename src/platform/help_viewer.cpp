@@ -1,6 +1,9 @@
 #include "platform/help_viewer.h"
 
+#include "core/user_messages.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -22,8 +25,17 @@ QString helpPage(const QString& helpFile, std::int32_t contextId)
 void DesktopHelpViewer::showTopic(std::int32_t contextId)
 {
     const QString page = helpPage(mHelpFile, contextId);
-    if (QFileInfo(page).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!QFileInfo(page).isFile()) {
+        const QFileInfo file(mHelpFile);
+        const QString folder = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
+        UserMessages::current().inform(kNoHelpDocument.arg(QDir::toNativeSeparators(file.absoluteFilePath()),
+                                                           QDir::toNativeSeparators(folder)),
+                                       kHelpTitle, MsgIcon::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        UserMessages::current().inform(kHelpNotOpened.arg(QDir::toNativeSeparators(page)), kHelpTitle,
+                                       MsgIcon::Information);
 }
 
 } // namespace kvn::platform

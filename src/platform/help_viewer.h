@@ -24,7 +24,16 @@ public:
 // help file itself when there is no help folder.
 QString helpPage(const QString& helpFile, std::int32_t contextId);
 
-// Opens the page with the desktop's viewer. A missing page or viewer shows nothing.
+// %1 the help file, %2 the folder of its pages.
+inline const QString kNoHelpDocument =
+    QStringLiteral("未安装帮助文档：找不到帮助文件“%1”，也找不到帮助页文件夹“%2”。");
+// %1 the page.
+inline const QString kHelpNotOpened = QStringLiteral("无法打开帮助文档“%1”：没有能显示它的程序。");
+inline const QString kHelpTitle = QStringLiteral("帮助");
+
+// Opens the page with the desktop's viewer. With no help document installed, or no viewer
+// that opens it, the user is told so (kNoHelpDocument, kHelpNotOpened) instead of nothing
+// happening.
 class DesktopHelpViewer : public HelpViewer {
 public:
     explicit DesktopHelpViewer(QString helpFile) : mHelpFile(std::move(helpFile)) {}

@@ -320,7 +320,7 @@ TitleContext PlotEngine::titleContext() const
     c.currentOverlay = mGraph.Check_叠加电流曲线 == 1;
     c.option181Current = mIn.sw.option181Current;
     c.option212Log = mIn.sw.option212Log;
-    c.showResistWave = mIn.sw.gShowResistWave;
+    c.showResistWave = gShowResistWave;
     c.shownTimeOffset = mState.mShownTimeOffset;
     c.xExponent = XExponent;
     c.yExponent = YExponent;

@@ -184,9 +184,11 @@ QString resultText(const MeasureResults& r, const TechnicPara& p, const FloatArr
     const int tech = p.plnumtechnic;
     if (tech == 13 || tech == 23 || tech == 33)
         s = QStringLiteral("测峰圈号 =") + signedNumberText(t.gPeakCycle) + kCrLf;
-    if (p.NumResult < 1) {
-        s.clear();
-    } else if (method == 0) {
+    // No results in use: nothing at all, even for entries still marked (the table's own
+    // rule, not the marks', which draw every marked entry).
+    if (p.NumResult < 1)
+        return QString();
+    if (method == 0) {
         s += QStringLiteral("半峰法") + kCrLf + QStringLiteral("峰电位,峰电流,半峰面积:") + kCrLf;
     } else if (method == 1) {
         s += QStringLiteral("高斯法") + kCrLf + QStringLiteral("峰电位,峰电流,峰面积:") + kCrLf;

@@ -3,6 +3,7 @@
 // The shared data model of the graph: the plot surfaces, the plot state of the main
 // window, and what the plot reads of other subsystems (the curve slots among them).
 
+#include "technique/shown_cycles.h"
 #include "core/ring_state.h"
 #include "core/run_state.h"
 #include "experiment/curve_slots.h"
@@ -59,9 +60,6 @@ struct PlotState {
     bool mf_DemoPlaying = false;
     bool mf_DemoPaused = false;
     std::int16_t mDemoPauseEvery = 0;
-    // Cycle window of the battery views.
-    std::int32_t mPt起始循环 = 0;
-    std::int32_t m显示循环数 = 0;
     // Left behind by every repaint.
     float mAxisXMin = 0, mAxisXMax = 0, mAxisYMin = 0, mAxisYMax = 0;
     QString mXUnitText, mYUnitText;
@@ -105,13 +103,14 @@ struct GraphSettings {
 // parameter set itself is read from TechnicPara).
 struct PlotSwitches {
     bool gf_CurrentDensity = false;  // sweeps show current density
-    bool gShowResistWave = false;    // 271-276 show the resistance waveform
     std::int32_t gCycleDispMode = 0; // cycling view of 143, 153, 161
     bool mf_X坐标为时间 = false;      // 11-13, 251: time on X
     bool mf_TimeAxis251 = false;     // Check_X_时间轴 of technique 251
     bool gf_XIsTime = false;         // 251: the second plot is shown
     bool menu_ScaleLog = false;      // 101, 106: decade Y axis
-    bool option181Current = false;   // Option_显示电流(1) of the 181 view
+    // Option_显示电流(1) of the 181 view, which the view sets: the run and a reopened file
+    // have the current on X.
+    bool option181Current = true;
     bool option212Log = false;       // Option_对数坐标系(1) of the noise view
     bool gf_CycleByCycle = false;    // 161: "逐圈叠加", events run after every cycle start
     bool mf_叠显161 = false;          // 161: folded display (X = -1 separates the cycles)
@@ -124,7 +123,9 @@ struct WorkCurve {
     const FloatArray* gWorkX = nullptr;
     const FloatArray* gWorkY = nullptr;
     const FloatArray* gWorkY2 = nullptr;
-    std::int32_t mLumiCount = 0;
+    // mLumiCount: the light samples stored in gWorkY2 during a 251 run, the detector link's
+    // write index, which its packet reader advances; null without a detector.
+    const std::int32_t* mLumiCount = nullptr;
     const std::vector<std::int32_t>* gCycleStart = nullptr;
 };
 
@@ -138,6 +139,14 @@ struct PlotInputs {
     // The run's switches (mRingMode: the endless-cycle ring owns the main curve) and the
     // ring itself, which the ring plot reads and advances; null outside a program.
     const RunState* run = nullptr;
+    // The cycles of 143, 153 and 161 shown, as the acquisition and the cycle views keep them;
+    // null: none chosen.
+    const ShownCycles* shown = nullptr;
+    const ShownCycles& shownCycles() const
+    {
+        static const ShownCycles none{0, 0, 0};
+        return shown ? *shown : none;
+    }
     RingState* ring = nullptr;
     bool ringMode() const { return run && run->mRingMode; }
     QString gHeadLine;

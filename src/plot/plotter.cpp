@@ -387,10 +387,11 @@ void PlotEngine::PlotCurve()
     std::int32_t joinGuard = inRange(t, 141, 159) ? 1 : 0;
     const auto* cs = mIn.work.gCycleStart;
     const bool cycleTech = t == 143 || t == 153 || t == 161;
+    const ShownCycles& shown = mIn.shownCycles();
     std::int32_t v = 0;
     if ((t == 143 || t == 153) && mIn.f_Running) {
         joinGuard = 1;
-        if (cycleStart(cs, mState.mPt起始循环, v) && mState.mPtPlotted < v) {
+        if (cycleStart(cs, shown.mPt起始循环, v) && mState.mPtPlotted < v) {
             mState.mPtPlotted = v;
             joinGuard = add32(v, 1);
         }
@@ -403,14 +404,14 @@ void PlotEngine::PlotCurve()
             mState.mPtPlotted = add32(mMemory.lastIndex161, 1);
         }
     } else if (cycleTech) {
-        if (cycleStart(cs, mState.mPt起始循环, v))
+        if (cycleStart(cs, shown.mPt起始循环, v))
             mState.mPtPlotted = v;
-        if (cycleStart(cs, static_cast<std::int64_t>(mState.mPt起始循环) + mState.m显示循环数, v))
+        if (cycleStart(cs, static_cast<std::int64_t>(shown.mPt起始循环) + shown.m显示循环数, v))
             last = add32(v, -1);
         joinGuard = t == 161 ? mState.mPtPlotted : add32(mState.mPtPlotted, 1);
     }
     if (cycleTech && !mIn.f_Running &&
-        static_cast<std::int64_t>(last) - joinGuard > 10000 && mState.m显示循环数 > 1 &&
+        static_cast<std::int64_t>(last) - joinGuard > 10000 && shown.m显示循环数 > 1 &&
         mDisplay.Check_显示样点 != 0) {
         // A long window of several cycles is drawn without markers. The box is unticked
         // quietly: its own handler would repaint from inside this pass and restart the
@@ -468,7 +469,8 @@ void PlotEngine::PlotSecondTrace()
     const TechnicPara& p = *mIn.para;
     if (p.plnumtechnic != 251)
         return;
-    const std::int32_t last = add32(mIn.f_Running ? mIn.work.mLumiCount : p.plptwork, -1);
+    const std::int32_t stored = mIn.work.mLumiCount ? *mIn.work.mLumiCount : 0;
+    const std::int32_t last = add32(mIn.f_Running ? stored : p.plptwork, -1);
     if (last < 0)
         return;
     PlotSurface& P2 = mSurfaces.P2;

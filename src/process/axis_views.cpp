@@ -22,7 +22,8 @@ void SweepAxisView::Option_显示时间_Click(int index, bool viewShown)
 
 void CurrentAxisView::Option_显示电流_Click(int index)
 {
-    copyAxis(mWork.gWorkX, index == 1 ? mWork.gWorkXCurrent : mWork.gWorkTime, mCount);
+    if (copyAxis(mWork.gWorkX, index == 1 ? mWork.gWorkXCurrent : mWork.gWorkTime, mCount))
+        mCurrentOnX = index == 1;
     if (mHost.menu_ZoomFull_Click)
         mHost.menu_ZoomFull_Click();
 }

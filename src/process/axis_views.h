@@ -40,8 +40,9 @@ private:
 
 class CurrentAxisView {
 public:
-    CurrentAxisView(WorkCurves& work, const std::int32_t& plptwork, AxisViewHost host)
-        : mWork(work), mCount(plptwork), mHost(std::move(host))
+    // currentOnX: the graph's switch that titles X for the array this view puts there.
+    CurrentAxisView(WorkCurves& work, const std::int32_t& plptwork, bool& currentOnX, AxisViewHost host)
+        : mWork(work), mCount(plptwork), mCurrentOnX(currentOnX), mHost(std::move(host))
     {
     }
 
@@ -51,6 +52,7 @@ public:
 private:
     WorkCurves& mWork;
     const std::int32_t& mCount;
+    bool& mCurrentOnX;
     AxisViewHost mHost;
 };
 

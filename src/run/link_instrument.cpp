@@ -61,9 +61,7 @@ bool LinkInstrument::zeroAdcOpenE() { return board.ZeroAdcOpenE ? board.ZeroAdcO
 void LinkInstrument::selectRangeGain() { call(board.SelectRangeGain); }
 void LinkInstrument::applyCurrentRange(float amperes) { call(board.ApplyCurrentRange, amperes); }
 void LinkInstrument::sendSetAWithReg4() { call(board.SendSetAWithReg4); }
-void LinkInstrument::usbSetTimeout(int readMs, int writeMs) { call(board.CH375SetTimeout, readMs, writeMs); }
-void LinkInstrument::lumiDetectStop() { call(board.发光检测停止); }
-void LinkInstrument::usbSetBufUpload(bool on) { call(board.CH375SetBufUpload, on); }
+void LinkInstrument::lumiRunEnd() { call(board.LumiRunEnd); }
 
 bool LinkInstrument::waitReply() { return mLink.WaitReply(); }
 

@@ -30,9 +30,7 @@ struct BoardCommands {
     std::function<void()> SelectRangeGain;
     std::function<void(float)> ApplyCurrentRange;
     std::function<void()> SendSetAWithReg4;
-    std::function<void(int readMs, int writeMs)> CH375SetTimeout;
-    std::function<void()> 发光检测停止;
-    std::function<void(bool)> CH375SetBufUpload;
+    std::function<void()> LumiRunEnd;
 
     // What the run start needs besides. An empty ReadGainEEPROM reads the record itself.
     std::function<void()> SendAGetCpldVer;
@@ -80,6 +78,7 @@ public:
     void waitSeconds(float seconds) override;
     void waitTicks(std::int32_t n) override;
     bool replyComplete() const override;
+    bool replyAwaited() const override { return mLink.replyAwaited(); }
     std::array<std::uint8_t, 8> replyBytes() const override;
     void clearReplyNumber() override;
     std::int32_t vadZero() const override;
@@ -95,9 +94,7 @@ public:
     void selectRangeGain() override;
     void applyCurrentRange(float amperes) override;
     void sendSetAWithReg4() override;
-    void usbSetTimeout(int readMs, int writeMs) override;
-    void lumiDetectStop() override;
-    void usbSetBufUpload(bool on) override;
+    void lumiRunEnd() override;
 
     // Run start.
     bool waitReply() override;

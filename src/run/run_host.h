@@ -35,6 +35,8 @@ public:
     virtual void waitTicks(std::int32_t n) = 0; // n × 100 ms
     // The reply to the last command sent is complete (gReplyNumber = gCmdNumber).
     virtual bool replyComplete() const = 0;
+    // A wait for the reply to another command runs: no frame may go out now.
+    virtual bool replyAwaited() const = 0;
     // ReplyBuffer bytes 0-7: four 16-bit converter words, high byte first.
     virtual std::array<std::uint8_t, 8> replyBytes() const = 0;
     // gReplyNumber := 0, so that the same reply is not read twice.
@@ -58,9 +60,8 @@ public:
     virtual void sendSetAWithReg4() = 0;
 
     // Luminescence detector on USB.
-    virtual void usbSetTimeout(int readMs, int writeMs) = 0;
-    virtual void lumiDetectStop() = 0; // 发光检测停止
-    virtual void usbSetBufUpload(bool on) = 0;
+    // The end of a run of the detector: its stop frame, buffered upload off.
+    virtual void lumiRunEnd() = 0;
 };
 
 // Status-bar panels that the run writes.

@@ -39,16 +39,9 @@ constexpr std::array<RangeStep, 4> kRangeDown = {{
     {0.001f, 0.0001f, u"减小量程"},
 }};
 
-// A range the overflow table does not list goes to the next listed range above it (a
-// jump to the most sensitive range would only overflow again); above all it stays.
-float nextRangeAbove(float range)
-{
-    float best = range;
-    for (const auto& s : kRangeUp)
-        if (s.from > range && (best == range || s.from < best))
-            best = s.from;
-    return best;
-}
+// An overflow on a range the table does not list starts again from the most sensitive
+// range, silently.
+constexpr float kRangeUpUnlisted = 0.000001f;
 
 } // namespace
 
@@ -85,6 +78,9 @@ void RunSequencer::timer2Tick()
         return;
     }
     if (!s.f_Running) {
+        // The ended run's watchdog-off frame waits for a tick without a reply awaited.
+        if (mInst.replyAwaited())
+            return;
         s.mMonit = 0;
         s.mFeedWatchdog = false;
         mInst.sendAFeedWatchDog(0, 10);
@@ -310,9 +306,7 @@ void RunSequencer::StopLumiDetect()
 {
     if (!mState.mLumiMode)
         return;
-    mInst.usbSetTimeout(500, 1000);
-    mInst.lumiDetectStop();
-    mInst.usbSetBufUpload(false);
+    mInst.lumiRunEnd();
 }
 
 void RunSequencer::RunPhaseDisconnect1()
@@ -408,7 +402,7 @@ void RunSequencer::QuietMeter()
                     range = step->to;
                     mUi.setPanel(Panel::Log, QString::fromUtf16(step->overflowText));
                 } else {
-                    range = nextRangeAbove(range);
+                    range = kRangeUpUnlisted;
                 }
             } else if (b[0] >= 116 && b[0] <= 139) {
                 changed = true;

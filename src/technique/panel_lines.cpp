@@ -1,5 +1,6 @@
 #include "technique/panel_lines.h"
 
+#include "core/lumi_settings.h"
 #include "core/number_text.h"
 
 #include <cmath>
@@ -367,7 +368,7 @@ std::vector<Line> makeCatalogue()
         {192, u("重复次数(N) = "), kGeneral, integer(&P::plnumsegment)},
         {193, u("设定循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.gSetCycles}; }},
         {194, u("已采循环圈数 = "), kGeneral, integer(&P::plnumsegment)},
-        {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.mPt当前循环}; }},
+        {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.shownCycles().mPt当前循环}; }},
         {196, u("标准电极电位(V) = "), p5, single(&P::EvStdElectrode)},
         {197, u("实测电极电位(V) = "), p5, single(&P::EvMeasureResult)},
         {198, u("转移电子数(n) = "), kGeneral, integer(&P::NumElectron)},
@@ -385,10 +386,10 @@ std::vector<Line> makeCatalogue()
 
         // Lines of single techniques that only read values.
         {221, u("放大倍数 = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(c.in.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
+         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
         {222, u("滤波频率(Hz) = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(c.in.gLumiFilter, {"1", "10", "50", "100"}); }},
-        {223, u("偏置电压(V) = "), n0, [](const Ctx& c) -> Value { return std::int64_t{c.in.gLumiBias}; }},
+         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiFilter, {"1", "10", "50", "100"}); }},
+        {223, u("偏置电压(V) = "), n0, [](const Ctx&) -> Value { return std::int64_t{gLumiSettings.gLumiBias}; }},
         {224, u("旋转速率(Rpm) = "), n0, single(&P::EvBias)},
         {225, u("调制频率(Hz) = "), n0, single(&P::FreqInit)},
         {226, u("调制幅度(Rpm) = "), n0, single(&P::piEvAmplitude)},

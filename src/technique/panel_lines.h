@@ -3,6 +3,7 @@
 // The labelled lines of the parameter panel: each line is a label, a value text and the line
 // separator, built afresh from the current values whenever the panel is rebuilt.
 
+#include "technique/shown_cycles.h"
 #include "technique/technic_para.h"
 
 #include <QString>
@@ -19,9 +20,13 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // main window and of the run, result and detector subsystems, gathered by the main window.
 struct PanelInputs {
     bool f_Running = false;
-    std::int32_t mPt当前循环 = 0;
-    std::int32_t mPt起始循环 = 0;
-    std::int32_t m显示循环数 = 0;
+    // The cycles of 143, 153 and 161 acquired and shown; null: none.
+    const ShownCycles* shown = nullptr;
+    const ShownCycles& shownCycles() const
+    {
+        static const ShownCycles none{0, 0, 0};
+        return shown ? *shown : none;
+    }
     QString gSingleCurveMode; // "E1"/"E2" + the former NumE2Mode text after a dual curve was split
     float gFilterFreq = 0;    // 0: input filter off
     std::int32_t gSetCycles = 0;
@@ -34,9 +39,6 @@ struct PanelInputs {
     float gTinAmount = 0;
     float gAlloyAmount = 0;
     std::int32_t gResistanceOverflow = 0;
-    std::int32_t gLumiGain = 0;   // code 0-7 of the detector's gain list
-    std::int32_t gLumiFilter = 0; // code 0-3 of its filter list
-    std::int32_t gLumiBias = 0;   // V
 };
 
 // Line ids: 1 to 241 as the panel's line catalogue numbers them; above that the lines that

@@ -262,8 +262,8 @@ std::optional<float> timeAt(const PanelInputs& in, std::int64_t cycle)
 // 153: charge and energy of the shown cycles, and the time the remaining cycles take.
 void battery153(PanelLines& lines, const TechnicPara& p, const PanelInputs& in)
 {
-    const std::int32_t first = in.mPt起始循环;
-    const std::int32_t n = in.m显示循环数;
+    const std::int32_t first = in.shownCycles().mPt起始循环;
+    const std::int32_t n = in.shownCycles().m显示循环数;
     lines[210] = u("统计(循环") + plainNumberText(first) + u("~循环") +
                  plainNumberText(static_cast<std::int64_t>(first) + n - 1) + QStringLiteral(")") + kCrLf;
     const auto from = cycleStart(in, first);
@@ -293,7 +293,7 @@ void battery153(PanelLines& lines, const TechnicPara& p, const PanelInputs& in)
         lines[213] = u("充电能量(WH) = ") + formatPicture(chargeE / 3600, p9) + kCrLf;
         lines[214] = u("放电能量(WH) = ") + formatPicture(dischargeE / 3600, p9) + kCrLf;
     }
-    const std::int32_t k = in.mPt当前循环;
+    const std::int32_t k = in.shownCycles().mPt当前循环;
     if (k > 1) {
         const auto tk = timeAt(in, k), t1 = timeAt(in, 1);
         if (tk && t1) {
@@ -309,7 +309,7 @@ void battery153(PanelLines& lines, const TechnicPara& p, const PanelInputs& in)
 // and the estimate of the cycles that fit the work arrays.
 void battery161(PanelLines& lines, const PanelInputs& in, std::int32_t& estimatedCycles, PanelHost& host)
 {
-    const std::int32_t k = in.mPt当前循环;
+    const std::int32_t k = in.shownCycles().mPt当前循环;
     std::optional<double> cycleTime = 0.0;
     if (k == 2) {
         const auto t2 = timeAt(in, 2), t1 = timeAt(in, 1);
@@ -324,7 +324,7 @@ void battery161(PanelLines& lines, const PanelInputs& in, std::int32_t& estimate
                          : kUnknownRemaining;
     }
 
-    const std::int64_t c = in.f_Running ? static_cast<std::int64_t>(k) - 1 : in.mPt起始循环;
+    const std::int64_t c = in.f_Running ? static_cast<std::int64_t>(k) - 1 : in.shownCycles().mPt起始循环;
     lines[216].clear();
     lines[217].clear();
     if (c < 0)
@@ -529,6 +529,7 @@ void ParameterPanel::Initiate()
     mHost.clearViewWindow();
     mHost.setHeadLine(QString());
     mHost.clearAxisPictures();
+    mHost.clearGraph();
     mHost.clearMouseTool();
 
     mHost.ClearPeak();

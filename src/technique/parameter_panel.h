@@ -37,6 +37,9 @@ public:
     virtual void clearTimeAxisFlag() = 0;  // mf_X坐标为时间 = False
     virtual void clearViewWindow() = 0;    // shown window and data extents all 0
     virtual void clearAxisPictures() = 0;  // P1H, P1V
+    // The plot P1 and its headline: the redraw with no technique draws nothing, so the
+    // former experiment's curves and headline would stay.
+    virtual void clearGraph() = 0;
     virtual void clearMouseTool() = 0;     // mStatus = 0
     virtual void ClearPeak() = 0;          // measurement results
     virtual void ReDrawCurve() = 0;        // redraw; shows listText() in Text_List

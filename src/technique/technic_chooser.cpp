@@ -174,6 +174,7 @@ void ApplyTechView(TechViewHost& host)
     }
 
     host.ClearPeak();
+    host.clearIntegralText();
     host.menu_ZoomFull_Click();
     host.RefreshMenu();
 }

@@ -305,6 +305,9 @@ extern std::int32_t gResistanceOverflow;
 extern float gSolutionResistance, gPolarizationResistance, gDoubleLayerCapacitance;
 // The tin stripping of 86: the two transition samples, free tin and alloy tin (g/m²).
 extern float gTinT1, gTinT2, gTinAmount, gAlloyAmount;
+// Three elements of a tin stripping file's result table that only a read sets and only a
+// save writes back.
+extern float gTinSpare0, gTinSpare3, gTinSpare4;
 
 // Impedance frequency bands (decades 0-14, entries 0-11 used): points measured per band
 // and excitation periods per point.

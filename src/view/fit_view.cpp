@@ -202,8 +202,8 @@ void ViewControl::fitAtRest()
         std::min<std::int64_t>({static_cast<std::int64_t>(p.plptwork),
                                 static_cast<std::int64_t>(X.size()), static_cast<std::int64_t>(Y.size())});
     const std::vector<std::int32_t>* cs = w.gCycleStart;
-    const std::int32_t first = mState.mPt起始循环;
-    const std::int32_t shown = mState.m显示循环数;
+    const std::int32_t first = mPlot.shownCycles().mPt起始循环;
+    const std::int32_t shown = mPlot.shownCycles().m显示循环数;
     Fit f;
 
     // Duration between the starts of cycles a and b (working value untouched when either
@@ -292,7 +292,7 @@ void ViewControl::fitAtRest()
             f.scanXY(X.data(), Y.data(), 0, n, false);
             if (p.NumE2Mode > 0)
                 f.scanY(Y2, 1, n, false);
-            if (inRange(t, 271, 276) && !mPlot.sw.gShowResistWave) {
+            if (inRange(t, 271, 276) && !gShowResistWave) {
                 if (f.yh > 0)
                     f.yl = 0;
                 if (f.yl < 0)
@@ -412,21 +412,22 @@ void ViewControl::fitLive()
     } else if (t == 143 || t == 153 || t == 161) {
         yWindow(dischargeEndVoltage(), chargeEndVoltage());
         const std::vector<std::int32_t>* cs = mPlot.work.gCycleStart;
-        mState.mFitFirstCycle = mState.mPt起始循环;
+        const ShownCycles& shown = mPlot.shownCycles();
+        mState.mFitFirstCycle = shown.mPt起始循环;
         auto cycleX = [&](std::int64_t c, float& out) {
             std::int32_t s = 0;
             return cycleStart(cs, c, s) && value(X, s, out);
         };
         float x0 = 0;
         cycleX(mState.mFitFirstCycle, x0);
-        const std::int32_t cur = mIn.mPt当前循环;
+        const std::int32_t cur = shown.mPt当前循环;
         double range = v.mDataXRange;
         if (cur <= 1) {
             range = 1.414 * p.piperiodP * p.plptwork;
         } else {
             float a = 0, b = 0;
             if (cycleX(cur, a) && cycleX(static_cast<std::int64_t>(cur) - 1, b))
-                range = (static_cast<double>(a) - b) * (mState.m显示循环数 + 0.1);
+                range = (static_cast<double>(a) - b) * (shown.m显示循环数 + 0.1);
         }
         if (!(range >= 2))
             range = 2; // also a range that could not be formed
@@ -538,21 +539,18 @@ void ViewControl::fitImpedanceVsParameter()
     }
     case 11:
         if (p.plnumtechnic == 132) {
+            // Without a sample the range stays negative, from 1e12 down to 1e-12.
             float lo = 1e12f, hi = 1e-12f;
-            bool any = false;
             for (std::int64_t i = 0; i < n2; ++i) {
                 const double c = Y[i] / (6.2831853 * p.FreqInit * std::sin(static_cast<double>(Y2[i]))) * 1e6;
                 const float s = static_cast<float>(1 / (c * c));
                 if (!std::isfinite(s))
                     continue;
-                any = true;
                 lo = std::min(lo, s);
                 hi = std::max(hi, s);
             }
-            if (any) { // without a usable sample the extents stay
-                v.mDataYMin = lo;
-                v.mDataYMax = hi;
-            }
+            v.mDataYMin = lo;
+            v.mDataYMax = hi;
         }
         break;
     default:

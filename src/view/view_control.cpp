@@ -142,7 +142,7 @@ void ViewControl::menu_ZoomScale_Click()
         else if (mode == 1)
             symmetric(p.piIaScale);
     } else if (inRange(t, 271, 276)) {
-        if (mPlot.sw.gShowResistWave)
+        if (gShowResistWave)
             symmetric(p.EvScale);
         else if (gStepValue[1] != 0) // without a test current the extents stay
             symmetric(static_cast<double>(p.RhScale) * p.EvScale / gStepValue[1]);

@@ -36,7 +36,6 @@ struct NoiseSpectra {
 // What the fit reads beyond the plot's inputs.
 struct ViewInputs {
     bool menu_OverLap = false;   // "折叠显示(电池循环充放电)" marked
-    std::int32_t mPt当前循环 = 0; // cycle being acquired
     CycleCurves cycles;
     NoiseSpectra noise;
 };

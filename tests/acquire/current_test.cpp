@@ -49,7 +49,7 @@ TEST(CyclingHandlerTest, MarksAndCycles)
         EXPECT_EQ(starts[0], startCharging ? 6 : 3);
         EXPECT_EQ(rig.run.mRTScanStatus, ScanDataComplete);
         EXPECT_EQ(rig.para.NumSaInCurve, rig.para.plptwork);
-        EXPECT_EQ(rig.acq.mPt当前循环, 1);
+        EXPECT_EQ(rig.acq.shown.mPt当前循环, 1);
     }
 }
 

@@ -63,13 +63,14 @@ struct Kind {
     bool twoParts;
     bool secondChannel;
     std::int32_t extraSample; // 35 keeps NumSaInCurve + 1
+    bool packs;               // gWorkYY takes the curve at the end
 };
 const Kind kKinds[] = {
-    {"33", &TakeSamples33, false, false, 0},
-    {"8225", &TakeSamples8225, false, true, 0},
-    {"34", &TakeSamples34, true, false, 0},
-    {"8226", &TakeSamples8226, true, true, 0},
-    {"35", &TakeSamples35, true, false, 1},
+    {"33", &TakeSamples33, false, false, 0, true},
+    {"8225", &TakeSamples8225, false, true, 0, true},
+    {"34", &TakeSamples34, true, false, 0, true},
+    {"8226", &TakeSamples8226, true, true, 0, false},
+    {"35", &TakeSamples35, true, false, 1, true},
 };
 
 TEST(PulseHandlers, APeriodSplitOverTwoBatchesGivesTheSameSamples)
@@ -143,7 +144,7 @@ TEST(PulseHandlers, WindowOfOneTakesTheLastReadingOfEachPart)
     EXPECT_FLOAT_EQ(rig.work.gWorkY[0], (1003 - 4) * 0.5f);
 }
 
-TEST(PulseHandlers, DoneDropsTheRestOfTheBatchAndEveryHandlerPacks)
+TEST(PulseHandlers, DoneDropsTheRestOfTheBatchAndPacksButIn8226)
 {
     for (const auto& k : kKinds) {
         PulseRig rig;
@@ -151,6 +152,9 @@ TEST(PulseHandlers, DoneDropsTheRestOfTheBatchAndEveryHandlerPacks)
         rig.startPulses(3, len1, 4, 2);
         std::int32_t traced = 0;
         rig.host.tracePoint = [&traced](double, double, int) { ++traced; };
+        const std::array<float, 5> kept{1, 2, 3, 4, 5};
+        rig.work.gWorkYY.assign(2, kept);
+        const std::vector<std::array<float, 5>> keptRows(2, kept);
         // Three periods complete 33/34 and five 35; two periods more follow in the batch.
         const std::int32_t periods = 3 + 2 * k.extraSample;
         rig.feed(k.handler, pulseStream(periods + 2, len1, 4), 1000);
@@ -159,6 +163,10 @@ TEST(PulseHandlers, DoneDropsTheRestOfTheBatchAndEveryHandlerPacks)
         EXPECT_EQ(rig.para.NumSaInCurve, 3) << k.name;
         EXPECT_EQ(traced, periods * (len1 + 4)) << k.name;
         EXPECT_EQ(rig.run.gMacroBusy, 0) << k.name;
+        if (!k.packs) {
+            EXPECT_EQ(rig.work.gWorkYY, keptRows) << k.name;
+            continue;
+        }
         // gWorkYY holds the run's curve in column 3 (a restore brings back this run).
         ASSERT_EQ(rig.work.gWorkYY.size(), static_cast<std::size_t>(rig.para.plptwork) + 6) << k.name;
         EXPECT_EQ(rig.work.gWorkYY[2][3], rig.work.gWorkY[2]) << k.name;

@@ -92,16 +92,20 @@ TEST(StepHandlerTest, ChargeTechniquesIntegrateInPlaceOnBothChannels)
     }
 }
 
-// The second electrode's run packs its data too: both curves are in gWorkYY.
-TEST(StepHandlerTest, SecondElectrodeRunPacksBothChannelsAtTheCapacity)
+// The second electrode's run leaves gWorkYY to what its modes keep there.
+TEST(StepHandlerTest, SecondElectrodeRunEndsAtTheCapacityWithoutPacking)
 {
     StepRig r;
     r.startSteps(61, 3);
+    const std::array<float, 5> kept{1, 2, 3, 4, 5};
+    r.work.gWorkYY.assign(2, kept);
+    const std::vector<std::array<float, 5>> keptRows(2, kept);
     r.feed(&TakeSamples8243, {1, 2, 3, 4, 5});
     EXPECT_EQ(r.para.plptwork, 3);
-    ASSERT_EQ(r.work.gWorkYY.size(), 9u);
-    EXPECT_FLOAT_EQ(r.work.gWorkYY[2][3], 3);
-    EXPECT_FLOAT_EQ(r.work.gWorkYY[2][4], -6);
+    EXPECT_FLOAT_EQ(r.work.gWorkY[2], 3);
+    EXPECT_FLOAT_EQ(r.work.gWorkY2[2], -6);
+    EXPECT_EQ(r.work.gWorkYY, keptRows);
+    EXPECT_EQ(r.run.mRTScanStatus, ScanDataComplete);
     EXPECT_EQ(r.run.gMacroBusy, 0);
 }
 

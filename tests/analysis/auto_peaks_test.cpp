@@ -115,6 +115,22 @@ TEST(AutoPeaks, TheWindowsInSamplesFollowTheStep)
 }
 
 // Both scan directions, half-peak and Gaussian: the forward peak first, the return one after.
+// The start past a valley rounds the whole sum: a half sample on an odd valley goes up to the
+// even start, where rounding the share alone would land one short.
+TEST(AutoPeaks, TheStartPastAValleyRoundsTheSum)
+{
+    struct Row {
+        std::int64_t i, span;
+        int share;
+        std::int64_t start;
+    };
+    for (const Row r : {Row{101, 250, 20, 114}, Row{100, 250, 20, 112}, Row{101, 375, 30, 114},
+                        Row{101, 240, 20, 113}, Row{101, 251, 20, 114}, Row{0, 0, 30, 0}}) {
+        SCOPED_TRACE(r.i * 1000 + r.span);
+        EXPECT_EQ(peakStartPast(r.i, r.span, r.share), r.start);
+    }
+}
+
 TEST(AutoPeaks, ForwardAndReturnPeaksOfAGaussianVoltammogram)
 {
     struct Case {

@@ -4,9 +4,11 @@
 
 #include "program_rig.h"
 
+#include "core/number_text.h"
 #include "sim/cell.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -190,6 +192,92 @@ TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
     p.runThrough();
     EXPECT_NEAR(gTechnicPara.plptwork, 141, 2);
     p.reopenSame("tafel-countdown.kv8");
+}
+
+// Automatic ranging from 0.1 mA about the open circuit of the simulator's electrode: the
+// instrument reports the range of each reading, the large path's 10 mA for the Tafel run.
+// The panel names the largest range the run measured in, and the full-scale view at the end
+// holds the whole curve in its decades.
+TEST(CorrosionPrograms, AnAutomaticallyRangedTafelRunEndsShowingTheWholeCurve)
+{
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(sim::CorrosionParams{}));
+    p.chooseTechnique(101);
+    withModals(p, "menu_SetPara", {kCellOk, [&p](QWidget& d) {
+                   ASSERT_TRUE(d.findChild<QAbstractButton*>(QStringLiteral("Check_AutoScale"))->isChecked());
+                   ProgramRig::typeInto(d, {{"Text_InitEtoOpenE", "-0.15"}, {"Text_FinalEtoOpenE", "0.13"},
+                                            {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.01"},
+                                            {"Text_SampleIncrement", "0.002"}});
+                   chooseRange(d, "1e-04");
+                   ProgramRig::typeInto(d, {{"Text_WaitOpenE", "3"}});
+                   tick(d, "Check_Timer", true);
+                   EXPECT_TRUE(p.clock.advanceUntil([&d] { return !d.isVisible(); }, 30000)) << p.lastMessage();
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.runThrough();
+    const auto& work = p.exp().work;
+    float largest = 0;
+    for (std::int32_t k = 0; k < gTechnicPara.plptwork; ++k)
+        largest = std::max(largest, std::fabs(work.gWorkY[std::size_t(k)]));
+    ASSERT_GT(largest, 1e-4f) << "the curve leaves the start range";
+    EXPECT_GE(gTechnicPara.piIaScale, largest);
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("电流量程(A) = 1.0E-02"))) << p.textList().toStdString();
+    const ViewWindow& v = p.view();
+    EXPECT_GE(v.mDispYCenter + v.mDispYScale / 2, std::log10(largest)) << "the top of the view";
+}
+
+// The Tafel analysis of a run on the simulator's corroding electrode: windows typed 100 to
+// 250 mV from Eo give both slopes within 5 % and the corrosion current within 10 % of the
+// electrode's.
+TEST(CorrosionPrograms, TheTafelFitOfARunGivesTheElectrodesSlopesAndCurrent)
+{
+    const sim::CorrosionParams c = electrode();
+    CorrosionRig p(std::make_unique<sim::CorrosionCell>(c));
+    p.chooseTechnique(101);
+    withModals(p, "menu_SetPara", {kCellOk, [&p](QWidget& d) {
+                   ProgramRig::typeInto(d, {{"Text_InitEtoOpenE", "-0.27"}, {"Text_FinalEtoOpenE", "0.27"},
+                                            {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.005"},
+                                            {"Text_SampleIncrement", "0.001"}});
+                   chooseRange(d, "1e-03");
+                   ProgramRig::typeInto(d, {{"Text_WaitOpenE", "3"}});
+                   tick(d, "Check_Timer", true);
+                   EXPECT_TRUE(p.clock.advanceUntil([&d] { return !d.isVisible(); }, 30000)) << p.lastMessage();
+               }});
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    p.runThrough();
+    if (HasFatalFailure())
+        return;
+    const auto box = [&p](const char* name) { return qobject_cast<QLineEdit*>(p.w.control(QString::fromUtf8(name))); };
+    const auto button = [&p](const char* name, int index = 0) {
+        return qobject_cast<QAbstractButton*>(p.w.control(QString::fromUtf8(name), index));
+    };
+    const auto type = [&box](const char* name, const char* text) {
+        QLineEdit* b = box(name);
+        ASSERT_NE(b, nullptr) << name;
+        b->setFocus();
+        b->selectAll();
+        b->insert(QString::fromLatin1(text));
+    };
+    const auto result = [&p](const char* label) {
+        const QString text = p.textList(), name = QString::fromUtf8(label);
+        const int at = text.indexOf(name);
+        return at < 0 ? NAN : readValueText(text.mid(at + name.size()).section(QLatin1Char('\r'), 0, 0));
+    };
+    p.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    ASSERT_NE(button("Cmd_TafelExe"), nullptr);
+    button("Option_Tafel", 1)->click();
+    type("Text_TafelEcMin", "0.1");
+    type("Text_TafelEcMax", "0.25");
+    button("Cmd_TafelExe")->click();
+    button("Option_Tafel", 2)->click();
+    type("Text_TafelEaMin", "0.1");
+    type("Text_TafelEaMax", "0.25");
+    button("Cmd_TafelExe")->click();
+    // The double layer's charging current moves the first sign change a few millivolts.
+    EXPECT_NEAR(result("Eo(V) = "), c.ecorr, 0.005) << p.textList().toStdString();
+    EXPECT_NEAR(result("bc(V/dec) = "), c.bc, 0.05 * c.bc);
+    EXPECT_NEAR(result("ba(V/dec) = "), c.ba, 0.05 * c.ba);
+    EXPECT_NEAR(result("Ic(A/cm^2) = "), c.icorr, 0.1 * c.icorr);
+    EXPECT_NEAR(result("Ia(A/cm^2) = "), c.icorr, 0.1 * c.icorr);
 }
 
 TEST(CorrosionPrograms, PittingStartsAtOnceAndStopsAtTheDensity)

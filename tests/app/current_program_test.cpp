@@ -342,7 +342,7 @@ TEST(ResultProgram, FastCyclingFromItsFactoryExample)
         const std::int32_t n = gTechnicPara.plptwork;
         EXPECT_EQ(gTechnicPara.NumSaInCurve, n);
         EXPECT_EQ(gTechnicPara.plnumsegment, 10);
-        EXPECT_EQ(p.exp().acq.mPt当前循环, 9);
+        EXPECT_EQ(p.exp().acq.shown.mPt当前循环, 9);
         int charges = 0, discharges = 0;
         float lowest = 100, highest = -100;
         for (std::int32_t i = 0; i < n; ++i) {

@@ -69,8 +69,8 @@ struct CycleFilesRig : ProgramRig {
         return qobject_cast<QLineEdit*>(w.control(QString::fromUtf8(name)))->text();
     }
     void press(const char* name) { qobject_cast<QAbstractButton*>(w.control(QString::fromUtf8(name)))->click(); }
-    std::int32_t first() { return plot.state().mPt起始循环; }
-    std::int32_t count() { return plot.state().m显示循环数; }
+    std::int32_t first() { return exp().acq.shown.mPt起始循环; }
+    std::int32_t count() { return exp().acq.shown.m显示循环数; }
     float xAt(std::int32_t i) { return exp().work.gWorkX[static_cast<std::size_t>(i)]; }
     QImage picture() const { return plot.surfaces().P1.image(); }
     QStringList fileLines(const QString& file) const

@@ -407,24 +407,28 @@ TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
         click(zf, "cmd_LookQQYee");
         EXPECT_EQ(boxText(zf, "Text_QqYee"), factoryQq);
 
-        click(zf, "Cmd_ClearImage");
-        click(zf, "Cmd_ImageToEEPROM");
-        EXPECT_EQ(writes, 0u);
-        EXPECT_TRUE(p.messages.sawText(QStringLiteral("AImage，校验错误！")));
-
-        click(zf, "Cmd_EEpromToImage");
         const std::int64_t before = p.clock.nowMs();
         click(zf, "Cmd_ImageToEEPROM");
         EXPECT_EQ(writes, 327u);
         EXPECT_NEAR(static_cast<double>(p.clock.nowMs() - before), 32800, 500);
         EXPECT_TRUE(p.messages.sawText(service::kEepromWriteDone)) << p.lastMessage();
+        EXPECT_EQ(instrumentDump(p, B::A), factoryA);
+        EXPECT_EQ(instrumentDump(p, B::Y), factoryY);
+        EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq);
+
+        // "不检": cleared images go in as they are, only the model record stays.
+        click(zf, "Cmd_ClearImage");
+        click(zf, "Cmd_ImageToEEPROM");
+        EXPECT_EQ(writes, 2 * 327u);
+        EXPECT_FALSE(p.messages.sawText(QStringLiteral("AImage，校验错误！")));
         click(zf, "Cmd_Exit");
         EXPECT_FALSE(zf.isVisible());
     });
     p.sim.onFrame = nullptr;
-    EXPECT_EQ(instrumentDump(p, B::A), factoryA);
-    EXPECT_EQ(instrumentDump(p, B::Y), factoryY);
-    EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq);
+    const QString zeros = QStringLiteral("00 ");
+    EXPECT_EQ(instrumentDump(p, B::A), zeros.repeated(8) + factoryA.mid(3 * 8, 3 * 4) + zeros.repeated(500));
+    EXPECT_EQ(instrumentDump(p, B::Y), factoryY.left(3 * 192) + zeros.repeated(320));
+    EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq.left(3 * 32) + zeros.repeated(480));
 }
 
 } // namespace

@@ -253,6 +253,8 @@ TEST(ImpedanceVariantProgram, ImpedanceTimeFollowsAGrowingFilm)
     EXPECT_NEAR(p.openCircuitE, film.rest, 0.003);
     EXPECT_EQ(p.biasShown, formatPicture(p.openCircuitE, QStringLiteral("0.000#")));
     EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, static_cast<float>(readValueText(p.biasShown)));
+    // 确定 leaves the quiet potential as the factory example set it; the run holds the bias.
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, 0.0f);
     const std::int32_t points = gTechnicPara.NumSaInCurve;
     ASSERT_EQ(points, 8); // 1 + 6 samples of step 1, and the point at 0
 

@@ -8,6 +8,8 @@
 #include "macro/macro_step_params.h"
 #include "macro/macro_window.h"
 #include "macro/script_fixture.h"
+#include "plot/plot_state.h"
+#include "plot/colors.h"
 #include "program_rig.h"
 
 #include <QDateTime>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+
 
 namespace kvn::app::test {
 namespace {
@@ -125,6 +128,7 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     // A refused script and a failed save leave the window and the files as they were.
     const QStringList stepsShown = items(window, "List_工作步骤");
     const QString nameShown = text(window, "Text_文件名");
+    const QString folderShown = text(window, "Text_文件夹");
     QByteArray shorter = fixtureBytes;
     shorter.replace(toGbk(QStringLiteral("\"等待时间\",\"2\"\r\n")), QByteArray());
     const QString bad = file(QStringLiteral("宏/坏.kvnscr"));
@@ -135,7 +139,10 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     EXPECT_EQ(rig->messages.shown[0].text, macro::kScriptCorrupt);
     EXPECT_EQ(items(window, "List_工作步骤"), stepsShown);
     EXPECT_EQ(text(window, "Text_文件名"), nameShown);
+    EXPECT_EQ(text(window, "Text_文件夹"), folderShown);
     EXPECT_TRUE(steps(window) == *table);
+    // The next run's step files and the saved configuration still take the script read.
+    EXPECT_EQ(rig->globals.config.gMacroScriptPath, copy);
 
     rig->messages.shown.clear();
     chooser.answers = {file(QStringLiteral("无此文件夹/s.kvnscr"))};
@@ -363,6 +370,79 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
 
 // The user composes a script in the window, sets its steps' values in the step dialog,
 // saves it, reads it back and runs it.
+// What the graph shows of a live run: the window, the current range and the pixels that
+// are neither the background nor the curve (axes, grid, tick labels).
+struct LiveGraph {
+    float xCenter = 0, xScale = 0, yCenter = 0, yScale = 0;
+    float range = 0;
+    int framePixels = 0;
+};
+
+// The graph after the first batches of a run whose automatic range has moved from the
+// 1 mA it started with to the range of the quiet current.
+LiveGraph watchLiveRun(ProgramRig& p)
+{
+    EXPECT_TRUE(p.clock.advanceUntil([&] { return p.w.pub.run.f_Running && gTechnicPara.plptwork >= 300; }, 120000))
+        << p.lastMessage();
+    const QImage& image = p.plot.surfaces().P1.image();
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1) & 0xFFFFFFu;
+    const QRgb curve = toQRgb(p.plot.curveSlots().gSlotColor[0]) & 0xFFFFFFu;
+    int frame = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFFu;
+            frame += c != background && c != curve;
+        }
+    const ViewWindow& v = p.view();
+    return {v.mDispXCenter, v.mDispXScale, v.mDispYCenter, v.mDispYScale, gTechnicPara.piIaScale, frame};
+}
+
+// A cyclic voltammogram of the library, started by a one-step macro, draws its live graph
+// as the same voltammogram started from the menu: the whole sweep with its axes, and the
+// window of the range the automatic ranging chose.
+TEST_F(MacroRun, AOneStepCyclicVoltammogramShowsTheGraphAsTheMenuRunDoes)
+{
+    start();
+    {
+        QWidget& window = openMacroWindow();
+        auto table = std::make_unique<macro::MacroSteps>();
+        table->appendFromLibrary(macro::macroLibrary(), 13);
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+        script = file(QStringLiteral("宏/一次循环.kvnscr"));
+        ASSERT_TRUE(writeFile(script, macro::writeMacroScript(*table, script, QDateTime::currentDateTime())));
+        chooser.answers = {script};
+        click(window, "Cmd_打开宏方法脚本文件");
+        click(window, "Cmd_运行");
+    }
+    const LiveGraph macroRun = watchLiveRun(*rig);
+    if (HasFailure())
+        return;
+    click(*rig->w.windows.window(QStringLiteral("frm宏方法")), "Cmd_停止");
+    rig.reset();
+
+    ProgramRig menu;
+    menu.chooseTechnique(13);
+    menu.confirmParameters({{1, "5"}, {2, "-0.2"}, {3, "0.6"}, {4, "-0.2"}, {5, "0.01"}, {6, "0.001"}, {7, "6"}},
+                           {{"Check_自动量程", "1"}});
+    menu.w.runMenuCommand(QStringLiteral("menu_Run"));
+    const LiveGraph menuRun = watchLiveRun(menu);
+    if (HasFailure())
+        return;
+    menu.w.runMenuCommand(QStringLiteral("menu_Stop"));
+
+    for (const auto& [name, g] : {std::pair{"macro", macroRun}, std::pair{"menu", menuRun}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(g.framePixels, 1000) << "axes, grid and tick labels";
+        EXPECT_LT(g.range, 0.001f) << "the automatic range moved down from 1 mA";
+        EXPECT_FLOAT_EQ(g.xCenter, 0.2f);
+        EXPECT_FLOAT_EQ(g.xScale, 0.8f);
+        EXPECT_FLOAT_EQ(g.yCenter, 0.0f);
+        EXPECT_FLOAT_EQ(g.yScale, 2 * g.range) << "the window follows the range";
+    }
+    EXPECT_EQ(macroRun.range, menuRun.range);
+    EXPECT_NEAR(macroRun.framePixels, menuRun.framePixels, menuRun.framePixels / 10);
+}
+
 struct MacroEditing : MacroRun {
     void select(QWidget& window, const char* list, int row)
     {

@@ -83,17 +83,35 @@ TEST(ProgramOldFiles, OpenedFromTheFileMenuAndListedPageByPage)
     }
 }
 
-TEST(ProgramOldFiles, AnUnsupportedVersionLeavesTheExperiment)
+// Refused, a file of another version leaves the experiment and its path as they were, and
+// Open goes on with them: the tool tip, the caption and the cleared status panels name
+// the file the experiment came from.
+TEST(ProgramOldFiles, AnUnsupportedVersionLeavesTheExperimentAndOpenGoesOn)
 {
     OldFileRig p;
+    const QString readable = p.write("old.elc", sixtySamples().bytes());
+    p.chooser.answers.push_back(readable);
+    p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    ASSERT_EQ(gTechnicPara.plptwork, 60) << p.lastMessage();
+    const QString caption = p.w.windowTitle();
+    ASSERT_TRUE(caption.contains(readable)) << caption.toStdString();
+    p.w.setStatusPanel(1, QStringLiteral("before"));
+
     kvn::test::OldFile file = sixtySamples();
     file.formatWord = 0x0300;
+    file.ptWork = 30;
     p.chooser.answers.push_back(p.write("v3.elc", file.bytes()));
     p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
     ASSERT_EQ(p.messages.shown.size(), 1u);
     EXPECT_EQ(p.messages.shown[0].text, QStringLiteral("旧文件版本，不支持！"));
-    EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
-    EXPECT_EQ(gTechnicPara.plptwork, 0);
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 11);
+    EXPECT_EQ(gTechnicPara.plptwork, 60);
+    EXPECT_EQ(p.w.globals().config.gDataPath, readable);
+    EXPECT_EQ(p.w.windowTitle(), caption);
+    EXPECT_EQ(p.w.control(QStringLiteral("CkFb"), 0)->toolTip(), readable);
+    for (int panel = 1; panel <= 4; ++panel)
+        EXPECT_TRUE(p.w.statusPanel(panel).isEmpty()) << panel;
+    EXPECT_EQ(gParaState, ParaConfirmed);
 }
 
 } // namespace

@@ -104,6 +104,70 @@ TEST(ProgramOverlays, ASavedRunLoadsAsOverlayOneAndIsDrawn)
     EXPECT_TRUE(p.legend(1)->isChecked());
 }
 
+// 文件 → 新建 after a run with an overlay: no technique, so the graph draws neither the
+// former main curve nor its headline; the overlay stays loaded in its slot and legend.
+TEST(ProgramOverlays, NewLeavesAnEmptyGraphAndKeepsTheOverlaysSlot)
+{
+    OverlayRig p;
+    p.runCyclicVoltammogram();
+    const std::int32_t n = gTechnicPara.plptwork;
+    p.chooser.answers.push_back(p.path("cv1.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(p.path("cv1.kv8"))) << p.lastMessage();
+    p.w.tbToolBar_ButtonClick(QStringLiteral("叠加曲线"));
+    p.chooser.answers.push_back(p.path("cv1.kv8"));
+    p.load(1)->click();
+    ASSERT_EQ(p.plot.curveSlots().gSlotCount[1], n) << p.lastMessage();
+    ASSERT_GT(p.pixelsOfSlot(0), 50);
+    const auto uniform = [](const QImage& im) {
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixel(x, y) != im.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    ASSERT_FALSE(uniform(p.plot.surfaces().Pic.image())) << "the headline is drawn";
+
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+    EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+    EXPECT_EQ(p.pixelsOfSlot(0), 0);
+    EXPECT_TRUE(uniform(p.plot.surfaces().P1.image())) << "an empty graph";
+    EXPECT_EQ(p.w.globals().gHeadLine, QString()); // MakeTxtPara leaves it empty with no technique
+    EXPECT_TRUE(uniform(p.plot.surfaces().Pic.image())) << "no headline";
+    EXPECT_EQ(p.plot.curveSlots().gSlotCount[1], n);
+    EXPECT_TRUE(p.legend(1)->isChecked());
+}
+
+// Closing the panel with the main curve unticked: the repaint ticks it again, and that
+// tick refits the view to the main curve before the repaint goes on.
+TEST(ProgramOverlays, ClosingThePanelTicksTheMainCurveAndFitsTheViewToIt)
+{
+    OverlayRig p;
+    p.runCyclicVoltammogram();
+    p.chooser.answers.push_back(p.path("first.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(p.path("first.kv8"))) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    p.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    const ViewWindow mainFit = p.view();
+
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    p.chooser.answers.push_back(p.path("first.kv8"));
+    p.load(1)->click();
+    ASSERT_TRUE(p.legend(1)->isChecked());
+    p.legend(0)->setChecked(false);
+
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    EXPECT_TRUE(p.legend(0)->isChecked());
+    EXPECT_GT(p.pixelsOfSlot(0), 50);
+    EXPECT_EQ(p.pixelsOfSlot(1), 0);
+    EXPECT_EQ(p.view().mDispXCenter, mainFit.mDispXCenter);
+    EXPECT_EQ(p.view().mDispXScale, mainFit.mDispXScale);
+    EXPECT_EQ(p.view().mDispYCenter, mainFit.mDispYCenter);
+    EXPECT_EQ(p.view().mDispYScale, mainFit.mDispYScale);
+}
+
 // The panel's boxes reach the plot's display options and the graph settings, and the
 // settings' own choices show in the boxes.
 TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSettings)

@@ -201,6 +201,25 @@ TEST(ProcessPanels, FirstOrderIntegralShowsTheChargeLineUntilAFileIsOpened)
     EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
 }
 
+// The charge belongs to the experiment integrated: another technique chosen after "恢复"
+// shows its own, unrun panel without it.
+TEST(ProcessPanels, AnotherTechniqueChosenShowsNoChargeLine)
+{
+    ProcessRig p;
+    p.runCyclicVoltammogram();
+    p.w.runMenuCommand(QStringLiteral("menu_integration"));
+    p.press("Option_Integral", 1);
+    p.press("Cmd_IntegralExe");
+    p.press("Cmd_IntegralUnDo");
+    ASSERT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = "))) << p.textList().toStdString();
+    p.press("Cmd_IntegralExit");
+    p.w.pub.run.mNeedSave = false;
+    p.chooseTechnique(41);
+    ASSERT_EQ(gTechnicPara.plnumtechnic, 41);
+    EXPECT_TRUE(p.textList().startsWith(QStringLiteral("差示脉冲伏安法"))) << p.textList().toStdString();
+    EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
+}
+
 // Five samples of 1.0 every 0.1 s integrate to 0.5 C; only the first order shows it.
 TEST(ProcessPanels, TheChargeLineOfEachOrder)
 {

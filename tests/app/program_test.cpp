@@ -3,6 +3,7 @@
 
 #include "app/progress_box.h"
 #include "app/view_wiring.h"
+#include "link/command_specs.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
@@ -76,6 +77,42 @@ TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessag
     ProgramRig p(silent);
     EXPECT_TRUE(p.w.windowTitle().startsWith(QStringLiteral("COM1 0000 "))) << p.w.windowTitle().toStdString();
     EXPECT_TRUE(p.messages.shown.empty());
+}
+
+// A run that has ended leaves its watchdog-off frame to the watchdog tick. With a slow
+// instrument the tick falls due while another command waits for its reply: the frame
+// waits until that reply has come, so the reply answers the command that awaits it.
+TEST(Program, TheEndedRunsWatchdogFrameNeverGoesBetweenACommandAndItsReply)
+{
+    sim::FaultSwitches slow;
+    slow.replyDelayMs = 300;
+    ProgramRig p(slow);
+    const std::int32_t read = *commandNumber("lRead80mS4Byte");
+    const std::int32_t watchdog = *commandNumber("aFeedWatchDog");
+    bool waiting = false;
+    std::vector<std::pair<std::int32_t, bool>> frames; // number, sent while the read waited
+    p.sim.onFrame = [&](const sim::CommandFrame& f) { frames.emplace_back(f.number, waiting); };
+
+    p.w.pub.run.f_Running = false;
+    p.w.pub.run.mMonit = 17; // as a run leaves it that ended outside the orderly end
+    ASSERT_TRUE(p.link.sendCommand("lRead80mS4Byte"));
+    waiting = true;
+    const bool answered = p.link.WaitReply();
+    waiting = false;
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(p.link.state.gReplyNumber, read);
+    EXPECT_EQ(p.link.state.gCmdNumber, read) << "another frame went out meanwhile";
+    p.clock.advance(1000);
+
+    std::vector<std::pair<std::int32_t, bool>> watchdogFrames;
+    for (const auto& f : frames)
+        if (f.first == watchdog)
+            watchdogFrames.push_back(f);
+    ASSERT_EQ(watchdogFrames.size(), 1u);
+    EXPECT_FALSE(watchdogFrames[0].second) << "sent while the read awaited its reply";
+    EXPECT_EQ(frames.front().first, read);
+    EXPECT_EQ(p.w.pub.run.mMonit, 0);
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
 }
 
 TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)

@@ -2,10 +2,12 @@
 // variable dump and the receive monitor.
 
 #include "core/number_text.h"
+#include "core/paths.h"
 #include "plot/colors.h"
 #include "plot/plot_surface.h"
 #include "view/plot_picture.h"
 #include "link/serial_transport.h"
+#include "platform/help_viewer.h"
 #include "platform/registry.h"
 #include "service/screens/debug_commands.h"
 #include "service/screens/factory_inspection.h"
@@ -13,10 +15,12 @@
 
 #include <QDeadlineTimer>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QThread>
 
 namespace kvn::app::test {
@@ -116,7 +120,9 @@ TEST(ProgramVersionDialog, TheSystemInformationTool)
     ProgramRig p;
     platform::RegistryStore registry(settingsFilePath());
     auto sysInfo = [&p] { p.withModal(QStringLiteral("menu_Ver"), [](QWidget& d) { click(d, "cmdSysInfo"); }); };
+    const std::int64_t asked = p.clock.nowMs();
     sysInfo();
+    EXPECT_EQ(p.clock.nowMs(), asked) << "answered at once";
     ASSERT_EQ(p.messages.shown.size(), 1u);
     EXPECT_EQ(p.messages.shown.back().text, QStringLiteral("此时系统信息不可用")) << "missing";
     // Stored but not a program.
@@ -142,6 +148,34 @@ TEST(ProgramVersionDialog, TheSystemInformationTool)
     EXPECT_TRUE(QFile::exists(mark)) << "the tool ran";
 }
 
+
+// No help document is installed beside the program: 帮助目录, the F1 key and its menu item
+// each say which file and which folder of pages are missing.
+TEST(ProgramHelp, WithoutADocumentEachWaySaysWhatIsMissing)
+{
+    ProgramRig p;
+    const QString file = QDir::toNativeSeparators(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName);
+    const QString folder = file.left(file.size() - 4); // the folder of pages bears the file's base name
+    const QString missing = platform::kNoHelpDocument.arg(file, folder);
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : p.w.findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_F1))
+            f1 = s;
+    ASSERT_NE(f1, nullptr);
+    const std::function<void()> ways[] = {
+        [&p] { p.w.menuAction(QStringLiteral("menu_OpenHelp"))->trigger(); },
+        [f1] { emit f1->activated(); },
+        [&p] { p.w.menuAction(QStringLiteral("menu_F1Help"))->trigger(); },
+    };
+    for (std::size_t k = 0; k < std::size(ways); ++k) {
+        SCOPED_TRACE(k);
+        p.messages.shown.clear();
+        ways[k]();
+        ASSERT_EQ(p.messages.shown.size(), 1u);
+        EXPECT_EQ(p.messages.shown[0].text, missing);
+        EXPECT_EQ(p.messages.shown[0].title, platform::kHelpTitle);
+    }
+}
 
 QWidget* windowOf(ProgramRig& p, const QString& name) { return p.w.windows.window(name); }
 

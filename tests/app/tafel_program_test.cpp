@@ -222,5 +222,37 @@ TEST(TafelProgram, TheCorrodingElectrodeMeasuredRefittedDraggedAndKept)
     EXPECT_EQ(rig.resultText(), before);
 }
 
+// A battery file saved before a Tafel analysis and opened after it: its panel shows none of
+// the Tafel results, which belong to the curve measured.
+TEST(TafelProgram, AnotherExperimentsFileShowsNoneOfTheResults)
+{
+    TafelRig rig;
+    SetDefaultPara(152);
+    gTechnicPara.plnumtechnic = 152;
+    gTechnicPara.NumResult = 0;
+    gTechnicPara.plptwork = 50;
+    ReDimCurveArrays(rig.exp().work, gTechnicPara.plptwork);
+    for (int k = 0; k < 50; ++k) {
+        rig.exp().work.gWorkX[static_cast<std::size_t>(k)] = static_cast<float>(k);
+        rig.exp().work.gWorkY[static_cast<std::size_t>(k)] = 3.6f - 0.001f * static_cast<float>(k);
+    }
+    rig.chooser.answers.push_back(rig.path("battery.kv8"));
+    rig.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(rig.path("battery.kv8"))) << rig.lastMessage();
+
+    rig.openSweep();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    ASSERT_TRUE(rig.textList().contains(QStringLiteral("bc(V/dec) = "))) << rig.textList().toStdString();
+
+    rig.w.pub.run.mNeedSave = false;
+    rig.chooser.answers.push_back(rig.path("battery.kv8"));
+    rig.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    ASSERT_EQ(gTechnicPara.plnumtechnic, 152) << rig.lastMessage();
+    for (const char* line : {"Eo(V)", "bc(V/dec)", "Ic(A/cm^2)", "ba(V/dec)", "Ia(A/cm^2)", "v(g/m^2 h)", "d(mm/年)"})
+        EXPECT_FALSE(rig.textList().contains(QString::fromUtf8(line))) << line << "\n" << rig.textList().toStdString();
+}
+
 } // namespace
 } // namespace kvn::app::test

@@ -101,6 +101,45 @@ TEST(TitrationProgram, EachStepDecaysWithTheCellsTimeConstant)
     expectReopenedAsSaved(p, saved);
 }
 
+// A falling titration, as a battery is discharged in steps: 4.2 V down to 2.5 V by -0.01 V.
+// Through the cell's ohmic resistance each step's current gives back its potential, from
+// 4.19 V, the start plus one (negative) height, to 2.5 V.
+TEST(TitrationProgram, AFallingStaircaseStepsDownABattery)
+{
+    sim::BatteryParams b;
+    b.ohms = 1000; // milliamperes at the ends, the state of charge barely moved
+    b.polarisationOhms = 0.01;
+    b.polarisationFarads = 1;
+    auto owned = std::make_unique<sim::BatteryCell>(b);
+    const sim::BatteryCell& cell = *owned;
+    ProgramRig p(std::move(owned));
+    p.w.menuAction(QStringLiteral("menu_高压电源"))->setVisible(true); // the chooser then offers 166
+    p.chooseTechnique(166);
+    p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& d) {
+        ProgramRig::typeInto(d, {{"Text_静置时间", "0"}, {"Text_起始电位", "4.2"}, {"Text_终止电位", "2.5"},
+                                 {"Text_阶跃幅度", "-0.01"}, {"Text_阶跃时间", "0.2"}, {"Text_采样周期", "0.02"}});
+        auto* steps = d.findChild<QLabel*>(QStringLiteral("Label_阶跃次数"));
+        click(d, "Cmd_Enter");
+        ASSERT_NE(steps, nullptr);
+        EXPECT_EQ(steps->text(), QStringLiteral("阶跃次数 = 170."));
+    });
+    ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+    ASSERT_EQ(gTechnicPara.NumSaInCurve, 1700);
+
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    ASSERT_EQ(gTechnicPara.plptwork, 1700);
+
+    const auto& y = p.exp().work.gWorkY;
+    const double rest = cell.openCircuit();
+    for (int step = 0; step < 170; ++step) {
+        const double e = rest + b.ohms * y[static_cast<std::size_t>(step * 10 + 5)];
+        ASSERT_NEAR(e, 4.19 - 0.01 * step, 0.003) << step;
+    }
+}
+
 TEST(CurrentScanProgram, PotentialFollowsTheRampThroughAResistor)
 {
     constexpr double kOhms = 500;

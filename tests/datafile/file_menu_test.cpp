@@ -303,6 +303,86 @@ TEST(FileMenuTest, RefusedFileChangesNothing)
     EXPECT_NE(gParaState, ParaConfirmed);
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void patchFile(const QString& path, qsizetype at, const char (&bytes)[4])
+{
+    QByteArray b = fileBytes(path);
+    b.replace(at, 4, QByteArray(bytes, 4));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+// Opening a file replaces all sixteen slot counts: the fitted curve (9) and the blank (15)
+// of the former experiment do not stay; a count is never more than the slot's arrays hold.
+TEST(FileMenuTest, OpenTakesEverySlotCountFromTheFile)
+{
+    const struct {
+        std::int32_t stored; // table 12, element 15 of the file; -1: as written
+        std::int32_t blank;
+    } cases[] = {{-1, 0}, {2, 2}, {9, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Rig r;
+        r.chooser.answers.push_back(r.file("plain.kv8"));
+        ASSERT_EQ(r.menu->SaveAsDialog(), kSaved);
+        const QString path = r.file("plain.kv8");
+        if (c.stored >= 0) {
+            char b[4];
+            putI32(b, c.stored);
+            const QByteArray f = fileBytes(path);
+            const qsizetype table = getI32(f.constData() + kv8::kSectionTableOffset + 4 * kv8::kEntryRemark2);
+            patchFile(path, table + 64 * kv8::kOverlaySlotTable + 4 * 15, b);
+        }
+        for (std::size_t s : {9u, 15u}) {
+            r.curves.X[s].assign(5, 1.0f);
+            r.curves.Y[s].assign(5, 2.0f);
+            r.curves.Y2[s].assign(5, 0.0f);
+            r.curves.gSlotCount[s] = 5;
+        }
+        r.chooser.answers.push_back(path);
+        r.menu->menu_FileOpen();
+        EXPECT_EQ(r.curves.gSlotCount[9], 0);
+        EXPECT_EQ(r.curves.gSlotCount[15], c.blank);
+    }
+}
+
+// The three spare values of a tin stripping file are carried through a read and a save:
+// the result table of the saved file is the read file's, byte for byte.
+TEST(FileMenuTest, TinStrippingResultTableSurvivesOpenAndSave)
+{
+    Rig r;
+    r.para.plnumtechnic = 86;
+    r.chooser.answers.push_back(r.file("tin.kv8"));
+    ASSERT_EQ(r.menu->SaveAsDialog(), kSaved);
+    const QString first = r.file("tin.kv8");
+    const struct {
+        int row, column;
+        float value;
+    } stored[] = {{0, 1, 1.25f}, {1, 1, 7}, {2, 1, 19}, {3, 1, -2.5f}, {4, 1, 3e-4f}, {5, 1, 8.5f}, {6, 1, 0.75f}};
+    for (const auto& e : stored) {
+        char b[4];
+        putF32(b, e.value);
+        patchFile(first, kv8::kResultTableOffset + 4 * kv8::resultTablePosition(e.row, e.column), b);
+    }
+
+    r.chooser.answers.push_back(first);
+    r.menu->menu_FileOpen();
+    ASSERT_EQ(r.para.plnumtechnic, 86);
+    r.chooser.answers.push_back(r.file("again.kv8"));
+    ASSERT_EQ(r.menu->SaveAsDialog(), kSaved);
+    const QByteArray before = fileBytes(first).mid(kv8::kResultTableOffset, 4 * kResultElements);
+    const QByteArray after = fileBytes(r.file("again.kv8")).mid(kv8::kResultTableOffset, 4 * kResultElements);
+    gTinSpare0 = gTinSpare3 = gTinSpare4 = gTinT1 = gTinT2 = gTinAmount = gAlloyAmount = gStepResultValid = 0;
+    ASSERT_EQ(before.size(), 4 * kResultElements);
+    EXPECT_EQ(after.toHex(), before.toHex());
+}
+
 std::int32_t i32(const DisplayTables& t, int table, int element)
 {
     return static_cast<std::int32_t>(t[static_cast<std::size_t>(table)][static_cast<std::size_t>(element)]);

@@ -6,6 +6,7 @@
 #include "dialogs/voltammetry/cyclic_voltammetry_dialog.h"
 #include "dialogs/voltammetry/linear_sweep_dialog.h"
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
+#include "core/lumi_settings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -65,11 +66,11 @@ TEST_F(CyclicWindows, DetectorOptionsOfTheLuminescenceDialog)
     EXPECT_EQ(v1100->property("index").toInt(), 11);
     EXPECT_NE(w->findChild<QCheckBox*>(QStringLiteral("Check_Anti50Hz")), nullptr);
     v1100->click();
-    EXPECT_EQ(gLumiBias, 1100);
+    EXPECT_EQ(gLumiSettings.gLumiBias, 1100);
     EXPECT_FALSE(v0->isChecked());
     v1100->click(); // an option is unticked only by choosing another
     EXPECT_TRUE(v1100->isChecked());
-    EXPECT_EQ(gLumiBias, 1100);
+    EXPECT_EQ(gLumiSettings.gLumiBias, 1100);
 }
 
 } // namespace

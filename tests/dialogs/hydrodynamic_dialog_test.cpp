@@ -64,6 +64,28 @@ TEST(HydrodynamicDialog, FactoryExampleDerivesItsPlan)
     EXPECT_EQ(p.plnumsegment, 3);
 }
 
+// The points are the floor of the signed steps, made positive, plus one: a falling span
+// that is no whole number of increments counts one more point than a rising one.
+TEST(HydrodynamicDialog, PointCountIsTheFloorOfTheSteps)
+{
+    struct Row {
+        const char *init, *final, *increment;
+        std::int32_t points;
+    };
+    for (const Row r : {Row{"0.4", "0.5", "0.05", 3}, Row{"0.5", "0.4", "0.05", 3}, Row{"0", "0.01", "0.004", 3},
+                        Row{"0", "-0.01", "0.004", 4}, Row{"0.6", "-0.2", "0.004", 201}, Row{"0.2", "0.2", "0.004", 1}}) {
+        SCOPED_TRACE(std::string(r.init) + " to " + r.final);
+        Hydro d;
+        d.m.setFieldText(2, QString::fromLatin1(r.init));
+        d.m.setFieldText(3, QString::fromLatin1(r.final));
+        d.m.setFieldText(4, QString::fromLatin1(r.increment));
+        d.m.click(QStringLiteral("Cmd_Enter"));
+        ASSERT_EQ(d.hidden, 1) << d.lastMessage().toStdString();
+        EXPECT_EQ(gTechnicPara.plnumsegment, r.points);
+        EXPECT_EQ(gTechnicPara.NumSaInCurve, r.points * gTechnicPara.NumSaPerSegment + 1);
+    }
+}
+
 TEST(HydrodynamicDialog, RefusesWhatWouldDivideByZero)
 {
     struct Row {

@@ -77,12 +77,13 @@ TEST(ImpedanceVariantDialogs, ImpedanceTimeStoresTheRunTimeAsSamples)
     d.set("Text_采样周期", "5");
     d.set("Text_运行时间", "500");
     d.set("Text_偏置电位", "0.2");
+    gTechnicPara.piEvQuiet = -0.3f;
     ASSERT_TRUE(d.ok()) << d.lastMessage().toStdString();
     EXPECT_EQ(gStepTime[1], 100);
     EXPECT_EQ(gTechnicPara.NumSaPerSegment, gStepTime[0] + 100);
     EXPECT_FLOAT_EQ(gTechnicPara.EvBias, 0.2f);
-    // The run holds its quiet potential at every point: the bias confirmed here.
-    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, 0.2f);
+    // The bias is not the quiet potential: 确定 leaves that as it was.
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, -0.3f);
     EXPECT_FLOAT_EQ(gTechnicPara.TimeAll, 5.0f * float(gTechnicPara.NumSaInCurve) + gTechnicPara.pitimequiet);
 }
 

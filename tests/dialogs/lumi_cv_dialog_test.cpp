@@ -1,4 +1,5 @@
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
+#include "core/lumi_settings.h"
 
 #include "cyclic_fixture.h"
 #include "dialogs/voltammetry/cyclic_sweep.h"
@@ -15,7 +16,7 @@ protected:
     LumiCyclicVoltammetry() : CyclicDialogTest(lumiCyclicVoltammetryDialog(), 251) {}
     void SetUp() override
     {
-        gLumiGain = gLumiFilter = gLumiSetting3 = gLumiBias = -1;
+        gLumiSettings.gLumiGain = gLumiSettings.gLumiFilter = gLumiSettings.gLumiSetting3 = gLumiSettings.gLumiBias = -1;
         open();
     }
     int selected(const char* group) const { return model->selectedOption(group); }
@@ -36,10 +37,10 @@ TEST_F(LumiCyclicVoltammetry, FactoryExampleAndTheDetectorDefaults)
     EXPECT_FALSE(model->has(QStringLiteral("Check_无限循环")));
     EXPECT_EQ(model->height(), 7840 - 1920);
 
-    EXPECT_EQ(gLumiGain, 2);
-    EXPECT_EQ(gLumiFilter, 1);
-    EXPECT_EQ(gLumiSetting3, 4);
-    EXPECT_EQ(gLumiBias, 0);
+    EXPECT_EQ(gLumiSettings.gLumiGain, 2);
+    EXPECT_EQ(gLumiSettings.gLumiFilter, 1);
+    EXPECT_EQ(gLumiSettings.gLumiSetting3, 4);
+    EXPECT_EQ(gLumiSettings.gLumiBias, 0);
     EXPECT_EQ(selected("Option_放大倍数"), 2);
     EXPECT_TRUE(ticked("Option_放大倍数(2)"));
     EXPECT_EQ(model->text(QStringLiteral("Option_放大倍数(2)")), QStringLiteral("x5"));
@@ -62,11 +63,11 @@ TEST_F(LumiCyclicVoltammetry, DetectorChoicesAreStoredAtOnceAndKept)
         std::int32_t* global;
         std::int32_t value;
     } cases[] = {
-        {"Option_放大倍数", 7, &gLumiGain, 7},
-        {"Option_放大倍数", 0, &gLumiGain, 0},
-        {"Option_滤波频率", 3, &gLumiFilter, 3},
-        {"Option_偏置电压", 11, &gLumiBias, 1100},
-        {"Option_偏置电压", 3, &gLumiBias, 300},
+        {"Option_放大倍数", 7, &gLumiSettings.gLumiGain, 7},
+        {"Option_放大倍数", 0, &gLumiSettings.gLumiGain, 0},
+        {"Option_滤波频率", 3, &gLumiSettings.gLumiFilter, 3},
+        {"Option_偏置电压", 11, &gLumiSettings.gLumiBias, 1100},
+        {"Option_偏置电压", 3, &gLumiSettings.gLumiBias, 300},
     };
     for (const Case& c : cases) {
         model->selectOption(c.group, c.index);
@@ -75,10 +76,10 @@ TEST_F(LumiCyclicVoltammetry, DetectorChoicesAreStoredAtOnceAndKept)
     model->click(QStringLiteral("Cmd_re"));
     model->cancel();
     model->activate();
-    EXPECT_EQ(gLumiGain, 0);
-    EXPECT_EQ(gLumiFilter, 3);
-    EXPECT_EQ(gLumiBias, 300);
-    EXPECT_EQ(gLumiSetting3, 4);
+    EXPECT_EQ(gLumiSettings.gLumiGain, 0);
+    EXPECT_EQ(gLumiSettings.gLumiFilter, 3);
+    EXPECT_EQ(gLumiSettings.gLumiBias, 300);
+    EXPECT_EQ(gLumiSettings.gLumiSetting3, 4);
     EXPECT_EQ(selected("Option_偏置电压"), 3);
     EXPECT_FALSE(ticked("Option_偏置电压(0)"));
 }

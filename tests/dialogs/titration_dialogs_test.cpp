@@ -65,6 +65,22 @@ TEST(TitrationDialog, FactoryExampleAtOk)
     EXPECT_TRUE(d.world.messages.shown.empty());
 }
 
+// A negative height steps down: 4.2 V to 2.5 V by -0.01 V is the factory's 170 steps.
+TEST(TitrationDialog, AFallingStaircaseCountsItsStepsPositive)
+{
+    Dialog d(titrationDialog(), 166);
+    d.type("Text_起始电位", "4.2");
+    d.type("Text_终止电位", "2.5");
+    d.type("Text_阶跃幅度", "-0.01");
+    d.m.click(kEnter);
+    ASSERT_EQ(d.hidden, 1) << d.lastMessage().toStdString();
+    EXPECT_EQ(d.text("Label_阶跃次数"), QStringLiteral("阶跃次数 = 170."));
+    EXPECT_EQ(gTechnicPara.NumSaInCurve, 340000);
+    EXPECT_FLOAT_EQ(gTechnicPara.TimeAll, 34000);
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvIncrement, -0.01f);
+    EXPECT_FLOAT_EQ(gTechnicPara.piEvQuiet, 4.2f);
+}
+
 // Without a quiet potential of its own the start potential is the quiet one, shown in the
 // disabled box; ticked, the box takes its own value.
 TEST(TitrationDialog, QuietPotentialFollowsTheStart)
@@ -114,19 +130,24 @@ TEST(TitrationDialog, RefusesWhatGivesNoSteps)
         const char* refused; // the box turned red
         const char* message;
     };
-    for (const Row r : {Row{"Text_阶跃幅度", "0", "Text_阶跃幅度", "<阶跃幅度>须大于0。"},
-                        Row{"Text_阶跃幅度", "-0.01", "Text_阶跃幅度", "<阶跃幅度>须大于0。"},
+    const char* kSign = "<阶跃幅度>的正负须使电位由<起始电位>走向<终止电位>。";
+    const char* kNoStep = "<阶跃次数>须大于0：<终止电位>与<起始电位>须相差至少一个<阶跃幅度>。";
+    // The factory example steps from 2.5 V up to 4.2 V by 0.01 V.
+    for (const Row r : {Row{"Text_阶跃幅度", "0", "Text_阶跃幅度", "<阶跃幅度>不能为0。"},
+                        Row{"Text_阶跃幅度", "-0.01", "Text_阶跃幅度", kSign},
                         Row{"Text_阶跃时间", "0", "Text_阶跃时间", "<阶跃时间>须大于0。"},
                         Row{"Text_采样周期", "abc", "Text_采样周期", "<采样周期>须大于0。"},
-                        Row{"Text_终止电位", "2.4", "Text_终止电位",
-                            "<阶跃次数>须大于0：<终止电位>须高于<起始电位>至少一个<阶跃幅度>。"},
-                        Row{"Text_终止电位", "2.504", "Text_终止电位",
-                            "<阶跃次数>须大于0：<终止电位>须高于<起始电位>至少一个<阶跃幅度>。"}}) {
-        SCOPED_TRACE(r.text);
+                        Row{"Text_终止电位", "2.4", "Text_阶跃幅度", kSign},
+                        Row{"Text_终止电位", "2.5", "Text_终止电位", kNoStep},
+                        Row{"Text_终止电位", "2.504", "Text_终止电位", kNoStep},
+                        Row{"Text_起始电位", "4.2", "Text_终止电位", kNoStep}}) {
+        SCOPED_TRACE(std::string(r.box) + " " + r.text);
         Dialog d(titrationDialog(), 166);
         QString focused;
         d.m.onFocus = [&focused](const QString& name) { focused = name; };
         const TechnicPara before = gTechnicPara;
+        if (std::string(r.box) == "Text_起始电位")
+            d.type("Text_终止电位", "4.2"); // the same potential at both ends
         d.type(r.box, r.text);
         d.m.click(kEnter);
         EXPECT_EQ(d.lastMessage(), QString::fromUtf8(r.message));

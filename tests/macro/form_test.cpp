@@ -183,6 +183,8 @@ TEST_F(Form, ARefusedOrMissingScriptLeavesTheWindowAsItWas)
     form.Cmd_运行_Enabled = false;
     const Shown before = shown();
     const auto table = std::make_unique<MacroSteps>(*steps);
+    const QString script = scriptPath;
+    const int writes = configWrites;
 
     QStringList shorter = test::threeStepLines("/a", "01-01-2027", "00:00:00");
     shorter.removeAt(20);
@@ -204,7 +206,9 @@ TEST_F(Form, ARefusedOrMissingScriptLeavesTheWindowAsItWas)
         messages.shown.clear();
         const QString path = file(QString::fromUtf8(c.name));
         open(path, c.bytes);
-        EXPECT_EQ(scriptPath, path);
+        // The refused file names nothing: not the path, nor the saved configuration.
+        EXPECT_EQ(scriptPath, script);
+        EXPECT_EQ(configWrites, writes);
         if (*c.message) {
             ASSERT_EQ(messages.shown.size(), 1u);
             EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));

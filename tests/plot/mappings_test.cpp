@@ -236,8 +236,8 @@ TEST(MappingDraw, TaggedVoltageOf161)
     f.inputs.sw.gCycleDispMode = 0;
     f.display.Check_显示样点 = 1;
     f.cycleStart = {0, 3};
-    f.state.mPt起始循环 = 0;
-    f.state.m显示循环数 = 1;
+    f.shown.mPt起始循环 = 0;
+    f.shown.m显示循环数 = 1;
     f.addSample(1, 3.0f);
     f.addSample(2, 203.5f);
     f.addSample(3, 3.2f);
@@ -264,7 +264,7 @@ TEST(MappingDraw, FoldedSeparatorsOf161)
     f.inputs.sw.gCycleDispMode = 1;
     f.inputs.sw.mf_叠显161 = true;
     f.cycleStart = {0, 5};
-    f.state.m显示循环数 = 1;
+    f.shown.m显示循环数 = 1;
     for (auto [x, y] : {std::pair{0.f, 1.f}, {1.f, 2.f}, {-1.f, 9.f}, {0.f, 1.5f}, {1.f, 2.5f}})
         f.addSample(x, y);
     f.setCount(5);

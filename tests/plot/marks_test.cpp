@@ -177,14 +177,15 @@ TEST(ResultText, MethodsByResultCountAndTechnique)
     const QString head0 = QStringLiteral("半峰法") + CrLf + "峰电位,峰电流,半峰面积:" + CrLf;
     const QString head1 = QStringLiteral("高斯法") + CrLf + "峰电位,峰电流,峰面积:" + CrLf;
     const QString head2 = QStringLiteral("三切线法") + CrLf + "半波电位,波电流:" + CrLf;
+    // No result in use prints nothing, whatever entries are still marked.
     struct {
         int method, numResult, technique;
         QString expected;
     } rows[] = {
-        {0, 1, 13, cycle + head0 + blocks0}, {0, 1, 11, head0 + blocks0}, {0, 0, 13, blocks0},
-        {0, 0, 11, blocks0},                 {1, 1, 13, cycle + head1 + blocks1}, {1, 1, 11, head1 + blocks1},
-        {1, 0, 13, blocks1},                 {2, 1, 13, head2 + blocks2},  {2, 1, 11, head2 + blocks2},
-        {2, 0, 13, blocks2},                 {2, 0, 11, blocks2},
+        {0, 1, 13, cycle + head0 + blocks0}, {0, 1, 11, head0 + blocks0}, {0, 0, 13, QString()},
+        {0, 0, 11, QString()},               {1, 1, 13, cycle + head1 + blocks1}, {1, 1, 11, head1 + blocks1},
+        {1, 0, 13, QString()},               {2, 1, 13, head2 + blocks2},  {2, 1, 11, head2 + blocks2},
+        {2, 0, 13, QString()},               {2, 0, 11, QString()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.method << " " << row.numResult << " " << row.technique);
@@ -201,6 +202,7 @@ TEST(ResultText, TafelBlockAndCorrosionRates)
 {
     for (int numResult : {0, 2}) {
         for (int technique : {13, 101}) {
+            SCOPED_TRACE(testing::Message() << numResult << " " << technique);
             ResultFixture f(3, numResult, technique);
             PeakTable& t = f.r.peaks;
             t.gPeakOn = {};
@@ -221,7 +223,11 @@ TEST(ResultText, TafelBlockAndCorrosionRates)
                                      "Ic(A/cm^2) = " + formatPicture(std::pow(10.0, -4.5), QStringLiteral("0.000###E-00")) +
                                      CrLf + "ba(V/dec) = 0.060" + CrLf + "Ia(A/cm^2) = 1.000E-05" + CrLf + CrLf +
                                      "v(g/m^2 h) = " + v + CrLf + "d(mm/年) = " + d + CrLf;
-            EXPECT_EQ(f.text(), expected); // once, whatever the cycle line and result count
+            if (numResult == 0) {
+                EXPECT_EQ(f.text(), QString()); // both branches still marked, none in use
+                continue;
+            }
+            EXPECT_EQ(f.text(), expected); // once, whatever the cycle line
 
             // Zero cell constants: the rate lines go, no infinity is ever written.
             f.p.MaterialDensity = 0;

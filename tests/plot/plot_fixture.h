@@ -28,6 +28,7 @@ struct PlotFixture {
     RingState ring;
     FloatArray X, Y, Y2;
     std::vector<std::int32_t> cycleStart;
+    ShownCycles shown{0, 0, 0};
     std::unique_ptr<PlotEngine> engine;
 
     QStringList readouts;
@@ -47,6 +48,7 @@ struct PlotFixture {
         surfaces.P2V.resize(70, 100);
         surfaces.P2YName.resize(30, 100);
         inputs.para = &para;
+        inputs.shown = &shown;
         inputs.work.gWorkX = &X;
         inputs.work.gWorkY = &Y;
         inputs.work.gWorkY2 = &Y2;

@@ -222,9 +222,9 @@ TEST(PlotCurve, BadSamplesAreSkippedWithoutFailing)
     w.setCount(100);
     w.para.plnumtechnic = 143;
     w.cycleStart = {INT32_MIN, INT32_MAX, -5};
-    w.state.m显示循环数 = 1;
+    w.shown.m显示循环数 = 1;
     w.engine->ReDrawCurve();
-    w.state.mPt起始循环 = 1;
+    w.shown.mPt起始循环 = 1;
     w.engine->ReDrawCurve();
     EXPECT_FALSE(w.state.mf_Plotting);
     w.para.plnumtechnic = 251;
@@ -246,8 +246,8 @@ TEST(PlotCurve, LongCycleWindowUntickesMarkersWithoutARepaint)
     f.para.plnumtechnic = 161;
     f.display.Check_显示样点 = 1;
     f.cycleStart = {0, 8000, 16000, 24000};
-    f.state.mPt起始循环 = 1;
-    f.state.m显示循环数 = 2;
+    f.shown.mPt起始循环 = 1;
+    f.shown.m显示循环数 = 2;
     for (int i = 0; i < 24000; ++i)
         f.addSample(static_cast<float>(i) / 2400.f, 5.f);
     f.setCount(24000);
@@ -285,7 +285,8 @@ TEST(PlotSecondTrace, LuminescenceTraceOfTechnique251)
 
     f.para.plnumtechnic = 251;
     f.inputs.f_Running = true;
-    f.inputs.work.mLumiCount = 0;
+    std::int32_t lumiCount = 0;
+    f.inputs.work.mLumiCount = &lumiCount;
     f.state.mPtPlotted2 = 0;
     f.engine->DrawAxes();
     f.engine->PlotSecondTrace();

@@ -471,12 +471,18 @@ TEST(AxisViews, AChoiceCopiesItsAxisWholeAndLeavesXWhenTheAxisWasNeverMade)
     EXPECT_EQ(work.gWorkX, work.gWorkPotential);
     EXPECT_EQ(zooms, 1);
 
-    CurrentAxisView current(work, count, host);
+    bool currentOnX = true;
+    CurrentAxisView current(work, count, currentOnX, host);
     current.Option_显示电流_Click(1);
     EXPECT_EQ(work.gWorkX, work.gWorkPotential);
     current.Option_显示电流_Click(0);
     EXPECT_EQ(work.gWorkX, work.gWorkTime);
-    EXPECT_EQ(zooms, 3);
+    EXPECT_FALSE(currentOnX);
+    // The current that was never made stays off X, and so does its title.
+    current.Option_显示电流_Click(1);
+    EXPECT_EQ(work.gWorkX, work.gWorkTime);
+    EXPECT_FALSE(currentOnX);
+    EXPECT_EQ(zooms, 4);
 }
 
 } // namespace

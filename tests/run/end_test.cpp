@@ -268,14 +268,30 @@ TEST_F(EndOfRunTest, StopOfCoulometryStoresTheChargeLessTheResidualCurrent)
     EXPECT_NEAR(rig.para.QAmpereHour, (0.055 - 0.005) * 0.1, 1e-7);
 }
 
+// A run that ended elsewhere: its watchdog tick turns the instrument's watchdog off, but
+// never while the reply to another command is awaited; it does at the first tick after.
+TEST_F(EndOfRunTest, TheEndedRunsWatchdogOffWaitsForTheAwaitedReply)
+{
+    startRun(13);
+    rig.state.f_Running = false;
+    rig.inst.awaited = true;
+    rig.clock.advance(500);
+    EXPECT_TRUE(rig.log.only({"AFeedWatchDog"}).isEmpty());
+    EXPECT_EQ(rig.state.mMonit, 17);
+    rig.inst.awaited = false;
+    rig.clock.advance(100);
+    EXPECT_EQ(rig.log.only({"AFeedWatchDog"}), (QStringList{"AFeedWatchDog(0,10)"}));
+    EXPECT_EQ(rig.state.mMonit, 0);
+    EXPECT_FALSE(rig.state.mFeedWatchdog);
+}
+
 TEST_F(EndOfRunTest, LuminescenceDetectorIsStoppedOnlyInItsMode)
 {
     rig.seq.StopLumiDetect();
     EXPECT_TRUE(rig.log.only({"Usb", "Lumi"}).isEmpty());
     rig.state.mLumiMode = true;
     rig.seq.StopLumiDetect();
-    EXPECT_EQ(rig.log.only({"Usb", "Lumi"}),
-              (QStringList{"UsbTimeout(500,1000)", "LumiStop", "UsbBufUpload(0)"}));
+    EXPECT_EQ(rig.log.only({"Usb", "Lumi"}), (QStringList{"LumiRunEnd"}));
 }
 
 TEST_F(EndOfRunTest, MacroEntryStartsOrStops)

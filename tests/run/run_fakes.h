@@ -63,6 +63,8 @@ public:
         waitMs(n * 100);
     }
     bool replyComplete() const override { return mReply.has_value(); }
+    bool replyAwaited() const override { return awaited; }
+    bool awaited = false; // a wait for another command's reply runs
     std::array<std::uint8_t, 8> replyBytes() const override { return mReply.value_or(std::array<std::uint8_t, 8>{}); }
     void clearReplyNumber() override { mReply.reset(); }
     std::int32_t vadZero() const override { return gVadZero; }
@@ -99,9 +101,7 @@ public:
     }
     void applyCurrentRange(float a) override { mLog.add(QStringLiteral("ApplyCurrentRange(%1)").arg(a)); }
     void sendSetAWithReg4() override { mLog.add(QStringLiteral("SetAWithReg4")); }
-    void usbSetTimeout(int r, int w) override { mLog.add(QStringLiteral("UsbTimeout(%1,%2)").arg(r).arg(w)); }
-    void lumiDetectStop() override { mLog.add(QStringLiteral("LumiStop")); }
-    void usbSetBufUpload(bool on) override { mLog.add(QStringLiteral("UsbBufUpload(%1)").arg(on)); }
+    void lumiRunEnd() override { mLog.add(QStringLiteral("LumiRunEnd")); }
 
     // A reading per request; nullopt: the request gets no answer.
     std::deque<std::optional<std::array<std::uint8_t, 8>>> readings;

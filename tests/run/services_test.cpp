@@ -41,10 +41,10 @@ TEST_F(ServicesTest, QuietMeterRangesAutomatically)
         {0.0001f, 255, true, 0.001f, u"量程=0.0001A，溢出！"},
         {0.00001f, 0, true, 0.0001f, u"量程=0.00001A，溢出！"},
         {0.000001f, 255, true, 0.00001f, u"量程=0.000001A，溢出！"},
-        // Ranges the table does not list move one listed range up, never to the bottom.
-        {0.002f, 255, true, 0.01f, nullptr},
+        // An overflow on a range the table does not list goes to 1 uA without a message.
+        {0.002f, 255, true, 0.000001f, nullptr},
         {0.0000001f, 0, true, 0.000001f, nullptr},
-        {2.0f, 255, true, 2.0f, nullptr},
+        {2.0f, 255, true, 0.000001f, nullptr},
         {0.5f, 128, true, 0.1f, u"减小量程"},
         {0.1f, 116, true, 0.01f, u"减小量程"},
         {0.01f, 128, true, 0.001f, u"减小量程"},

@@ -99,25 +99,33 @@ TEST(ImageTools, RawDumpsByLetterStopAtTheFirstSilentRead)
     }
 }
 
-TEST(ImageTools, ClearedImagesAreNotWrittenAndReadImagesAreWrittenBackWithTheModelRecordKept)
+// "Image -> EEPROM 不检": read images go back as they were, and cleared ones are written
+// unchecked as well, the model record kept.
+TEST(ImageTools, ImagesAreWrittenUncheckedWithTheModelRecordKept)
 {
     Tools t(5);
     std::size_t writes = 0;
     t.rig.device->onFrame = [&](const sim::CommandFrame& f) { writes += sim::Instrument::isEepromSave(f.number); };
-    t.tools.Cmd_ClearImage();
-    t.tools.Cmd_ImageToEEPROM();
-    EXPECT_EQ(writes, 0u);
-    EXPECT_TRUE(t.rig.messages.sawText(QStringLiteral("AImage，校验错误！")));
     const QString factoryA = t.instrumentDump(sim::Instrument::Board::A);
     t.tools.Cmd_EEpromToImage();
     EXPECT_EQ(t.tools.Text_Aee, factoryA);
     const std::int64_t before = t.rig.clock.nowMs();
-    t.rig.messages.shown.clear();
     t.tools.Cmd_ImageToEEPROM();
     EXPECT_EQ(writes, 327u);
     EXPECT_GE(t.rig.clock.nowMs() - before, 32700);
     EXPECT_TRUE(t.rig.messages.sawText(kEepromWriteDone));
     EXPECT_EQ(t.instrumentDump(sim::Instrument::Board::A), factoryA);
+
+    t.tools.Cmd_ClearImage();
+    t.rig.messages.shown.clear();
+    t.tools.Cmd_ImageToEEPROM();
+    EXPECT_EQ(writes, 2 * 327u);
+    EXPECT_FALSE(t.rig.messages.sawText(QStringLiteral("AImage，校验错误！")));
+    EXPECT_TRUE(t.rig.messages.sawText(kEepromWriteDone));
+    const QString a = t.instrumentDump(sim::Instrument::Board::A);
+    EXPECT_EQ(a.left(3 * 8), QStringLiteral("00 ").repeated(8));
+    EXPECT_EQ(a.mid(3 * 8, 3 * 4), factoryA.mid(3 * 8, 3 * 4)); // the model record
+    EXPECT_EQ(a.mid(3 * 12), QStringLiteral("00 ").repeated(500));
 }
 
 TEST(ImageTools, TheUserFileRoundTrip)

@@ -55,18 +55,22 @@ TEST(ImageToEeprom, WritesEveryAreaInOrderHundredMillisecondsApartAndKeepsTheMod
         std::vector<Write> writes;
         const std::int32_t a = *commandNumber("aSaveEEPROM4"), y = *commandNumber("ySaveEEPROM4"),
                            qq = *commandNumber("ySaveQqEEPROM4");
+        std::size_t others = 0;
         rig.device->onFrame = [&](const sim::CommandFrame& f) {
             const int area = f.number == a ? 0 : f.number == y ? 1 : f.number == qq ? 2 : -1;
             if (area >= 0)
                 writes.push_back({rig.clock.nowMs(), static_cast<EepromWrite::Area>(area), static_cast<int>(f.word(0))});
+            else
+                ++others;
         };
         std::array<std::uint8_t, 4> model{};
         for (int k = 0; k < 4; ++k)
             model[k] = instrumentByte(rig, EepromWrite::Area::A, 8 + k);
         const ImpedanceReference ref = packedReference();
-        ASSERT_TRUE(ImageToEeprom(*rig.boards, version, ref));
+        ImageToEeprom(*rig.boards, ref);
 
         ASSERT_EQ(writes.size(), 127u + 80u + 120u);
+        EXPECT_EQ(others, 0u); // nothing is read back
         std::vector<std::pair<EepromWrite::Area, int>> expected;
         for (int at = 0; at < 512; at += 4)
             if (at != 8)
@@ -103,52 +107,41 @@ TEST(ImageToEeprom, WritesEveryAreaInOrderHundredMillisecondsApartAndKeepsTheMod
     }
 }
 
-TEST(ImageToEeprom, SpoiledImagesAreRefusedWithNothingSent)
+// "不检": images that fail their checks go into the instrument as they are, with no check
+// message, and an instrument that answers nothing still gets every write.
+TEST(ImageToEeprom, ImagesAreWrittenUncheckedAndNothingIsAwaited)
 {
     struct Case {
         const char* name;
         void (*spoil)(ImpedanceReference&);
-        const char* message;
+        EepromWrite::Area area;
+        int address;
     } cases[] = {
-        {"cleared", [](ImpedanceReference& r) { r.gEepromImageA.fill(0); }, "AImage，校验错误！"},
-        {"Y byte", [](ImpedanceReference& r) { r.gEepromImageY[300] ^= 1; }, "YImage，校验错误！"},
-        {"Qq byte", [](ImpedanceReference& r) { r.gEepromImageQq[400] ^= 1; }, "YQqImage，校验错误！"},
+        {"cleared", [](ImpedanceReference& r) { r.gEepromImageA.fill(0); }, EepromWrite::Area::A, 0},
+        {"Y byte", [](ImpedanceReference& r) { r.gEepromImageY[300] ^= 1; }, EepromWrite::Area::Y, 300},
+        {"Qq byte", [](ImpedanceReference& r) { r.gEepromImageQq[400] ^= 1; }, EepromWrite::Area::Qq, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SimRig rig(letter(5));
+        sim::FaultSwitches silent;
+        silent.answerFrames = 0;
+        SimRig rig(letter(5), silent);
         std::size_t frames = 0;
         rig.device->onFrame = [&](const sim::CommandFrame&) { ++frames; };
         ImpedanceReference ref = packedReference();
         c.spoil(ref);
-        EXPECT_FALSE(ImageToEeprom(*rig.boards, 5, ref));
-        EXPECT_EQ(frames, 0u);
-        EXPECT_TRUE(rig.messages.sawText(QString::fromUtf8(c.message)));
-        EXPECT_FALSE(rig.messages.sawText(kEepromWriteNotice));
-    }
-}
-
-TEST(ImageToEeprom, ADroppedWriteOrASilentReadBackIsReportedInPlaceOfTheNotice)
-{
-    {
-        SimRig rig(letter(4));
-        // The first write is A 0-3: the instrument keeps its factory flags.
-        rig.device->faults().dropEepromWrites = 1;
-        const ImpedanceReference ref = packedReference();
-        ASSERT_NE(ref.gEepromImageA[0], instrumentByte(rig, EepromWrite::Area::A, 0));
-        EXPECT_FALSE(ImageToEeprom(*rig.boards, 4, ref));
-        EXPECT_FALSE(rig.messages.sawText(kEepromWriteDone));
-        ASSERT_FALSE(rig.messages.shown.empty());
-        EXPECT_EQ(rig.messages.shown.back().text, kEepromReadBackDiffers.arg(QStringLiteral("A")).arg(0));
-    }
-    {
-        SimRig rig(letter(5));
-        // 327 writes, then the A read is answered and the Y read is not.
-        rig.device->faults().answerFrames = 327 + 1;
-        EXPECT_FALSE(ImageToEeprom(*rig.boards, 5, packedReference()));
-        EXPECT_FALSE(rig.messages.sawText(kEepromWriteDone));
-        ASSERT_FALSE(rig.messages.shown.empty());
-        EXPECT_EQ(rig.messages.shown.back().text, kEepromReadBackSilent);
+        const std::int64_t start = rig.clock.nowMs();
+        ImageToEeprom(*rig.boards, ref);
+        EXPECT_EQ(frames, 327u);
+        EXPECT_NEAR(static_cast<double>(rig.clock.nowMs() - start), 32700, 200);
+        const EepromImage& image = c.area == EepromWrite::Area::A ? ref.gEepromImageA
+                                   : c.area == EepromWrite::Area::Y ? ref.gEepromImageY
+                                                                    : ref.gEepromImageQq;
+        EXPECT_EQ(instrumentByte(rig, c.area, c.address), image[static_cast<std::size_t>(c.address)]);
+        std::vector<QString> shown;
+        for (const auto& m : rig.messages.shown)
+            shown.push_back(m.text);
+        EXPECT_EQ(shown, (std::vector<QString>{kEepromWriteNotice, kEepromWriteDone}));
     }
 }
 
@@ -208,21 +201,27 @@ TEST_F(RefFiles, RoundTripGivesTheSameImages)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(RefFiles, AFileOfAnotherLengthOrForeignImagesOrNoFileLeavesTheImages)
+// Any file of more than 0 bytes is read into the images as far as it reaches, then the images
+// are checked: a file with foreign images is taken and its check failures shown.
+TEST_F(RefFiles, AnyFileIsReadAsFarAsItReachesAndThenChecked)
 {
-    const QByteArray good = ImpeRefFileBytes(packedReference(0.01f), QStringLiteral("2026123107"));
-    QByteArray foreign = good;
+    const ImpedanceReference good = packedReference(0.01f);
+    const QByteArray goodFile = ImpeRefFileBytes(good, QStringLiteral("2026123107"));
+    QByteArray foreign = goodFile;
     foreign[1024 + 300] = static_cast<char>(foreign[1024 + 300] ^ 0x10); // the Y image
     foreign[1536 + 100] = static_cast<char>(foreign[1536 + 100] ^ 0x10); // the Qq high points
     struct Case {
         const char* name;
         std::optional<QByteArray> file;
+        bool read;
         std::vector<QString> messages;
     } cases[] = {
-        {"2047 bytes", good.left(2047), {kRefFileWrongSize.arg(path).arg(2047)}},
-        {"2049 bytes", good + QByteArray(1, '\0'), {kRefFileWrongSize.arg(path).arg(2049)}},
-        {"foreign", foreign, {QStringLiteral("YImage，校验错误！"), QStringLiteral("YQqImage高频8点，校验错误！")}},
-        {"none", std::nullopt, {}},
+        // A, then Y up to byte 99: the checked bytes of Y and Qq keep the valid images.
+        {"1124 bytes", goodFile.left(1024 + 100), true, {}},
+        {"2049 bytes", goodFile + QByteArray(1, '\x5A'), true, {}},
+        {"foreign", foreign, false, {QStringLiteral("YImage，校验错误！"), QStringLiteral("YQqImage高频8点，校验错误！")}},
+        {"empty", QByteArray(), false, {}},
+        {"none", std::nullopt, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,10 +231,16 @@ TEST_F(RefFiles, AFileOfAnotherLengthOrForeignImagesOrNoFileLeavesTheImages)
         messages.shown.clear();
         const ImpedanceReference before = packedReference();
         ImpedanceReference ref = before;
-        EXPECT_FALSE(DiskToImage(ref, path, 6));
-        EXPECT_EQ(ref.gEepromImageA, before.gEepromImageA);
-        EXPECT_EQ(ref.gEepromImageY, before.gEepromImageY);
-        EXPECT_EQ(ref.gEepromImageQq, before.gEepromImageQq);
+        EXPECT_EQ(DiskToImage(ref, path, 6), c.read);
+        // Byte k of the images is file byte 512 + k where the file has one.
+        const qsizetype reached = c.file ? std::clamp<qsizetype>(c.file->size() - 512, 0, 1536) : 0;
+        const EepromImage* got[] = {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq};
+        const EepromImage* old[] = {&before.gEepromImageA, &before.gEepromImageY, &before.gEepromImageQq};
+        for (int k = 0; k < 1536; ++k) {
+            const std::uint8_t want = k < reached ? static_cast<std::uint8_t>((*c.file)[512 + k])
+                                                  : (*old[k / 512])[static_cast<std::size_t>(k % 512)];
+            ASSERT_EQ((*got[k / 512])[static_cast<std::size_t>(k % 512)], want) << k;
+        }
         std::vector<QString> shown;
         for (const auto& s : messages.shown)
             shown.push_back(s.text);

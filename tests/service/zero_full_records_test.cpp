@@ -69,6 +69,27 @@ TEST(ZeroFullZeros, ReadsShowTheRecordOrSayWhatIsWrong)
     EXPECT_EQ(r.screen.boxes["Text_gVScan0Sys"], QStringLiteral("before"));
 }
 
+// The remark is 31 bits: the top bit of its first byte is not read, so an unwritten record
+// of FF bytes shows the largest remark.
+TEST(ZeroFullRemark, TheTopBitIsNotRead)
+{
+    struct Row {
+        std::array<std::uint8_t, 4> stored;
+        const char* shown;
+    };
+    for (const Row row : {Row{{0xFF, 0xFF, 0xFF, 0xFF}, "2147483647"}, Row{{0x7F, 0xFF, 0xFF, 0xFF}, "2147483647"},
+                          Row{{0x80, 0x00, 0x00, 0x05}, "5"}, Row{{0x00, 0x01, 0x02, 0x03}, "66051"}}) {
+        SCOPED_TRACE(row.shown);
+        Records r;
+        std::vector<std::uint8_t> area(r.rig.device->instrument().eepromArea(B::Y).begin(),
+                                       r.rig.device->instrument().eepromArea(B::Y).end());
+        std::copy(row.stored.begin(), row.stored.end(), area.begin() + boards::yrec::kRemark);
+        r.rig.device->instrument().setEepromArea(B::Y, area);
+        r.screen.readRemark();
+        EXPECT_EQ(r.screen.boxes[QStringLiteral("Text_InstrumentRemark")], QString::fromLatin1(row.shown));
+    }
+}
+
 TEST(ZeroFullZeros, SavesComeFromTheirSourceBoxClampedAndANonNumberWritesNothing)
 {
     Records r;

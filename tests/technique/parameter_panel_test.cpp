@@ -15,6 +15,8 @@ using namespace kvn;
 namespace {
 
 struct FakePanelHost : PanelHost {
+    FakePanelHost() { inputs.shown = &shown; }
+    ShownCycles shown{0, 0, 0};
     PanelInputs inputs;
     QString headLine;
     QString textList = QStringLiteral("untouched");
@@ -34,6 +36,7 @@ struct FakePanelHost : PanelHost {
     void clearTimeAxisFlag() override { calls << "clearTimeAxisFlag"; }
     void clearViewWindow() override { calls << "clearViewWindow"; }
     void clearAxisPictures() override { calls << "clearAxisPictures"; }
+    void clearGraph() override { calls << "clearGraph"; }
     void clearMouseTool() override { calls << "clearMouseTool"; }
     void ClearPeak() override { calls << "ClearPeak"; }
     void ReDrawCurve() override { calls << "ReDrawCurve"; }
@@ -168,7 +171,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
         x[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i);
     host.inputs.gCycleStart = cycles;
     host.inputs.gWorkX = x;
-    host.inputs.mPt起始循环 = 1;
+    host.shown.mPt起始循环 = 1;
     host.inputs.gSetCycles = 1000;
     host.capacitance = {0.0025f, 1.25f};
     panel.mEstimatedCycles = 3;
@@ -185,7 +188,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     // Running in cycle 3: cycle 2 is evaluated, the remaining time comes from the mean of the
     // last two cycles (50 s) and the estimate from before this call.
     host.inputs.f_Running = true;
-    host.inputs.mPt当前循环 = 3;
+    host.shown.mPt当前循环 = 3;
     host.inputs.gSetCycles = 500000;
     host.capacitance = {0.5f, 0.002f};
     panel.mEstimatedCycles = 10;
@@ -198,7 +201,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     EXPECT_EQ(panel.mEstimatedCycles, 200000);
 
     // Tables shorter than the cycle asked for leave those lines out instead of reading past them.
-    host.inputs.mPt当前循环 = 40;
+    host.shown.mPt当前循环 = 40;
     host.inputs.gCycleStart = std::span<const std::int32_t>(cycles).first(2);
     const QStringList shortTables = body();
     EXPECT_EQ(shortTables.mid(6), (QStringList{"", "实测电容(F) = 0.500", "等效串阻(Ohm) = 0.002", "",
@@ -212,7 +215,7 @@ TEST_F(PanelTest, NoTechniqueAndCode999)
     gTechnicPara.plnumtechnic = 13;
     gTechnicPara.RhScale = 0;
     panel.Initiate();
-    EXPECT_EQ(host.calls, (QStringList{"clearTimeAxisFlag", "clearViewWindow", "clearAxisPictures",
+    EXPECT_EQ(host.calls, (QStringList{"clearTimeAxisFlag", "clearViewWindow", "clearAxisPictures", "clearGraph",
                                        "clearMouseTool", "ClearPeak", "ReDrawCurve"}));
     EXPECT_EQ(panel.mTechnicName, "电化学方法（未选定）");
     EXPECT_TRUE(panel.mParaText.isEmpty());
@@ -359,18 +362,18 @@ TEST_F(PanelTest, BatteryCycling153)
     host.inputs.gWorkX = x;
     host.inputs.gWorkY = u;
     host.inputs.gWorkY2 = i;
-    host.inputs.mPt起始循环 = 1;
-    host.inputs.m显示循环数 = 1;
+    host.shown.mPt起始循环 = 1;
+    host.shown.m显示循环数 = 1;
     const QStringList idle = body();
     EXPECT_EQ(idle.mid(13), (QStringList{"统计(循环1~循环1)", "充电电量(AH) = 0.0002", "放电电量(AH) =-0.0001",
                                           "充电能量(WH) = 0.00074", "放电能量(WH) = -0.00032", "",
                                           "曲线样点数 = 0", ""}));
 
     host.inputs.f_Running = true;
-    host.inputs.mPt当前循环 = 1;
+    host.shown.mPt当前循环 = 1;
     const QStringList running = body();
     EXPECT_EQ(running.mid(13), (QStringList{"剩余时间 = 未知", "", ""}));
-    host.inputs.mPt当前循环 = 3;
+    host.shown.mPt当前循环 = 3;
     EXPECT_EQ(body().mid(13, 1), QStringList{"剩余时间 = 00:00:28"});
 }
 

@@ -38,6 +38,7 @@ struct RecordingPanelHost : PanelHost {
     void clearTimeAxisFlag() override {}
     void clearViewWindow() override {}
     void clearAxisPictures() override {}
+    void clearGraph() override {}
     void clearMouseTool() override {}
     void ClearPeak() override {}
     void ReDrawCurve() override {}

@@ -143,8 +143,8 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
         {"143 cycle window: first shown cycle and the duration shown",
          [](ViewFixture& f) {
              threeCycles(f, 143);
-             f.state.mPt起始循环 = 1;
-             f.state.m显示循环数 = 2;
+             f.shown.mPt起始循环 = 1;
+             f.shown.m显示循环数 = 2;
          },
          {1000, 2000, 3.001, 3.999}},
         {"161 capacitance per cycle",
@@ -162,7 +162,7 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
          [](ViewFixture& f) {
              threeCycles(f, 161);
              f.inputs.sw.gCycleDispMode = 0;
-             f.state.m显示循环数 = 3;
+             f.shown.m显示循环数 = 3;
              gBatLimit[batLimitIndex(0, 8)] = 4.2f;
              gBatLimit[batLimitIndex(0, 4)] = 2.7f;
          },
@@ -215,7 +215,7 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
         {"271 showing the waveform is not anchored",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 271;
-             f.inputs.sw.gShowResistWave = true;
+             gShowResistWave = true;
              f.add(0, 5);
              f.add(1, 8);
          },
@@ -273,14 +273,14 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
              f.in.noise.gSpectrumCount = 1024;
          },
          {-std::log10(0.01 * 1024), std::log10(50.0), -6, -2}, 1e-4},
-        {"132 Mott-Schottky without samples keeps the Y extents",
+        {"132 Mott-Schottky without samples: the starting extents, a negative range",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 132;
              f.para.NumDispMode = 11;
              f.para.FreqInit = 1000;
              f.setExtents(0, 1, 1, 2);
          },
-         {0, 1, 1, 2}},
+         {0, 1, 1e12f, 1e-12f}, 1e-3},
         {"172 capacitance: X from the frequency parameters",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 172;

@@ -21,12 +21,14 @@ struct ViewFixture {
     ViewHost host;
     FloatArray X, Y, Y2;
     std::vector<std::int32_t> cycleStart;
+    ShownCycles shown{0, 0, 0};
     int redraws = 0, texts = 0;
     std::unique_ptr<ViewControl> control;
 
     ViewFixture()
     {
         inputs.para = &para;
+        inputs.shown = &shown;
         inputs.work.gWorkX = &X;
         inputs.work.gWorkY = &Y;
         inputs.work.gWorkY2 = &Y2;
@@ -36,7 +38,10 @@ struct ViewFixture {
         host.ReDrawCurve = [this] { ++redraws; };
         host.MakeTxtPara = [this] { ++texts; };
         control = std::make_unique<ViewControl>(view, state, slots_, display, inputs, in, host);
+        gShowResistWave = false;
     }
+    // The resistance dialogs' switch is the program's own; a case that sets it leaves none.
+    ~ViewFixture() { gShowResistWave = false; }
 
     void add(float x, float y, float y2 = 0)
     {

@@ -65,7 +65,7 @@ TEST(LiveFit, TheViewFollowsARunningExperiment)
              f.para.plnumtechnic = 143;
              f.para.piperiodP = 0.01f;
              f.para.plptwork = 1000;
-             f.in.mPt当前循环 = 1;
+             f.shown.mPt当前循环 = 1;
              gBatLimit[batLimitIndex(0, 4)] = 2.5f;
              gBatLimit[batLimitIndex(0, 8)] = 4.5f;
          },
@@ -75,7 +75,7 @@ TEST(LiveFit, TheViewFollowsARunningExperiment)
              f.para.plnumtechnic = 161;
              f.para.piperiodP = 0.01f;
              f.para.plptwork = 100;
-             f.in.mPt当前循环 = 0;
+             f.shown.mPt当前循环 = 0;
              gBatLimit[batLimitIndex(0, 4)] = 2.5f;
              gBatLimit[batLimitIndex(0, 8)] = 4.5f;
          },
@@ -89,9 +89,9 @@ TEST(LiveFit, TheViewFollowsARunningExperiment)
                  f.X.push_back(i * 0.5f);
              f.Y.resize(700);
              f.para.plptwork = 700;
-             f.in.mPt当前循环 = 2;
-             f.state.mPt起始循环 = 1;
-             f.state.m显示循环数 = 2;
+             f.shown.mPt当前循环 = 2;
+             f.shown.mPt起始循环 = 1;
+             f.shown.m显示循环数 = 2;
              gBatLimit[batLimitIndex(0, 4)] = 2.5f;
              gBatLimit[batLimitIndex(0, 8)] = 4.5f;
          },
@@ -303,7 +303,7 @@ TEST(ZoomScale, FullRangeOfEachTechnique)
         {"271 showing the waveform: the potential range",
          [](ViewFixture& f) {
              f.para.plnumtechnic = 271;
-             f.inputs.sw.gShowResistWave = true;
+             gShowResistWave = true;
              gStepValue[1] = 0.5f;
          },
          -2, 2},

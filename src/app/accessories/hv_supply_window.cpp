@@ -130,7 +130,10 @@ HvSupplyWindow::HvSupplyWindow(accessories::HvSupply& supply, QWidget* parent)
     auto* quit = new QPushButton(QStringLiteral("退出"), this);
     quit->setObjectName(QStringLiteral("Cmd_退出"));
     connect(quit, &QPushButton::clicked, this, [this] {
+        // Unloaded: reopened, the window shows what loading it shows.
         mSupply.Cmd_退出_Click();
+        for (const FieldSpec& f : kFields)
+            field(f.field)->setText(accessories::HvSupply::defaultText(f.field));
         hide();
     });
     side->addWidget(quit);

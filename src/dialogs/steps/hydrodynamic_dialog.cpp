@@ -76,10 +76,12 @@ bool readAndDerive(ParamDialogModel& m, bool tellUser)
         p.FreqInit = 0.1f;
     p.NumSaPerSegment = std::max(roundToInt32(double(p.piRatioConvert) * periods / p.FreqInit), 1);
     // The quotient of the decimal values: 0.1 / 0.05 computed as 1.9999999999999996 still
-    // counts two whole increments.
+    // counts two whole increments. The floor of the signed quotient, so a falling span of
+    // 2.5 increments counts three of them before its absolute value is taken.
     const double span = viaText(p.piEvFinal) - viaText(p.piEvInit);
-    const double steps = std::fabs(span / viaText(p.piEvIncrement));
-    p.plnumsegment = std::int32_t(std::trunc(steps + 1e-9 * std::max(steps, 1.0))) + 1;
+    const double steps = span / viaText(p.piEvIncrement);
+    const double whole = std::floor(steps + 1e-9 * std::max(std::fabs(steps), 1.0));
+    p.plnumsegment = std::int32_t(std::fabs(whole)) + 1;
     p.NumSaInCurve = p.plnumsegment * p.NumSaPerSegment + 1;
     p.piRatioScan = p.piRatioConvert * p.piEvIncrement / float(p.NumSaPerSegment);
     m.setText(kRateLabel, QStringLiteral("扫描速率(V/S) = ") + formatPicture(p.piRatioScan, QStringLiteral("0.000###")));

@@ -96,9 +96,8 @@ bool deriveTimeSteps(ParamDialogModel&)
 {
     TechnicPara& p = gTechnicPara;
     p.plnumsegment = 1;
-    // The run holds the quiet potential at every point: it is the bias the user set (or
-    // the open-circuit potential the box took), not an older quiet potential.
-    p.EvBias = p.piEvQuiet = p.piEvInit;
+    // The quiet potential stays as it was: this dialog has no box for it.
+    p.EvBias = p.piEvInit;
     p.NumSaPerSegment = gStepTime[0] + gStepTime[1];
     p.NumSaInCurve = p.NumSaPerSegment + 1;
     p.TimeAll = p.piperiodP * static_cast<float>(p.NumSaInCurve) + p.pitimequiet;

@@ -173,6 +173,8 @@ void install(ParamDialogModel& m)
     // The two largest currents wait for the instrument that can drive them.
     m.setEnabled(irOption(0), false);
     m.setEnabled(irOption(1), false);
+    // The waveform is an engineering view: the engineering switch shows the box.
+    m.setVisible(kWave, false);
     ParamDialogModel* model = &m;
     m.onClick(QStringLiteral("Cmd_re"), [model] {
         SetDefaultPara(std::int16_t(gTechnicPara.plnumtechnic));
@@ -337,5 +339,12 @@ std::span<const DialogSpec* const> resistanceDialogs()
 const DialogSpec* resistanceDialog(int code) { return dialogForCode(resistanceDialogs(), code); }
 
 void addResistanceDialogs(ParamDialogRegistry& registry) { registry.addSpecs(resistanceDialogs()); }
+
+void showResistWaveChecks(ParamDialogRegistry& registry)
+{
+    for (const DialogSpec* dialog : resistanceDialogs())
+        if (ParamDialogModel* m = registry.model(QString::fromUtf8(dialog->formName)))
+            m->setVisible(kWave, true);
+}
 
 } // namespace kvn::dialogs

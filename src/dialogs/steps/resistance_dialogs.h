@@ -27,4 +27,7 @@ int excitationOptionFor(float amps, float evScale);
 
 void addResistanceDialogs(ParamDialogRegistry& registry);
 
+// The engineering switch: Check_测阻波形图 of the four dialogs shown from now on.
+void showResistWaveChecks(ParamDialogRegistry& registry);
+
 } // namespace kvn::dialogs

@@ -128,6 +128,7 @@ void titrationChange(ParamDialogModel& m, FieldIndex i)
 
 // 确定: the numbers as typed, refused before any count is derived when a count would divide
 // by zero or come out empty; then the conversions of a sample and of a step and the steps.
+// The staircase runs either way: a negative height steps down from the start potential.
 bool checkTitration(ParamDialogModel& m)
 {
     TechnicPara& p = gTechnicPara;
@@ -135,15 +136,17 @@ bool checkTitration(ParamDialogModel& m)
         m.setColor(fieldName(f), kFieldBlue);
     const float init = m.fieldValue(kInit), final = m.fieldValue(kFinal), height = m.fieldValue(kHeight);
     const float stepTime = m.fieldValue(kStepTime), period = m.fieldValue(kPeriod);
-    if (!(height > 0))
-        return refuse(m, m.boxOf(kHeight), "<阶跃幅度>须大于0。");
+    if (height == 0 || std::isnan(height))
+        return refuse(m, m.boxOf(kHeight), "<阶跃幅度>不能为0。");
+    if ((double(final) - init) * height < 0)
+        return refuse(m, m.boxOf(kHeight), "<阶跃幅度>的正负须使电位由<起始电位>走向<终止电位>。");
     if (!(stepTime > 0))
         return refuse(m, m.boxOf(kStepTime), "<阶跃时间>须大于0。");
     if (!(period > 0))
         return refuse(m, m.boxOf(kPeriod), "<采样周期>须大于0。");
     const double steps = roundHalfEven((double(final) - init) / height);
     if (!(steps >= 1))
-        return refuse(m, m.boxOf(kFinal), "<阶跃次数>须大于0：<终止电位>须高于<起始电位>至少一个<阶跃幅度>。");
+        return refuse(m, m.boxOf(kFinal), "<阶跃次数>须大于0：<终止电位>与<起始电位>须相差至少一个<阶跃幅度>。");
 
     p.piEvQuiet = m.fieldValue(kQuiet);
     p.pitimequiet = m.fieldValue(kQuietTime);

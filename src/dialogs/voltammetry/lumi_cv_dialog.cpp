@@ -1,16 +1,8 @@
 #include "dialogs/voltammetry/lumi_cv_dialog.h"
 
+#include "core/lumi_settings.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/voltammetry/cyclic_sweep.h"
-
-namespace kvn {
-
-std::int32_t gLumiGain = 0;
-std::int32_t gLumiFilter = 0;
-std::int32_t gLumiSetting3 = 0;
-std::int32_t gLumiBias = 0;
-
-} // namespace kvn
 
 namespace kvn::dialogs {
 
@@ -109,14 +101,12 @@ void install(ParamDialogModel& m)
         if (!gFollowingFlag)
             model->lostFocus(4);
     });
-    m.onSelect(QString::fromUtf8(kGain), [](int i) { gLumiGain = i; });
-    m.onSelect(QString::fromUtf8(kFilter), [](int i) { gLumiFilter = i; });
-    m.onSelect(QString::fromUtf8(kBias), [](int i) { gLumiBias = 100 * i; });
+    LumiSettings& s = gLumiSettings;
+    m.onSelect(QString::fromUtf8(kGain), [&s](int i) { s.gLumiGain = i; });
+    m.onSelect(QString::fromUtf8(kFilter), [&s](int i) { s.gLumiFilter = i; });
+    m.onSelect(QString::fromUtf8(kBias), [&s](int i) { s.gLumiBias = 100 * i; });
     // Created once: the detector's defaults, kept from then on.
-    gLumiGain = 2;
-    gLumiFilter = 1;
-    gLumiSetting3 = 4;
-    gLumiBias = 0;
+    s = LumiSettings{2, 1, 4, 0};
     m.selectOption(kGain, 2);
     m.selectOption(kFilter, 1);
     m.selectOption(kBias, 0);

@@ -144,6 +144,12 @@ std::optional<EepromRecord> encodeRemark(std::int64_t value)
     return plain(static_cast<std::uint32_t>(value > 2147483647 ? 2147483647 : value));
 }
 
+std::int32_t remarkValue(const EepromRecord& r)
+{
+    return static_cast<std::int32_t>(std::uint32_t{r[0] & 0x7Fu} << 24 | std::uint32_t{r[1]} << 16 |
+                                     std::uint32_t{r[2]} << 8 | r[3]);
+}
+
 EepromRecord encodeCellVoltage(double volts)
 {
     const double v = roundHalfEven(volts);

@@ -70,6 +70,8 @@ std::int32_t serialHighValue(std::int64_t firstEight);
 EepromRecord encodeSerialLow(std::int32_t serialHigh);
 // The remark, 0 ... 2147483647 (larger is stored as the top); nothing for a negative one.
 std::optional<EepromRecord> encodeRemark(std::int64_t value);
+// The remark read back: 31 bits, the top bit of d0 not read (an unwritten FF record is 2147483647).
+std::int32_t remarkValue(const EepromRecord& r);
 // The cell voltage: a whole number 20 ... 100 in d1, anything else 0.
 EepromRecord encodeCellVoltage(double volts);
 // The A board's model record C H M L; C makes the four sum to 0 modulo 256.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lumi_settings.h"
 #include "link/boards/boards.h"
 #include "platform/usb/usb_detector_link.h"
 
@@ -25,14 +26,6 @@ struct LumiHost {
     // The luminescence curve gWorkY2 and the current curve gWorkY of the work arrays.
     std::function<std::span<float>()> gWorkY2;
     std::function<std::span<float>()> gWorkY;
-};
-
-// The detector's settings of the luminescence parameter dialog.
-struct LumiSettings {
-    std::int32_t gLumiGain = 0;     // amplifier gain index
-    std::int32_t gLumiFilter = 0;   // filter index
-    std::int32_t gLumiSetting3 = 0; // third setting byte
-    std::int32_t gLumiBias = 0;     // photodetector bias, V (0-1100)
 };
 
 // The running mean of ReadLumiPacket, kept from call to call.
@@ -73,7 +66,8 @@ public:
     LumiLink& operator=(const LumiLink&) = delete;
 
     LumiState state;
-    LumiSettings settings;
+    // The settings the parameter frame sends, as the 251 dialog leaves them.
+    LumiSettings& settings = gLumiSettings;
     // The averaging count of the run (NumOverSample of the parameter set).
     std::int32_t NumOverSample = 1;
     // Luminescence detection belongs to the current technique.

@@ -194,8 +194,8 @@ bool Setup::DownloadScanTemplate(std::int32_t startCode, float stepVolts, std::i
     state.mf_TemplateLoading = true;
     mBoards.SendWSet3PtUD(0, 65535, 0, 1);
     panel(2, QStringLiteral("正在下载扫描模板，请稍等。"));
-    // Every entry 0..n is sent, the last one too when n is a multiple of 256.
-    const std::int32_t last = std::min(n / kPageWords, kLastPage);
+    // Whole pages of the first n entries: a count of 256 is one page, a count of 0 none.
+    const std::int32_t last = std::min((n + kPageWords - 1) / kPageWords - 1, kLastPage);
     auto& ls = link().state;
     for (std::int32_t page = 0; page <= last; ++page) {
         for (std::int32_t j = 0; j < kPageWords; ++j) {

@@ -464,13 +464,9 @@ void Setup::showVadZero(bool fast)
 void Setup::ZeroAdc()
 {
     const bool fast = link().readings.mf_FastAdc;
-    if (!readConverterZero(fast)) {
-        // The reply buffer still holds an earlier answer, which may even echo the same
-        // command: a zero computed from it would be reported as measured.
-        link().state.gVadZero = 0;
+    // Without a reply the echo test below judges the answer still in the buffer.
+    if (!readConverterZero(fast))
         UserMessages::current().inform(QStringLiteral("仪器无回应，ADC校零不成功！"));
-        return;
-    }
     if (link().state.gReplyNumber != link().state.gCmdNumber) {
         link().state.gVadZero = 0;
         UserMessages::current().inform(QStringLiteral("仪器回应出错，ADC校零不成功！"));

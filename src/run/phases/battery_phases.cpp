@@ -195,9 +195,9 @@ void BatteryPhases::RunPhaseBatteryCycle1()
 
     if (halfCellOrBatteryCycle(p.plnumtechnic)) {
         auto& acq = mC.acq;
-        acq.mPt当前循环 = 0;
-        acq.mPt起始循环 = 0;
-        acq.m显示循环数 = 2;
+        acq.shown.mPt当前循环 = 0;
+        acq.shown.mPt起始循环 = 0;
+        acq.shown.m显示循环数 = 2;
         if (host.showCycleTexts)
             host.showCycleTexts(2, 0);
     }
@@ -301,16 +301,16 @@ bool BatteryPhases::endCheck(std::int32_t s)
     case 143: case 153:
         if ((p.NumCondition0En == 0 && s == 15) || (p.NumCondition0En == 1 && s == 7)) {
             b.mBatCycles += 1;
-            acq.mPt当前循环 = b.mBatCycles;
+            acq.shown.mPt当前循环 = b.mBatCycles;
             if (b.mBatCycles < kCycleStartEntries && host.cycleStarted)
                 host.cycleStarted(b.mBatCycles, p.plptwork);
             auto& x = mC.work.gWorkX;
             if (p.plptwork >= 0 && static_cast<std::size_t>(p.plptwork) < x.size())
                 x[static_cast<std::size_t>(p.plptwork)] =
                     p.piperiodP * static_cast<float>(p.plptwork - b.mBatMarkers);
-            acq.mPt起始循环 = std::max(acq.mPt当前循环 - acq.m显示循环数 + 1, 0);
+            acq.shown.mPt起始循环 = std::max(acq.shown.mPt当前循环 - acq.shown.m显示循环数 + 1, 0);
             if (host.showCycleTexts)
-                host.showCycleTexts(acq.m显示循环数, acq.mPt起始循环);
+                host.showCycleTexts(acq.shown.m显示循环数, acq.shown.mPt起始循环);
             mC.ui.zoomScale();
         }
         break;
@@ -390,7 +390,7 @@ void BatteryPhases::logStage(std::int32_t stage)
                                : stage == 15 ? u"  放电后等待"
                                              : nullptr;
         if (what)
-            log(QStringLiteral("当前循环号：") + QString::number(mC.acq.mPt当前循环) + QString::fromUtf16(what));
+            log(QStringLiteral("当前循环号：") + QString::number(mC.acq.shown.mPt当前循环) + QString::fromUtf16(what));
         break;
     }
     default:

@@ -270,9 +270,10 @@ void CurrentPhases::RunPhaseStepChronoPot0()
     auto& acq = mC.acq;
     begin();
     mC.setup.ResetABoard();
-    acq.mPt当前循环 = 0;
+    acq.shown.mPt当前循环 = 0;
     acq.gSetCycles = p.plnumsegment;
-    acq.mPlannedCycles = p.plnumsegment;
+    if (acq.mEstimatedCycles)
+        *acq.mEstimatedCycles = p.plnumsegment;
     mC.ui.makeTxtPara();
     // The run ends at its limits, not at a count: the arrays grow as the samples come.
     p.NumSaInCurve = kCycleCapacity;
@@ -319,12 +320,12 @@ void CurrentPhases::RunPhaseStepChronoPot2()
     gShowLimitLine[4] = -1;
     gShowLimitLine[8] = -1;
     acq.mChargePhase = -1;
-    acq.mPt当前循环 = 0;
-    acq.mPt起始循环 = 0;
-    acq.m显示循环数 = 2;
+    acq.shown.mPt当前循环 = 0;
+    acq.shown.mPt起始循环 = 0;
+    acq.shown.m显示循环数 = 2;
     acq.mCycleDone = false;
     if (mC.host.showCycleTexts)
-        mC.host.showCycleTexts(acq.m显示循环数, acq.mPt起始循环);
+        mC.host.showCycleTexts(acq.shown.m显示循环数, acq.shown.mPt起始循环);
     mC.ui.progressScale(1, 1);
     mC.ui.progressClear();
     mC.ui.zoomScale();

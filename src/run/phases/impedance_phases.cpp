@@ -523,7 +523,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
         mC.work.gWorkX[p] = (f > 900000 && f < 1000000) ? 1000000.0f : f;
     mC.boards.SendWSetFreqWord(0x10000 - gAcSlice[n], 0);
     if (fixed) {
-        // The bias of the point: its potential, or the quiet potential of impedance-time.
+        // The bias of the point: its potential, or the confirmed bias of impedance-time.
         if (fixed->biasPerPoint && static_cast<std::size_t>(p) < mC.work.gWorkX.size())
             para.EvBias = mC.work.gWorkX[static_cast<std::size_t>(p)];
         mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
@@ -686,7 +686,9 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
     // The bias range holds every potential of the run.
     if (!mC.setup.SetBiasRange(std::max(std::fabs(p.piEvInit), std::fabs(p.piEvFinal))))
         return;
-    p.EvBias = p.piEvQuiet;
+    // Impedance-time holds the bias its dialog confirmed: that dialog has no box for the
+    // quiet potential, which still holds whatever an earlier technique left in it.
+    p.EvBias = v.biasPerPoint ? p.piEvQuiet : p.piEvInit;
     run.mBiasFullScale = std::max(mC.setup.state.mBiasRangeMv, 1);
     mC.boards.SendYBiasOut(mC.setup.BiasDacZero() -
                            roundToInt32(static_cast<double>(p.EvBias) * kBiasCodesPerVoltAtFullMv / run.mBiasFullScale));

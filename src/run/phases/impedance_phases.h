@@ -44,7 +44,7 @@ struct FixedFrequencyVariant {
     const char16_t* log;    // phase 1's log line
     bool potentialAxis;     // X: the potentials of MakeSweepPoints, else piperiodP x i
     float ySpan, yCentre;   // initial view
-    bool biasPerPoint;      // the point's potential as the bias, else piEvQuiet
+    bool biasPerPoint;      // the point's potential as the bias, else the confirmed bias piEvInit
     bool floor;             // the modulus raised to 1e-12
     std::int16_t dataMode;  // the collector
 };

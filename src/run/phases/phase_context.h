@@ -67,13 +67,11 @@ struct PhaseHost {
     std::function<void(bool)> enableMainWindow;
 
     // Luminescence detector on USB.
-    std::function<void(int readMs, int writeMs)> usbSetTimeout;
-    std::function<void()> usbDrain;
-    std::function<bool()> SendLumiPara;
-    std::function<void()> lumiStart;        // 发光检测开始
-    std::function<bool()> readLumiPacket64; // one 64-byte packet came
-    std::function<void(bool)> usbSetBufUpload;
-    std::function<void(std::int32_t)> setLumiPacketCounter;
+    // Drain and parameters; false: refused (the run flag cleared, the user told).
+    std::function<bool()> LumiRunSetup;
+    // The start frame and the wait for the shutter; false: it did not open (logged, the
+    // run flag cleared).
+    std::function<bool()> LumiAcquisitionStart;
 };
 
 // The full-scale view the sweep phases compute; the Y half lives with the handlers.

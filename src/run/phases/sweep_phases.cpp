@@ -19,8 +19,6 @@ constexpr std::int32_t kRingScanSegments = 12; // the sweep points of the endles
 constexpr float kAutoRangeMaxRate = 0.01f;     // V/s
 constexpr float kAutoRangeMaxStart = 0.001f;   // A
 constexpr float kFastAdcRate = 5000;           // V/s
-constexpr int kLumiTries = 3;
-constexpr int kShutterTries = 5;
 
 const QString kSmallStepText = QStringLiteral(
     "<采样间隔>过小，请增大<采样间隔>，或缩小下列电位(绝对值)：起始电位、终止电位、静置电位、富集电位。");
@@ -173,17 +171,8 @@ void SweepPhases::RunPhaseSweep0()
 
     // 2. The luminescence detector takes its parameters first.
     if (s.mLumiMode) {
-        if (h.usbSetTimeout)
-            h.usbSetTimeout(500, 1000);
-        if (h.usbDrain)
-            h.usbDrain();
-        lumiConfigured = false;
-        for (int k = 0; k < kLumiTries && !lumiConfigured; ++k)
-            lumiConfigured = h.SendLumiPara && h.SendLumiPara();
-        if (lumiConfigured) {
-            log(QStringLiteral("发光检测仪设置参数成功"));
-        } else {
-            msg.inform(QStringLiteral("发光检测仪设置参数失败"));
+        lumiConfigured = h.LumiRunSetup && h.LumiRunSetup();
+        if (!lumiConfigured) {
             if (h.menu_Stop)
                 h.menu_Stop();
             return;
@@ -234,6 +223,14 @@ void SweepPhases::RunPhaseSweep0()
     mC.view.mDispYScale = acq.mFullYScale;
     if (isLogView(t))
         logView(false);
+    // The data extents are the window's: a fit while the run goes on (the range change,
+    // the whole graph) keeps this window instead of one of no width.
+    ViewWindow& v = mC.view;
+    v.mDataXMid = v.mDispXCenter;
+    v.mDataXRange = v.mDispXScale;
+    v.mDataYMid = v.mDispYCenter;
+    v.mDataYRange = v.mDispYScale;
+    v.makeExtentsConsistent();
     drawAxes();
 
     // 8. The code step of one sample.
@@ -440,28 +437,12 @@ void SweepPhases::RunPhaseSweep2()
         if (h.timeXAxis)
             h.timeXAxis();
         ui.zoomScale();
-        if (h.lumiStart)
-            h.lumiStart();
-        bool open = false;
-        for (int n = 1; n <= kShutterTries && !open; ++n) {
-            open = h.readLumiPacket64 && h.readLumiPacket64();
-            log(plainNumberText(n) + (open ? QStringLiteral("等待打开遮光片：")
-                                           : QStringLiteral("等待打开遮光片，未回应：")));
-        }
-        if (!open) {
-            log(QStringLiteral("遮光片未打开，实验无法开始。"));
-            mC.link.WaitTicks(10);
+        if (!(h.LumiAcquisitionStart && h.LumiAcquisitionStart())) {
             s.f_Running = false;
             if (h.menu_Stop)
                 h.menu_Stop();
             return;
         }
-        if (h.setLumiPacketCounter)
-            h.setLumiPacketCounter(roundToInt32(-40.0 / std::max(p.NumOverSample, 1)));
-        if (h.usbSetBufUpload)
-            h.usbSetBufUpload(true);
-        if (h.usbSetTimeout)
-            h.usbSetTimeout(500, 0);
     }
 
     // 15. The sweep itself.

@@ -31,13 +31,12 @@ constexpr int kModelRecordEnd = 12;
 // The part of each area that the images own and the writer sends.
 struct AreaSpan {
     EepromWrite::Area area;
-    const char* name;
     int first;
 };
 constexpr AreaSpan kAreas[] = {
-    {EepromWrite::Area::A, "A", 0},
-    {EepromWrite::Area::Y, "Y", 192},
-    {EepromWrite::Area::Qq, "YQq", 32},
+    {EepromWrite::Area::A, 0},
+    {EepromWrite::Area::Y, 192},
+    {EepromWrite::Area::Qq, 32},
 };
 
 const EepromImage& imageOf(const EepromImages& images, EepromWrite::Area a)
@@ -104,12 +103,8 @@ bool EepromToImage(boards::Boards& b, std::int32_t version, ImpedanceReference& 
     return CheckImages(ref, version);
 }
 
-bool ImageToEeprom(boards::Boards& b, std::int32_t version, const ImpedanceReference& ref)
+void ImageToEeprom(boards::Boards& b, const ImpedanceReference& ref)
 {
-    // A cleared image, a bad file or a partial read would put records on the instrument
-    // that fail their own checks.
-    if (!CheckImages(ref, version))
-        return false;
     UserMessages& messages = UserMessages::current();
     messages.inform(kEepromWriteNotice);
     const EepromImages written{ref.gEepromImageA, ref.gEepromImageY, ref.gEepromImageQq};
@@ -120,71 +115,39 @@ bool ImageToEeprom(boards::Boards& b, std::int32_t version, const ImpedanceRefer
             sendWrite(b, s.area, at, imageOf(written, s.area));
             b.link().WaitTicks(1);
         }
-
-    EepromImages back;
-    if (!ReadEepromImages(b, version, back)) {
-        messages.inform(kEepromReadBackSilent);
-        return false;
-    }
-    for (const AreaSpan& s : kAreas) {
-        if (s.area == EepromWrite::Area::Qq && version < 5)
-            continue; // below E the second area cannot be read back
-        const EepromImage& want = imageOf(written, s.area);
-        const EepromImage& got = imageOf(back, s.area);
-        for (int at = s.first; at < kImageSize; ++at) {
-            if (skipped(s.area, at - at % 4) || want[at] == got[at])
-                continue;
-            messages.inform(kEepromReadBackDiffers.arg(QString::fromLatin1(s.name)).arg(at));
-            return false;
-        }
-    }
     messages.inform(kEepromWriteDone);
-    return true;
 }
 
 std::optional<EepromImages> ImagesOfRefFile(const QByteArray& bytes)
 {
     if (bytes.size() != kImpeRefFileSize)
         return std::nullopt;
-    EepromImages images;
-    EepromImage* parts[] = {&images.a, &images.y, &images.qq};
-    for (int k = 0; k < 3; ++k) {
-        const auto* from = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + kImageSize * (k + 1);
-        std::copy_n(from, kImageSize, parts[k]->begin());
-    }
-    return images;
+    ImpedanceReference ref;
+    RefFileIntoImages(ref, bytes);
+    return EepromImages{ref.gEepromImageA, ref.gEepromImageY, ref.gEepromImageQq};
 }
 
-bool RefFileToImages(ImpedanceReference& ref, const QByteArray& bytes, std::int32_t version)
+void RefFileIntoImages(ImpedanceReference& ref, const QByteArray& bytes)
 {
-    const std::optional<EepromImages> images = ImagesOfRefFile(bytes);
-    if (!images)
-        return false;
-    ImpedanceReference staged;
-    staged.gEepromImageA = images->a;
-    staged.gEepromImageY = images->y;
-    staged.gEepromImageQq = images->qq;
-    if (!CheckImages(staged, version))
-        return false;
-    ref.gEepromImageA = images->a;
-    ref.gEepromImageY = images->y;
-    ref.gEepromImageQq = images->qq;
-    return true;
+    EepromImage* areas[] = {&ref.gEepromImageA, &ref.gEepromImageY, &ref.gEepromImageQq};
+    const auto* file = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    for (int k = 0; k < 3; ++k) {
+        const qsizetype from = static_cast<qsizetype>(kImageSize) * (k + 1);
+        const qsizetype n = std::clamp<qsizetype>(bytes.size() - from, 0, kImageSize);
+        std::copy_n(file + from, n, areas[k]->begin());
+    }
 }
 
 bool DiskToImage(ImpedanceReference& ref, const QString& fileName, std::int32_t version)
 {
     QFile file(fileName);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        // One byte more than a reference file is enough to tell a longer one.
-        const QByteArray bytes = file.read(kImpeRefFileSize + 1);
-        const qint64 size = file.size();
-        if (size == kImpeRefFileSize && bytes.size() == kImpeRefFileSize)
-            return RefFileToImages(ref, bytes, version);
-        UserMessages::current().inform(kRefFileWrongSize.arg(fileName).arg(size));
+    bool read = false;
+    if (file.exists() && file.size() > 0 && file.open(QIODevice::ReadOnly)) {
+        RefFileIntoImages(ref, file.read(kImpeRefFileSize));
+        read = true;
     }
-    CheckImages(ref, version);
-    return false;
+    const bool checked = CheckImages(ref, version);
+    return read && checked;
 }
 
 } // namespace kvn::service

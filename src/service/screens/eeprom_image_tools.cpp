@@ -41,7 +41,7 @@ void EepromImageTools::Cmd_EEpromToImage()
     Cmd_DispImage();
 }
 
-void EepromImageTools::Cmd_ImageToEEPROM() { ImageToEeprom(mBoards, version(), mRef); }
+void EepromImageTools::Cmd_ImageToEEPROM() { ImageToEeprom(mBoards, mRef); }
 
 void EepromImageTools::Cmd_DiskToImage()
 {

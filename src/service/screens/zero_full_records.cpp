@@ -291,8 +291,7 @@ void ZeroFullRecords::readRemark()
     if (!link.WaitReply() || link.state.gReplyNumber != link.state.gCmdNumber)
         return;
     r = boards::recordFromReply(link.state.ReplyBuffer);
-    const std::uint32_t v = std::uint32_t{r[0]} << 24 | std::uint32_t{r[1]} << 16 | std::uint32_t{r[2]} << 8 | r[3];
-    boxes[kRemarkBox] = QString::number(v);
+    boxes[kRemarkBox] = QString::number(boards::remarkValue(r));
 }
 
 void ZeroFullRecords::saveRemark()

@@ -2,6 +2,8 @@
 
 #include "core/number_text.h"
 
+#include <algorithm>
+
 namespace kvn::test {
 namespace {
 
@@ -191,22 +193,24 @@ struct TemplateRun {
     bool result = false;
 };
 
-TEST(ScanTemplate, PagesCoverEveryEntryUpToTheCount)
+TEST(ScanTemplate, SendsTheWholePagesOfTheCount)
 {
     const struct {
         std::int32_t count;
         int pages;
-    } cases[] = {{0, 1}, {255, 1}, {256, 2}, {257, 2}, {511, 2}, {512, 3}};
+    } cases[] = {{0, 0}, {1, 1}, {255, 1}, {256, 1}, {257, 2}, {511, 2}, {512, 2}, {513, 3}, {65536, 256}};
     for (const auto& c : cases) {
         TemplateRun t(c.count);
         EXPECT_TRUE(t.result);
         EXPECT_EQ(t.pages, c.pages) << c.count;
         const auto& sim = t.rig.device->instrument();
-        for (std::int32_t i = 0; i < c.pages * 256; ++i) {
-            const int expected = i <= c.count ? 1000 + 10 * i : 0;
+        for (std::int32_t i = 0; i < std::min(c.pages * 256, 1024); ++i) {
+            const int expected = i <= c.count ? std::min(1000 + 10 * i, 65535) : 0;
             ASSERT_EQ(sim.ram(static_cast<std::size_t>(i)), expected) << c.count << " entry " << i;
         }
-        EXPECT_EQ(t.rig.panels[3], " 0");
+        if (c.pages > 0) {
+            EXPECT_EQ(t.rig.panels[3], " 0");
+        }
         EXPECT_EQ(t.rig.panels[2], QStringLiteral("正在下载扫描模板，请稍等。"));
         EXPECT_FALSE(t.rig.setup.state.mf_TemplateLoading);
         const auto frames = t.rig.named();

@@ -48,20 +48,31 @@ TEST(ConverterZero, TheFastPathReadsTheFBoardAndShowsItsConverter)
     EXPECT_EQ(slow.vadZeroText, QStringLiteral("ADS8381零点 =-2 ADS1211零点 =-3"));
 }
 
-TEST(ConverterZero, AMissingReplyGivesZeroAndOneMessageEvenAfterAMatchingEcho)
+TEST(ConverterZero, AMissingReplyGoesOnWithTheEchoTestOfTheAnswerStillInTheBuffer)
 {
-    SetupRig r;
-    r.device->instrument().converterScript().push({32770, 32770, 32770, 32770});
-    r.setup.ZeroAdc();
-    ASSERT_EQ(r.link->state.gVadZero, 2);
-    // The same command's reply is still in the buffer, echo and all.
-    r.device->faults().noReply = true;
-    r.setup.ZeroAdc();
-    EXPECT_EQ(r.link->state.gVadZero, 0);
-    ASSERT_EQ(r.messages.shown.size(), 2u); // the link's not-connected notice, then ours
-    EXPECT_EQ(r.messages.shown[1].text, kNoReply);
-    EXPECT_FALSE(r.messages.sawText(kWrongEcho));
-    EXPECT_FALSE(r.run.f_Running);
+    // The earlier answer came from the same read (its echo matches, its zero is taken) or
+    // from the other board's read (its echo differs: the second message and zero).
+    const struct {
+        bool earlierFast;
+        std::int32_t zero;
+        std::vector<QString> messages;
+    } cases[] = {{false, 2, {kNoReply}}, {true, 0, {kNoReply, kWrongEcho}}};
+    for (const auto& c : cases) {
+        SetupRig r;
+        r.link->readings.mf_FastAdc = c.earlierFast;
+        r.device->instrument().converterScript().push({32770, 32770, 32770, 32770});
+        r.setup.ZeroAdc();
+        ASSERT_EQ(r.link->state.gVadZero, 2);
+        r.link->readings.mf_FastAdc = false;
+        r.device->faults().noReply = true;
+        r.setup.ZeroAdc();
+        EXPECT_EQ(r.link->state.gVadZero, c.zero) << c.earlierFast;
+        // The link's not-connected notice comes first.
+        ASSERT_EQ(r.messages.shown.size(), c.messages.size() + 1) << c.earlierFast;
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(r.messages.shown[i + 1].text, c.messages[i]) << c.earlierFast;
+        EXPECT_FALSE(r.run.f_Running);
+    }
 }
 
 TEST(ConverterZero, AWrongEchoGivesZero)

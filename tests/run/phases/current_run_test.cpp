@@ -241,7 +241,7 @@ TEST(CurrentRunTest, CyclingCompletesItsCyclesOnTheCapacitor)
         }
         EXPECT_EQ(charges, 2) << fast;
         EXPECT_EQ(discharges, 2) << fast;
-        EXPECT_EQ(rig.exp.acq.mPt当前循环, 1);
+        EXPECT_EQ(rig.exp.acq.shown.mPt当前循环, 1);
     }
 }
 

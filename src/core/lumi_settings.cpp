@@ -1,0 +1,7 @@
+#include "core/lumi_settings.h"
+
+namespace kvn {
+
+LumiSettings gLumiSettings;
+
+} // namespace kvn
