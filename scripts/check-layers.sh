@@ -24,14 +24,14 @@ link/setup:         core technique
 link/lumi:          core platform
 sim:                core link platform
 run:                core technique link
-run/phases:         core technique link experiment acquire view datafile service
-plot:               core technique experiment view
+run/phases:         core technique link experiment acquire datafile service
+plot:               core technique experiment
 view:               core technique experiment plot datafile
-datafile:           core technique experiment plot view
-acquire:            core technique experiment link view datafile
-accessories:        core technique experiment link plot view
+datafile:           core technique experiment plot
+acquire:            core technique experiment link datafile
+accessories:        core technique experiment link plot
 dialogs:            core technique
-process:            core technique experiment plot view
+process:            core technique experiment plot
 analysis:           core technique experiment plot view datafile process
 analysis/impedance_fit: core experiment
 macro:              core technique experiment

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 # The layers first: it needs no build, and a wrong include fails before minutes of compiling.
 bash scripts/check-layers.sh --self-test
 bash scripts/check-layers.sh
+# Every process-wide value held in one place, on the same terms: no build needed.
+bash scripts/check-owners.sh --self-test
+bash scripts/check-owners.sh
 bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 cmake --preset asan

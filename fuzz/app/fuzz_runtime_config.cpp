@@ -30,7 +30,9 @@ void check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     RuntimeConfig cfg;
-    parseRuntimeConfig(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), cfg);
+    boards::IdentityState identity;
+    parseRuntimeConfig(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), cfg,
+                       identity);
     const ConfigEffects effects = normaliseRuntimeConfig(cfg);
     check(cfg.gCommPort >= 1 && cfg.gCommPort <= 16);
     check(cfg.gHvCommPort >= 1 && cfg.gHvCommPort <= 16);
@@ -39,18 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(cfg.gImpeRefChoice == cfg::kImpeRefFactory && cfg.gAutoBakSwitch == cfg::kAutoBakOn);
 
     const QByteArray written =
-        formatRuntimeConfig(cfg, QStringLiteral("V1.0.0"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        formatRuntimeConfig(cfg, identity, QStringLiteral("V1.0.0"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     RuntimeConfig back;
-    parseRuntimeConfig(written, back);
+    boards::IdentityState backIdentity;
+    parseRuntimeConfig(written, back, backIdentity);
     normaliseRuntimeConfig(back);
     check(back.gCommPort == cfg.gCommPort && back.gHvCommPort == cfg.gHvCommPort);
     check(back.gAutoBakInterval == cfg.gAutoBakInterval);
     check(back.gCurrentSignText == cfg.gCurrentSignText);
     check(back.gRunDisplayMode == cfg.gRunDisplayMode);
-    for (auto field : {&RuntimeConfig::gDataPath, &RuntimeConfig::gMacroScriptPath,
-                       &RuntimeConfig::gLumiDetector, &RuntimeConfig::gFloatMode,
-                       &RuntimeConfig::gMicroAmpOption, &RuntimeConfig::gE2ModuleText})
+    for (auto field : {&RuntimeConfig::gDataPath, &RuntimeConfig::gMacroScriptPath, &RuntimeConfig::gLumiDetector})
         if (storable(cfg.*field))
             check(back.*field == cfg.*field);
+    for (auto field : {&boards::IdentityState::gFloatMode, &boards::IdentityState::gMicroAmpOption,
+                       &boards::IdentityState::gE2ModuleText})
+        if (storable(identity.*field))
+            check(backIdentity.*field == identity.*field);
     return 0;
 }

@@ -166,8 +166,10 @@ std::vector<Seed> configSeeds()
     set.gAutoBakInterval = 300;
     set.gRunDisplayMode = QStringLiteral("1");
     app::normaliseRuntimeConfig(set);
-    return {{"defaults", app::formatRuntimeConfig(defaults, QStringLiteral("V1.0.0"), at)},
-            {"set", app::formatRuntimeConfig(set, QStringLiteral("V1.0.0"), at)}};
+    // Without an instrument: items 13, 14 and 17 empty.
+    const boards::IdentityState noInstrument;
+    return {{"defaults", app::formatRuntimeConfig(defaults, noInstrument, QStringLiteral("V1.0.0"), at)},
+            {"set", app::formatRuntimeConfig(set, noInstrument, QStringLiteral("V1.0.0"), at)}};
 }
 
 std::vector<Seed> hvSeeds()

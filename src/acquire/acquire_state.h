@@ -126,11 +126,10 @@ struct AcquireState : RingState {
     bool mScanStop = false;
 
     // Technique 161 (data mode 52): the half of the cycle the last sample was in (-1
-    // charging, 0 discharging), the cycles counted and the first of the cycles shown, the
-    // cycles the run is to make (gSetCycles).
+    // charging, 0 discharging), the cycles counted and the first of the cycles shown (the
+    // cycles the run is to make are gSetCycles).
     std::int32_t mChargePhase = -1;
     ShownCycles shown;
-    std::int32_t gSetCycles = 0;
     // The cycles the progress counts against: the parameter panel's mEstimatedCycles, which
     // the run start sets and the panel refines as cycles complete; null: no progress.
     std::int32_t* mEstimatedCycles = nullptr;

@@ -238,7 +238,7 @@ void TakeSamples52(SampleContext& c, std::int16_t& count)
         }
         w.gWorkY[at] = v;
         p.plptwork = static_cast<std::int32_t>(at) + 1;
-        if (acq.shown.mPt当前循环 >= acq.gSetCycles || p.plptwork >= p.NumSaInCurve) {
+        if (acq.shown.mPt当前循环 >= gSetCycles || p.plptwork >= p.NumSaInCurve) {
             endCycling(c, false);
             break; // the rest of the batch is dropped
         }

@@ -6,7 +6,7 @@
 #include "experiment/work_curves.h"
 #include "link/link_state.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 namespace kvn {
 

@@ -88,9 +88,8 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
 
     void curvesChanged()
     {
-        const std::int32_t n = table.gCycleCurveCount;
-        plot.inputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod, n};
-        plot.viewInputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod, n};
+        plot.inputs().cycles = {&table.gUndoX, &table.gUndoY, &table.gUndoY2, &table.gCyclePeriod,
+                                &table.gCycleCurveCount};
     }
 
     MainWindow& f1;
@@ -177,7 +176,7 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
         };
         PlotSwitches& sw = plot.inputs().sw;
         p.view = new analysis::CyclingViewWindow(
-            &f1, {p.controls, sw.gCycleDispMode, sw.gf_CycleByCycle, f1.pub.mf_叠显161, plot.state().m电流坐标指数},
+            &f1, {p.controls, sw.gCycleDispMode, sw.gf_CycleByCycle, sw.mf_叠显161, plot.state().m电流坐标指数},
             std::move(host));
         return p.view.data();
     });
@@ -217,7 +216,6 @@ CycleWiring::~CycleWiring()
     d->technique.evaluateCycle = nullptr;
     d->plot.inputs().work.gCycleStart = nullptr;
     d->plot.inputs().cycles = {};
-    d->plot.viewInputs().cycles = {};
 }
 
 process::CycleControls& CycleWiring::controls() { return d->controls; }

@@ -181,13 +181,13 @@ public:
     std::function<void()> microAmpOff; // FG Check_开启微电流放大器 unticked
     bool lumiOnline() const override { return detectorOnline && detectorOnline(); }
     std::function<bool()> detectorOnline; // mLumiOnline: the detector is plugged in and open
-    bool expanderOn() const override { return f1.globals().config.gf_Expander; }
+    bool expanderOn() const override { return setup.boards().state.gf_Expander; }
     void withdrawExpander() override
     {
         if (expanderOff)
             expanderOff();
         else
-            f1.globals().config.gf_Expander = false;
+            setup.boards().state.gf_Expander = false;
     }
     std::function<void()> expanderOff; // FEx Check_启用扩展器 cleared
     bool highCellVoltage() const override { return setup.globals.gHighCellVoltage; }
@@ -198,7 +198,7 @@ public:
     }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
     std::function<bool()> anodic; // FG Option_阳正
-    std::int32_t setCycles() const override { return f1.globals().gSetCycles; }
+    std::int32_t setCycles() const override { return gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
     void stopDemo() override
@@ -291,7 +291,7 @@ struct ExperimentWiring::Parts {
         };
         h.setCycles = [this](std::int32_t current, std::int32_t set) {
             exp.acq.shown.mPt当前循环 = current;
-            f1.globals().gSetCycles = set;
+            gSetCycles = set;
         };
         // The backup's head write and its restore read hold the main window as a save and an
         // open of the file menu do.
@@ -382,10 +382,8 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     };
 
     p.exp.host.clearExpanderRelays = [&p] {
-        if (!p.f1.globals().config.gf_Expander)
-            return;
-        auto& f = p.f1.pub;
-        f.mJMA = f.mJMB = f.mJMC = f.mJMS = f.mJME = f.mJMF = 0;
+        if (p.exp.boards.state.gf_Expander)
+            p.exp.setup.clearExpanderRelays();
     };
 
     // A range change of the automatic ranging: the view's Y follows the new range, X the
@@ -437,7 +435,6 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;
-        o.gFilterFreq = f1.globals().gFilterFreq;
         o.runAdaptive = f1.globals().config.gRunDisplayMode == cfg::kRunAdaptive;
         o.highFrequencyFilter = s.FG.options.Check_抗高频干扰;
         const auto ticked = [&f1](const char16_t* name) {

@@ -99,7 +99,6 @@ struct FileWiring::Parts {
                 f1.pub.mf_X坐标为时间,
                 exp.acq.shown.mPt起始循环,
                 exp.acq.shown.m显示循环数,
-                g.gSetCycles,
                 f1.pub.mStatus};
     }
 

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 
 namespace kvn::app {
 
@@ -88,11 +89,57 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
     return nullptr;
 }
 
-// A panel lays its controls out in rows. In the overlay panel the three nine-entry arrays
+// A panel laid out as a grid, each control at its cell: name, array entry, row, column and
+// the columns it spans.
+struct PanelCell {
+    const char16_t* name;
+    int index;
+    int row, column, columnSpan;
+};
+struct PanelGrid {
+    const char16_t* panel;
+    std::span<const PanelCell> cells;
+};
+// The Tafel panel: the two branches, the limits of their windows side by side, the buttons
+// two to a row, so that all of it shows whole in the panel's 2850 twips. Entry 0 of
+// Option_Tafel has no branch and stays hidden.
+constexpr PanelCell kTafelCells[] = {
+    {u"Option_Tafel", 1, 0, 0, 2},      {u"Option_Tafel", 2, 0, 2, 2},
+    {u"Label_TafelEcMin", 0, 1, 0, 1},  {u"Text_TafelEcMin", 0, 1, 1, 1},
+    {u"Label_TafelEcMax", 0, 1, 2, 1},  {u"Text_TafelEcMax", 0, 1, 3, 1},
+    {u"Label_TafelEaMin", 0, 2, 0, 1},  {u"Text_TafelEaMin", 0, 2, 1, 1},
+    {u"Label_TafelEaMax", 0, 2, 2, 1},  {u"Text_TafelEaMax", 0, 2, 3, 1},
+    {u"Cmd_自动塔菲尔", 0, 3, 0, 2},    {u"Cmd_TafelExe", 0, 3, 2, 2},
+    {u"Check_DispMeasure", 0, 4, 0, 2}, {u"Cmd_TafelExit", 0, 4, 2, 2},
+};
+constexpr PanelGrid kPanelGrids[] = {{u"Frame_TafelMeasure", kTafelCells}};
+
+// The panel's grid and the cell of a control, when the panel is laid out as a grid.
+const PanelGrid* panelGrid(const QWidget* panel)
+{
+    for (const PanelGrid& g : kPanelGrids)
+        if (panel->objectName() == QString::fromUtf16(g.panel))
+            return &g;
+    return nullptr;
+}
+
+// A panel lays its controls out in rows, or in its grid. In the overlay panel the three nine-entry arrays
 // (legend box, swatch, load button) share a row per slot, the entries of a smaller array
 // share one row, and the single controls follow two to a row.
 void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
 {
+    if (const PanelGrid* g = panelGrid(panel)) {
+        auto* grid = qobject_cast<QGridLayout*>(panel->layout());
+        if (!grid) {
+            grid = new QGridLayout(panel);
+            grid->setContentsMargins(4, 2, 4, 4);
+            grid->setSpacing(2);
+        }
+        for (const PanelCell& c : g->cells)
+            if (QString::fromUtf16(c.name) == QString::fromUtf16(spec.name) && c.index == index)
+                grid->addWidget(w, c.row, c.column, 1, c.columnSpan);
+        return;
+    }
     if (panel->objectName() != QStringLiteral("PicBackAdd")) {
         if (!panel->layout())
             new QVBoxLayout(panel);
@@ -430,10 +477,11 @@ void MainWindow::formLoad(const QStringList& arguments)
 
     // A view-only window has no configuration name and starts from the values a
     // missing file gives.
+    boards::IdentityState noInstrument;
     if (!priv.mConfigFileName.isEmpty()) {
         const QString path = dataFile(priv.mConfigFileName);
         if (QFileInfo::exists(path))
-            readRuntimeConfig(path, g.config);
+            readRuntimeConfig(path, g.config, mIdentity ? *mIdentity : noInstrument);
     }
     const ConfigEffects effects = normaliseRuntimeConfig(g.config);
     gTechnicPara.NumCurrentSign = effects.NumCurrentSign;
@@ -586,7 +634,9 @@ void MainWindow::saveConfig(bool releaseSlot)
     ctx.versionText = programVersionText();
     ctx.now = QDateTime::currentDateTime();
     ctx.makeShortcutsAndAssociation = hooks.MakeShortcutsAndAssociation;
-    saveRuntimeConfig(g.config, ctx, releaseSlot, UserMessages::current());
+    ctx.expanderOn = hooks.expanderOn && hooks.expanderOn();
+    const boards::IdentityState noInstrument;
+    saveRuntimeConfig(g.config, mIdentity ? *mIdentity : noInstrument, ctx, releaseSlot, UserMessages::current());
 }
 
 void MainWindow::SaveConfigFile() { saveConfig(false); }

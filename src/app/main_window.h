@@ -104,6 +104,10 @@ public:
     void setMenuChecked(const QString& name, bool on);
 
     ShellGlobals& globals() { return g; }
+    // The instrument identity whose option texts the configuration file carries (items 13,
+    // 14, 17); set by the wiring before the start. A window without an instrument reads
+    // and writes them empty.
+    void useIdentity(boards::IdentityState& identity) { mIdentity = &identity; }
     F1Public pub;
     F1Private priv;
     MainWindowHooks hooks;
@@ -131,6 +135,7 @@ private:
     void saveConfig(bool releaseSlot);
 
     ShellGlobals& g;
+    boards::IdentityState* mIdentity = nullptr;
     DataFileLoader& mLoader;
     std::map<QString, QAction*> mActions;
     std::map<int, QAction*> mTools;

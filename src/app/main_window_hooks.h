@@ -88,6 +88,8 @@ struct MainWindowHooks {
     Hook<void()> prepareGraphSettings{"MainWindowHooks::prepareGraphSettings"};
     // The settings windows' controls that the configuration's normalisation decides.
     Hook<void(const ConfigEffects&)> applyConfigEffects{"MainWindowHooks::applyConfigEffects"};
+    // gf_Expander of the board builders, which the configuration stores as item 9.
+    Hook<bool()> expanderOn{"MainWindowHooks::expanderOn"};
     // Values of the menu state that other subsystems own (instrument serial parts, the
     // single-curve mode of processing, ...).
     Hook<void(MenuInputs&)> completeMenuInputs{"MainWindowHooks::completeMenuInputs"};

@@ -63,6 +63,11 @@ struct PlotWiring::Parts {
           engine(surfaces, curves, state, display, graph, exp.view, inputs, plotHost),
           view(exp.view, state, curves, display, inputs, viewIn, viewHost)
     {
+        inputs.gHeadLine = &f1.globals().gHeadLine;
+        inputs.gf_CurrentDensity = &f1.globals().gf_CurrentDensity;
+        inputs.mf_X坐标为时间 = &f1.pub.mf_X坐标为时间;
+        inputs.results.tool.mStatus = &f1.pub.mStatus;
+        inputs.results.tool.mPj = &f1.pub.mPj;
     }
 
     MainWindow& f1;
@@ -83,8 +88,6 @@ struct PlotWiring::Parts {
     ViewControl view;
 
     std::function<void(GraphSettings&)> readGraph;
-    std::function<QString()>* technicName = nullptr;
-    std::function<QString()>* paraText = nullptr;
     std::vector<QPointer<PlotPicture>> pictures;
 
     bool marked(const char* item) const
@@ -103,10 +106,6 @@ struct PlotWiring::Parts {
         const ShellGlobals& g = f1.globals();
         inputs.f_Running = f1.pub.run.f_Running;
         inputs.minimized = f1.isMinimized();
-        inputs.gHeadLine = g.gHeadLine;
-        inputs.sw.gf_CurrentDensity = g.gf_CurrentDensity;
-        inputs.sw.mf_X坐标为时间 = f1.pub.mf_X坐标为时间;
-        inputs.sw.mf_叠显161 = f1.pub.mf_叠显161;
         inputs.sw.menu_OverLap = viewIn.menu_OverLap = marked("menu_OverLap");
         display.menu_MultiColor = marked("menu_MultiColor");
         display.gLineWidth = g.gLineWidth;
@@ -114,8 +113,6 @@ struct PlotWiring::Parts {
         // The measurement results as their owners hold them now.
         MeasureResults& r = inputs.results;
         r.menu_PeakDisp = marked("menu_PeakDisp");
-        r.tool.mStatus = f1.pub.mStatus;
-        r.tool.mPj = f1.pub.mPj;
         r.gStepResultValid = gStepResultValid;
         r.gTinT1 = gTinT1;
         r.gTinT2 = gTinT2;
@@ -124,10 +121,6 @@ struct PlotWiring::Parts {
                 state.CkFb[static_cast<std::size_t>(k)] = box->isChecked() ? 1 : 0;
         if (readGraph)
             readGraph(graph);
-        if (technicName && *technicName)
-            state.mTechnicName = (*technicName)();
-        if (paraText && *paraText)
-            state.mParaText = (*paraText)();
     }
 
     // The repaint ticks the main curve's box itself while the overlay panel is hidden; that
@@ -300,8 +293,6 @@ void PlotWiring::Parts::wireWindow()
 PlotWiring::PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment)
     : d(std::make_unique<Parts>(f1, link, experiment))
 {
-    d->technicName = &technicName;
-    d->paraText = &paraText;
     d->showPictures();
     d->wireHosts();
     d->wireWindow();
@@ -349,7 +340,7 @@ void PlotWiring::setNoiseSpectra(process::NoiseSpectrumArrays spectra)
     process::NoiseSpectrumArrays& s = d->noise;
     s = std::move(spectra);
     PlotNoiseSpectra& p = d->inputs.noise;
-    p.gSpectrumCount = s.gSpectrumCount;
+    p.gSpectrumCount = &s.gSpectrumCount;
     p.gNoiseFreq = &s.gNoiseFreq;
     p.gNoiseFreqRms = &s.gNoiseFreqRms;
     p.gNoiseFreqPsd = &s.gNoiseFreqPsd;
@@ -359,14 +350,6 @@ void PlotWiring::setNoiseSpectra(process::NoiseSpectrumArrays spectra)
     p.gNoiseRmsI = &s.gNoiseRmsI;
     p.gNoisePsdE = &s.gNoisePsdE;
     p.gNoisePsdI = &s.gNoisePsdI;
-    NoiseSpectra& v = d->viewIn.noise;
-    v.gSpectrumCount = s.gSpectrumCount;
-    v.gNoiseAmpE = &s.gNoiseAmpE;
-    v.gNoiseAmpI = &s.gNoiseAmpI;
-    v.gNoiseRmsE = &s.gNoiseRmsE;
-    v.gNoiseRmsI = &s.gNoiseRmsI;
-    v.gNoisePsdE = &s.gNoisePsdE;
-    v.gNoisePsdI = &s.gNoisePsdI;
 }
 
 const process::NoiseSpectrumArrays& PlotWiring::noiseSpectra() const { return d->noise; }

@@ -44,12 +44,6 @@ public:
     // The repaints read the graph settings from FG's store from now on.
     void useSettings(SettingsWindows& settings);
 
-    // The parameter panel's texts as they stand now (the technique name and the parameter
-    // lines that Text_List shows); each repaint takes them. Unset: the plot state keeps
-    // whatever was written into its mTechnicName and mParaText.
-    Hook<QString()> technicName{"PlotWiring::technicName"};
-    Hook<QString()> paraText{"PlotWiring::paraText"};
-
     // The main window's ReDrawCurve: the whole graph from the data model.
     void ReDrawCurve();
 

@@ -94,6 +94,7 @@ struct ProgramWiring::Parts {
           desktop(platform::DesktopFolders::fromEnvironment(), QCoreApplication::applicationFilePath()),
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
     {
+        link.useCommPort(&globals.config.gCommPort);
     }
     void wireLink()
     {
@@ -126,6 +127,8 @@ struct ProgramWiring::Parts {
     ExperimentWiring experiment;
     PlotWiring plot;
     SettingsWindows settings;
+    // The range choice of the dialogs reads the options where the settings keep them.
+    InstrumentRangeSettings ranges{boards.state, settings.cellVoltage, identity.state};
     TechniqueWiring technique;
     FileWiring files;
     OverlayWiring overlays;
@@ -445,11 +448,13 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     : d(std::make_unique<Parts>(globals, loader, port, clock))
 {
     Parts& p = *d;
+    RangeSettings::setCurrent(&p.ranges);
     if (detector) {
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);
         p.plot.inputs().work.mLumiCount = &p.detector->link().state.mLumiIndex;
     }
-    registerSettingsWindows(p.f1, p.settings);
+    registerSettingsWindows(p.f1, p.settings, p.experiment.experiment().options.gFilterFreq);
+    p.settings.FG.host.microAmpAttachable = [&p] { return p.identity.state.gMicroAmpOption == boards::kHasMicroAmp; };
     p.settings.showResistWaveChecks = [&p] { dialogs::showResistWaveChecks(p.technique.dialogs()); };
     registerMemoEditors(p.f1, p.experiment.experiment(), p.plot, p.files, p.settings);
     p.overlays.wireGraphSettings();
@@ -457,19 +462,16 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     p.experiment.useMemos(p.plot.inputs().memos);
     p.plot.useSettings(p.settings);
     // The graph's repaint shows the panel's texts; 251 switches its second plot.
-    p.plot.technicName = [&p] { return p.technique.panel().mTechnicName; };
-    p.plot.paraText = [&p] { return p.technique.panel().mParaText; };
+    // The graph shows the parameter panel's own texts (the technique name and the lines of
+    // Text_List).
+    p.plot.state().mTechnicName = &p.technique.panel().mTechnicName;
+    p.plot.state().mParaText = &p.technique.panel().mParaText;
     p.technique.setXIsTime = [&p](bool on) { p.plot.inputs().sw.gf_XIsTime = on; };
     p.experiment.experiment().acq.mEstimatedCycles = &p.technique.panel().mEstimatedCycles;
     p.technique.completePanelInputs = [&p](PanelInputs& in) {
         in.gCycleStart = p.f1.pub.cycles.gCycleStart;
         // The stage results the battery phases and the file reader write.
         in.gResultTable = p.files.menu().gResultTable;
-        in.gSolutionResistance = gSolutionResistance;
-        in.gPolarizationResistance = gPolarizationResistance;
-        in.gDoubleLayerCapacitance = gDoubleLayerCapacitance;
-        in.gTinAmount = gTinAmount;
-        in.gAlloyAmount = gAlloyAmount;
     };
     // The files show their progress in PicCourse; the backup restore ends as a file read does.
     p.files.useProgress(p.experiment.progress());
@@ -539,7 +541,6 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     // The main window's test panel and the relay test screen it opens.
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
     p.f1.hooks.OpenCommPort = [&p] {
-        p.link.state.gCommPort = p.globals.config.gCommPort;
         openAndIdentify(p.link, p.identity);
     };
     p.f1.setDesktop(&p.desktop);
@@ -548,6 +549,8 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
 
 ProgramWiring::~ProgramWiring()
 {
+    if (&RangeSettings::current() == &d->ranges)
+        RangeSettings::setCurrent(nullptr);
     d->detector.reset();
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;

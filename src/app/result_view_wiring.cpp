@@ -165,10 +165,7 @@ struct ResultViewWiring::Parts {
         PlotWiring& pw = plot;
         MainWindow& w = f1;
         h.setSpectra = [&pw](process::NoiseSpectrumArrays s) { pw.setNoiseSpectra(std::move(s)); };
-        h.setFirstBin = [&pw](std::int32_t bin) {
-            pw.inputs().noise.m始显谱 = bin;
-            pw.viewInputs().noise.m始显谱 = bin;
-        };
+        h.setFirstBin = [&pw](std::int32_t bin) { pw.inputs().noise.m始显谱 = bin; };
         h.setLogAxes = [&pw](bool on) { pw.inputs().sw.option212Log = on; };
         h.menu_ZoomFull_Click = host.menu_ZoomFull_Click;
         h.restoreMainFrame = [&w] {

@@ -52,7 +52,7 @@ double leadingValue(const QString& text)
 
 namespace {
 
-void readItems(const std::vector<QString>& fileLines, RuntimeConfig& cfg)
+void readItems(const std::vector<QString>& fileLines, RuntimeConfig& cfg, boards::IdentityState& identity)
 {
     const std::vector<QString>* lines = &fileLines;
 
@@ -78,27 +78,27 @@ void readItems(const std::vector<QString>& fileLines, RuntimeConfig& cfg)
         if (std::optional<std::int32_t> v = listFieldToLong(*f))
             cfg.gAutoBakInterval = *v;
     readText(12, cfg.gLumiDetector);
-    readText(13, cfg.gFloatMode);
-    readText(14, cfg.gMicroAmpOption);
+    readText(13, identity.gFloatMode);
+    readText(14, identity.gMicroAmpOption);
     readText(15, cfg.hvCommPortText);
     readText(16, cfg.gRunDisplayMode);
-    readText(17, cfg.gE2ModuleText);
+    readText(17, identity.gE2ModuleText);
 }
 
 } // namespace
 
-bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg)
+bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg, boards::IdentityState& identity)
 {
     std::optional<std::vector<QString>> lines = readListFileLines(path, kItemCount);
     if (!lines)
         return false;
-    readItems(*lines, cfg);
+    readItems(*lines, cfg, identity);
     return true;
 }
 
-void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg)
+void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg, boards::IdentityState& identity)
 {
-    readItems(splitListLines(bytes, kItemCount), cfg);
+    readItems(splitListLines(bytes, kItemCount), cfg, identity);
 }
 
 std::int16_t portFromText(const QString& text, std::int16_t current)
@@ -121,14 +121,13 @@ ConfigEffects normaliseRuntimeConfig(RuntimeConfig& cfg)
         cfg.gAutoBakInterval = 60;
     if (cfg.gAutoBakInterval > 600)
         cfg.gAutoBakInterval = 600;
-    e.showMicroAmpCheck = cfg.gMicroAmpOption == cfg::kMicroAmpYes;
     if (cfg.gRunDisplayMode == cfg::kRunAdaptive) {
         e.runAdaptiveChecked = true;
     } else {
         e.runAdaptiveChecked = false;
         cfg.gRunDisplayMode = cfg::kRunFullScale;
     }
-    cfg.gf_Expander = cfg.mExpanderText == cfg::kExpanderOn;
+    e.expanderOn = cfg.mExpanderText == cfg::kExpanderOn;
     cfg.gImpeRefChoice = cfg::kImpeRefFactory;
     if (cfg.gCurrentSignText == cfg::kAnodicPositive) {
         e.anodicPositive = true;
@@ -154,8 +153,8 @@ QString programVersionText()
     return versionText(KVN_VERSION_MAJOR, KVN_VERSION_MINOR, KVN_VERSION_REVISION);
 }
 
-QByteArray formatRuntimeConfig(const RuntimeConfig& cfg, const QString& version,
-                               const QDateTime& now)
+QByteArray formatRuntimeConfig(const RuntimeConfig& cfg, const boards::IdentityState& identity,
+                               const QString& version, const QDateTime& now)
 {
     ListFileWriter w;
     w.text(cfg.gDataPath);
@@ -170,16 +169,16 @@ QByteArray formatRuntimeConfig(const RuntimeConfig& cfg, const QString& version,
     w.text(cfg.gAutoBakSwitch);
     w.number(cfg.gAutoBakInterval);
     w.text(cfg.gLumiDetector);
-    w.text(cfg.gFloatMode);
-    w.text(cfg.gMicroAmpOption);
+    w.text(identity.gFloatMode);
+    w.text(identity.gMicroAmpOption);
     w.text(QStringLiteral("COM%1").arg(cfg.gHvCommPort));
     w.text(cfg.gRunDisplayMode);
-    w.text(cfg.gE2ModuleText);
+    w.text(identity.gE2ModuleText);
     return w.bytes();
 }
 
-SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const SaveConfigContext& ctx,
-                                    bool releaseSlot, UserMessages& messages)
+SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const boards::IdentityState& identity,
+                                    const SaveConfigContext& ctx, bool releaseSlot, UserMessages& messages)
 {
     SaveConfigOutcome out;
     auto remake = [&]() {
@@ -190,13 +189,13 @@ SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const SaveConfigContext&
 
     if (ctx.versionText != cfg.mStoredVersion)
         remake();
-    cfg.mExpanderText = cfg.gf_Expander ? cfg::kExpanderOn : cfg::kExpanderOff;
+    cfg.mExpanderText = ctx.expanderOn ? cfg::kExpanderOn : cfg::kExpanderOff;
     if (ctx.mConfigFileName.isEmpty())
         return out; // a view-only window has no file and holds no slot
 
     const bool existed = QFileInfo::exists(ctx.configPath);
     out.written =
-        writeFileAtomically(ctx.configPath, formatRuntimeConfig(cfg, ctx.versionText, ctx.now));
+        writeFileAtomically(ctx.configPath, formatRuntimeConfig(cfg, identity, ctx.versionText, ctx.now));
     if (!out.written) {
         out.writeFailed = true;
         messages.inform(QStringLiteral("无法写入配置文件“%1”，本次的设置不能保存。")

@@ -3,6 +3,7 @@
 // Reading, normalising and writing the runtime configuration file of a window.
 
 #include "experiment/config_values.h"
+#include "link/boards/identity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,19 +17,20 @@ class UserMessages;
 
 namespace kvn::app {
 
-// Reads the items of an existing file into cfg, each on its own: an item that cannot
-// be read (missing line, unclosed quote, not a number) keeps its value and the next
-// item is read. Returns false when the file cannot be opened at all (nothing changed).
-bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg);
+// Reads the items of an existing file into cfg and the instrument's option texts (items
+// 13, 14, 17) into the identity, each on its own: an item that cannot be read (missing
+// line, unclosed quote, not a number) keeps its value and the next item is read. Returns
+// false when the file cannot be opened at all (nothing changed).
+bool readRuntimeConfig(const QString& path, RuntimeConfig& cfg, boards::IdentityState& identity);
 // The same on a file's bytes.
-void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg);
+void parseRuntimeConfig(const QByteArray& bytes, RuntimeConfig& cfg, boards::IdentityState& identity);
 
 // What the normalisation decides for the settings windows, which the window applies.
 struct ConfigEffects {
-    bool showMicroAmpCheck = false;  // FG.Check_开启微电流放大器 visible
     bool runAdaptiveChecked = false; // FG.Check_运行时自适应显示图形 ticked
     bool anodicPositive = false;     // FG.Option_阳正 (else Option_阴正) selected
     std::int32_t NumCurrentSign = -1;
+    bool expanderOn = false;         // gf_Expander from item 9
     // FHighSet.Option_ImpeRefDefault is selected at every start.
 };
 
@@ -46,8 +48,8 @@ QString versionText(int major, int minor, int revision);
 QString programVersionText();
 
 // The file's bytes for the current values (items 3 and 4 from now).
-QByteArray formatRuntimeConfig(const RuntimeConfig& cfg, const QString& versionText,
-                               const QDateTime& now);
+QByteArray formatRuntimeConfig(const RuntimeConfig& cfg, const boards::IdentityState& identity,
+                               const QString& versionText, const QDateTime& now);
 
 // Where SaveConfigFile writes and what it tells the slot registry.
 struct SaveConfigContext {
@@ -58,6 +60,7 @@ struct SaveConfigContext {
     std::int32_t* mSlot2Used = nullptr;
     QString versionText;      // of the running program
     QDateTime now;
+    bool expanderOn = false;  // gf_Expander, written as item 9
     // Desktop shortcut and data-file association, remade after an upgrade or when
     // the file is new.
     std::function<void()> makeShortcutsAndAssociation;
@@ -73,7 +76,7 @@ struct SaveConfigOutcome {
 // The write of the configuration. With releaseSlot (the window is closing) the
 // window's instance slot is freed afterwards, also when the write failed. A failed
 // write is reported to the user once.
-SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const SaveConfigContext& ctx,
-                                    bool releaseSlot, UserMessages& messages);
+SaveConfigOutcome saveRuntimeConfig(RuntimeConfig& cfg, const boards::IdentityState& identity,
+                                    const SaveConfigContext& ctx, bool releaseSlot, UserMessages& messages);
 
 } // namespace kvn::app

@@ -13,6 +13,7 @@ void wireShellInstrument(MainWindow& f1, Link& link, boards::Boards& /*boards*/,
                          boards::Identity& identity, setup::Setup& setup)
 {
     ShellGlobals& g = f1.globals();
+    f1.useIdentity(identity.state);
     setup.host.gf_FloatGround = [&g] { return g.gf_FloatGround; };
     f1.hooks.SendRunState = [&link](std::uint8_t state) { link.SendRunState(state); };
     f1.hooks.WaitTicks = [&link](std::int16_t n) { link.WaitTicks(n); };

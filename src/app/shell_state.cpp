@@ -1,11 +1,13 @@
 #include "app/shell_state.h"
 
+#include "technique/technic_para.h"
+
 namespace kvn::app {
 
 void setStartDefaults(ShellGlobals& g)
 {
     g.gf_OnError = true;
-    g.gFilterFreq = 0;
+    gSetCycles = 0;
     g.gCrLf = QStringLiteral("\r\n");
     ReDimCurveArrays(g.work, 2);
     g.gProgUnit.Period = -3;

@@ -23,7 +23,6 @@ namespace kvn::app {
 // Process-wide values of the shell.
 struct ShellGlobals {
     bool gf_OnError = false;       // procedures continue past run-time errors
-    float gFilterFreq = 0;         // 0: input filter off
     QString gCrLf;
     UnitExponents gProgUnit;
     UnitExponents gDiskUnit;
@@ -43,7 +42,6 @@ struct ShellGlobals {
     std::int32_t gImpeCalVersion = 0;
     // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
     QString gSingleCurveMode;
-    std::int32_t gSetCycles = 0;   // cycles of technique 161 the run is to make
     // The form that shows the open-circuit read-out: the parameter dialog of the run start,
     // or the macro's countdown window during its wait.
     OcpReadout* gOcpDisplayForm = nullptr;
@@ -60,17 +58,10 @@ struct F1Public {
     // gCycleStart, the per-cycle curves and the 17 statistics of the evaluated cycle
     // (m充电样点数 … m等效串阻).
     process::CycleTable cycles;
-    std::int32_t m绘电容面本圈起点 = 0;
-    std::int32_t m绘电容面下圈起点 = 0;
-    std::int32_t m绘电容面起点0 = 0;
-    std::int32_t m绘电容面终点0 = 0;
-    std::int32_t m绘电容面起点1 = 0;
-    std::int32_t m绘电容面终点1 = 0;
     bool mf_X坐标为时间 = false;
-    bool mf_叠显161 = false;
     std::int32_t m跳过圈数 = 0;
     std::int32_t mCt跳过 = 0;
-    std::uint8_t mJMA = 0, mJMB = 0, mJMC = 0, mJMS = 0, mJME = 0, mJMF = 0;
+    // The extender's relay mirrors mJMA .. mJMF are the board builders' (BoardsState).
     std::int32_t mNum最大圈号 = 0;
     // mTMode, f_Running, f_Cleanning, mRTScanStatus, mTimer10S, mMonit, mNeedSave
     RunState run;

@@ -138,7 +138,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
             panel.MakeTxtPara(); // the zoom rebuilds the panel; without a view it is rebuilt here
     }
     void RefreshMenu() override { f1.RefreshMenu(); }
-    void clearInputFilter() override { f1.globals().gFilterFreq = 0; }
+    void clearInputFilter() override { exp.options.gFilterFreq = 0; }
     void hideNotice() override
     {
         if (notice)
@@ -155,12 +155,10 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
         in.f_Running = pub.run.f_Running;
         in.shown = &exp.acq.shown;
         in.gSingleCurveMode = f1.globals().gSingleCurveMode;
-        in.gFilterFreq = f1.globals().gFilterFreq;
-        in.gSetCycles = f1.globals().gSetCycles;
+        in.gFilterFreq = exp.options.gFilterFreq;
         in.gWorkX = exp.work.gWorkX;
         in.gWorkY = exp.work.gWorkY;
         in.gWorkY2 = exp.work.gWorkY2;
-        in.gResistanceOverflow = gResistanceOverflow;
         if (owner.completePanelInputs)
             owner.completePanelInputs(in);
         return in;
@@ -207,12 +205,12 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     void waitTicks(std::int32_t n) override { exp.link.WaitTicks(static_cast<std::int16_t>(n)); }
     void menu_ZoomScale_Click() override { call(f1.hooks.menu_ZoomScale_Click); }
     void menu_Stop() override { exp.seq.menu_Stop(); }
-    void setSetCycles(std::int32_t cycles) override { f1.globals().gSetCycles = cycles; }
+    void setSetCycles(std::int32_t cycles) override { gSetCycles = cycles; }
     void MakeTxtPara() override { panel.MakeTxtPara(); }
     RunState& runState() override { return f1.pub.run; }
 
     // ---- ParamDialogHost ----
-    float& gFilterFreq() override { return f1.globals().gFilterFreq; }
+    float& gFilterFreq() override { return exp.options.gFilterFreq; }
     QString gE2ModuleText() const override { return exp.identity.state.gE2ModuleText; }
     void ShowHelpTopic(std::int32_t id) override { f1.ShowHelpTopic(id); }
     void showChildDialog(const QString& formName) override { f1.windows.show(formName, ShowMode::Modal); }
@@ -253,7 +251,6 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);
     dialogs::addStepDialogs(p.registry);
-    dialogs::useSetCycles(&f1.globals().gSetCycles);
     p.registry.setWindowFactory(dialogs::ParamDialogWidget::factory());
 
     f1.hooks.MakeTxtPara = [&p] { p.panel.MakeTxtPara(); };
@@ -292,7 +289,6 @@ TechniqueWiring::~TechniqueWiring()
     h.menuCommands.erase(QStringLiteral("menu_SetTech"));
     h.menuCommands.erase(QStringLiteral("menu_SetPara"));
     h.selectImpedanceDialogMode = nullptr;
-    dialogs::useSetCycles(nullptr);
     d->exp.host.readOptions = nullptr;
     d->f1.globals().gOcpDisplayForm = nullptr;
 }

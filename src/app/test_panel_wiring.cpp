@@ -68,10 +68,10 @@ struct TestPanelWiring::Parts {
         onClick(QStringLiteral("Cmd_L取消限值"), [this] { boards.SendLSetLimitHighLow(0, 12345, 0, 12345); });
         onClick(QStringLiteral("Cmd_更改阳极限流"), [this] { changeAnodicLimit(); });
         // The engineering mode shows the frame with its buttons.
+        link.inputs.gf_EngineerMode = &settings.settings.gf_EngineerMode;
         GraphSettingsHost& fg = settings.FG.host;
         fg.showEngineeringControls = [this, earlier = fg.showEngineeringControls] {
             callEarlier(earlier);
-            link.inputs.gf_EngineerMode = true;
             updateTestPanelFrame(f1);
         };
         link.host.showTestAdc = [this](const QString& word) {
@@ -124,12 +124,11 @@ struct TestPanelWiring::Parts {
         }
     }
 
-    // The board test rows of the factory console, below its own controls.
+    // The board test rows of the factory console, beside its own columns.
     void attachBoardTest()
     {
-        QWidget* console = f1.windows.window(service::kZeroFullWindow);
-        auto* layout = console ? qobject_cast<QBoxLayout*>(console->layout()) : nullptr;
-        if (!layout)
+        auto* console = dynamic_cast<service::ZeroFullWindow*>(f1.windows.window(service::kZeroFullWindow));
+        if (!console)
             return;
         service::BoardTestHost h;
         h.run = &f1.pub.run;
@@ -138,8 +137,7 @@ struct TestPanelWiring::Parts {
                 aee->clear();
         };
         h.inform = [](const QString& text) { UserMessages::current().inform(text); };
-        // Above its exit button.
-        layout->insertWidget(std::max(layout->count() - 1, 0), new service::BoardTestPanel(boards, std::move(h), console));
+        console->addBeside(new service::BoardTestPanel(boards, std::move(h), console));
     }
 
     void onClick(const QString& name, std::function<void()> handler)

@@ -10,6 +10,14 @@ namespace kvn::app {
 
 void WindowRegistry::add(const QString& name, Factory factory) { mFactories[name] = std::move(factory); }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList all;
+    for (const auto& [name, factory] : mFactories)
+        all << name;
+    return all;
+}
+
 QWidget* WindowRegistry::window(const QString& name)
 {
     auto made = mMade.find(name);

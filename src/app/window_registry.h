@@ -3,6 +3,7 @@
 #include "app/menu_windows.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -22,6 +23,8 @@ public:
 
     void add(const QString& name, Factory factory);
     bool has(const QString& name) const { return mFactories.count(name) != 0; }
+    // Every registered name, in order.
+    QStringList names() const;
     // The window, made now if need be; nullptr when none is registered.
     QWidget* window(const QString& name);
 

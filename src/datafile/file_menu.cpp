@@ -564,7 +564,7 @@ void FileMenu::AfterFileOpen()
         call(host.setMenuEnabled, overlap, true);
     } else if (technic == 161) {
         call(host.FindChargeStarts);
-        d.gSetCycles = p.plnumsegment;
+        gSetCycles = p.plnumsegment;
     }
 
     call(host.MakeTxtPara);

@@ -17,7 +17,7 @@
 #include "experiment/work_curves.h"
 #include "plot/plot_state.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 
@@ -69,7 +69,6 @@ struct FileMenuData {
     bool& mf_X坐标为时间;
     std::int32_t& mPt起始循环;
     std::int32_t& m显示循环数;
-    std::int32_t& gSetCycles;
     std::int16_t& mStatus;       // mouse tool of the plot
 };
 

@@ -40,6 +40,7 @@ const QString kFrameFilter = QStringLiteral("Frame2");
 const QString kFramePresets = QStringLiteral("Frame1");
 const QString kTitleLabel = QStringLiteral("Label_Titel");
 const QString kVScale = QStringLiteral("Combo_VScale");
+const QString kVScaleLabel = QStringLiteral("Label_VScale");
 
 // Design sizes of the frames the activation fits (twips): Frame_Run moves up by the
 // deposition frame when that is hidden, and the E2 frame adds its height.
@@ -155,12 +156,15 @@ void ParamDialogModel::build()
     label(kFrameRun, QStringLiteral("运行参数"));
     if (hasFrame(FrameEnrich))
         label(kFrameEnrich, QStringLiteral("沉积参数"));
-    label(QString::fromUtf8(mSpec.scaleLabel), QString::fromUtf8(mSpec.scaleCaption));
-    state(kScale);
+    if (mSpec.currentRange) {
+        label(QString::fromUtf8(mSpec.scaleLabel), QString::fromUtf8(mSpec.scaleCaption));
+        state(kScale);
+    }
     label(kEnter, QStringLiteral("确定"));
     label(kCancel, QStringLiteral("取消"));
     label(kRe, QStringLiteral("出厂例子"));
-    label(kHelp, QStringLiteral("帮助"));
+    if (mSpec.helpButton)
+        label(kHelp, QStringLiteral("帮助"));
     mClicks[kEnter] = [this] { confirm(); };
     mClicks[kCancel] = [this] { cancel(); };
     mClicks[kRe] = [this] {
@@ -171,17 +175,19 @@ void ParamDialogModel::build()
             SetDefaultPara(std::int16_t(code));
         activate();
     };
-    mClicks[kHelp] = [this] {
-        if (mSpec.helpId != 0) {
-            mHost.ShowHelpTopic(mSpec.helpId);
-            return;
-        }
-        for (const HelpTopic& h : mSpec.help)
-            if (h.code == gTechnicPara.plnumtechnic) {
-                mHost.ShowHelpTopic(h.context);
+    if (mSpec.helpButton) {
+        mClicks[kHelp] = [this] {
+            if (mSpec.helpId != 0) {
+                mHost.ShowHelpTopic(mSpec.helpId);
                 return;
             }
-    };
+            for (const HelpTopic& h : mSpec.help)
+                if (h.code == gTechnicPara.plnumtechnic) {
+                    mHost.ShowHelpTopic(h.context);
+                    return;
+                }
+        };
+    }
     if (hasFrame(FrameApply)) {
         const QString apply = QString::fromUtf8(mSpec.applyButton);
         label(apply, QStringLiteral("应用"));
@@ -254,13 +260,21 @@ void ParamDialogModel::build()
     }
     if (mSpec.title == TitleKind::TitleLabel)
         state(kTitleLabel);
-    if (hasFrame(FrameVScale))
+    if (hasFrame(FrameVScale)) {
+        label(kVScaleLabel, QStringLiteral("电压量程(V)"));
         state(kVScale);
+    }
     mHeight = mSpec.baseHeight;
     mWidth = mSpec.width;
 }
 
 ControlState& ParamDialogModel::state(const QString& name) { return mControls[name]; }
+
+void ParamDialogModel::fillCurrentRanges(const QString& name)
+{
+    fillRangeCombo(state(name));
+    changed();
+}
 
 const ControlState& ParamDialogModel::control(const QString& name) const
 {
@@ -554,7 +568,8 @@ void ParamDialogModel::fillFields()
                                               : formatPicture(targetValue(f.target), picture);
         setFieldText(f.index, text);
     }
-    fillRangeCombo(state(kScale));
+    if (mSpec.currentRange)
+        fillRangeCombo(state(kScale));
     if (hasFrame(FrameE2)) {
         setText(kE2Text, plainNumberText(gEvE2));
         fillRangeCombo(state(kE2Scale));
@@ -694,7 +709,8 @@ void ParamDialogModel::afterAnyField()
     TechnicPara& p = gTechnicPara;
     if (hasFrame(FrameQuietE) && !checked(kQuietE))
         p.piEvQuiet = p.*mSpec.quietFollows;
-    takeRange(p.piIaScale, text(kScale));
+    if (mSpec.currentRange)
+        takeRange(p.piIaScale, text(kScale));
     if (hasFrame(FrameE2))
         takeRange(p.IaScaleE2, text(kE2Scale));
     if (hasFrame(FrameVScale))

@@ -134,6 +134,8 @@ public:
     // given with onTextChange.
     void setText(const QString& name, const QString& text) override;
     void setItems(const QString& name, const QStringList& items); // a combo box's list
+    // A combo box filled with the current ranges, showing the present one (FillCurrentScaleCombo).
+    void fillCurrentRanges(const QString& name);
     // Ticks or unticks a box; a change runs its Click handling.
     void setChecked(const QString& name, bool on) override;
     // Selects an option of a group ("Option_E2模式"); a change runs its Click handling.

@@ -304,9 +304,14 @@ struct DialogSpec {
     bool enrichAlwaysShown = false;
     // The apply button's name ("Cmd_Apply" in the step dialogs).
     const char* applyButton = "Cmd_应用";
-    // The label of Combo_AScale and its caption.
+    // Combo_AScale with its label and caption; the galvanostatic dialogs choose the current
+    // range from their currents and the resistance dialogs from their excitation, so they have
+    // none.
+    bool currentRange = true;
     const char* scaleLabel = "Label_Scale";
     const char* scaleCaption = "量程(A)";
+    // Cmd_Help "帮助"; the dialogs without a help page have no button.
+    bool helpButton = true;
     // One help context id for every code of the dialog (0: by code from `help`).
     std::int32_t helpId = 0;
     // plNumXdirection and plNumydirection at each fill.

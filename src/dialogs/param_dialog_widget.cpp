@@ -13,10 +13,16 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvn::dialogs {
 
@@ -61,7 +67,108 @@ private:
     std::vector<PictureLine> mLines;
 };
 
+
+// "Text_StepE(3)" as its base "Text_StepE" and index 3; no index: -1.
+std::pair<QString, int> indexedParts(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(.+)\((\d+)\)$)"));
+    const QRegularExpressionMatch m = re.match(name);
+    return m.hasMatch() ? std::pair{m.captured(1), m.captured(2).toInt()} : std::pair{name, -1};
+}
+
 } // namespace
+
+// The controls of a frame, in the order the dialog names them. Controls of one index under
+// two or more names (Check_Step(3), Text_StepE(3), Text_StepTime(3)) are the rows of a table,
+// a row an index and a column a name, headed by the captions that stand just before it when
+// there is one per column; everything else is a row of its own: a field's label and box side
+// by side, any other control across the frame.
+void ParamDialogWidget::placeCells(QGridLayout& grid, const std::vector<Cell>& cells)
+{
+    std::map<int, QStringList> basesOf; // index -> the names using it
+    for (const Cell& c : cells) {
+        const auto [base, index] = indexedParts(c.name);
+        if (index >= 0 && !basesOf[index].contains(base))
+            basesOf[index] << base;
+    }
+    auto inTable = [&](const Cell& c) {
+        const int index = indexedParts(c.name).second;
+        return index >= 0 && basesOf[index].size() >= 2;
+    };
+    QStringList columns; // the table's names, in order
+    std::vector<int> rows; // its indices, in order
+    std::size_t first = cells.size();
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (!inTable(cells[k]))
+            continue;
+        first = std::min(first, k);
+        const auto [base, index] = indexedParts(cells[k].name);
+        if (!columns.contains(base))
+            columns << base;
+        if (std::find(rows.begin(), rows.end(), index) == rows.end())
+            rows.push_back(index);
+    }
+    // The headers: the captions just before the table, one per column.
+    std::size_t headers = 0;
+    while (headers < first && qobject_cast<QLabel*>(cells[first - headers - 1].widget) &&
+           !cells[first - headers - 1].label && inTable(cells[first - headers - 1]) == false)
+        ++headers;
+    if (headers != std::size_t(columns.size()))
+        headers = 0;
+
+    auto placeRow = [&grid](const Cell& c) {
+        const int row = grid.rowCount();
+        if (c.lead)
+            grid.addWidget(c.lead, row, 0);
+        if (c.label) {
+            grid.addWidget(c.label, row, 1);
+            grid.addWidget(c.widget, row, 2);
+        } else {
+            grid.addWidget(c.widget, row, 0, 1, 3);
+        }
+    };
+    QGridLayout* table = nullptr;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const Cell& c = cells[k];
+        const bool header = headers && k >= first - headers && k < first;
+        if (!inTable(c) && !header) {
+            placeRow(c);
+            continue;
+        }
+        if (!table) {
+            table = new QGridLayout;
+            grid.addLayout(table, grid.rowCount(), 0, 1, 3);
+        }
+        // A column per name; a field's label and box take two grid columns.
+        auto columnOf = [&](const QString& base) {
+            int at = 0;
+            for (const QString& b : columns) {
+                if (b == base)
+                    return at;
+                bool labelled = false;
+                for (const Cell& d : cells)
+                    if (indexedParts(d.name).first == b && d.label)
+                        labelled = true;
+                at += labelled ? 2 : 1;
+            }
+            return at;
+        };
+        const int headerRows = headers ? 1 : 0;
+        if (header) {
+            table->addWidget(c.widget, 0, columnOf(columns[int(k - (first - headers))]));
+            continue;
+        }
+        const auto [base, index] = indexedParts(c.name);
+        const int row = headerRows + int(std::find(rows.begin(), rows.end(), index) - rows.begin());
+        const int column = columnOf(base);
+        if (c.label) {
+            table->addWidget(c.label, row, column);
+            table->addWidget(c.widget, row, column + 1);
+        } else {
+            table->addWidget(c.widget, row, column);
+        }
+    }
+}
 
 ParamDialogWidget::ParamDialogWidget(ParamDialogModel& model, QWidget* parent) : QDialog(parent), mModel(model)
 {
@@ -102,13 +209,26 @@ void ParamDialogWidget::build()
 {
     const DialogSpec& spec = mModel.spec();
     auto has = [&spec](Frame f) { return (spec.frames & f) != 0; };
-    auto* outer = new QHBoxLayout(this);
+    // The frames scroll inside the window when the screen is too small for them; the buttons
+    // stay below, always in reach.
+    auto* top = new QVBoxLayout(this);
+    mScroll = new QScrollArea(this);
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    mScroll->setWidget(content);
+    top->addWidget(mScroll, 1);
+    // The run frames on the left, the second electrode and the filter beside them, then the
+    // dialog's own frames and the presets, each a column.
+    auto* outer = new QHBoxLayout(content);
     auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
     outer->addLayout(left);
+    outer->addLayout(right);
 
-    auto frame = [this, left](const QString& name) {
+    auto frame = [this](QBoxLayout* column, const QString& name) {
         auto* box = add(new QGroupBox(this), name);
-        left->addWidget(box);
+        column->addWidget(box);
         return box;
     };
     auto check = [this](const QString& name, QWidget* parent) {
@@ -133,49 +253,53 @@ void ParamDialogWidget::build()
         });
         return c;
     };
+    auto label = [this](const QString& name, QWidget* parent) {
+        auto* l = add(new QLabel(parent), name);
+        l->setWordWrap(true);
+        return l;
+    };
 
     if (spec.title == TitleKind::TitleLabel)
         left->addWidget(add(new QLabel(this), QStringLiteral("Label_Titel")));
-    QGroupBox* enrich = has(FrameEnrich) ? frame(QStringLiteral("Frame_Enrich")) : nullptr;
-    QGroupBox* run = frame(QStringLiteral("Frame_Run"));
-    auto* enrichGrid = enrich ? new QGridLayout(enrich) : nullptr;
-    auto* runGrid = new QGridLayout(run);
+    QGroupBox* enrich = has(FrameEnrich) ? frame(left, QStringLiteral("Frame_Enrich")) : nullptr;
+    QGroupBox* run = frame(left, QStringLiteral("Frame_Run"));
+    std::map<QWidget*, std::vector<Cell>> cells; // by the frame that holds them, in order
     for (const FieldSpec& f : spec.fields) {
-        const bool inEnrich = f.index >= 100 && enrichGrid;
+        const bool inEnrich = f.index >= 100 && enrich;
         QGroupBox* owner = inEnrich ? enrich : run;
-        QGridLayout* grid = inEnrich ? enrichGrid : runGrid;
         auto* l = add(new QLabel(owner), labelName(f));
         auto* t = add(new QLineEdit(owner), fieldName(f));
         setIndex(l, f.index);
         setIndex(t, f.index);
-        const int row = grid->rowCount();
-        grid->addWidget(l, row, 1);
-        grid->addWidget(t, row, 2);
-        if (f.index == 0 && has(FrameQuietE))
-            grid->addWidget(check(QStringLiteral("Check_QuietE"), owner), row, 0);
+        QWidget* lead = f.index == 0 && has(FrameQuietE) ? check(QStringLiteral("Check_QuietE"), owner) : nullptr;
+        cells[owner].push_back({fieldName(f), lead, l, t});
         const int index = f.index;
         connect(t, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             mModel.setFieldText(index, text);
         });
         t->installEventFilter(this);
     }
-    {
-        const int row = runGrid->rowCount();
-        runGrid->addWidget(add(new QLabel(run), QString::fromUtf8(spec.scaleLabel)), row, 1);
-        runGrid->addWidget(combo(QStringLiteral("Combo_AScale"), run), row, 2);
-        if (has(FrameVScale))
-            runGrid->addWidget(combo(QStringLiteral("Combo_VScale"), run), runGrid->rowCount(), 2);
-    }
+    if (spec.currentRange)
+        cells[run].push_back({QStringLiteral("Combo_AScale"), nullptr, label(QString::fromUtf8(spec.scaleLabel), run),
+                              combo(QStringLiteral("Combo_AScale"), run)});
+    // The potential range sits beside its label: in the run frame, or where a dialog puts the
+    // label among its own controls.
+    const QString vScaleLabel = QStringLiteral("Label_VScale");
+    const bool ownVScaleLabel = std::any_of(spec.extraControls.begin(), spec.extraControls.end(),
+                                            [&](const ControlSpec& c) { return u(c.name) == vScaleLabel; });
+    if (has(FrameVScale) && !ownVScaleLabel)
+        cells[run].push_back({QStringLiteral("Combo_VScale"), nullptr, label(vScaleLabel, run),
+                              combo(QStringLiteral("Combo_VScale"), run)});
     auto addRunCheck = [&](Frame f, const char* name) {
         if (has(f))
-            runGrid->addWidget(check(u(name), run), runGrid->rowCount(), 0, 1, 3);
+            cells[run].push_back({u(name), nullptr, nullptr, check(u(name), run)});
     };
     addRunCheck(FrameAutoRange, "Check_自动量程");
     addRunCheck(FrameStir, "Check_Stir");
     addRunCheck(FrameOpenE, "Check_OpenE");
 
     if (has(FrameE2)) {
-        QGroupBox* e2 = frame(QStringLiteral("Frame_E2"));
+        QGroupBox* e2 = frame(right, QStringLiteral("Frame_E2"));
         auto* grid = new QGridLayout(e2);
         for (int i = 0; i < 4; ++i) {
             const QString name = indexedName("Option_E2模式", i);
@@ -200,40 +324,35 @@ void ParamDialogWidget::build()
         grid->addWidget(combo(QStringLiteral("Combo_E2量程"), e2), 5, 1);
     }
     if (has(FrameFilter)) {
-        QGroupBox* filter = frame(QStringLiteral("Frame2"));
+        QGroupBox* filter = frame(right, QStringLiteral("Frame2"));
         auto* grid = new QGridLayout(filter);
         grid->addWidget(check(QStringLiteral("Check_启用滤波器"), filter), 0, 0);
         grid->addWidget(check(QStringLiteral("Check_自动设置频率"), filter), 0, 1);
         grid->addWidget(button(QStringLiteral("Cmd_手动设置频率"), filter), 1, 1);
         grid->addWidget(check(QStringLiteral("Check_抑制工频干扰"), filter), 1, 0);
-        grid->addWidget(add(new QLabel(filter), QStringLiteral("Label_滤波频率")), 2, 0, 1, 2);
+        grid->addWidget(label(QStringLiteral("Label_滤波频率"), filter), 2, 0, 1, 2);
     }
+    std::vector<QWidget*> ownFrames;
     for (const ControlSpec& c : spec.extraControls) {
-        QWidget* parent = c.frame ? control(u(c.frame)) : this;
-        if (!parent)
-            parent = this;
+        QWidget* parent = c.frame ? control(u(c.frame)) : nullptr;
+        QWidget* owner = parent ? parent : this;
         QWidget* w = nullptr;
         switch (c.kind) {
-        case ControlKind::Check: w = check(u(c.name), parent); break;
-        case ControlKind::Button: w = button(u(c.name), parent); break;
-        case ControlKind::Label: w = add(new QLabel(parent), u(c.name)); break;
-        case ControlKind::Frame: {
-            auto* box = add(new QGroupBox(parent), u(c.name));
-            new QVBoxLayout(box);
-            w = box;
-            break;
-        }
+        case ControlKind::Check: w = check(u(c.name), owner); break;
+        case ControlKind::Button: w = button(u(c.name), owner); break;
+        case ControlKind::Label: w = label(u(c.name), owner); break;
+        case ControlKind::Frame: w = add(new QGroupBox(owner), u(c.name)); break;
         case ControlKind::Text: {
-            auto* t = add(new QLineEdit(parent), u(c.name));
+            auto* t = add(new QLineEdit(owner), u(c.name));
             const QString name = u(c.name);
             connect(t, &QLineEdit::textEdited, this, [this, name](const QString& text) { mModel.setText(name, text); });
             w = t;
             break;
         }
-        case ControlKind::Combo: w = combo(u(c.name), parent); break;
-        case ControlKind::Picture: w = add(new PictureBox(parent), u(c.name)); break;
+        case ControlKind::Combo: w = combo(u(c.name), owner); break;
+        case ControlKind::Picture: w = add(new PictureBox(owner), u(c.name)); break;
         case ControlKind::Radio: {
-            auto* o = add(new QRadioButton(parent), u(c.name));
+            auto* o = add(new QRadioButton(owner), u(c.name));
             o->setAutoExclusive(false); // the model decides the selection
             const QString name = u(c.name);
             connect(o, &QRadioButton::toggled, this, [this, name](bool on) {
@@ -244,7 +363,7 @@ void ParamDialogWidget::build()
             break;
         }
         case ControlKind::Option: {
-            auto* o = add(new QRadioButton(parent), u(c.name));
+            auto* o = add(new QRadioButton(owner), u(c.name));
             setIndex(o, c.index);
             o->setAutoExclusive(false); // the model decides the selection
             const QByteArray group(c.group ? c.group : "");
@@ -259,14 +378,46 @@ void ParamDialogWidget::build()
             break;
         }
         }
-        if (parent->layout())
-            parent->layout()->addWidget(w);
-        else
-            left->addWidget(w);
+        if (!parent) {
+            // A frame of the dialog's own is a column; a control outside any frame sits
+            // below the run frame.
+            if (c.kind == ControlKind::Frame)
+                ownFrames.push_back(w);
+            else
+                left->addWidget(w);
+        } else {
+            cells[parent].push_back({u(c.name), nullptr, nullptr, w});
+        }
+        if (has(FrameVScale) && u(c.name) == vScaleLabel) {
+            QWidget* box = combo(QStringLiteral("Combo_VScale"), owner);
+            if (parent)
+                cells[parent].push_back({QStringLiteral("Combo_VScale"), nullptr, nullptr, box});
+            else
+                left->addWidget(box);
+        }
     }
+    // Four frames or more of the dialog's own stand in two rows, so that the window keeps to
+    // the width of a screen.
+    if (!ownFrames.empty()) {
+        auto* framesGrid = new QGridLayout;
+        outer->addLayout(framesGrid);
+        const int n = int(ownFrames.size());
+        const int perRow = n >= 4 ? (n + 1) / 2 : n;
+        for (int k = 0; k < n; ++k)
+            framesGrid->addWidget(ownFrames[std::size_t(k)], k / perRow, k % perRow, Qt::AlignTop);
+    }
+    // The frames lay out what they hold, in order, once everything is made.
+    for (auto& [owner, list] : cells) {
+        auto* grid = qobject_cast<QGridLayout*>(owner->layout());
+        if (!grid)
+            grid = new QGridLayout(owner);
+        placeCells(*grid, list);
+    }
+    left->addStretch(1);
+    right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    left->addLayout(buttons);
+    top->addLayout(buttons);
     auto* enter = button(QStringLiteral("Cmd_Enter"), this);
     enter->setDefault(true);
     buttons->addWidget(enter);
@@ -274,7 +425,8 @@ void ParamDialogWidget::build()
         buttons->addWidget(button(QString::fromUtf8(spec.applyButton), this));
     buttons->addWidget(button(QStringLiteral("Cmd_Cancel"), this));
     buttons->addWidget(button(QStringLiteral("Cmd_re"), this));
-    buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));
+    if (spec.helpButton)
+        buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));
 
     if (has(FramePresets)) {
         auto* presets = add(new QGroupBox(this), QStringLiteral("Frame1"));
@@ -330,7 +482,6 @@ void ParamDialogWidget::sync()
         }
     }
     setWindowTitle(mModel.caption());
-    resize(int(mModel.width() / kTwipsPerPixel), int(mModel.height() / kTwipsPerPixel));
     mSyncing = false;
 }
 
@@ -343,6 +494,38 @@ void ParamDialogWidget::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     mModel.setShown(true);
     mModel.activate();
+    // Sized once, with the controls the activation shows: editing never moves the buttons.
+    fitToScreen();
+}
+
+void ParamDialogWidget::fitToScreen()
+{
+    // Room for the window manager's title bar above the window.
+    constexpr int kTitleBar = 40;
+    QLayout* top = layout();
+    QWidget* content = mScroll->widget();
+    content->layout()->activate();
+    const QSize inner = content->sizeHint();
+    const QSize buttons = top->itemAt(1)->sizeHint();
+    const QMargins m = top->contentsMargins();
+    QSize want(std::max(inner.width(), buttons.width()) + m.left() + m.right(),
+               inner.height() + top->spacing() + buttons.height() + m.top() + m.bottom());
+    want = want.expandedTo(QSize(int(mModel.width() / kTwipsPerPixel), int(mModel.height() / kTwipsPerPixel)));
+    const QScreen* s = screen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
+    // The frame the window manager adds, once known, and a title bar.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room(avail.width() - frame.width(), avail.height() - frame.height() - kTitleBar);
+    if (want.height() > room.height())
+        want.rwidth() += mScroll->verticalScrollBar()->sizeHint().width();
+    if (want.width() > room.width())
+        want.rheight() += mScroll->horizontalScrollBar()->sizeHint().height();
+    want = want.boundedTo(room);
+    resize(want);
+    // Kept on the screen, below the title bar.
+    const int x = std::clamp(pos().x(), avail.left(), avail.right() + 1 - want.width());
+    const int y = std::clamp(pos().y(), avail.top() + kTitleBar, avail.bottom() + 1 - want.height());
+    move(x, y);
 }
 
 void ParamDialogWidget::hideEvent(QHideEvent* event)

@@ -9,7 +9,10 @@
 #include <QDialog>
 
 #include <map>
+#include <vector>
 
+class QGridLayout;
+class QScrollArea;
 class QWidget;
 
 namespace kvn::dialogs {
@@ -41,13 +44,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A control of a frame as the layout places it: a field's box with its label (and the
+    // quiet-potential tick before it), or a control alone.
+    struct Cell {
+        QString name;
+        QWidget* lead = nullptr;
+        QWidget* label = nullptr;
+        QWidget* widget = nullptr;
+    };
     void build();
+    static void placeCells(QGridLayout& grid, const std::vector<Cell>& cells);
+    // The window's size at showing: what its controls ask, within the screen.
+    void fitToScreen();
     template <typename W>
     W* add(W* w, const QString& name);
 
     ParamDialogModel& mModel;
     std::map<QString, QWidget*> mControls;
     bool mSyncing = false;
+    QScrollArea* mScroll = nullptr;
 };
 
 } // namespace kvn::dialogs

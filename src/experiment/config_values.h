@@ -46,15 +46,14 @@ struct RuntimeConfig {
     QString gAutoBakSwitch;            // 10
     std::int32_t gAutoBakInterval = 0; // 11, seconds
     QString gLumiDetector;             // 12
-    QString gFloatMode;                // 13
-    QString gMicroAmpOption;           // 14
+    // 13 and 14 (gFloatMode, gMicroAmpOption) and 17 (gE2ModuleText) are the instrument
+    // identity's option texts: read into it and written from it.
     QString hvCommPortText;            // 15 as read; becomes gHvCommPort
     QString gRunDisplayMode;           // 16
-    QString gE2ModuleText;             // 17
 
     std::int16_t gCommPort = 0;   // instrument port COMn, 1-16 after normalisation
     std::int16_t gHvCommPort = 0; // high-voltage supply port
-    bool gf_Expander = false;
+    // gf_Expander, which item 9 carries, is the board builders' (BoardsState).
 };
 
 } // namespace kvn

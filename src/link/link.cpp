@@ -236,7 +236,7 @@ bool Link::OpenCommPort()
     // Choosing the port of an open port is refused and the refusal ignored: an open port
     // stays open on its current number.
     if (numbered && !numbered->isOpen())
-        numbered->setCommPort(state.gCommPort);
+        numbered->setCommPort(commPort());
     if (mPort->isOpen() || mPort->open())
         return true;
     const int error = numbered ? numbered->openError() : kErrInvalidPort;
@@ -245,7 +245,7 @@ bool Link::OpenCommPort()
             ? QStringLiteral(" 该端口无效！请通过菜单 [系统设置\\串口设置] 重新选择。")
             : QStringLiteral(" ( Error =") + QString::number(error) + QStringLiteral(" )");
     UserMessages::current().inform(QStringLiteral("无法打开串行口 COM") +
-                                       QString::number(state.gCommPort) + QStringLiteral("，") +
+                                       QString::number(commPort()) + QStringLiteral("，") +
                                        reason,
                                    QStringLiteral("串口检测"), MsgIcon::Warning);
     return false;
@@ -283,7 +283,7 @@ void Link::acquireTick(std::size_t waiting)
     auto decoded = takeStreamRecords(*mPort, waiting, run.mTMode, readings, inputs, state.gVadZero);
     if (!decoded)
         return;
-    if (decoded->lastWord && inputs.gf_EngineerMode && host.showTestAdc)
+    if (decoded->lastWord && inputs.gf_EngineerMode && *inputs.gf_EngineerMode && host.showTestAdc)
         host.showTestAdc(QString::number(*decoded->lastWord, 16).toUpper());
 
     std::int16_t count = decoded->count;

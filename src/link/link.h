@@ -69,6 +69,10 @@ public:
     bool replyAwaited() const { return !state.gf_ReplyDone && state.gTickCount > 0; }
     bool OpenCommPort();
     void ReadCommEmpty();
+    // The port number COMn (1-16) the port opens on: the configuration's gCommPort, reached
+    // here and never copied; port 1 until one is given.
+    void useCommPort(const std::int16_t* gCommPort) { mCommPort = gCommPort; }
+    std::int16_t commPort() const { return mCommPort ? *mCommPort : std::int16_t{1}; }
 
     // The time of day in seconds since midnight that WaitSeconds reads; tests set it.
     std::function<double()> timeOfDay;
@@ -85,6 +89,7 @@ private:
     void showStatus();
 
     Transport* mPort;
+    const std::int16_t* mCommPort = nullptr;
     std::unique_ptr<Timer> mTimer1;
 };
 

@@ -24,7 +24,7 @@ struct CommandTable {
 };
 
 // Process-wide state of the link: the outgoing frame buffers, the command table, the
-// reply of the last command, the wait clock and the port number.
+// reply of the last command and the wait clock.
 struct LinkState {
     std::array<std::uint8_t, 8> gCmdHeader{};   // frame bytes 0-7
     std::array<std::uint8_t, 8> gCmdData{};     // frame bytes 8-15
@@ -39,7 +39,6 @@ struct LinkState {
     bool gf_ReplyDone = false;     // the last group of a reply was processed
 
     std::int16_t gTickCount = 0; // wait clock, counted down by every Timer1 tick
-    std::int16_t gCommPort = 1;  // serial port number 1-16
     bool gf_ShowRxHex = false;   // echo every received byte to the debug window
     std::int32_t gVadZero = 0;   // converter zero in counts
 };
@@ -104,7 +103,7 @@ struct StreamInputs {
     std::int32_t NumPreSample = 1;
     std::int32_t plnumtechnic = 0;
     float RhScale = 1.0f;
-    bool gf_EngineerMode = false;
+    const bool* gf_EngineerMode = nullptr; // the settings' engineering switch, reached
     bool gShowResistWave = false;
     bool gSuppressDrift = false;
 };

@@ -8,11 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvn::macro {
 
 namespace {
+
+// What a line edit keeps between its frame and its text, besides its text margins.
+constexpr int kLineEditMargins = 8;
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i); }
 
@@ -39,6 +45,7 @@ MacroStepDialogWindow::MacroStepDialogWindow(MacroSteps& steps, int step, QWidge
         mValues[r]->setObjectName(indexed("Text_参数值", i));
         mRemarks[r] = new QLabel(QStringLiteral("备注"), frame);
         mRemarks[r]->setObjectName(indexed("Label_备注", i));
+        mRemarks[r]->setWordWrap(true);
         grid->addWidget(mNames[r], i, 0);
         grid->addWidget(mValues[r], i, 1);
         grid->addWidget(mRemarks[r], i, 2);
@@ -93,6 +100,15 @@ void MacroStepDialogWindow::refresh()
         mNames[r]->setVisible(row.Visible);
         mValues[r]->setVisible(row.Visible);
         mRemarks[r]->setVisible(row.Visible);
+        // Wide enough for the longest value a step takes and for what it holds now.
+        QLineEdit* box = mValues[r];
+        const QFontMetrics fm = box->fontMetrics();
+        int text = 0;
+        for (const QString& t : {QStringLiteral("-0.00001"), QStringLiteral("1280000"), box->text()})
+            text = std::max(text, fm.horizontalAdvance(t));
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        box->setMinimumWidth(text + 2 * frame + kLineEditMargins + box->textMargins().left() +
+                             box->textMargins().right());
     }
 }
 

@@ -313,9 +313,9 @@ TitleContext PlotEngine::titleContext() const
     c.dispMode = p.NumDispMode;
     c.cycleDispMode = mIn.sw.gCycleDispMode;
     c.running = mIn.f_Running;
-    c.xIsTime = mIn.sw.mf_X坐标为时间;
+    c.xIsTime = mIn.xIsTime();
     c.timeAxis251 = mIn.sw.mf_TimeAxis251;
-    c.currentDensity = mIn.sw.gf_CurrentDensity;
+    c.currentDensity = mIn.currentDensity();
     c.scaleLog = mIn.sw.menu_ScaleLog;
     c.currentOverlay = mGraph.Check_叠加电流曲线 == 1;
     c.option181Current = mIn.sw.option181Current;

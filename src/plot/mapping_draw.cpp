@@ -40,7 +40,7 @@ MapContext PlotEngine::mapContext(bool overlay) const
     m.FreqInit = mIn.para->FreqInit;
     m.mDispYScale = mView.mDispYScale;
     m.piMultiArer = mIn.para->piMultiArer;
-    m.gf_CurrentDensity = mIn.sw.gf_CurrentDensity;
+    m.gf_CurrentDensity = mIn.currentDensity();
     m.overlay = overlay;
     return m;
 }
@@ -269,7 +269,7 @@ void PlotEngine::cycleCurve161(int which, Colour c)
     const PlotCycleCurves& cc = mIn.cycles;
     const FloatArray* A = which == 0 ? cc.gUndoY : which == 1 ? cc.gUndoY2 : cc.gCyclePeriod;
     const auto n = std::min<std::int64_t>(
-        {static_cast<std::int64_t>(cc.gCycleCurveCount), arraySize(cc.gUndoX), arraySize(A)});
+        {static_cast<std::int64_t>(cc.count()), arraySize(cc.gUndoX), arraySize(A)});
     if (arraySize(A) == 0)
         return;
     double px = 0, py = (*A)[0];
@@ -337,7 +337,7 @@ void PlotEngine::spectrum(int mode)
 {
     const PlotNoiseSpectra& s = mIn.noise;
     const int width = mDisplay.gLineWidth;
-    const std::int32_t N = s.gSpectrumCount;
+    const std::int32_t N = s.count();
     const std::int32_t N2 = roundToInt32(roundHalfEven(N / 2.0));
     const bool ofCurrent = mode % 2 == 1; // 3, 5, 7: the current channel
     const Colour c = ofCurrent ? mSlots.gSlotColor[0] : mSlots.gSlotColor[1];

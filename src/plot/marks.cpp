@@ -295,8 +295,8 @@ Marks measuredEntryMarks(const MeasureResults& r, const FloatArray* X, const Flo
     Marks m;
     const PeakTable& t = r.peaks;
     const MeasureTool& tool = r.tool;
-    const int j = tool.mPj;
-    if (!entryInRange(j) || !(t.gPeakOn[j] > 0) || tool.mStatus < 1)
+    const int j = tool.entry();
+    if (!entryInRange(j) || !(t.gPeakOn[j] > 0) || tool.status() < 1)
         return m;
     const Colour blue = PaletteColor(9);
     const double H = t.gPeakHeight[j], A = t.gPeakArea[j];

@@ -6,7 +6,7 @@
 
 #include "plot/plot_results.h"
 #include "plot/plot_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QtCore/QString>
 

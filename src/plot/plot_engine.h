@@ -5,7 +5,7 @@
 #include "plot/mappings.h"
 #include "plot/marks.h"
 #include "plot/plot_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QtCore/QString>
 

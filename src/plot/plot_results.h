@@ -38,9 +38,13 @@ struct MeasureLine {
 
 // The mouse tool of the plot as far as the marks of the entry being measured need it.
 struct MeasureTool {
-    std::int16_t mStatus = 0; // MouseToolMode
-    std::int16_t mPj = 0;     // entry being measured
+    // The shell's mouse tool (MouseToolMode) and the entry being measured, reached; the
+    // tool is idle outside a program.
+    const std::int16_t* mStatus = nullptr;
+    const std::int16_t* mPj = nullptr;
     MeasureLine line;
+    std::int16_t status() const { return mStatus ? *mStatus : std::int16_t{0}; }
+    std::int16_t entry() const { return mPj ? *mPj : std::int16_t{0}; }
 };
 
 // Capacitance areas of a cyclic sweep, set by the measurement window.
@@ -88,13 +92,14 @@ struct PlotCycleCurves {
     const std::vector<float>* gUndoY = nullptr;       // equivalent series resistance
     const std::vector<float>* gUndoY2 = nullptr;      // mean capacitance
     const std::vector<float>* gCyclePeriod = nullptr; // charge/discharge period
-    std::int32_t gCycleCurveCount = 0;
+    const std::int32_t* gCycleCurveCount = nullptr;   // the cycle table's
+    std::int32_t count() const { return gCycleCurveCount ? *gCycleCurveCount : 0; }
 };
 
 // Noise spectra of technique 212 made by the noise view, bins indexed from 1 (element 0 is
 // unused).
 struct PlotNoiseSpectra {
-    std::int32_t gSpectrumCount = 0; // N
+    const std::int32_t* gSpectrumCount = nullptr; // N, of the computed spectra
     const std::vector<float>* gNoiseFreq = nullptr;
     const std::vector<float>* gNoiseFreqRms = nullptr;
     const std::vector<float>* gNoiseFreqPsd = nullptr;
@@ -105,6 +110,7 @@ struct PlotNoiseSpectra {
     const std::vector<float>* gNoisePsdE = nullptr;
     const std::vector<float>* gNoisePsdI = nullptr;
     std::int32_t m始显谱 = 1; // first bin shown
+    std::int32_t count() const { return gSpectrumCount ? *gSpectrumCount : 0; }
 };
 
 } // namespace kvn

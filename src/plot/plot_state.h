@@ -68,7 +68,12 @@ struct PlotState {
     std::int32_t m电流坐标指数 = 0; // decade exponent of the grey current trace
     float mShownTimeOffset = 0;
     QString mP1YNameText; // last rotated title; "****" forces a redraw
-    QString mTechnicName, mParaText;
+    // The parameter panel's technique name and parameter lines, reached; empty outside a
+    // program.
+    const QString* mTechnicName = nullptr;
+    const QString* mParaText = nullptr;
+    QString technicName() const { return mTechnicName ? *mTechnicName : QString(); }
+    QString paraText() const { return mParaText ? *mParaText : QString(); }
     // The legend boxes CkFb(0..8): a slot is ticked when its value is not 0.
     std::array<std::int16_t, 9> CkFb{1, 0, 0, 0, 0, 0, 0, 0, 0};
     bool menu_BackAdd = false; // overlay panel shown
@@ -103,9 +108,7 @@ struct GraphSettings {
 // The switches and view options of other subsystems that the plot reads (the technique
 // parameter set itself is read from TechnicPara).
 struct PlotSwitches {
-    bool gf_CurrentDensity = false;  // sweeps show current density
     std::int32_t gCycleDispMode = 0; // cycling view of 143, 153, 161
-    bool mf_X坐标为时间 = false;      // 11-13, 251: time on X
     bool mf_TimeAxis251 = false;     // Check_X_时间轴 of technique 251
     bool gf_XIsTime = false;         // 251: the second plot is shown
     bool menu_ScaleLog = false;      // 101, 106: decade Y axis
@@ -150,7 +153,13 @@ struct PlotInputs {
     }
     RingState* ring = nullptr;
     bool ringMode() const { return run && run->mRingMode; }
-    QString gHeadLine;
+    const QString* gHeadLine = nullptr; // the shell's headline; none outside a program
+    // The shell's switches, reached: sweeps in current density (gf_CurrentDensity) and time
+    // on X for 11-13 and 251 (mf_X坐标为时间). Off outside a program.
+    const bool* gf_CurrentDensity = nullptr;
+    const bool* mf_X坐标为时间 = nullptr;
+    bool currentDensity() const { return gf_CurrentDensity && *gf_CurrentDensity; }
+    bool xIsTime() const { return mf_X坐标为时间 && *mf_X坐标为时间; }
     // Filled by curve processing and analysis; read by the repaint and the mappings.
     MeasureResults results;
     MemoState memos;

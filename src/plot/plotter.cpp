@@ -81,7 +81,7 @@ void PlotEngine::genericLoop(std::int32_t first, std::int32_t last, bool perCycl
     const bool swapped = mDisplay.gAxesSwapped;
     const int width = mDisplay.gLineWidth;
     const int t = p.plnumtechnic;
-    const YMap ymap = (inRange(t, 11, 13) && mIn.sw.gf_CurrentDensity) ? YMap::Density
+    const YMap ymap = (inRange(t, 11, 13) && mIn.currentDensity()) ? YMap::Density
                       : t == 101                                      ? YMap::Log
                       : t == 106                                      ? YMap::LogDensity
                                                                       : YMap::Plain;

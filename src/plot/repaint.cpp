@@ -109,9 +109,9 @@ void PlotEngine::ReDrawCurve()
     MeasureResults& r = mIn.results;
     mState.mf_CrossDrawn = false;
     if (mHost.setTafelFrameVisible) {
-        if (r.tool.mStatus == 0)
+        if (r.tool.status() == 0)
             mHost.setTafelFrameVisible(false);
-        else if ((r.tool.mStatus == 1 || r.tool.mStatus == 2) && mIn.para->plnumtechnic == 101)
+        else if ((r.tool.status() == 1 || r.tool.status() == 2) && mIn.para->plnumtechnic == 101)
             mHost.setTafelFrameVisible(true);
     }
     trace(QStringLiteral("RefreshMenu"));
@@ -121,7 +121,7 @@ void PlotEngine::ReDrawCurve()
     if (p.plnumtechnic == 0) {
         trace(QStringLiteral("ParameterPanel"));
         if (mHost.setParameterPanel)
-            mHost.setParameterPanel(mState.mTechnicName);
+            mHost.setParameterPanel(mState.technicName());
         return;
     }
     const int sx = p.plNumXdirection, sy = p.plNumydirection;
@@ -144,10 +144,11 @@ void PlotEngine::ReDrawCurve()
     trace(QStringLiteral("Headline"));
     PlotSurface& Pic = mSurfaces.Pic;
     Pic.cls();
-    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(mIn.gHeadLine) / 2);
+    const QString headLine = mIn.gHeadLine ? *mIn.gHeadLine : QString();
+    Pic.setCurrentX(Pic.scaleLeft() + Pic.scaleWidth() / 2 - Pic.textWidth(headLine) / 2);
     Pic.setCurrentY(100);
     Pic.setForeColor(mGraph.headLineColor);
-    Pic.print(mIn.gHeadLine);
+    Pic.print(headLine);
 
     mState.mf_CycleViewReset = true;
     mState.mPtPlotted = 0;
@@ -243,7 +244,7 @@ void PlotEngine::ReDrawCurve()
     }
 
     trace(QStringLiteral("ParameterPanel"));
-    QString panel = mState.mTechnicName + kCrLf + mState.mParaText;
+    QString panel = mState.technicName() + kCrLf + mState.paraText();
     if (mHost.setParameterPanel)
         mHost.setParameterPanel(panel);
 
@@ -252,7 +253,7 @@ void PlotEngine::ReDrawCurve()
     if (mState.m绘电容面模式 > 0 && r.Check_显示面积 == 1) {
         trace(QStringLiteral("CapacitanceAreas"));
         drawMarks(capacitanceAreaMarks(r, mState.m绘电容面模式, p.NumSaPerSegment, X, Y,
-                                       mIn.sw.mf_X坐标为时间));
+                                       mIn.xIsTime()));
     }
 
     if (r.menu_PeakDisp) {
@@ -263,8 +264,8 @@ void PlotEngine::ReDrawCurve()
             mHost.setParameterPanel(panel);
         trace(QStringLiteral("PeakMarks"));
         drawMarks(peakMarks(r, X, Y, mDisplay.gAxesSwapped));
-        const int j = r.tool.mPj;
-        if (j >= 0 && j < 32 && r.peaks.gPeakOn[static_cast<std::size_t>(j)] > 0 && r.tool.mStatus >= 1) {
+        const int j = r.tool.entry();
+        if (j >= 0 && j < 32 && r.peaks.gPeakOn[static_cast<std::size_t>(j)] > 0 && r.tool.status() >= 1) {
             trace(QStringLiteral("MeasuredEntry"));
             drawMarks(measuredEntryMarks(r, X, Y, mView, mDisplay.gAxesSwapped));
         }

@@ -5,7 +5,7 @@
 #include "plot/plot_results.h"
 #include "technique/entry_check.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <cmath>
 

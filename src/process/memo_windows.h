@@ -5,7 +5,7 @@
 
 #include "core/hook.h"
 #include "process/memo_editors.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QColor>
 #include <QDialog>

@@ -4,7 +4,7 @@
 // of its span and stretches it by 2 % or 0.2 %, and keeps the present window as the stored
 // personal view.
 
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 

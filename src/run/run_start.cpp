@@ -1,5 +1,7 @@
 #include "run/run_start.h"
 
+#include "link/setup/setup.h"
+
 #include "core/number_text.h"
 #include "core/user_messages.h"
 #include "link/boards/eeprom_record.h"
@@ -272,7 +274,7 @@ void RunStart::dispatch()
     if (extras & kCycleDisplay)
         mStartUi.prepareCycleDisplay();
     if (extras & kSeriesRule)
-        start.gSeries100R = mInst.instrumentVersion() >= 4;
+        mFrontEnd.gSeries100R = mInst.instrumentVersion() >= 4 ? -1 : 0;
 }
 
 void RunStart::RunExe()
@@ -324,7 +326,7 @@ void RunStart::RunExe()
         return;
     }
     if (p.NumDispMode != 7)
-        start.gSeries100ROn = false;
+        mFrontEnd.gSeries100ROn = 0;
     s.gMonitorOpenE = false;
     // The start takes the instrument over from the open-circuit monitor at once: the
     // monitor's own ending in the next second would stop the run that is starting.
@@ -484,7 +486,7 @@ void RunStart::RunExe()
     mStartUi.setShowLines(true);
     start.mPulseFamily = false;
     mInst.setPulseFamily(false);
-    start.gSeries100R = false;
+    mFrontEnd.gSeries100R = 0;
 
     dispatch();
     s.mOcpDialogOpen = false;

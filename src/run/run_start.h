@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <span>
 
+namespace kvn::setup {
+struct SetupGlobals;
+}
+
 namespace kvn::run {
 
 // The program's own version, which the A board and the extender compare with the oldest
@@ -178,8 +182,6 @@ struct RunStartState {
     std::int32_t mScanDacPerVolt = 0;
     bool mPulseFamily = false; // pulse technique 21-44: the pulse handlers' overflow flags
     bool mFastAdc = false;
-    bool gSeries100R = false;   // series 100 Ω resistor of the impedance runs
-    bool gSeries100ROn = false;
     // The one instrument unit whose E2 constant-potential zero record (60) was never
     // written: a failed check there takes the E2 scan zero without a message.
     QString mE2ZeroFallbackSerial;
@@ -188,9 +190,12 @@ struct RunStartState {
 // The run start of the main window: menu_Run and RunExe.
 class RunStart {
 public:
+    // frontEnd: the set-up's switches, among them the 100 ohm series path that every start
+    // takes out and the impedance techniques put back.
     RunStart(RunState& state, TechnicPara& para, RunSequencer& sequencer, RunUi& ui,
-             RunStartUi& startUi, StartInstrument& inst)
-        : mState(state), mPara(para), mSeq(sequencer), mUi(ui), mStartUi(startUi), mInst(inst)
+             RunStartUi& startUi, StartInstrument& inst, setup::SetupGlobals& frontEnd)
+        : mState(state), mPara(para), mSeq(sequencer), mUi(ui), mStartUi(startUi), mInst(inst),
+          mFrontEnd(frontEnd)
     {
     }
 
@@ -218,6 +223,7 @@ private:
     RunUi& mUi;
     RunStartUi& mStartUi;
     StartInstrument& mInst;
+    setup::SetupGlobals& mFrontEnd;
     bool mRunClickBusy = false; // menu_Run's own re-entry flag
 };
 

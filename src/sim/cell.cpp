@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kvn::sim {
 
@@ -20,6 +21,36 @@ double Cell::measurePotentiostatic(double e, double dt)
 {
     age(dt);
     return stepPotentiostatic(e, dt) + backgroundCurrent();
+}
+
+std::complex<double> Cell::linearisedAdmittance(double omega, double e) const
+{
+    // Fine enough in time that the implicit steps of the models lag the sine by well under
+    // a degree; the periods let pass take the start of the sine's own transient (a
+    // diffusion layer's decays slowest) out of the ones taken.
+    constexpr int kSteps = 256;
+    constexpr int kSettle = 3;
+    constexpr int kTaken = 3;
+    // Small against the thermal voltage, so that the curvature of an exponential law is
+    // well below a per mille; added and subtracted, its even orders cancel as well.
+    constexpr double kAmplitude = 1e-3;
+    if (!(omega > 0))
+        return {};
+    const auto up = clone();
+    const auto down = clone();
+    const double dt = 2 * std::numbers::pi / (omega * kSteps);
+    std::complex<double> sum = 0.0;
+    for (int k = 0; k < (kSettle + kTaken) * kSteps; ++k) {
+        // Each step ends at its phase; the current returned is the one at its end.
+        const double phase = 2 * std::numbers::pi * (k + 1) / kSteps;
+        const double v = kAmplitude * std::sin(phase);
+        const double di = 0.5 * (up->stepPotentiostatic(e + v, dt) - down->stepPotentiostatic(e - v, dt));
+        if (k >= kSettle * kSteps)
+            sum += di * std::polar(1.0, -phase);
+    }
+    const std::complex<double> current = 2.0 * sum / static_cast<double>(kTaken * kSteps);
+    // a sin(wt) is Re(-j a e^(jwt)): the phasor -j a.
+    return current / std::complex<double>(0.0, -kAmplitude);
 }
 
 double Cell::measureGalvanostatic(double i, double dt)
@@ -75,6 +106,11 @@ double RelaxingCell::stepGalvanostatic(double i, double dt)
 RcCell::RcCell(double seriesOhms, double farads, double leakOhms)
     : mRs(seriesOhms), mC(farads), mRp(leakOhms)
 {
+}
+
+std::optional<std::complex<double>> RcCell::closedFormImpedance(double omega, double, double) const
+{
+    return mRs + 1.0 / std::complex<double>(1.0 / mRp, omega * mC);
 }
 
 double RcCell::stepPotentiostatic(double e, double dt)
@@ -165,21 +201,110 @@ void RedoxCell::diffuse(double dt, bool fixedSurface, double surfaceValue, doubl
         mC[i] = (r[i] - c[i] * mC[i + 1]) / b[i];
 }
 
-double RedoxCell::faradaicCurrent() const
+double RedoxCell::gradient(const std::vector<double>& c) const
 {
     // Second-order one-sided gradient at the surface on the uneven grid.
     const double h1 = mX[1] - mX[0];
     const double h2 = mX[2] - mX[1];
-    const double grad = (-(2 * h1 + h2) / (h1 * (h1 + h2))) * mC[0] + ((h1 + h2) / (h1 * h2)) * mC[1]
-                        - (h1 / (h2 * (h1 + h2))) * mC[2];
+    return (-(2 * h1 + h2) / (h1 * (h1 + h2))) * c[0] + ((h1 + h2) / (h1 * h2)) * c[1]
+           - (h1 / (h2 * (h1 + h2))) * c[2];
+}
+
+double RedoxCell::faradaicCurrent() const
+{
     // R diffusing towards the electrode is oxidised there: anodic current.
-    return kFaraday * mP.area * mP.diffusion * grad;
+    return kFaraday * mP.area * mP.diffusion * gradient(mC);
+}
+
+double RedoxCell::diffuseBehindSolution(double e, double dt)
+{
+    // The implicit step is linear in its surface value s: the profile is C0 + s U, C0 the
+    // answer with the surface at 0 and U the answer to a unit surface alone. The interface
+    // potential x then balances the current through the solution against the faradaic
+    // current of the Nernst surface value at x and the double layer's charging.
+    const std::size_t n = mX.size();
+    const double d = mP.diffusion;
+    auto& a = mA;
+    auto& b = mB;
+    auto& c = mCc;
+    auto& r = mR;
+    auto& u = mUnit;
+    a.assign(n, 0.0);
+    b.assign(n, 1.0);
+    c.assign(n, 0.0);
+    u.assign(n, 0.0);
+    r = mC;
+    r[0] = 0.0;
+    u[0] = 1.0;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double hl = mX[i] - mX[i - 1];
+        const double hr = mX[i + 1] - mX[i];
+        const double s = 2.0 * d * dt / (hl + hr);
+        a[i] = -s / hl;
+        c[i] = -s / hr;
+        b[i] = 1.0 - a[i] - c[i];
+    }
+    r[n - 1] = mP.concentration;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double m = a[i] / b[i - 1];
+        b[i] -= m * c[i - 1];
+        r[i] -= m * r[i - 1];
+        u[i] -= m * u[i - 1];
+    }
+    r[n - 1] /= b[n - 1];
+    u[n - 1] /= b[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) {
+        r[i] = (r[i] - c[i] * r[i + 1]) / b[i];
+        u[i] = (u[i] - c[i] * u[i + 1]) / b[i];
+    }
+    const double k = kFaraday * mP.area * d;
+    const double g0 = k * gradient(r), g1 = k * gradient(u);
+    const double f = kFaraday / (kGas * mP.temperature);
+    const double q = mHaveE ? mP.doubleLayer * mP.area / dt : 0.0;
+    const double rs = mP.solutionOhms;
+    auto surface = [&](double x) { return mP.concentration / (1.0 + std::exp(std::clamp(f * (x - mP.e0), -200.0, 200.0))); };
+    // Falls with x: more current through the solution below, more taken above.
+    auto balance = [&](double x) { return (e - x) / rs - g0 - g1 * surface(x) - q * (x - mLastE); };
+    auto slope = [&](double x) {
+        const double t = std::exp(std::clamp(f * (x - mP.e0), -200.0, 200.0));
+        return -1.0 / rs + g1 * mP.concentration * f * t / ((1 + t) * (1 + t)) - q;
+    };
+    double lo = e - 0.01, hi = e + 0.01;
+    for (int i = 0; i < 64 && balance(lo) < 0; ++i)
+        lo -= 2 * (hi - lo);
+    for (int i = 0; i < 64 && balance(hi) > 0; ++i)
+        hi += 2 * (hi - lo);
+    // Newton's steps inside the bracket, halving it where a step would leave it.
+    double x = std::clamp(mHaveE ? mLastE : e, lo, hi);
+    for (int i = 0; i < 100; ++i) {
+        const double fx = balance(x);
+        if (fx > 0)
+            lo = x;
+        else
+            hi = x;
+        double next = x - fx / slope(x);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        if (std::fabs(next - x) < 1e-13)
+            break;
+        x = next;
+    }
+    const double cs = surface(x);
+    for (std::size_t i = 0; i < n; ++i)
+        mC[i] = r[i] + cs * u[i];
+    return x;
 }
 
 double RedoxCell::stepPotentiostatic(double e, double dt)
 {
     if (dt <= 0)
         return faradaicCurrent();
+    if (mP.solutionOhms > 0) {
+        const double x = diffuseBehindSolution(e, dt);
+        mLastE = x;
+        mHaveE = true;
+        return (e - x) / mP.solutionOhms;
+    }
     const double f = kFaraday / (kGas * mP.temperature);
     // Nernst: O/R = exp(f (E - E0)), O + R = bulk everywhere with equal diffusion.
     const double theta = std::exp(std::clamp(f * (e - mP.e0), -200.0, 200.0));
@@ -202,7 +327,7 @@ double RedoxCell::stepGalvanostatic(double i, double dt)
     const double e = std::clamp(mP.e0 + std::log(co / cr) / f, -12.8, 12.8);
     mLastE = e;
     mHaveE = true;
-    return e;
+    return e + i * std::max(mP.solutionOhms, 0.0);
 }
 
 BatteryCell::BatteryCell(BatteryParams p) : mP(p), mSoc(p.initialCharge) {}
@@ -219,6 +344,22 @@ double BatteryCell::openCircuit() const
     const double s = std::clamp(mSoc, 0.0, 1.0);
     const double span = mP.fullVolts - mP.emptyVolts;
     return mP.emptyVolts + span * (0.15 + 0.7 * s) + 0.03 * std::log((s + 1e-3) / (1.0 - s + 1e-3)) * span / 1.2;
+}
+
+double BatteryCell::openCircuitSlope() const
+{
+    const double s = std::clamp(mSoc, 0.0, 1.0);
+    const double span = mP.fullVolts - mP.emptyVolts;
+    const double perCharge = span * 0.7 + 0.03 * span / 1.2 * (1.0 / (s + 1e-3) + 1.0 / (1.0 - s + 1e-3));
+    return perCharge / (mP.capacityAh * 3600.0);
+}
+
+std::optional<std::complex<double>> BatteryCell::closedFormImpedance(double omega, double, double) const
+{
+    using C = std::complex<double>;
+    const C jw(0.0, omega);
+    return mP.ohms + mP.polarisationOhms / (1.0 + jw * mP.polarisationOhms * mP.polarisationFarads)
+           + openCircuitSlope() / jw;
 }
 
 void BatteryCell::charge(double i, double dt)
@@ -333,6 +474,15 @@ double CorrosionCell::faradaic(double e) const
 {
     const double eta = e - mP.ecorr;
     return mP.icorr * mP.area * (std::pow(10.0, eta / mP.ba) - std::pow(10.0, -eta / mP.bc));
+}
+
+std::optional<std::complex<double>> CorrosionCell::closedFormImpedance(double omega, double, double) const
+{
+    const double eta = mE - mP.ecorr;
+    const double ln10 = std::log(10.0);
+    const double g = mP.icorr * mP.area * ln10
+                     * (std::pow(10.0, eta / mP.ba) / mP.ba + std::pow(10.0, -eta / mP.bc) / mP.bc);
+    return std::max(mP.ohms, 0.0) + 1.0 / std::complex<double>(g, omega * mP.doubleLayer * mP.area);
 }
 
 template <typename Lead>

@@ -28,6 +28,24 @@ public:
     // electrodes coupled through the zero-resistance ammeter) says so here; the
     // instrument then records this potential instead of the applied one.
     virtual std::optional<double> ownPotential() const { return std::nullopt; }
+    // A copy of the cell as it is now, to be driven apart from it.
+    virtual std::unique_ptr<Cell> clone() const = 0;
+
+    // The small-signal impedance about the bias e at the angular frequency omega (Ω), for
+    // a cell whose circuit gives it in closed form at its present state; t is the time it
+    // has sat in the instrument. The others answer nothing: their response is the model's
+    // own, linearisedAdmittance.
+    virtual std::optional<std::complex<double>> closedFormImpedance(double /*omega*/, double /*e*/,
+                                                                    double /*t*/) const
+    {
+        return std::nullopt;
+    }
+    // The small-signal admittance about the bias e at the angular frequency omega (S), as
+    // the model itself answers from its present state: copies of the cell held at e with a
+    // small sine added and subtracted, stepped finely through whole periods, the
+    // fundamental of the difference of their currents. What does not follow the potential
+    // (noise, drift, the decay of the direct current) is the same in both and drops out.
+    std::complex<double> linearisedAdmittance(double omega, double e) const;
 
     // A slow linear drift of the background current, ampsPerSecond (0, the default, is
     // none): the current measured grows by that much every second of the cell's life, so
@@ -49,6 +67,8 @@ private:
 // A plain resistor from the working electrode to a reference at restE.
 class ResistorCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<ResistorCell>(*this); }
+    std::optional<std::complex<double>> closedFormImpedance(double, double, double) const override { return mR; }
     explicit ResistorCell(double ohms, double restE = 0.0) : mR(ohms), mRest(restE) {}
     double stepPotentiostatic(double e, double) override { return (e - mRest) / mR; }
     double stepGalvanostatic(double i, double) override { return mRest + i * mR; }
@@ -64,6 +84,9 @@ private:
 // resistance: the charging transient of a blocking electrode.
 class RcCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<RcCell>(*this); }
+    // Rs in series with C, which the leak shunts.
+    std::optional<std::complex<double>> closedFormImpedance(double omega, double, double) const override;
     RcCell(double seriesOhms, double farads, double leakOhms = 1e9);
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -93,6 +116,9 @@ struct RelaxingParams {
 };
 class RelaxingCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<RelaxingCell>(*this); }
+    // Under control the electrode is its resistance to the moving open-circuit potential.
+    std::optional<std::complex<double>> closedFormImpedance(double, double, double) const override { return mP.ohms; }
     explicit RelaxingCell(RelaxingParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -118,10 +144,14 @@ struct RedoxParams {
     double area = 0.0707;      // cm2 (3 mm disc)
     double doubleLayer = 20e-6; // F/cm2
     double temperature = 298.15; // K
+    // Between the working lead and the interface; small enough that a sweep of tenths of
+    // a volt a second stays reversible.
+    double solutionOhms = 10;
 };
 
 class RedoxCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<RedoxCell>(*this); }
     explicit RedoxCell(RedoxParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -134,13 +164,19 @@ public:
 private:
     // One implicit diffusion step; the surface either fixed (dirichlet) or fed by a flux.
     void diffuse(double dt, bool fixedSurface, double surfaceValue, double flux);
+    // One implicit step with the surface at the Nernst value of an interface potential
+    // the solution resistance and the double layer decide in the same step: the interface
+    // potential.
+    double diffuseBehindSolution(double e, double dt);
     double faradaicCurrent() const;
+    double gradient(const std::vector<double>& c) const;
 
     RedoxParams mP;
     std::vector<double> mX; // grid, expanding away from the electrode
     std::vector<double> mC; // concentration of R on the grid
     std::vector<double> mA, mB, mCc, mR; // tridiagonal rows of a step
-    double mLastE;
+    std::vector<double> mUnit;           // the step's answer to a unit surface value
+    double mLastE;                       // interface potential of the last step
     bool mHaveE = false;
 };
 
@@ -168,6 +204,10 @@ BatteryParams reversedBattery();
 
 class BatteryCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<BatteryCell>(*this); }
+    // The ohmic resistance, the polarisation RC and the capacity, whose charge moves the
+    // open-circuit voltage by its slope at the present state of charge.
+    std::optional<std::complex<double>> closedFormImpedance(double omega, double, double) const override;
     explicit BatteryCell(BatteryParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -175,6 +215,8 @@ public:
     void reset() override;
     double stateOfCharge() const { return mSoc; }
     double openCircuit() const;
+    // dV/dQ of the open-circuit voltage at the present state of charge (V/C).
+    double openCircuitSlope() const;
 
 private:
     void charge(double i, double dt);
@@ -187,6 +229,7 @@ private:
 // random current fluctuations with a corner frequency, reproducible from the seed.
 class NoiseCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<NoiseCell>(*this); }
     NoiseCell(double restE = -0.45, double polarisationOhms = 1e5, double noiseAmps = 2e-9,
               double cornerHz = 1.0, unsigned seed = 212);
     double stepPotentiostatic(double e, double dt) override;
@@ -233,6 +276,7 @@ struct GalvanicCoupleParams {
 
 class GalvanicCoupleCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<GalvanicCoupleCell>(*this); }
     explicit GalvanicCoupleCell(GalvanicCoupleParams p = {});
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -266,6 +310,7 @@ struct PittingParams {
 
 class PittingCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<PittingCell>(*this); }
     explicit PittingCell(PittingParams p = {}) : mP(p), mState(p.seed) {}
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -294,6 +339,10 @@ struct CorrosionParams {
 
 class CorrosionCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<CorrosionCell>(*this); }
+    // The solution resistance and the double layer across the polarisation resistance of
+    // both Tafel lines at the present interface potential.
+    std::optional<std::complex<double>> closedFormImpedance(double omega, double, double) const override;
     explicit CorrosionCell(CorrosionParams p = {}) : mP(p), mE(p.ecorr) {}
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -330,6 +379,7 @@ struct RotatingDiskParams {
 
 class RotatingDiskCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<RotatingDiskCell>(*this); }
     explicit RotatingDiskCell(RotatingDiskParams p = {}) : mP(p) {}
     double stepPotentiostatic(double e, double dt) override;
     double stepGalvanostatic(double i, double dt) override;
@@ -376,6 +426,11 @@ struct ImpedanceCircuit {
 
 class ImpedanceCell : public Cell {
 public:
+    std::unique_ptr<Cell> clone() const override { return std::make_unique<ImpedanceCell>(*this); }
+    std::optional<std::complex<double>> closedFormImpedance(double omega, double e, double t) const override
+    {
+        return impedance(omega, e, t);
+    }
     explicit ImpedanceCell(ImpedanceCircuit c = {}) : mC(c) {}
     // Ω at the angular frequency (rad/s), the leak included, at the bias e (V) and the
     // time t (s) in the instrument for the circuits that depend on them.

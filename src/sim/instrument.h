@@ -5,7 +5,9 @@
 #include "sim/wire.h"
 
 #include <array>
+#include <complex>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,6 +188,7 @@ private:
         bool limitWords = false; // limits compare words, not sums
         bool acStair = false;    // the bias DAC steps the AC staircase (yStep)
         bool impedance = false;  // an impedance block: the played period, read one point late
+        bool smallSignal = false; // every cell answers the block by its small-signal response
         bool halfSum = false;    // the gather asked for half the conversions a record
     };
     // Where the converter stands in the played period: one point behind the DAC, since a
@@ -235,7 +238,31 @@ private:
     std::uint16_t potentialWord(double e, double gain);
     std::uint16_t noisy(double word);
     Reading measure(double dt); // lets the cell run dt seconds under the present control
+    // The cell's response to the played period of an AC block, from its small-signal
+    // response; nothing when the cell is to be stepped through the block instead.
+    std::optional<Reading> measureImpedance(double dt);
     double currentThroughSeries(double e, double dt);
+    // The cell's small-signal admittance from its model at a frequency and bias, kept
+    // while they stay: the played point's, and the highest frequencies' that the direct
+    // current through the lead meets.
+    struct SmallSignal {
+        bool valid = false;
+        double omega = 0, bias = 0;
+        std::complex<double> admittance;
+    };
+    SmallSignal mSmallSignal, mLeading;
+    std::complex<double> smallSignalAdmittance(SmallSignal& s, double omega, double bias);
+    // The cell's direct current at the centre of the played period, behind the lead's
+    // series resistance.
+    double directThroughLead(double centre, double series, double omega, double dt);
+    double stepThroughLead(double centre, double series, double dt);
+    struct Direct {
+        bool valid = false;
+        double centre = 0;
+        double pending = 0; // s not yet stepped
+        double current = 0; // A of the last step
+    } mDirect;
+    double mBehindLead = std::numeric_limits<double>::quiet_NaN(); // V, the source the cell showed
     double codeValue(std::uint16_t code, double perUnit) const;
     std::uint16_t presentCode() const;
     void buildSteps(bool multi, bool plate);
@@ -319,7 +346,6 @@ private:
 
     InstrumentConfig mConfig;
     std::unique_ptr<Cell> mCell;
-    ImpedanceCell* mImpedanceCell = nullptr; // mCell when it is one
     // The command table by command number: the same for every instrument, made once.
     const std::unordered_map<std::int32_t, const Behaviour*>& mByNumber;
     std::map<std::string, Bytes, std::less<>> mLast;

@@ -16,8 +16,9 @@ namespace kvn {
 
 inline const QString kCrLf = QStringLiteral("\r\n");
 
-// What the panel shows beyond the parameter set and the technique's own tables: values of the
-// main window and of the run, result and detector subsystems, gathered by the main window.
+// What the panel shows beyond the parameter set and the technique's own tables and results:
+// values of the main window and of the run, result and detector subsystems, gathered by the
+// main window afresh for every rebuild (the panel's arguments, never kept between rebuilds).
 struct PanelInputs {
     bool f_Running = false;
     // The cycles of 143, 153 and 161 acquired and shown; null: none.
@@ -29,16 +30,9 @@ struct PanelInputs {
     }
     QString gSingleCurveMode; // "E1"/"E2" + the former NumE2Mode text after a dual curve was split
     float gFilterFreq = 0;    // 0: input filter off
-    std::int32_t gSetCycles = 0;
     std::span<const float> gResultTable;       // 32 rows of 16: entry e of row r at 16 r + e
     std::span<const std::int32_t> gCycleStart; // first sample of each cycle
     std::span<const float> gWorkX, gWorkY, gWorkY2;
-    float gSolutionResistance = 0;
-    float gPolarizationResistance = 0;
-    float gDoubleLayerCapacitance = 0;
-    float gTinAmount = 0;
-    float gAlloyAmount = 0;
-    std::int32_t gResistanceOverflow = 0;
 };
 
 // Line ids: 1 to 241 as the panel's line catalogue numbers them; above that the lines that

@@ -339,8 +339,8 @@ void battery161(PanelLines& lines, const PanelInputs& in, std::int32_t& estimate
         const double estimate = 20000000.0 / (static_cast<double>(*next) - *first) * static_cast<double>(c);
         if (std::fabs(estimate) < 2147483647.0) {
             estimatedCycles = roundToInt32(estimate);
-            if (estimatedCycles > in.gSetCycles)
-                estimatedCycles = in.gSetCycles;
+            if (estimatedCycles > gSetCycles)
+                estimatedCycles = gSetCycles;
             lines[219] = u("预估循环圈数 = ") + formatPicture(estimatedCycles, QStringLiteral("0")) + kCrLf;
         }
     }
@@ -395,7 +395,7 @@ void resistance27x(PanelLines& lines, int code, const PanelInputs& in)
         gResistivity = gSheetResistance * gMaterialThickness / 1000.0f;
     if (code >= 272)
         lines[235] = u("电阻率(Ωm) = ") + formatPicture(gResistivity, QStringLiteral("0.00000E-0")) + kCrLf;
-    if (in.gResistanceOverflow == 1) {
+    if (gResistanceOverflow == 1) {
         lines[232] = u("电阻(Ω) = 溢出！") + kCrLf;
         if (code >= 272)
             lines[235] = u("电阻率(Ωm)= 溢出！") + kCrLf;

@@ -30,6 +30,7 @@ std::int32_t gResistanceOverflow = 0;
 float gSolutionResistance = 0, gPolarizationResistance = 0, gDoubleLayerCapacitance = 0;
 float gTinT1 = 0, gTinT2 = 0, gTinAmount = 0, gAlloyAmount = 0;
 float gTinSpare0 = 0, gTinSpare3 = 0, gTinSpare4 = 0;
+std::int32_t gSetCycles = 0;
 std::array<std::int32_t, 15> gAcBandPoints{};
 std::array<std::int32_t, 15> gAcBandCycles{};
 AcGrid gAcCount{};

@@ -308,6 +308,9 @@ extern float gTinT1, gTinT2, gTinAmount, gAlloyAmount;
 // Three elements of a tin stripping file's result table that only a read sets and only a
 // save writes back.
 extern float gTinSpare0, gTinSpare3, gTinSpare4;
+// The cycles of 161 the run is to make: what the user set in its dialog, the file opened or
+// the factory example; phase 0 of the run sets it to plnumsegment.
+extern std::int32_t gSetCycles;
 
 // Impedance frequency bands (decades 0-14, entries 0-11 used): points measured per band
 // and excitation periods per point.

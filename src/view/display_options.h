@@ -10,7 +10,7 @@
 #include "datafile/display_state.h"
 #include "plot/plot_state.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 

@@ -243,14 +243,14 @@ void ViewControl::fitAtRest()
             f.scanY(Y, 1, n, true);
         } else if (t == 161) {
             f.xSeeded = f.ySeeded = true;
-            const CycleCurves& c = mIn.cycles;
+            const PlotCycleCurves& c = mPlot.cycles;
             auto perCycle = [&](const FloatArray* a, float floor) {
                 f.xl = 0;
                 f.yl = 0;
-                value(spanOf(c.gUndoX), static_cast<std::int64_t>(c.gCycleCurveCount) - 1, f.xh);
+                value(spanOf(c.gUndoX), static_cast<std::int64_t>(c.count()) - 1, f.xh);
                 float hi = floor;
                 const std::span<const float> s = spanOf(a);
-                const std::int64_t m = std::min<std::int64_t>(c.gCycleCurveCount, s.size());
+                const std::int64_t m = std::min<std::int64_t>(c.count(), s.size());
                 for (std::int64_t i = 0; i < m; ++i)
                     if (std::isfinite(s[i]) && s[i] > hi)
                         hi = s[i];
@@ -299,8 +299,8 @@ void ViewControl::fitAtRest()
                     f.yh = 0;
             }
             if (t == 211 || t == 212) {
-                const NoiseSpectra& ns = mIn.noise;
-                const std::int64_t N = ns.gSpectrumCount;
+                const PlotNoiseSpectra& ns = mPlot.noise;
+                const std::int64_t N = ns.count();
                 // A spectrum: Y seeded at the first bin shown, then widened over bins
                 // 1..last.
                 auto spectrum = [&](const FloatArray* a, std::int64_t last) {

@@ -8,7 +8,7 @@
 #include "core/hook.h"
 #include "plot/plot_results.h"
 #include "plot/plot_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "core/hook.h"
 #include "datafile/display_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <functional>
 

@@ -171,7 +171,7 @@ bool TrackingReadout::pointerReadout(int shift, float x, float y)
                 float v = yk;
                 cy = Log10Floor(v);
             } else {
-                cy = mIn.sw.gf_CurrentDensity && p.piMultiArer != 0 ? yk / p.piMultiArer : yk;
+                cy = mIn.currentDensity() && p.piMultiArer != 0 ? yk / p.piMultiArer : yk;
             }
         }
         mCrossX = cx;

@@ -6,39 +6,16 @@
 
 #include "core/hook.h"
 #include "plot/plot_state.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <cstdint>
 #include <functional>
 
 namespace kvn {
 
-// The per-cycle curves of the cycling view of 161 (gCycleCurveCount points each).
-struct CycleCurves {
-    const FloatArray* gUndoX = nullptr;       // cycle number or time
-    const FloatArray* gUndoY = nullptr;       // equivalent series resistance
-    const FloatArray* gUndoY2 = nullptr;      // mean capacitance
-    const FloatArray* gCyclePeriod = nullptr; // charge/discharge period
-    std::int32_t gCycleCurveCount = 0;
-};
-
-// The noise spectra of technique 212, bins 1..N (rms and densities 1..N/2).
-struct NoiseSpectra {
-    const FloatArray* gNoiseAmpE = nullptr; // of the current channel gWorkY2
-    const FloatArray* gNoiseAmpI = nullptr; // of the potential channel gWorkY
-    const FloatArray* gNoiseRmsE = nullptr;
-    const FloatArray* gNoiseRmsI = nullptr;
-    const FloatArray* gNoisePsdE = nullptr;
-    const FloatArray* gNoisePsdI = nullptr;
-    std::int32_t gSpectrumCount = 0; // N
-    std::int32_t m始显谱 = 1;        // first bin shown
-};
-
 // What the fit reads beyond the plot's inputs.
 struct ViewInputs {
     bool menu_OverLap = false;   // "折叠显示(电池循环充放电)" marked
-    CycleCurves cycles;
-    NoiseSpectra noise;
 };
 
 // The main window's side of the view commands.

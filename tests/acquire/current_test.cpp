@@ -23,7 +23,7 @@ TEST(CyclingHandlerTest, MarksAndCycles)
         rig.run.mMonit = 52;
         rig.run.mScale1 = 1;
         rig.acq.mChargePhase = -1;
-        rig.acq.gSetCycles = 2;
+        gSetCycles = 2;
         gBatCurrent[1] = 0.001f;
         gBatCurrent[9] = -0.002f;
         std::vector<std::int32_t> starts;
@@ -60,7 +60,7 @@ TEST(CyclingHandlerTest, EndMarksEndTheRun)
     AcquireRig rig;
     rig.start(100, 2, 1, 0, 161);
     rig.run.mScale1 = 1;
-    rig.acq.gSetCycles = 10;
+    gSetCycles = 10;
     int shown = 0;
     rig.host.showLastCycles = [&shown] { ++shown; };
     const std::vector<float> r(6, 0.25f);

@@ -154,7 +154,7 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
         EXPECT_EQ(applied, row.applied);
         if (row.code == 161) // the cycles set are kept apart from the run's count
-            EXPECT_EQ(p.w.globals().gSetCycles, 2);
+            EXPECT_EQ(gSetCycles, 2);
 
         const TechnicPara ran = gTechnicPara;
         const auto& work = p.exp().work;
@@ -252,7 +252,7 @@ TEST(BatteryProgram, FastCyclingRunsBetweenItsLimits)
         click(dialog, "Cmd_Enter");
     });
     ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
-    EXPECT_EQ(p.w.globals().gSetCycles, 2);
+    EXPECT_EQ(gSetCycles, 2);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
     EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();

@@ -265,11 +265,11 @@ TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWi
         view->findChild<QRadioButton*>(QStringLiteral("Option_显示模式(%1)").arg(k))->click();
     };
     mode(1);
-    EXPECT_TRUE(r.w.pub.mf_叠显161);
+    EXPECT_TRUE(r.plot.inputs().sw.mf_叠显161);
     const QImage folded = r.picture();
     EXPECT_NE(folded, window);
     mode(2);
-    EXPECT_EQ(r.plot.inputs().cycles.gCycleCurveCount, 6);
+    EXPECT_EQ(r.plot.inputs().cycles.count(), 6);
     EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 2);
     EXPECT_NE(r.picture(), folded);
     mode(7);
@@ -277,7 +277,7 @@ TEST(CycleFiles, TheCyclingViewOpensFromBothMenusSwitchesThePlotAndRestoresTheWi
 
     view->close();
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_FALSE(r.w.pub.mf_叠显161);
+    EXPECT_FALSE(r.plot.inputs().sw.mf_叠显161);
     EXPECT_EQ(r.plot.inputs().sw.gCycleDispMode, 0);
     EXPECT_FALSE(r.w.toolButton(35)->isChecked());
 

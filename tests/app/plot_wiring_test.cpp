@@ -266,8 +266,9 @@ TEST(PlotWiring, WithoutATechniqueTheGraphStaysAndTextListShowsOnlyTheName)
     const QImage drawn = r.plot.surfaces().P1.image().copy();
     ASSERT_GT(curveExtent(r.plot.surfaces().P1).pixels, 100);
 
-    r.plot.technicName = [] { return QStringLiteral("电化学方法（未选定）"); };
-    r.plot.paraText = [] { return QStringLiteral("扫描速度 = 0.1"); };
+    const QString name = QStringLiteral("电化学方法（未选定）"), lines = QStringLiteral("扫描速度 = 0.1");
+    r.plot.state().mTechnicName = &name;
+    r.plot.state().mParaText = &lines;
     gTechnicPara.plnumtechnic = 0;
     for (const char* item : {"menu_ZoomFull", "menu_ZoomScale", "menu_Tall", "menu_Flat", "menu_ZoomIn",
                              "menu_ZoomOut"}) {

@@ -392,7 +392,7 @@ TEST(ProgramRuns, TheStartChecksTheConfiguredExtender)
         sim::InstrumentConfig c;
         c.extenderFitted = fitted;
         ProgramRig p(c);
-        p.w.globals().config.gf_Expander = true;
+        p.program.boards().state.gf_Expander = true;
         p.chooseTechnique(13);
         p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
         const std::size_t shown = p.messages.shown.size();
@@ -401,12 +401,12 @@ TEST(ProgramRuns, TheStartChecksTheConfiguredExtender)
             EXPECT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
             EXPECT_TRUE(p.runToEnd());
             EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
-            EXPECT_TRUE(p.w.globals().config.gf_Expander);
+            EXPECT_TRUE(p.program.boards().state.gf_Expander);
         } else {
             EXPECT_FALSE(p.w.pub.run.f_Running);
             ASSERT_EQ(p.messages.shown.size(), shown + 1);
             EXPECT_TRUE(p.messages.shown.back().text.startsWith(QStringLiteral("您启用的扩展器不存在")));
-            EXPECT_FALSE(p.w.globals().config.gf_Expander);
+            EXPECT_FALSE(p.program.boards().state.gf_Expander);
         }
     }
 }

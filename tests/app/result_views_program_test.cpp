@@ -546,7 +546,6 @@ TEST(ResultViewsProgram, TheNoiseViewDrawsItsNineModesSwitchesTheDensityAxesAndT
     EXPECT_EQ(r.plot.inputs().noise.m始显谱, 1);
     r.press(*view, QStringLiteral("Check_在频谱中显示直流分量"));
     EXPECT_EQ(r.plot.inputs().noise.m始显谱, 0);
-    EXPECT_EQ(r.plot.viewInputs().noise.m始显谱, 0);
     EXPECT_NEAR(r.plot.noiseSpectra().gNoiseAmpI[0], 0.5, 1e-6);
     EXPECT_NE(r.picture(), linear);
     r.exp().work.gWorkY[0] -= 100;

@@ -46,11 +46,14 @@ QString writeTemp(QTemporaryDir& dir, const QByteArray& bytes)
     return path;
 }
 
-RuntimeConfig readAndNormalise(const QByteArray& bytes, ConfigEffects* effects = nullptr)
+// identity: where the instrument's option texts (items 13, 14, 17) go.
+RuntimeConfig readAndNormalise(const QByteArray& bytes, ConfigEffects* effects = nullptr,
+                               boards::IdentityState* identity = nullptr)
 {
     QTemporaryDir dir;
     RuntimeConfig cfg;
-    EXPECT_TRUE(readRuntimeConfig(writeTemp(dir, bytes), cfg));
+    boards::IdentityState dropped;
+    EXPECT_TRUE(readRuntimeConfig(writeTemp(dir, bytes), cfg, identity ? *identity : dropped));
     ConfigEffects e = normaliseRuntimeConfig(cfg);
     if (effects)
         *effects = e;
@@ -69,18 +72,18 @@ TEST(RuntimeConfig, MissingFileGivesTheStartValues)
     EXPECT_EQ(cfg.gCurrentSignText, cfg::kCathodicPositive);
     EXPECT_EQ(e.NumCurrentSign, -1);
     EXPECT_EQ(cfg.gRunDisplayMode, cfg::kRunFullScale);
-    EXPECT_FALSE(cfg.gf_Expander);
+    EXPECT_FALSE(e.expanderOn);
     EXPECT_EQ(cfg.gImpeRefChoice, cfg::kImpeRefFactory);
     EXPECT_EQ(cfg.gAutoBakSwitch, cfg::kAutoBakOn);
     EXPECT_TRUE(cfg.gMacroScriptPath.isEmpty());
     EXPECT_TRUE(cfg.gLumiDetector.isEmpty());
-    EXPECT_TRUE(cfg.gE2ModuleText.isEmpty());
 }
 
 TEST(RuntimeConfig, ReadsEveryItemOfAWholeFile)
 {
     ConfigEffects e;
-    RuntimeConfig cfg = readAndNormalise(configBytes(fullItems()), &e);
+    boards::IdentityState id;
+    RuntimeConfig cfg = readAndNormalise(configBytes(fullItems()), &e, &id);
     EXPECT_EQ(cfg.gDataPath, "D:\\数据\\x.kv8");
     EXPECT_EQ(cfg.gCommPort, 3);
     EXPECT_EQ(cfg.gCurrentSignText, cfg::kAnodicPositive);
@@ -88,15 +91,14 @@ TEST(RuntimeConfig, ReadsEveryItemOfAWholeFile)
     EXPECT_TRUE(e.anodicPositive);
     EXPECT_EQ(cfg.mStoredVersion, "V1.0.0");
     EXPECT_EQ(cfg.gMacroScriptPath, "D:\\宏\\m.kvnscr");
-    EXPECT_TRUE(cfg.gf_Expander);
+    EXPECT_TRUE(e.expanderOn);
     EXPECT_EQ(cfg.gAutoBakInterval, 120);
     EXPECT_EQ(cfg.gLumiDetector, cfg::kLumiOn);
-    EXPECT_EQ(cfg.gFloatMode, cfg::kFloatYes);
-    EXPECT_EQ(cfg.gMicroAmpOption, cfg::kMicroAmpYes);
-    EXPECT_TRUE(e.showMicroAmpCheck);
+    EXPECT_EQ(id.gFloatMode, cfg::kFloatYes);
+    EXPECT_EQ(id.gMicroAmpOption, cfg::kMicroAmpYes);
     EXPECT_EQ(cfg.gHvCommPort, 5);
     EXPECT_TRUE(e.runAdaptiveChecked);
-    EXPECT_EQ(cfg.gE2ModuleText, cfg::kE2Yes);
+    EXPECT_EQ(id.gE2ModuleText, cfg::kE2Yes);
 }
 
 TEST(RuntimeConfig, NormalisationEdgeTable)
@@ -133,8 +135,7 @@ TEST(RuntimeConfig, NormalisationEdgeTable)
              EXPECT_EQ(c.gRunDisplayMode, cfg::kRunFullScale);
              EXPECT_FALSE(e.runAdaptiveChecked);
          }},
-        {9, "未用扩展器", "expander off", [](auto& c, auto&) { EXPECT_FALSE(c.gf_Expander); }},
-        {14, "本仪器不可挂微流放", "no micro-current amplifier", [](auto&, auto& e) { EXPECT_FALSE(e.showMicroAmpCheck); }},
+        {9, "未用扩展器", "expander off", [](auto&, auto& e) { EXPECT_FALSE(e.expanderOn); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,12 +154,13 @@ TEST(RuntimeConfig, DamagedItemsKeepTheirValuesAndTheRestIsRead)
     // Item 8 loses its closing quote, item 11 is no number.
     bytes.replace("\"D:\\" + toGbk("宏") + "\\m.kvnscr\"", "\"D:\\broken");
     bytes.replace("\r\n120\r\n", "\r\nabc\r\n");
-    RuntimeConfig cfg = readAndNormalise(bytes);
+    boards::IdentityState id;
+    RuntimeConfig cfg = readAndNormalise(bytes, nullptr, &id);
     EXPECT_TRUE(cfg.gMacroScriptPath.isEmpty());
     EXPECT_EQ(cfg.gAutoBakInterval, 60);
     EXPECT_EQ(cfg.mExpanderText, cfg::kExpanderOn); // item 9, after the broken one
     EXPECT_EQ(cfg.gLumiDetector, cfg::kLumiOn);     // item 12, after the bad number
-    EXPECT_EQ(cfg.gE2ModuleText, cfg::kE2Yes);
+    EXPECT_EQ(id.gE2ModuleText, cfg::kE2Yes);
 
     // Cut in the middle of item 6: items 1-5 read, the rest at their start values.
     QByteArray whole = configBytes(items);
@@ -175,8 +177,9 @@ TEST(RuntimeConfig, DamagedItemsKeepTheirValuesAndTheRestIsRead)
     // Bytes that are no GBK at all do not stop the read of the lines after them.
     QByteArray junk = whole;
     junk.replace(toGbk("启用发光检测仪"), QByteArray("\xff\xfe\x80", 3));
-    RuntimeConfig j = readAndNormalise(junk);
-    EXPECT_EQ(j.gFloatMode, cfg::kFloatYes);
+    boards::IdentityState jid;
+    readAndNormalise(junk, nullptr, &jid);
+    EXPECT_EQ(jid.gFloatMode, cfg::kFloatYes);
 }
 
 TEST(RuntimeConfig, WritesSeventeenCrLfLinesInGbk)
@@ -187,7 +190,9 @@ TEST(RuntimeConfig, WritesSeventeenCrLfLinesInGbk)
     cfg.gCommPort = 12;
     cfg.gAutoBakInterval = 300;
     const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
-    const QByteArray bytes = formatRuntimeConfig(cfg, versionText(3, 10, 8), now);
+    boards::IdentityState id;
+    id.gMicroAmpOption = cfg::kMicroAmpNo;
+    const QByteArray bytes = formatRuntimeConfig(cfg, id, versionText(3, 10, 8), now);
 
     QByteArray expected;
     expected += "\"" + toGbk("/home/u/数据/未命名.kv8") + "\"\r\n";
@@ -198,7 +203,8 @@ TEST(RuntimeConfig, WritesSeventeenCrLfLinesInGbk)
     expected += "\"\"\r\n\"\"\r\n"; // 8 macro path, 9 expander text (not yet formed)
     expected += "\"" + toGbk("启用自动备份") + "\"\r\n";
     expected += "300\r\n";
-    expected += "\"\"\r\n\"\"\r\n\"\"\r\n";
+    expected += "\"\"\r\n\"\"\r\n"; // 12 detector, 13 floating mode
+    expected += "\"" + toGbk("本仪器不可挂微流放") + "\"\r\n"; // 14, from the identity
     expected += "\"COM1\"\r\n";
     expected += "\"" + toGbk("运行时全量程显示图形") + "\"\r\n";
     expected += "\"\"\r\n";
@@ -211,11 +217,13 @@ TEST(RuntimeConfig, WritesSeventeenCrLfLinesInGbk)
     // And the text reads back to the same values.
     QTemporaryDir dir;
     RuntimeConfig back;
-    ASSERT_TRUE(readRuntimeConfig(writeTemp(dir, bytes), back));
+    boards::IdentityState backId;
+    ASSERT_TRUE(readRuntimeConfig(writeTemp(dir, bytes), back, backId));
     normaliseRuntimeConfig(back);
     EXPECT_EQ(back.gDataPath, cfg.gDataPath);
     EXPECT_EQ(back.gCommPort, 12);
     EXPECT_EQ(back.gAutoBakInterval, 300);
+    EXPECT_EQ(backId.gMicroAmpOption, cfg::kMicroAmpNo);
 }
 
 namespace {
@@ -228,6 +236,8 @@ struct SaveFixture {
     SlotClaim claim;
     RuntimeConfig cfg;
     int shortcuts = 0;
+    bool expanderOn = false;
+    boards::IdentityState identity;
 
     SaveConfigContext context(const QString& configFolder)
     {
@@ -242,6 +252,7 @@ struct SaveFixture {
         c.versionText = "V1.0.0";
         c.now = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
         c.makeShortcutsAndAssociation = [this] { ++shortcuts; };
+        c.expanderOn = expanderOn;
         return c;
     }
 };
@@ -264,16 +275,16 @@ TEST(SaveConfigFile, NewFileMakesShortcutsAndClosingReleasesTheSlot)
     SaveFixture fx;
     fx.claim = claimInstanceSlot(fx.instance, false, fx.msgs);
     fx.cfg.mStoredVersion = "V1.0.0";
-    fx.cfg.gf_Expander = true;
+    fx.expanderOn = true;
 
     // Saved while the window stays open (the graph settings' save button): slot kept.
-    SaveConfigOutcome open = saveRuntimeConfig(fx.cfg, fx.context(fx.folder), false, fx.msgs);
+    SaveConfigOutcome open = saveRuntimeConfig(fx.cfg, fx.identity, fx.context(fx.folder), false, fx.msgs);
     EXPECT_TRUE(open.written);
     EXPECT_EQ(fx.shortcuts, 1); // the file is new
     EXPECT_EQ(fx.cfg.mExpanderText, cfg::kExpanderOn);
     EXPECT_EQ(readAll(fx.instance), slotFile("1", "0"));
 
-    SaveConfigOutcome closing = saveRuntimeConfig(fx.cfg, fx.context(fx.folder), true, fx.msgs);
+    SaveConfigOutcome closing = saveRuntimeConfig(fx.cfg, fx.identity, fx.context(fx.folder), true, fx.msgs);
     EXPECT_TRUE(closing.written);
     EXPECT_TRUE(closing.slotReleased);
     EXPECT_EQ(fx.shortcuts, 1); // same version, file existed
@@ -288,7 +299,7 @@ TEST(SaveConfigFile, UpgradeRemakesShortcuts)
     fx.claim = claimInstanceSlot(fx.instance, false, fx.msgs);
     fx.cfg.mStoredVersion = "V0.9.3";
     QFile(fx.folder + "/KVN7720runtime.cfg").open(QIODevice::WriteOnly);
-    saveRuntimeConfig(fx.cfg, fx.context(fx.folder), false, fx.msgs);
+    saveRuntimeConfig(fx.cfg, fx.identity, fx.context(fx.folder), false, fx.msgs);
     EXPECT_EQ(fx.shortcuts, 1);
 }
 
@@ -298,7 +309,7 @@ TEST(SaveConfigFile, ViewOnlyWritesNothingButMakesShortcuts)
     ASSERT_TRUE(writeInstanceFile(fx.instance, {1, 1}));
     fx.claim = claimInstanceSlot(fx.instance, true, fx.msgs);
     ASSERT_TRUE(fx.claim.viewOnly);
-    SaveConfigOutcome out = saveRuntimeConfig(fx.cfg, fx.context(fx.folder), true, fx.msgs);
+    SaveConfigOutcome out = saveRuntimeConfig(fx.cfg, fx.identity, fx.context(fx.folder), true, fx.msgs);
     EXPECT_FALSE(out.written);
     EXPECT_FALSE(out.slotReleased);
     EXPECT_EQ(fx.shortcuts, 1); // mStoredVersion is empty
@@ -314,7 +325,7 @@ TEST(SaveConfigFile, FailedWriteIsReportedOnceAndTheSlotIsStillReleased)
     fx.cfg.mStoredVersion = "V1.0.0";
     // The configuration's name is taken by a folder: the write cannot succeed.
     ASSERT_TRUE(QDir(fx.folder).mkdir("KVN7720runtime.cfg"));
-    SaveConfigOutcome out = saveRuntimeConfig(fx.cfg, fx.context(fx.folder), true, fx.msgs);
+    SaveConfigOutcome out = saveRuntimeConfig(fx.cfg, fx.identity, fx.context(fx.folder), true, fx.msgs);
     EXPECT_TRUE(out.writeFailed);
     EXPECT_FALSE(out.written);
     EXPECT_TRUE(out.slotReleased);

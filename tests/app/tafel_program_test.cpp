@@ -254,5 +254,43 @@ TEST(TafelProgram, AnotherExperimentsFileShowsNoneOfTheResults)
         EXPECT_FALSE(rig.textList().contains(QString::fromUtf8(line))) << line << "\n" << rig.textList().toStdString();
 }
 
+// The panel "塔菲尔数据测量" at the main window's default size (1024 x 720) and larger: every
+// control shows whole (at least its minimum size), inside the panel, and none covers another.
+TEST(TafelProgram, ThePanelShowsEveryControlWhole)
+{
+    TafelRig rig;
+    rig.openSweep();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    rig.w.show();
+    for (const QSize size : {QSize(1024, 720), QSize(1366, 728)}) {
+        SCOPED_TRACE(size.width());
+        rig.w.resize(size);
+        QCoreApplication::processEvents();
+        if (!rig.marked("menu_MeasureData"))
+            rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+        QCoreApplication::processEvents();
+        QWidget* panel = rig.w.control(QStringLiteral("Frame_TafelMeasure"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        std::vector<QWidget*> shown;
+        for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible())
+                shown.push_back(c);
+        EXPECT_EQ(shown.size(), 14u); // the two branches, four limits with their labels, three buttons, the tick
+        for (QWidget* c : shown) {
+            const std::string name = c->objectName().toStdString() + "(" + c->property("index").toString().toStdString() + ")";
+            const QSize least = c->minimumSizeHint();
+            EXPECT_GE(c->width(), least.width()) << name;
+            EXPECT_GE(c->height(), least.height()) << name;
+            EXPECT_TRUE(panel->rect().contains(c->geometry())) << name;
+            for (QWidget* d : shown)
+                if (d != c)
+                    EXPECT_FALSE(c->geometry().intersects(d->geometry()))
+                        << name << " and " << d->objectName().toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace kvn::app::test

@@ -145,7 +145,7 @@ TEST(ProgramTextExport, NoiseSpectraOfAnElectrochemicalNoiseCurve)
     EXPECT_NEAR(beside[2].toDouble(), 0, 1e-11);
     EXPECT_NEAR(dc[3].toDouble(), 0.25, 1e-6); // the voltage's mean in its DC bin
     EXPECT_EQ(fields(300).size(), 4u);        // above N/2 only the two-sided columns
-    EXPECT_EQ(p.plot.inputs().noise.gSpectrumCount, 512);
+    EXPECT_EQ(p.plot.inputs().noise.count(), 512);
     ASSERT_NE(p.plot.inputs().noise.gNoiseAmpE, nullptr);
     EXPECT_NEAR((*p.plot.inputs().noise.gNoiseAmpE)[37], 1e-6, 1e-11);
     // The noise view's computation also sets the first bin from its DC box, unticked as

@@ -83,7 +83,7 @@ struct Rig {
     FileMenuData data()
     {
         return {para,     run,        work,       curves,     display,     view,      memos,  peaks,
-                gDataPath, headLine, singleMode, mfTimeAxis, firstCycle, cyclesShown, setCycles, mStatus};
+                gDataPath, headLine, singleMode, mfTimeAxis, firstCycle, cyclesShown, mStatus};
     }
     FileMenuHost host()
     {
@@ -140,7 +140,7 @@ struct Rig {
     PeakTable peaks;
     QString gDataPath, headLine, singleMode;
     bool mfTimeAxis = false;
-    std::int32_t firstCycle = 0, cyclesShown = 0, setCycles = 0;
+    std::int32_t firstCycle = 0, cyclesShown = 0;
     std::int16_t mStatus = 3;
     Screen screen;
     QString promptAnswer; // of the main window's save prompt

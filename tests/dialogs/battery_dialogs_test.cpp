@@ -313,8 +313,7 @@ TEST(StagedDialogs, ReadoutsStoresAndRefusals)
 // them to the example's count.
 TEST(FastCyclingDialog, FactoryExampleSetsTheCycleCount)
 {
-    std::int32_t setCycles = 0;
-    useSetCycles(&setCycles);
+    gSetCycles = 0;
     {
         Battery d(fastCyclingDialog(), 161);
         d.type("Text_充电电流率(0)", "0.001");
@@ -325,16 +324,15 @@ TEST(FastCyclingDialog, FactoryExampleSetsTheCycleCount)
         d.type("Combo_VScale", "2.0");
         d.type("Text_NumSegment", "3");
         ASSERT_TRUE(d.ok()) << d.messages().join('|').toStdString();
-        EXPECT_EQ(setCycles, 3);
+        EXPECT_EQ(gSetCycles, 3);
         gParaState = ParaConfirmed;
         d.model->activate();
         EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("3"));
         d.model->click(QStringLiteral("Cmd_re"));
         EXPECT_EQ(gTechnicPara.plnumsegment, 10);
-        EXPECT_EQ(setCycles, 10);
+        EXPECT_EQ(gSetCycles, 10);
         EXPECT_EQ(d.text("Text_NumSegment"), QStringLiteral("10"));
     }
-    useSetCycles(nullptr);
 }
 
 // 161: the conversions between A and A/g through the mass, the least current, the cycle

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,3 +170,55 @@ TEST_F(SweepWindow, HiddenDialogKeepsItsControlsForTheNextShowing)
 }
 
 } // namespace
+
+namespace {
+void pressTab(QWidget& w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+}
+} // namespace
+
+// A dialog is sized once, when it is shown: leaving a box with Tab, typing and a refused
+// entry leave the window and its buttons where they were.
+TEST(DialogSize, EditingKeepsTheSizeTheDialogWasShownWith)
+{
+    for (const auto& [form, code] : {std::pair{"frmSetPara013线性扫描循环Iv", 13}, std::pair{"frmSetPara041差示Iv", 41}}) {
+        SCOPED_TRACE(form);
+        DialogWorld world;
+        FakeDialogHost host;
+        ParamDialogRegistry registry{host};
+        addVoltammetryDialogs(registry);
+        registry.setWindowFactory(ParamDialogWidget::factory());
+        gTechnicPara.plnumtechnic = code;
+        auto* window = dynamic_cast<ParamDialogWidget*>(registry.window(QString::fromUtf8(form)));
+        ASSERT_NE(window, nullptr);
+        QSize shown, afterTab, afterTyping;
+        QTimer::singleShot(0, window, [&] {
+            QApplication::processEvents();
+            shown = window->size();
+            auto boxes = window->findChildren<QLineEdit*>();
+            ASSERT_GE(boxes.size(), 2);
+            QLineEdit* box = window->findChild<QLineEdit*>(QStringLiteral("T(2)"));
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            pressTab(*box);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            afterTab = window->size();
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            box->insert(QStringLiteral("0.25"));
+            pressTab(*box);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            afterTyping = window->size();
+            window->reject();
+        });
+        window->showModal();
+        EXPECT_TRUE(shown.isValid());
+        EXPECT_EQ(afterTab, shown);
+        EXPECT_EQ(afterTyping, shown);
+    }
+}

@@ -158,7 +158,8 @@ TEST_F(SerialTest, LinkTalksToTheInstrumentOverThePort)
     RunState run;
     {
         Link link(port, run);
-        link.state.gCommPort = 1;
+        const std::int16_t gCommPort = 1;
+        link.useCommPort(&gCommPort);
         ASSERT_TRUE(link.OpenCommPort());
         link.sendCommand("wHellow");
         EXPECT_EQ(pty.read(18), hex("F7 74 79 01 10 01 01 09 00 00 00 00 00 00 00 00 00 0D"));

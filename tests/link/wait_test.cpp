@@ -162,7 +162,8 @@ TEST_F(WaitTest, OpenCommPortReportsWhyThePortDidNotOpen)
     };
     for (const auto& c : cases) {
         messages.shown.clear();
-        link->state.gCommPort = c.number;
+        const std::int16_t gCommPort = c.number;
+        link->useCommPort(&gCommPort);
         EXPECT_EQ(link->OpenCommPort(), c.opened) << c.number;
         if (c.text) {
             ASSERT_EQ(messages.shown.size(), 1u);

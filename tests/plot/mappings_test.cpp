@@ -286,7 +286,8 @@ TEST(MappingDraw, PerCycleCurveOf161)
     const FloatArray undoX = {1, 2, 3}, undoY2 = {10, 11, 12};
     f.inputs.cycles.gUndoX = &undoX;
     f.inputs.cycles.gUndoY2 = &undoY2;
-    f.inputs.cycles.gCycleCurveCount = 3;
+    const std::int32_t count = 3;
+    f.inputs.cycles.gCycleCurveCount = &count;
     f.addSample(0, 0);
     f.setCount(1);
     Recorder rec;
@@ -309,7 +310,8 @@ TEST(MappingDraw, NoiseDensityLinearStartsWithADotAtTheFirstShownBin)
     f.para.plnumtechnic = 212;
     f.para.NumDispMode = 7;
     PlotNoiseSpectra& s = f.inputs.noise;
-    s.gSpectrumCount = 10;
+    const std::int32_t count = 10;
+    s.gSpectrumCount = &count;
     const FloatArray freq = {0, 1, 2, 3, 4, 5};
     FloatArray psd = {0, 10, 20, 30, 40, 50};
     s.gNoiseFreqPsd = &freq;

@@ -303,7 +303,9 @@ TEST(PeakMarks, EntryBeingMeasured)
     t.gPeakTop[2] = 2;
     t.gPeakEnd[2] = 4;
     t.gPeakHeight[2] = 8;
-    r.tool = {1, 2, {0, 0, 4, 2}};
+    std::int16_t status = 1;
+    const std::int16_t entry = 2;
+    r.tool = {&status, &entry, {0, 0, 4, 2}};
     r.Check_显示面积 = 1;
     const Colour b = PaletteColor(9);
     Marks m = measuredEntryMarks(r, &X, &Y, view, false);
@@ -322,9 +324,9 @@ TEST(PeakMarks, EntryBeingMeasured)
     EXPECT_EQ(count(m, PaletteColor(11)), 0);
     EXPECT_EQ(m.size(), 5u);
     // The tool idle or the entry unused: nothing.
-    r.tool.mStatus = 0;
+    status = 0;
     EXPECT_TRUE(measuredEntryMarks(r, &X, &Y, view, false).empty());
-    r.tool.mStatus = 2;
+    status = 2;
     t.gPeakOn[2] = 0;
     EXPECT_TRUE(measuredEntryMarks(r, &X, &Y, view, false).empty());
 

@@ -234,7 +234,8 @@ TEST(PlotCurve, BadSamplesAreSkippedWithoutFailing)
     PlotFixture g;
     fillWave(g, 100);
     g.setCount(100);
-    g.inputs.sw.gf_CurrentDensity = true;
+    const bool density = true;
+    g.inputs.gf_CurrentDensity = &density;
     g.para.piMultiArer = 0;
     g.engine->ReDrawCurve();
     EXPECT_EQ(g.countColour(g.slots_.gSlotColor[0]), 0);
@@ -373,8 +374,9 @@ TEST(ReDrawCurve, NoTechniqueDirectionButtonsAndTheParameterPanel)
     QList<int> buttons;
     f.host.setParameterPanel = [&](const QString& t) { panel << t; };
     f.host.setDirectionButton = [&](int b) { buttons << b; };
-    f.state.mTechnicName = QStringLiteral("循环伏安法");
-    f.state.mParaText = QStringLiteral("初始电位(V) = 0");
+    const QString name = QStringLiteral("循环伏安法"), lines = QStringLiteral("初始电位(V) = 0");
+    f.state.mTechnicName = &name;
+    f.state.mParaText = &lines;
     struct Dir { int x, y, button; };
     for (const Dir& d : {Dir{-1, 1, 15}, Dir{-1, -1, 16}, Dir{1, -1, 17}, Dir{1, 1, 18}}) {
         f.para.plNumXdirection = d.x;

@@ -90,8 +90,9 @@ TEST(ReDrawCurve, OrderOfTheSteps)
              MeasureResults& r = f.inputs.results;
              r.Check_显示面积 = 1;
              r.peaks.gPeakOn[1] = 1;
-             r.tool.mPj = 1;
-             r.tool.mStatus = 1;
+             static const std::int16_t entry = 1, status = 1;
+             r.tool.mPj = &entry;
+             r.tool.mStatus = &status;
              r.gStepResultValid = 1.0f;
              r.gf_ShowBaseline = true;
          },
@@ -138,13 +139,14 @@ TEST(ReDrawCurve, FitShownSetsTheFitSlotAndTheTafelFrame)
     std::vector<bool> frame;
     f.host.setTafelFrameVisible = [&frame](bool v) { frame.push_back(v); };
     f.state.gf_FitShown = true;
-    f.inputs.results.tool.mStatus = 2;
+    std::int16_t status = 2;
+    f.inputs.results.tool.mStatus = &status;
     f.engine->ReDrawCurve();
     EXPECT_EQ(f.slots_.gSlotColor[kSlotFit], PaletteColor(9));
     EXPECT_EQ(f.slots_.gSlotShape[kSlotFit], 12);
-    f.inputs.results.tool.mStatus = 0;
+    status = 0;
     f.engine->ReDrawCurve();
-    f.inputs.results.tool.mStatus = 3; // other modes leave the frame
+    status = 3; // other modes leave the frame
     f.engine->ReDrawCurve();
     EXPECT_EQ(frame, (std::vector<bool>{true, false}));
 }
@@ -179,8 +181,9 @@ TEST(ReDrawCurve, ParameterPanelCarriesTheResultText)
     fillSweep(f);
     QStringList panel;
     f.host.setParameterPanel = [&panel](const QString& s) { panel << s; };
-    f.state.mTechnicName = QStringLiteral("循环伏安法");
-    f.state.mParaText = QStringLiteral("p");
+    const QString name = QStringLiteral("循环伏安法"), lines = QStringLiteral("p");
+    f.state.mTechnicName = &name;
+    f.state.mParaText = &lines;
     f.para.NumResult = 1;
     f.inputs.results.peaks.gPeakCycle = 1;
     f.engine->ReDrawCurve();

@@ -3,7 +3,7 @@
 #include "experiment/curve_slots.h"
 #include "plot/plot_results.h"
 #include "process/curve_math.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <gtest/gtest.h>
 

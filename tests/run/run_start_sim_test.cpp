@@ -96,7 +96,8 @@ public:
     FakeUi ui{log, clock};
     FakeStartUi startUi{log};
     RunSequencer seq{state, para, ui, inst};
-    RunStart runStart{state, para, seq, ui, startUi, inst};
+    setup::SetupGlobals frontEnd;
+    RunStart runStart{state, para, seq, ui, startUi, inst, frontEnd};
     QStringList frames;
     std::optional<unsigned> faultAddress;
     bool wrongEcho = false;

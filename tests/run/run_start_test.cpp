@@ -584,7 +584,7 @@ TEST(RunStartTest, EachTechniqueGetsItsBuilderAndItsDisplaySetUp)
             }
             EXPECT_EQ(after, c.around) << c.technique;
             EXPECT_EQ(rig.runStart.start.mPulseFamily, c.around.contains("PulseFamily(1)"));
-            EXPECT_EQ(rig.runStart.start.gSeries100R, c.series && version >= 4) << c.technique;
+            EXPECT_EQ(rig.frontEnd.gSeries100R != 0, c.series && version >= 4) << c.technique;
         }
     }
 }

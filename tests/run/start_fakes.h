@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/setup/setup.h"
 #include "run/run_start.h"
 #include "run_fakes.h"
 
@@ -239,7 +240,8 @@ struct StartRig : RunRig {
     }
     FakeStartInstrument startInst{log, clock, state};
     FakeStartUi startUi{log};
-    RunStart runStart{state, para, seq, ui, startUi, startInst};
+    setup::SetupGlobals frontEnd;
+    RunStart runStart{state, para, seq, ui, startUi, startInst, frontEnd};
 
     // What the instrument was told, in order (the waits included).
     QStringList instrumentEvents() const

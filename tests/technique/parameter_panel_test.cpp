@@ -172,7 +172,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     host.inputs.gCycleStart = cycles;
     host.inputs.gWorkX = x;
     host.shown.mPt起始循环 = 1;
-    host.inputs.gSetCycles = 1000;
+    gSetCycles = 1000;
     host.capacitance = {0.0025f, 1.25f};
     panel.mEstimatedCycles = 3;
 
@@ -189,7 +189,7 @@ TEST_F(PanelTest, FastCycling161IdleAndRunning)
     // last two cycles (50 s) and the estimate from before this call.
     host.inputs.f_Running = true;
     host.shown.mPt当前循环 = 3;
-    host.inputs.gSetCycles = 500000;
+    gSetCycles = 500000;
     host.capacitance = {0.5f, 0.002f};
     panel.mEstimatedCycles = 10;
     const QStringList running = body();
@@ -416,8 +416,9 @@ TEST_F(PanelTest, ResistanceResults)
     EXPECT_EQ(zeroLength[9], "方块电阻(Ω/Sq) = 4.000");
     EXPECT_FLOAT_EQ(gSheetResistance, 4);
 
-    host.inputs.gResistanceOverflow = 1;
+    gResistanceOverflow = 1;
     const QStringList overflow = body();
+    gResistanceOverflow = 0;
     EXPECT_EQ(overflow.mid(8, 3), (QStringList{"电阻(Ω) = 溢出！", "方块电阻(Ω/Sq) = 溢出！", "电阻率(Ωm)= 溢出！"}));
 
     gStepResultValid = 0;

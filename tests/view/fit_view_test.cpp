@@ -153,9 +153,10 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
              f.para.plnumtechnic = 161;
              f.add(0, 3);
              f.inputs.sw.gCycleDispMode = 2;
-             f.in.cycles.gUndoX = &x;
-             f.in.cycles.gUndoY2 = &c;
-             f.in.cycles.gCycleCurveCount = 3;
+             static const std::int32_t count = 3;
+             f.inputs.cycles.gUndoX = &x;
+             f.inputs.cycles.gUndoY2 = &c;
+             f.inputs.cycles.gCycleCurveCount = &count;
          },
          {0, 3, 0, 2.5}},
         {"161 voltage: the two end voltages",
@@ -251,9 +252,10 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
              f.para.NumDispMode = 3;
              f.para.piperiodP = 0.01f;
              f.add(0, 1, 2);
-             f.in.noise.gNoiseAmpE = &amp;
-             f.in.noise.gSpectrumCount = 4;
-             f.in.noise.m始显谱 = 2;
+             static const std::int32_t count = 4;
+             f.inputs.noise.gNoiseAmpE = &amp;
+             f.inputs.noise.gSpectrumCount = &count;
+             f.inputs.noise.m始显谱 = 2;
          },
          {0, 100, 0.1, 0.7}, 1e-4},
         {"212 mode 7 logarithmic density",
@@ -269,8 +271,9 @@ TEST(FitViewToCurves, AtRestByTechniqueAndDisplayMode)
              f.para.piperiodP = 0.01f;
              f.inputs.sw.option212Log = true;
              f.add(0, 1, 2);
-             f.in.noise.gNoisePsdE = &psd;
-             f.in.noise.gSpectrumCount = 1024;
+             static const std::int32_t count = 1024;
+             f.inputs.noise.gNoisePsdE = &psd;
+             f.inputs.noise.gSpectrumCount = &count;
          },
          {-std::log10(0.01 * 1024), std::log10(50.0), -6, -2}, 1e-4},
         {"132 Mott-Schottky without samples: the starting extents, a negative range",

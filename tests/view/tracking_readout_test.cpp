@@ -182,7 +182,7 @@ TEST(TrackingReadout, CrosshairReadsTheSampleByTechnique)
         Rig r;
         r.para.plnumtechnic = c.technique;
         r.para.piMultiArer = 2;
-        r.inputs.sw.gf_CurrentDensity = c.density;
+        r.inputs.gf_CurrentDensity = &c.density;
         r.add(0, c.y);
         r.add(0.1f, c.y);
         ASSERT_TRUE(r.readout.pointerReadout(0, 0.01f, 0.7f));

@@ -1,6 +1,6 @@
 #include "plot/plot_engine.h"
 #include "view/plot_picture.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QtWidgets/QApplication>
 

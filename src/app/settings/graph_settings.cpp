@@ -31,7 +31,6 @@ void GraphSettingsStore::prepareSwatches()
 
 void GraphSettingsStore::applyConfigEffects(const ConfigEffects& e)
 {
-    options.Check_开启微电流放大器_Visible = e.showMicroAmpCheck;
     // Setting the box from the configuration runs its Click, which writes the same text.
     setRunAdaptive(e.runAdaptiveChecked);
     // The main window takes NumCurrentSign itself.

@@ -52,7 +52,6 @@ struct GraphOptions {
     bool Check_线扫数据以电流密度表示 = false;
     bool Check_运行时自适应显示图形 = false;
     bool Check_开启微电流放大器 = false;
-    bool Check_开启微电流放大器_Visible = false; // only instruments that can carry it
     bool Check_叠加电流曲线 = false;
     bool Check_允许向下调整量程 = false;
     bool Check_抗高频干扰 = false;
@@ -77,6 +76,8 @@ struct GraphSettingsHost {
     Hook<void(int)> tickCheck_显示细中粗{"GraphSettingsHost::tickCheck_显示细中粗"};     // element index of the box array
     Hook<void(bool)> setCheck_显示坐标刻度{"GraphSettingsHost::setCheck_显示坐标刻度"};
     Hook<void(bool)> 微流放供电{"GraphSettingsHost::微流放供电"};               // amplifier supply (F-board aux bit 0)
+    // gMicroAmpOption of the instrument identity is "本仪器可挂微流放".
+    Hook<bool()> microAmpAttachable{"GraphSettingsHost::microAmpAttachable"};
     Hook<void()> hideTestMenu{"GraphSettingsHost::hideTestMenu"};                // menu_test hidden
     // The engineering mode's controls: menu_test, the test buttons and boxes of the main
     // window, menu_HighSet shown and enabled, Check_测阻波形图 of the four resistance
@@ -98,6 +99,8 @@ public:
 
     GraphOptions options;
     GraphSettingsHost host;
+    // Check_开启微电流放大器 is offered only on an instrument that can carry the amplifier.
+    bool Check_开启微电流放大器_Visible() const { return host.microAmpAttachable && host.microAmpAttachable(); }
     ColorChooser* colors = nullptr; // CommonDialog1; null: the dialog is never shown
     // The engineering code word: three letters typed in front of the X title.
     QString codeWord = QStringLiteral("kvn");

@@ -192,7 +192,7 @@ void GraphSettingsWindow::refresh()
         ui::show(mGrid[static_cast<std::size_t>(o.grid)], true);
     if (o.lineWidth >= 1 && o.lineWidth <= 3)
         ui::show(mWidth[static_cast<std::size_t>(o.lineWidth)], true);
-    mMicroAmp->setVisible(o.Check_开启微电流放大器_Visible);
+    mMicroAmp->setVisible(mSettings.Check_开启微电流放大器_Visible());
     ui::setBackColour(mHeadSwatch, o.Pic_HeadLineColor);
     ui::setBackColour(mXSwatch, o.Pic_XTitleColor);
     ui::setBackColour(mYSwatch, o.Pic_YTitleColor);

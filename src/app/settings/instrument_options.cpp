@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
+#include "link/boards/identity.h"
 #include "technique/technic_para.h"
 
 namespace kvn::app {
@@ -27,7 +28,7 @@ ExtenderSettings::ExtenderSettings(ShellGlobals& globals, boards::Boards& boards
 void ExtenderSettings::Form_Activate()
 {
     mMayClose = false;
-    setExpander(g.config.gf_Expander);
+    setExpander(mBoards.state.gf_Expander);
 }
 
 void ExtenderSettings::setExpander(bool ticked)
@@ -46,7 +47,6 @@ void ExtenderSettings::setExpander(bool ticked)
 void ExtenderSettings::disable()
 {
     Check_启用扩展器 = false;
-    g.config.gf_Expander = false;
     mBoards.state.gf_Expander = false;
     Label_提示_Visible = false;
 }
@@ -69,7 +69,6 @@ void ExtenderSettings::Check_启用扩展器_Click()
         disable();
         return;
     }
-    g.config.gf_Expander = true;
     mBoards.state.gf_Expander = true;
     Label_提示_Visible = true;
     mBoards.SendEGetIn51Type();
@@ -155,5 +154,11 @@ void CellVoltageSettings::setHighCellVoltage(bool ticked)
     gParaState = ParaEditing;
     mHigh = ticked;
 }
+
+// ---- the range choice's options ----
+
+bool InstrumentRangeSettings::gf_Expander() const { return mBoards.gf_Expander; }
+
+std::int32_t InstrumentRangeSettings::gModelCode() const { return mIdentity.gModelCode; }
 
 } // namespace kvn::app

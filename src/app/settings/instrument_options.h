@@ -5,6 +5,7 @@
 // high cell voltage frm仪器槽压设置.
 
 #include "app/settings/settings_state.h"
+#include "technique/current_range.h"
 
 #include <QString>
 
@@ -12,14 +13,16 @@
 
 namespace kvn::boards {
 class Boards;
+struct BoardsState;
+struct IdentityState;
 }
 
 namespace kvn::app {
 
 struct ShellGlobals;
 
-// FEx, "扩展器设置". gf_Expander is kept both in the configuration (item 9) and in the
-// board builders' state, which clear the extender's relays while it is in use.
+// FEx, "扩展器设置". gf_Expander is the board builders', which clear the extender's relays
+// while it is in use; the configuration stores it as item 9.
 class ExtenderSettings {
 public:
     ExtenderSettings(ShellGlobals& globals, boards::Boards& boards);
@@ -93,6 +96,27 @@ public:
 
 private:
     bool& mHigh;
+};
+
+// What the current range choice of the dialogs reads of the instrument options, from
+// their owners: the board builders' extender flag, the cell-voltage window's switch and the
+// identity's model code. The program installs it as RangeSettings::current().
+class InstrumentRangeSettings : public RangeSettings {
+public:
+    InstrumentRangeSettings(const boards::BoardsState& boards, CellVoltageSettings& cellVoltage,
+                            const boards::IdentityState& identity)
+        : mBoards(boards), mCellVoltage(cellVoltage), mIdentity(identity)
+    {
+    }
+    bool gf_Expander() const override;
+    bool gHighCellVoltage() const override { return mCellVoltage.Check_启用高槽压(); }
+    void switchOffHighCellVoltage() override { mCellVoltage.setHighCellVoltage(false); }
+    std::int32_t gModelCode() const override;
+
+private:
+    const boards::BoardsState& mBoards;
+    CellVoltageSettings& mCellVoltage;
+    const boards::IdentityState& mIdentity;
 };
 
 } // namespace kvn::app

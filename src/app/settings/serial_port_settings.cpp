@@ -28,7 +28,6 @@ SerialPortSettings::SerialPortSettings(Link& link, boards::Boards& boards, PortE
 
 void SerialPortSettings::setControlPort(std::int16_t n)
 {
-    mLink.state.gCommPort = n;
     // A transport without port numbers (the simulated instrument in process) has only
     // the one port.
     if (auto* numbered = dynamic_cast<CommPort*>(&mLink.port()))

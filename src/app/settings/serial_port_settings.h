@@ -35,8 +35,8 @@ inline constexpr int kPortCount = 16;
 
 class SerialPortSettings {
 public:
-    // gCommPort is the process-wide port number the configuration stores; the link's own
-    // copy follows it.
+    // gCommPort is the process-wide port number the configuration stores, which the link
+    // also opens on.
     SerialPortSettings(Link& link, boards::Boards& boards, PortEnumerator& ports,
                        std::int16_t& gCommPort);
 

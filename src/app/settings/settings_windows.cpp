@@ -54,7 +54,7 @@ SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup
     FG.host.微流放供电 = [&setup](bool on) { setup.微流放供电(on); };
 }
 
-void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
+void registerSettingsWindows(MainWindow& f1, SettingsWindows& w, float& gFilterFreq)
 {
     WindowRegistry& r = f1.windows;
     QWidget* parent = &f1;
@@ -69,8 +69,8 @@ void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
     r.add(QStringLiteral("FAutoBak"), [&w, parent] { return new AutoBackupWindow(w.FAutoBak, parent); });
     r.add(QStringLiteral("frm仪器浮地设置"), [&w, parent] { return new FloatGroundWindow(w.floatGround, parent); });
     r.add(QStringLiteral("frm仪器槽压设置"), [&w, parent] { return new CellVoltageWindow(w.cellVoltage, parent); });
-    r.add(QStringLiteral("frmSetPara000滤波器"), [&f1] {
-        return new ManualFilterWindow(f1.globals().gFilterFreq, gTechnicPara, &f1);
+    r.add(QStringLiteral("frmSetPara000滤波器"), [&f1, &gFilterFreq] {
+        return new ManualFilterWindow(gFilterFreq, gTechnicPara, &f1);
     });
 
     ShellGlobals& g = f1.globals();
@@ -82,7 +82,9 @@ void registerSettingsWindows(MainWindow& f1, SettingsWindows& w)
     f1.hooks.applyConfigEffects = [&w, earlier](const ConfigEffects& e) {
         callEarlier(earlier, e);
         w.FG.applyConfigEffects(e);
+        w.setup().boards().state.gf_Expander = e.expanderOn;
     };
+    f1.hooks.expanderOn = [&w] { return w.setup().boards().state.gf_Expander; };
 
     GraphSettingsHost& fg = w.FG.host;
     fg.setCheck_显示坐标网格 = [&f1](bool on) { mirrorBox(f1, QStringLiteral("Check_显示坐标网格"), 0, on); };

@@ -61,6 +61,7 @@ private:
 // frm仪器槽压设置, frmSetPara000滤波器) with the main window's registry, puts FG's start-up
 // hooks and its mirrors into the main window, and lets the set-up layer read the floating
 // ground and the amplifier gain.
-void registerSettingsWindows(MainWindow& f1, SettingsWindows& windows);
+// gFilterFreq: the input filter of the runs, which the manual filter window sets.
+void registerSettingsWindows(MainWindow& f1, SettingsWindows& windows, float& gFilterFreq);
 
 } // namespace kvn::app

@@ -753,8 +753,6 @@ const DialogSpec& stagedDischargeDialog()
 
 namespace {
 
-std::int32_t* gSetCyclesStore = nullptr;
-std::int32_t* setCyclesStore() { return gSetCyclesStore; }
 
 const QString kSystem = QStringLiteral("Option_电极体系");
 const QString kChargeMode = QStringLiteral("Option_充电电流率");
@@ -843,8 +841,8 @@ void fastInstall(ParamDialogModel& m)
 void fastActivated(ParamDialogModel& m)
 {
     TechnicPara& p = gTechnicPara;
-    if (std::int32_t* cycles = setCyclesStore(); cycles && gParaState != ParaConfirmed)
-        *cycles = p.plnumsegment;
+    if (gParaState != ParaConfirmed)
+        gSetCycles = p.plnumsegment;
     m.selectOption("Option_充电电流率", 0);
     m.setText(chargeBox(0), formatPicture(gBatCurrent[1], QStringLiteral("0.######")));
     m.setText(dischargeBox(0), formatPicture(gBatCurrent[9], QStringLiteral("0.######")));
@@ -856,8 +854,7 @@ void fastActivated(ParamDialogModel& m)
     m.setText(massBox(1), plainNumberText(2 * mass));
     m.setText(u(kCharge.limit), plainNumberText(limitAt(8)));
     m.setText(u(kDischarge.limit), plainNumberText(limitAt(4)));
-    const std::int32_t* cycles = setCyclesStore();
-    m.setText(kSegments, plainNumberText(cycles ? *cycles : p.plnumsegment));
+    m.setText(kSegments, plainNumberText(gSetCycles));
     convertBoth(m);
 }
 
@@ -865,8 +862,7 @@ void fastActivated(ParamDialogModel& m)
 void fastFactory(int code)
 {
     SetDefaultPara(static_cast<std::int16_t>(code));
-    if (std::int32_t* cycles = setCyclesStore())
-        *cycles = gTechnicPara.plnumsegment;
+    gSetCycles = gTechnicPara.plnumsegment;
 }
 
 bool fastConfirm(ParamDialogModel& m)
@@ -897,8 +893,7 @@ bool fastConfirm(ParamDialogModel& m)
         cycles = kMostCycles;
         m.setText(kSegments, plainNumberText(cycles));
     }
-    if (std::int32_t* set = setCyclesStore())
-        *set = static_cast<std::int32_t>(cycles);
+    gSetCycles = static_cast<std::int32_t>(cycles);
     p.plnumsegment = static_cast<std::int32_t>(cycles);
     gElectrodeSystem = threeElectrode(m) ? 3.0f : 2.0f;
     if (p.piMultiArer == 0)
@@ -968,7 +963,6 @@ const ControlSpec k161Controls[] = {
 
 } // namespace
 
-void useSetCycles(std::int32_t* gSetCycles) { gSetCyclesStore = gSetCycles; }
 
 const DialogSpec& fastCyclingDialog()
 {

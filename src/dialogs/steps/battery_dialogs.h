@@ -24,9 +24,6 @@ const DialogSpec& stagedChargeDialog();     // 155
 const DialogSpec& stagedDischargeDialog();  // 156
 const DialogSpec& fastCyclingDialog();      // 161
 const DialogSpec& pulseChargingDialog();    // 159
-// Where gSetCycles lives, the cycles of technique 161 the user set (the main window's);
-// without one the 161 dialog shows and keeps plnumsegment only.
-void useSetCycles(std::int32_t* gSetCycles);
 
 // The battery dialogs of this folder, added once at start.
 void addBatteryDialogs(ParamDialogRegistry& registry);

@@ -352,6 +352,7 @@ void installCommon(ParamDialogModel& m, bool pitting)
     CorrosionForm* f = form.get();
     m.formPart = std::move(form);
     ParamDialogModel* model = &m;
+    m.setText(QStringLiteral("Cmd_Cancel"), QStringLiteral("退出"));
     if (OcpInstrument* inst = m.host().ocpInstrument()) {
         OcpMonitorOptions o;
         o.stabilityStart = !pitting;

@@ -37,13 +37,14 @@ struct FrameOptions {
     std::int32_t helpId;  // 0: none
     std::int8_t xDirection, yDirection;
     const char* caption;  // the form's own caption
+    bool help = true;     // Cmd_Help present
 };
 
 std::span<const FrameOptions> frameOptionsTable();
 // The row of a form; null when the table has none.
 const FrameOptions* frameOptions(const char* form);
 // A description with the frame options of its form's row: codes, factory example, title and
-// caption, E2 frame, open-circuit box, apply button, potential range combo, help id and axis
+// caption, E2 frame, open-circuit box, apply button, range combos, help button and id and axis
 // directions. A form without a row keeps what it has.
 DialogSpec withFrameOptions(DialogSpec s);
 

@@ -259,8 +259,7 @@ void galvanicAfterFill(ParamDialogModel& m)
     m.setItems(kVoltsCombo, {QStringLiteral("0.5"), QStringLiteral("1.0"), QStringLiteral("2.0")});
     m.setText(kVoltsCombo, formatPicture(p.EvScale, QStringLiteral("#0.0")));
     // The current ranges as every dialog lists them, showing piIaScale.
-    m.setItems(kAmpsCombo, m.control(kAScale).items);
-    m.setText(kAmpsCombo, m.text(kAScale));
+    m.fillCurrentRanges(kAmpsCombo);
 }
 
 void zeroResistanceAfterFill(ParamDialogModel& m)

@@ -540,8 +540,6 @@ void install(ParamDialogModel& m)
         CheckAndStorePulsePara(*model);
     });
     m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(model->spec().helpId); });
-    // The current range of the frame is not this dialog's: the range follows the currents.
-    m.setVisible(QStringLiteral("Combo_AScale"), false);
     m.setText(QStringLiteral("Frame_Run"), QStringLiteral("脉冲"));
     m.setChecked(inGroup(1), true);
     m.selectOption(kRunTimeGroup, 0);
@@ -563,8 +561,6 @@ DialogSpec makeSpec()
     s.afterActivation = afterActivation;
     s.checkAll = checkAll;
     s.derive = derive;
-    s.scaleLabel = "Label_VScale";
-    s.scaleCaption = "电压量程(V)";
     return withFrameOptions(s);
 }
 

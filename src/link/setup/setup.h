@@ -144,12 +144,14 @@ public:
     Link& link() { return mBoards.link(); }
     boards::Boards& boards() { return mBoards; }
 
+    // The extender's relay mirrors mJMA .. mJMF cleared; the next eSetJ opens its relays.
+    void clearExpanderRelays();
+
 private:
     void refuse(const QString& text, const QString& title = QString());
     void panel(int n, const QString& text);
     void sendForm(SendForm form);
     void sendExpanderRelays();
-    void clearExpanderRelays();
     void setGainStep(std::uint8_t step);
     void applyFastDecade(bool adjustReg7);
     bool readConverterZero(bool fast);

@@ -271,7 +271,7 @@ void CurrentPhases::RunPhaseStepChronoPot0()
     begin();
     mC.setup.ResetABoard();
     acq.shown.mPt当前循环 = 0;
-    acq.gSetCycles = p.plnumsegment;
+    gSetCycles = p.plnumsegment;
     if (acq.mEstimatedCycles)
         *acq.mEstimatedCycles = p.plnumsegment;
     mC.ui.makeTxtPara();

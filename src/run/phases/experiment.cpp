@@ -9,7 +9,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
                        Clock& clock)
     : mOwned(std::make_unique<Owned>(l, p)), link(l), state(s), para(p), boards(mOwned->boards),
       identity(mOwned->identity), setup(mOwned->setup), seq(s, p, ui, inst),
-      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst), work(mOwned->work),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst, setup.globals), work(mOwned->work),
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},
@@ -24,7 +24,7 @@ Experiment::Experiment(Link& l, RunState& s, TechnicPara& p, RunUi& ui, RunStart
 Experiment::Experiment(Link& l, boards::Boards& b, boards::Identity& id, setup::Setup& su, WorkCurves& w,
                        RunState& s, TechnicPara& p, RunUi& ui, RunStartUi& startUi, Clock& clock)
     : link(l), state(s), para(p), boards(b), identity(id), setup(su), seq(s, p, ui, inst),
-      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst), work(w),
+      timers(clock, seq), runStart(s, p, seq, ui, startUi, inst, setup.globals), work(w),
       samples{l.readings, s, p, work, acq, view, acquireHost},
       phases{s, p, l, boards, setup, runStart.start, runStart.calibration, acq, view, work, ui,
              options, host},

@@ -169,9 +169,6 @@ void ImpedancePhases::RunPhaseImpedance1()
     auto& s = mC.run;
     auto& pt = run.point;
     syncSetup(mC.setup, mC.calibration, mC.start);
-    // The run start decides whether this instrument has the series resistor; the range
-    // control and the set-up read it from the set-up layer.
-    mC.setup.globals.gSeries100R = mC.start.gSeries100R ? -1 : 0;
     if (mC.host.readOptions)
         mC.host.readOptions(mC.options);
 
@@ -648,7 +645,6 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
     if (!s.f_Running)
         return;
     syncSetup(mC.setup, mC.calibration, mC.start);
-    mC.setup.globals.gSeries100R = mC.start.gSeries100R ? -1 : 0;
     if (mC.host.readOptions)
         mC.host.readOptions(mC.options);
     if (!mIdentity.state.gImpeRefLoaded) {

@@ -10,7 +10,7 @@
 #include "run/run_host.h"
 #include "run/run_start.h"
 #include "technique/technic_para.h"
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 #include <QString>
 
@@ -30,7 +30,10 @@ struct PhaseOptions {
     bool irOnce = false;         // FIR "只补偿一次" selected
     bool allowRangeDown = false; // FG "允许向下调整量程"
     bool runAdaptive = false;    // gRunDisplayMode is "运行时自适应显示图形"
-    float gFilterFreq = 0;       // Hz; 0 or -1: no input filter
+    // Hz; 0 or -1: no input filter. Held here, not read from a window: the sweep dialogs,
+    // the manual filter window and the chooser set it, the pulse and chronoamperometry
+    // runs clear it, and the panel and the next sweep read what they left.
+    float gFilterFreq = 0;
     bool coulometryQuiet = false; // the coulometry dialog's Check_Quiet: residual current from the quiet time
     bool autoDeBias = false;      // the noise dialog's Check_自动去偏: the servo nulls the current offset
     bool fastMonitor = false;     // the cycling dialog's Check_快速监测: the limits compare single words

@@ -13,7 +13,8 @@ BoardTestPanel::BoardTestPanel(boards::Boards& boards, BoardTestHost host, QWidg
 {
     mForm.changed = [this] { refresh(); };
     auto* grid = new QGridLayout(this);
-    constexpr int kColumns = 8;
+    // Five to a row: the group stands beside the factory console's columns on a laptop screen.
+    constexpr int kColumns = 5;
     int k = 0;
     for (const BoardTestForm::Button& b : BoardTestForm::buttons()) {
         auto* button = new QPushButton(QString::fromUtf16(b.caption), this);

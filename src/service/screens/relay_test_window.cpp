@@ -1,5 +1,7 @@
 #include "service/screens/relay_test_window.h"
 
+#include "service/screens/screen_fit.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kvn::service {
@@ -78,7 +81,15 @@ RelayTestWindow::RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWi
     setObjectName(kRelayTestWindow);
     setWindowTitle(kRelayTestCaption);
     mForm.changed = [this] { refresh(); };
-    auto* top = new QHBoxLayout(this);
+    // The screen scrolls inside the window where the screen is too small for it.
+    auto* window = new QVBoxLayout(this);
+    mScroll = new QScrollArea(this);
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    mScroll->setWidget(content);
+    window->addWidget(mScroll);
+    auto* top = new QHBoxLayout(content);
 
     // The three columns of registers: the first A column is 自动测试1, the second 自动测试2.
     const auto groups = registerGroups();
@@ -95,7 +106,9 @@ RelayTestWindow::RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWi
     for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
         const RegisterGroup& g = groups[static_cast<std::size_t>(i)];
         auto* frame = new QGroupBox(QString::fromUtf16(g.caption), this);
-        auto* row = new QHBoxLayout(frame);
+        // The bits in two rows of four, the step button beside them.
+        auto* row = new QGridLayout(frame);
+        int shown = 0;
         const QString name = QString::fromUtf16(g.boxes);
         for (int bit = 7; bit >= 0; --bit) {
             const char16_t* caption = g.bits[static_cast<std::size_t>(bit)];
@@ -105,25 +118,26 @@ RelayTestWindow::RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWi
             box->setObjectName(g.single ? name : indexed(name, bit));
             mBoxes[static_cast<std::size_t>(i)][static_cast<std::size_t>(bit)] = box;
             connect(box, &QCheckBox::toggled, this, [this, i, bit](bool on) { mForm.setBox(i, bit, on); });
-            row->addWidget(box);
+            row->addWidget(box, shown / 4, shown % 4);
+            ++shown;
         }
         const QString step = QString::fromUtf16(g.step);
         auto* stepButton = button(frame, step, captionOf(step));
         connect(stepButton, &QPushButton::clicked, this, [this, i] { mForm.step(i); });
-        row->addWidget(stepButton);
+        row->addWidget(stepButton, 0, 4, 2, 1);
         columns[i < firstColumn ? 0 : i < secondColumn ? 1 : 2]->addWidget(frame);
     }
 
     // The ports of board A, the step times and the actions.
     auto* side = new QVBoxLayout;
     top->addLayout(side);
-    auto* p2 = new QHBoxLayout;
+    auto* p2 = new QGridLayout;
     for (int k = 0; k < 8; ++k) {
         auto* box = new QCheckBox(QStringLiteral("P2%1").arg(k), this);
         box->setObjectName(indexed(QStringLiteral("Check_P2"), k));
         mP2[static_cast<std::size_t>(k)] = box;
         connect(box, &QCheckBox::toggled, this, [this, k](bool on) { mForm.setP2(k, on); });
-        p2->addWidget(box);
+        p2->addWidget(box, k / 4, k % 4);
     }
     side->addLayout(p2);
     mP33 = new QCheckBox(QStringLiteral("P33=1_新L800亮Uc校零"), this);
@@ -168,6 +182,12 @@ RelayTestWindow::RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWi
     settings->addWidget(new QLabel(QStringLiteral("2kHz"), this), r, 0);
     settings->addWidget(new QLabel(QStringLiteral("Hz"), this), r, 1);
     side->addStretch();
+}
+
+void RelayTestWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitToScreen(*this, *mScroll, nullptr);
 }
 
 void RelayTestWindow::refresh()

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QScrollArea;
 
 namespace kvn::service {
 
@@ -19,6 +20,9 @@ public:
     RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWidget* parent = nullptr);
 
     RelayTestForm& form() { return mForm; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -36,6 +40,7 @@ private:
         QString RelayTestForm::*text;
     };
     std::vector<TextBinding> mTexts;
+    QScrollArea* mScroll = nullptr;
 };
 
 } // namespace kvn::service

@@ -1,5 +1,7 @@
 #include "service/screens/zero_full_window.h"
 
+#include "service/screens/screen_fit.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,7 +10,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kvn::service {
 
@@ -53,7 +58,16 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
 {
     setObjectName(kZeroFullWindow);
     setWindowTitle(QStringLiteral("零点满度配置"));
-    auto* top = new QVBoxLayout(this);
+    // The console scrolls inside the window where the screen is too small for it; its exit
+    // button stays below, always in reach.
+    auto* window = new QVBoxLayout(this);
+    mScroll = new QScrollArea(this);
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    mScroll->setWidget(content);
+    window->addWidget(mScroll, 1);
+    auto* top = new QVBoxLayout(content);
     top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
 
@@ -71,6 +85,12 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         switches->addWidget(check);
     }
     top->addLayout(switches);
+    // The columns its frames make: zero and gain over the instrument, the images and their
+    // dumps, and beside them what is put there (the board test).
+    auto* columns = new QHBoxLayout;
+    top->addLayout(columns);
+    auto* middle = new QVBoxLayout;
+    mBeside = new QVBoxLayout;
 
     // The zero and gain rows: their boxes, and each read and save button once.
     auto* frame = named(new QGroupBox(QStringLiteral("零点 增益"), this), QStringLiteral("Frame_零点增益"));
@@ -115,7 +135,9 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         addButton(g.saveButton, g.saveCaption, line, 3, [](ZeroFullRecords& r, const char* b) { r.saveGain(b); });
         ++line;
     }
-    top->addWidget(frame);
+    middle->addWidget(frame);
+    columns->addLayout(middle);
+    columns->addLayout(mBeside);
 
     // The identity rows: their boxes, then their buttons.
     auto* identity = named(new QGroupBox(QStringLiteral("仪器"), this), QStringLiteral("Frame_仪器"));
@@ -133,6 +155,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
                                        identity),
                             QStringLiteral("Label_型号H")),
                       k0 / 4 + 1, 0, 1, 4);
+    identity->findChild<QLabel*>(QStringLiteral("Label_型号H"))->setWordWrap(true);
     int k1 = (k0 / 4 + 2) * 4;
     for (const IdentityButtonSpec& b : identityButtonTable()) {
         auto* button = named(new QPushButton(QString::fromUtf16(b.caption), identity), QString::fromUtf8(b.button));
@@ -153,7 +176,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         const std::int32_t code = level.code;
         connect(button, &QPushButton::clicked, this, [this, code] { mRecords.outDac8811(code); });
     }
-    top->addWidget(identity);
+    middle->addWidget(identity);
 
     auto* images = named(new QGroupBox(QStringLiteral("EEPROM Image"), this), QStringLiteral("Frame_Image"));
     auto* grid = new QGridLayout(images);
@@ -176,12 +199,14 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
             showDumps();
         });
     }
-    top->addWidget(images);
+    middle->addWidget(images);
     auto* dumps = new QHBoxLayout;
     const auto box = [this](const char* name) {
         auto* t = named(new QPlainTextEdit(this), QString::fromLatin1(name));
         t->setReadOnly(true);
         t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        // The dumps wrap to the width the frames above leave them.
+        t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         return t;
     };
     mAee = box("Text_Aee");
@@ -189,11 +214,20 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     mQqYee = box("Text_QqYee");
     for (QPlainTextEdit* t : {mAee, mYee, mQqYee})
         dumps->addWidget(t);
-    top->addLayout(dumps);
+    middle->addLayout(dumps, 1);
+    mBeside->addStretch(1);
     auto* exit = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Cmd_Exit"));
-    top->addWidget(exit);
+    window->addWidget(exit);
     connect(exit, &QPushButton::clicked, this, [this] { hide(); });
     showDumps();
+}
+
+void ZeroFullWindow::addBeside(QWidget* w) { mBeside->insertWidget(mBeside->count() - 1, w); }
+
+void ZeroFullWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitToScreen(*this, *mScroll, findChild<QWidget*>(QStringLiteral("Cmd_Exit")));
 }
 
 void ZeroFullWindow::showBoxes()

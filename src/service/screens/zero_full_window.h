@@ -9,6 +9,8 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace kvn::service {
 
@@ -18,6 +20,12 @@ inline const QString kZeroFullWindow = QStringLiteral("FZeroFull");
 class ZeroFullWindow : public QDialog {
 public:
     ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records, QWidget* parent = nullptr);
+
+    // A group of another screen beside the console's own columns (the board test).
+    void addBeside(QWidget* w);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showDumps();
@@ -29,6 +37,8 @@ private:
     QPlainTextEdit* mAee = nullptr;
     QPlainTextEdit* mYee = nullptr;
     QPlainTextEdit* mQqYee = nullptr;
+    QScrollArea* mScroll = nullptr;
+    QVBoxLayout* mBeside = nullptr;
 };
 
 } // namespace kvn::service

@@ -50,12 +50,10 @@ TEST(GraphSettingsStore, StartUpTakesTheConfigurationsDecisions)
 {
     Fg f;
     app::ConfigEffects e;
-    e.showMicroAmpCheck = true;
     e.runAdaptiveChecked = true;
     e.anodicPositive = true;
     e.NumCurrentSign = 1;
     f.fg.applyConfigEffects(e);
-    EXPECT_TRUE(f.fg.options.Check_开启微电流放大器_Visible);
     EXPECT_TRUE(f.fg.options.Check_运行时自适应显示图形);
     EXPECT_EQ(f.rig.globals.config.gRunDisplayMode, cfg::kRunAdaptive);
     EXPECT_TRUE(f.fg.options.Option_阳正());

@@ -29,7 +29,6 @@ TEST(ExtenderDialog, PresentExtenderIsEnabledWithItsModel)
     EXPECT_FALSE(fex.Form_QueryUnload());
     fex.setExpander(true);
     EXPECT_TRUE(fex.Check_启用扩展器);
-    EXPECT_TRUE(rig.globals.config.gf_Expander);
     EXPECT_TRUE(rig.boards->state.gf_Expander);
     EXPECT_TRUE(fex.Label_提示_Visible);
     // The simulated extender reports 77, 10, model letter 1 and size 2 (not a size).
@@ -39,7 +38,6 @@ TEST(ExtenderDialog, PresentExtenderIsEnabledWithItsModel)
     EXPECT_TRUE(fex.Form_QueryUnload());
 
     fex.setExpander(false);
-    EXPECT_FALSE(rig.globals.config.gf_Expander);
     EXPECT_FALSE(rig.boards->state.gf_Expander);
     EXPECT_FALSE(fex.Label_提示_Visible);
 }
@@ -48,11 +46,10 @@ TEST(ExtenderDialog, AbsentExtenderIsReportedAndLeftOff)
 {
     SettingsRig rig(withExtender(false));
     // Enabled in the configuration: the first showing probes again.
-    rig.globals.config.gf_Expander = true;
+    rig.boards->state.gf_Expander = true;
     app::ExtenderSettings fex(rig.globals, *rig.boards);
     fex.Form_Activate();
     EXPECT_FALSE(fex.Check_启用扩展器);
-    EXPECT_FALSE(rig.globals.config.gf_Expander);
     EXPECT_FALSE(rig.boards->state.gf_Expander);
     ASSERT_EQ(rig.messages.shown.size(), 1u) << "the hello wait shows no time-out of its own";
     EXPECT_TRUE(rig.messages.shown[0].text.startsWith(kNoExtender));
@@ -67,7 +64,6 @@ TEST(ExtenderDialog, ExtenderWithoutAModelReplyIsEnabledWithTheModelUnknown)
     fex.Form_Activate();
     fex.setExpander(true);
     EXPECT_TRUE(fex.Check_启用扩展器);
-    EXPECT_TRUE(rig.globals.config.gf_Expander);
     EXPECT_TRUE(rig.boards->state.gf_Expander);
     EXPECT_TRUE(fex.Label_提示_Visible);
     EXPECT_EQ(fex.Label_型号, QStringLiteral("扩展器型号：未知"));

@@ -61,7 +61,7 @@ TEST(SerialPortDialog, ChoosingAPortWritesGCommPortAndReopensOnIt)
         else
             d.fcc.Com_Enter_Click();
         EXPECT_EQ(d.rig.globals.config.gCommPort, 12);
-        EXPECT_EQ(d.rig.link->state.gCommPort, 12);
+        EXPECT_EQ(d.rig.link->commPort(), 12);
         EXPECT_TRUE(d.rig.port->isOpen());
         EXPECT_EQ(d.rig.port->commPort(), 12);
     }

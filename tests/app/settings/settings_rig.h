@@ -81,6 +81,7 @@ struct SettingsRig {
         port = std::make_unique<FakeCommPort>(hostEnd);
         port->open();
         link = std::make_unique<Link>(*port, run);
+        link->useCommPort(&globals.config.gCommPort);
         boards = std::make_unique<boards::Boards>(*link);
         identity = std::make_unique<boards::Identity>(*boards);
         setStartDefaults(globals);

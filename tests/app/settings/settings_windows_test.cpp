@@ -116,7 +116,7 @@ TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
 {
     SettingsRig rig; // the simulated F board reports no amplifier
     app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
-    fg.options.Check_开启微电流放大器_Visible = true;
+    fg.host.microAmpAttachable = [] { return true; };
     app::GraphSettingsWindow w(fg);
     w.show();
     auto* box = child<QCheckBox>(w, QStringLiteral("Check_开启微电流放大器"));
@@ -273,7 +273,8 @@ TEST(SettingsWindows, TheRegistryMakesEachWindowOnceAndFgMirrorsIntoTheMainWindo
         app::MainWindow f1(rig.globals, files);
         setup::Setup setup(*rig.boards, *rig.identity, gTechnicPara);
         app::SettingsWindows w(f1, *rig.link, setup);
-        app::registerSettingsWindows(f1, w);
+        float gFilterFreq = 0;
+        app::registerSettingsWindows(f1, w, gFilterFreq);
         for (const char* name : {"FG", "FCc", "FEx", "FAutoBak", "FIR", "frm仪器浮地设置", "frm仪器槽压设置",
                                  "frmSetPara000滤波器"}) {
             const QString n = QString::fromUtf8(name);

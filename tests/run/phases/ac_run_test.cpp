@@ -325,7 +325,8 @@ std::size_t peakOf(const std::vector<float>& y, std::size_t from, std::size_t to
 
 // The AC voltammogram of the simulated couple, run from the menu to its end: the peak
 // sits at the formal potential, its height is the small-signal admittance of a reversible
-// couple under semi-infinite diffusion in parallel with the double layer.
+// couple under semi-infinite diffusion in parallel with the double layer, behind the
+// solution resistance.
 TEST(AcRunTest, PeakOfTheSimulatedCoupleAtItsFormalPotential)
 {
     struct Case {
@@ -358,7 +359,9 @@ TEST(AcRunTest, PeakOfTheSimulatedCoupleAtItsFormalPotential)
         const double iF = kFaraday * kFaraday * cell.area * cell.concentration * std::sqrt(w * cell.diffusion) * dE /
                           (4 * kGas * cell.temperature);
         const double iC = w * cell.doubleLayer * cell.area * dE;
-        const double expected = 1.0005 / std::sqrt(2.0) * std::abs(std::polar(iF, 3.14159265358979 / 4) + std::polar(iC, 3.14159265358979 / 2));
+        // Both currents pass the solution resistance, which takes its share of the sine.
+        const std::complex<double> admittance = (std::polar(iF, 3.14159265358979 / 4) + std::polar(iC, 3.14159265358979 / 2)) / dE;
+        const double expected = 1.0005 / std::sqrt(2.0) * dE / std::abs(cell.solutionOhms + 1.0 / admittance);
         const auto perSegment = static_cast<std::size_t>(p.NumSaPerSegment);
         for (std::int32_t seg = 0; seg < c.segments; ++seg) {
             SCOPED_TRACE(seg);

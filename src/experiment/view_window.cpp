@@ -1,4 +1,4 @@
-#include "view/view_window.h"
+#include "experiment/view_window.h"
 
 namespace kvn {
 

@@ -1,0 +1,282 @@
+// The windows of the step, impedance, corrosion, battery and resistance dialogs against their
+// row of the frame-options table: the range boxes each row names and no other, each with its
+// label; the help button only where the row has one; and 确定 reading every range box shown.
+
+#include "dialogs/param_dialog_widget.h"
+#include "dialogs/steps/frame_options.h"
+#include "dialogs/steps/potential_step_dialog.h"
+
+#include "dialog_fakes.h"
+#include "qt_application.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+using namespace kvn;
+using namespace kvn::dialogs;
+using kvn::test::DialogWorld;
+using kvn::test::FakeDialogHost;
+
+namespace {
+
+struct RangeBox {
+    std::uint8_t bit;
+    const char* combo;
+    const char* label;
+    const char* caption; // null: the dialog's own wording
+};
+// The framework's two range boxes; 211 and 212 name their own.
+constexpr RangeBox kRangeBoxes[] = {
+    {RangeA, "Combo_AScale", nullptr, nullptr},
+    {RangeV, "Combo_VScale", "Label_VScale", "电压量程(V)"},
+};
+
+// The widest entry of the box's list other than the one shown, as a user picks it (wide, so
+// that no limit of the set lies beyond it).
+QString otherRange(const ParamDialogModel& m, const QString& combo)
+{
+    QString best;
+    for (const QString& item : m.control(combo).items)
+        if (item.toDouble() != m.text(combo).toDouble() && (best.isEmpty() || item.toDouble() > best.toDouble()))
+            best = item;
+    return best;
+}
+
+// What the user types before 确定 where the factory example alone is refused.
+struct Typed {
+    const char* form;
+    const char* box;
+    const char* text;
+};
+constexpr Typed kTypedFirst[] = {
+    // 72000 samples at 0.0001 s: two pulses at 1 ms for 2 s
+    {"frmSetPara084群脉冲电镀Et", "Check_InGroup(3)", "0"},
+    {"frmSetPara084群脉冲电镀Et", "Check_InGroup(4)", "0"},
+    {"frmSetPara084群脉冲电镀Et", "Text_SamplePeriod", "0.001"},
+    {"frmSetPara084群脉冲电镀Et", "Text_PW(1)", "0.01"},
+    {"frmSetPara084群脉冲电镀Et", "Text_Term(1)", "0.02"},
+    {"frmSetPara084群脉冲电镀Et", "Text_PW(2)", "0.005"},
+    {"frmSetPara084群脉冲电镀Et", "Text_RealRunTime", "2"},
+    // Without an instrument the open-circuit potential is 0: the scan against the reference
+    {"frmSetPara101塔菲尔2", "Option_toRefE", "1"},
+    {"frmSetPara101塔菲尔2", "Text_InitEtoRefE", "-0.2"},
+    {"frmSetPara101塔菲尔2", "Text_FinalEtoRefE", "0.2"},
+    {"frmSetPara106点蚀电位", "Option_toRefE", "1"},
+    {"frmSetPara106点蚀电位", "Text_InitEtoRefE", "-0.2"},
+    {"frmSetPara106点蚀电位", "Text_FinalEtoRefE", "0.2"},
+    // Its factory example has no pulses.
+    {"frmSetPara159电池正负脉冲充电", "Text_SamplePeriod", "0.1"},
+    {"frmSetPara159电池正负脉冲充电", "Text_StepCurrent(1)", "0.2"},
+    {"frmSetPara159电池正负脉冲充电", "Text_StepTime(1)", "1"},
+    {"frmSetPara159电池正负脉冲充电", "Text_NumSegment", "1"},
+};
+
+class DialogFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        addStepDialogs(registry);
+        registry.setWindowFactory(ParamDialogWidget::factory());
+    }
+    ParamDialogWidget* window(const char* form)
+    {
+        return dynamic_cast<ParamDialogWidget*>(registry.window(QString::fromUtf8(form)));
+    }
+
+    DialogWorld world = [] {
+        DialogWorld w;
+        w.range.model = 7921; // a model with the 1 A range
+        return w;
+    }();
+    FakeDialogHost host;
+    ParamDialogRegistry registry{host};
+};
+
+TEST_F(DialogFrames, RangeBoxesAndHelpAsEachRowGivesThem)
+{
+    for (const FrameOptions& row : frameOptionsTable()) {
+        SCOPED_TRACE(row.form);
+        gTechnicPara.plnumtechnic = row.codes[0];
+        ParamDialogWidget* w = window(row.form);
+        ASSERT_NE(w, nullptr);
+        ParamDialogModel& m = w->model();
+        m.activate();
+        for (const RangeBox& box : kRangeBoxes) {
+            SCOPED_TRACE(box.combo);
+            const bool wanted = (row.ranges & box.bit) != 0;
+            auto* combo = w->findChild<QComboBox*>(QString::fromUtf8(box.combo));
+            EXPECT_EQ(combo != nullptr, wanted);
+            if (!combo)
+                continue;
+            // Its label beside it, in the same frame, with the range's caption.
+            const QString labelName = QString::fromUtf8(box.label ? box.label : m.spec().scaleLabel);
+            auto* label = w->findChild<QLabel*>(labelName);
+            ASSERT_NE(label, nullptr) << labelName.toStdString();
+            EXPECT_EQ(label->parentWidget(), combo->parentWidget());
+            if (box.caption)
+                EXPECT_EQ(label->text(), QString::fromUtf8(box.caption));
+            else
+                EXPECT_TRUE(label->text().contains(QStringLiteral("量程(A)"))) << label->text().toStdString();
+            // A range is a number wherever it is shown.
+            bool number = false;
+            combo->currentText().toDouble(&number);
+            EXPECT_TRUE(number) << combo->currentText().toStdString();
+        }
+        EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("Cmd_Help")) != nullptr, row.help);
+    }
+}
+
+TEST_F(DialogFrames, OkReadsEveryRangeBoxShown)
+{
+    for (const FrameOptions& row : frameOptionsTable()) {
+        if (!(row.ranges & (RangeA | RangeV)))
+            continue;
+        SCOPED_TRACE(row.form);
+        world.messages.shown.clear();
+        // A start question (131) is answered yes.
+        world.messages.answers.assign(4, MsgAnswer::Yes);
+        gTechnicPara.plnumtechnic = row.codes[0];
+        ParamDialogModel* m = registry.model(QString::fromUtf8(row.form));
+        ASSERT_NE(m, nullptr);
+        int hidden = 0;
+        m->onHide = [&hidden] { ++hidden; };
+        gParaState = ParaNotLoaded;
+        m->activate();
+        if (row.factory == FactoryOnActivation::NoLoad)
+            m->click(QStringLiteral("Cmd_re"));
+        for (const Typed& t : kTypedFirst) {
+            if (std::string_view(t.form) != row.form)
+                continue;
+            const QString box = QString::fromUtf8(t.box);
+            const auto& fields = m->spec().fields;
+            auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldSpec& f) { return fieldName(f) == box; });
+            if (box.startsWith(QStringLiteral("Check_")) || box.startsWith(QStringLiteral("Option_")))
+                m->setChecked(box, std::string_view(t.text) == "1");
+            else if (f != fields.end())
+                m->setFieldText(f->index, QString::fromUtf8(t.text));
+            else
+                m->setText(box, QString::fromUtf8(t.text));
+        }
+        struct Pick {
+            const char* combo;
+            float TechnicPara::*target;
+            QString text;
+        };
+        std::vector<Pick> picks;
+        // The corrosion dialogs' potential range is the open-circuit monitor's, read when the
+        // monitor starts (ocp_monitor_test), not by 确定.
+        const bool monitorsRange = row.codes[0] == 101 || row.codes[0] == 106;
+        if ((row.ranges & RangeV) && !monitorsRange)
+            picks.push_back({"Combo_VScale", &TechnicPara::EvScale, {}});
+        if (row.ranges & RangeA)
+            picks.push_back({"Combo_AScale", &TechnicPara::piIaScale, {}});
+        for (Pick& p : picks) {
+            p.text = otherRange(*m, QString::fromUtf8(p.combo));
+            ASSERT_FALSE(p.text.isEmpty()) << p.combo;
+            m->setText(QString::fromUtf8(p.combo), p.text);
+        }
+        m->click(QStringLiteral("Cmd_Enter"));
+        ASSERT_EQ(hidden, 1) << world.texts().join(QStringLiteral(" | ")).toStdString();
+        for (const Pick& p : picks)
+            EXPECT_FLOAT_EQ(gTechnicPara.*p.target, p.text.toFloat()) << p.combo;
+        m->onHide = nullptr;
+    }
+}
+
+// Controls of one index under several names stand as the rows of a table: a row per step or
+// band (a step's potential, its time, its tick), a column per name, the headers over their
+// columns.
+TEST_F(DialogFrames, StepAndBandRowsStandAsTables)
+{
+    struct Table {
+        const char* form;
+        std::int16_t code;
+        std::vector<const char*> columns; // the names of a row's controls, left to right
+        int first, last;                   // the row indices
+        std::vector<const char*> headers; // over the columns, when the dialog has them
+    };
+    const Table tables[] = {
+        {"frmSetPara053多电位阶跃It", 53, {"Label_StepE", "Text_StepE", "Label_StepTime", "Text_StepTime", "Check_Step"}, 1, 16, {}},
+        {"frmSetPara131交流阻抗", 131, {"Label_F", "Combo_FdotNum", "Text_ZhouBoNum", "Text_RunTime"}, 1, 11,
+         {"Label_频段", "Label_频点", "Label_周波", "Label_运行时间"}},
+        {"frmSetPara084群脉冲电镀Et", 84, {"Label_I", "Text_I", "Label_PW", "Text_PW", "Label_Term", "Text_Term", "Check_InGroup"}, 1, 8, {}},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.form);
+        gTechnicPara.plnumtechnic = t.code;
+        ParamDialogWidget* w = window(t.form);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QCoreApplication::processEvents();
+        auto at = [w](const QString& name) {
+            QWidget* c = w->findChild<QWidget*>(name);
+            return c ? c->mapTo(w, QPoint(0, 0)) : QPoint(-1, -1);
+        };
+        int previousY = -1;
+        for (int i = t.first; i <= t.last; ++i) {
+            const QPoint first = at(indexedName(t.columns[0], i));
+            ASSERT_NE(first, QPoint(-1, -1)) << t.columns[0] << i;
+            EXPECT_GT(first.y(), previousY) << "row " << i << " below the one before";
+            previousY = first.y();
+            int previousX = -1;
+            for (const char* column : t.columns) {
+                const QPoint p = at(indexedName(column, i));
+                ASSERT_NE(p, QPoint(-1, -1)) << column << i;
+                const QWidget* c = w->findChild<QWidget*>(indexedName(column, i));
+                // On the row's line, right of the control before it.
+                EXPECT_LE(std::abs(p.y() + c->height() / 2 - first.y() - w->findChild<QWidget*>(indexedName(t.columns[0], i))->height() / 2), 4)
+                    << column << i;
+                EXPECT_GT(p.x(), previousX) << column << i;
+                previousX = p.x();
+                if (i > t.first)
+                    EXPECT_EQ(p.x(), at(indexedName(column, t.first)).x()) << column << i << " in its column";
+            }
+        }
+        for (std::size_t k = 0; k < t.headers.size(); ++k) {
+            const QPoint h = at(QString::fromUtf8(t.headers[k]));
+            const QPoint top = at(indexedName(t.columns[k], t.first));
+            EXPECT_EQ(h.x(), top.x()) << t.headers[k];
+            EXPECT_LT(h.y(), top.y()) << t.headers[k];
+        }
+        w->hide();
+    }
+}
+
+// The battery dialogs keep their forms' captions, which name their techniques; Tafel and
+// pitting leave with 退出.
+TEST_F(DialogFrames, CaptionsOfTheBatteryAndCorrosionDialogs)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {"frmSetPara151电池恒流充电", "电池恒流充电"},
+        {"frmSetPara152电池恒流放电", "电池恒流放电"},
+        {"frmSetPara153电池恒流循环充放电", "电池恒流循环充放电"},
+        {"frmSetPara155电池全容量分段充电", "电池全容量分段充电"},
+        {"frmSetPara156电池全容量分段放电", "电池全容量分段放电"},
+    };
+    for (const auto& [form, title] : titles) {
+        gTechnicPara.plnumtechnic = frameOptions(form)->codes[0];
+        ParamDialogWidget* w = window(form);
+        ASSERT_NE(w, nullptr) << form;
+        w->model().activate();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
+    }
+    for (const char* form : {"frmSetPara101塔菲尔2", "frmSetPara106点蚀电位"}) {
+        gTechnicPara.plnumtechnic = frameOptions(form)->codes[0];
+        ParamDialogWidget* w = window(form);
+        ASSERT_NE(w, nullptr) << form;
+        w->model().activate();
+        auto* cancel = w->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QStringLiteral("退出")) << form;
+    }
+}
+
+} // namespace
