@@ -26,8 +26,8 @@ mSlot2Used mLeadInPoints mPointsPerPeriod mWaveIndex mRangeIndex mFastAdc mParaD
 mAutoView mDealling mNeedSave mFirstWindow mTraceX mStatus mProductName"
 
 # name[,name...] | the headers that may hold it | why the holders are different things
-# A line "== ..." heads a section. The last two sections hold names without a reason: those
-# still to be made one, and those that work on other branches makes one now.
+# A line "== ..." heads a section. The last section holds names without a reason: those
+# still to be made one.
 read -r -d '' KEPT <<'EOF' || true
 gFileHeaderOnly,gSlice | datafile/reader.h datafile/writer.h | file records: what a read leaves for the caller to apply, what a save gathers
 gMemo1Lines,gMemo2Lines | datafile/reader.h datafile/writer.h plot/plot_results.h | the read's and the save's records beside the plot's memos
@@ -55,6 +55,7 @@ mFirstWindow,mSlot1Used,mSlot2Used | app/instance_slots.h app/shell_state.h | Sl
 gSerialHigh,gSerialLow | app/menu_state.h link/boards/identity.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_ViewOnly,mDealling,mParaDialogRun,mProductName | app/menu_state.h app/shell_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 mNeedSave | app/menu_state.h core/run_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
+plnumtechnic | app/menu_state.h technique/technic_para.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gCommPort,gDataPath | app/menu_state.h experiment/config_values.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_CurrentDensity | app/shell_state.h plot/mappings.h | the shell's is the live value; MapContext is a sample mapping's arguments, taken from it at every draw
 mPj | analysis/line_measure.h app/shell_state.h | the shell's is the live value; LineMeasure is one measurement's arguments
@@ -79,8 +80,6 @@ mDeBiasCode | acquire/acquire_state.h run/phases/impedance_point.h | -
 mFastAdc | run/phases/impedance_phases.h run/run_start.h | -
 mFullXCenter,mFullXScale | acquire/battery_state.h run/phases/phase_context.h | -
 
-== temporary: made one by work on other branches now; this section goes when they land
-plnumtechnic | app/menu_state.h link/link_state.h technique/technic_para.h | -
 EOF
 
 # Every value member with a checked name: "name header" a line, once per header.
