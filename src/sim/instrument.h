@@ -128,6 +128,8 @@ public:
     // The potential the scan DAC puts on the cell now (V), and what the cell does.
     double appliedPotential() const;
     double currentRange() const;
+    // The calibration coefficient of the range r (A) that the host applies in its code rules.
+    double rangeGainOf(double r) const;
     // The current path of the large ranges (register 6 says so).
     bool largeCurrentPath() const;
     enum class Control { Open, Potentiostatic, Galvanostatic };
@@ -270,6 +272,7 @@ private:
     bool zeroResistanceAmmeter() const;
     double excitationConductance() const;
     double biasPotential() const;
+    double biasRangeMv() const; // the bias DAC's span for its range code, 0 when none is chosen
     double biasCurrent() const; // forced current added by the bias DAC (A)
     void watch(double dt);
     unsigned rangeTag() const;

@@ -58,13 +58,7 @@ std::uint16_t Instrument::currentWord(double current, bool fast)
     const double decade = !fast ? 1.0 : mReg[9] == 211 ? 10.0 : mReg[9] == 212 ? 100.0 : 1.0;
     const double softGain = fast ? mConfig.softGain850 : mConfig.softGain8381;
     const double range = currentRange();
-    double rangeGain = 1.0;
-    if (range >= 0.05 && range <= 0.64)
-        rangeGain = mConfig.gainRange05A;
-    else if (range >= 1.0 && range < 2.0)
-        rangeGain = mConfig.gainRange1A;
-    else if (range >= 2.0)
-        rangeGain = mConfig.gainRange2A;
+    const double rangeGain = rangeGainOf(range);
     // Anodic current drives the converter below mid-scale; the host's calibration
     // (software gain, range coefficient) undoes the converter's own gain error.
     const double counts = -current / (range / decade) * 32000.0 * rangeGain / softGain;

@@ -109,14 +109,7 @@ double Instrument::appliedCurrent() const
 {
     // The host's current-code rule: code = zero - I x codes per volt x range gain, I the
     // control voltage on the excitation path's sense resistor (RhScale ohms).
-    const double range = currentRange();
-    double rangeGain = 1.0;
-    if (range >= 0.05 && range <= 0.64)
-        rangeGain = mConfig.gainRange05A;
-    else if (range >= 1.0 && range < 2.0)
-        rangeGain = mConfig.gainRange1A;
-    else if (range >= 2.0)
-        rangeGain = mConfig.gainRange2A;
+    const double rangeGain = rangeGainOf(currentRange());
     return -codeValue(presentCode(), 32000000.0 / scanRangeMv() * rangeGain) * excitationConductance();
 }
 
@@ -444,41 +437,41 @@ void Instrument::setBias(const CommandFrame& f, Bytes&)
         mBiasCode16 = static_cast<std::uint16_t>(f.word(0));
 }
 
+double Instrument::rangeGainOf(double r) const
+{
+    if (r >= 0.05 && r <= 0.64)
+        return mConfig.gainRange05A;
+    if (r >= 1.0 && r < 2.0)
+        return mConfig.gainRange1A;
+    if (r >= 2.0)
+        return mConfig.gainRange2A;
+    return 1.0;
+}
+
+double Instrument::biasRangeMv() const
+{
+    static constexpr double kRange[] = {800, 1600, 3200, 6400};
+    if (mBiasCode < 33 || mBiasCode > 36)
+        return 0.0;
+    return mBiasCode == 36 && mBiasRelay == 6 ? 12800 : kRange[mBiasCode - 33];
+}
+
 double Instrument::biasCurrent() const
 {
     // The battery stages drive their current through the bias DAC: its voltage over the
     // excitation path's sense resistance, the inverse of the host's rule code = bias zero +
     // I x R x 10000 x 3200 x range gain / range in mV; positive charges.
-    static constexpr double kRange[] = {800, 1600, 3200, 6400};
-    if (mBiasCode < 33 || mBiasCode > 36)
-        return 0.0;
-    double range = kRange[mBiasCode - 33];
-    if (mBiasCode == 36 && mBiasRelay == 6)
-        range = 12800;
     const double zero = 32768.0 - mConfig.zeroBias;
-    const double r = currentRange();
-    double rangeGain = 1.0;
-    if (r >= 0.05 && r <= 0.64)
-        rangeGain = mConfig.gainRange05A;
-    else if (r >= 1.0 && r < 2.0)
-        rangeGain = mConfig.gainRange1A;
-    else if (r >= 2.0)
-        rangeGain = mConfig.gainRange2A;
-    return (mBiasCode16 - zero) * range / 32000000.0 / rangeGain * excitationConductance();
+    return (mBiasCode16 - zero) * biasRangeMv() / 32000000.0 / rangeGainOf(currentRange()) *
+           excitationConductance();
 }
 
 double Instrument::biasPotential() const
 {
     // The bias DAC adds its potential while a bias range is chosen (codes 33-36):
     // code = bias zero - E x 10000 x 3200 / range in mV.
-    static constexpr double kRange[] = {800, 1600, 3200, 6400};
-    if (mBiasCode < 33 || mBiasCode > 36)
-        return 0.0;
-    double range = kRange[mBiasCode - 33];
-    if (mBiasCode == 36 && mBiasRelay == 6)
-        range = 12800;
     const double zero = 32768.0 - mConfig.zeroBias;
-    return (zero - mBiasCode16) * range / 32000000.0;
+    return (zero - mBiasCode16) * biasRangeMv() / 32000000.0;
 }
 
 void Instrument::feedWatchdog(const CommandFrame& f, Bytes&)
