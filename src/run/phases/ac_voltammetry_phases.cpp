@@ -181,7 +181,7 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry2()
     s.mTMode = kFrameMode14;
     startGrouping(acq, 0, 1);
     acq.mSliceIndex = 0;
-    acq.mWaveIndex = 0;
+    acq.mPeriodIndex = 0;
     acq.mSliceWrite = 0;
     acq.mSkipFirstGroup = true;
     acq.mSkipFirstPoint = true;

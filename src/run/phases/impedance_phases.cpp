@@ -574,7 +574,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     // conversions this point accumulates.
     mC.link.readings.mFastCount = std::max(run.mAccumCount, 1);
     mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
-    blk.startPoint();
+    mC.acq.startImpedancePoint();
     blk.mBlockSamples = blockSamples;
     blk.mPointsPerPeriod = pt.mPointsPerPeriod;
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
