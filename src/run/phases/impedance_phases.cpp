@@ -89,7 +89,7 @@ void ImpedancePhases::registerOn(PhaseTable& table)
 
 ImpedanceEnv ImpedancePhases::env()
 {
-    ImpedanceEnv e{mC.acq.impedance.mWaveBlock, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
+    ImpedanceEnv e{mC.acq.impedance, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
     e.calibration = mC.para.NumDispMode == kCalibrationMode;
     e.instrumentVersion = mIdentity.state.gInstrumentVersion;
     e.lowZCoding = mC.setup.state.mLowZCoding;
@@ -475,13 +475,13 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
         if (pt.mBand < 0 || pt.mBand >= kAcDecades || pt.mBandPoint < 0 || pt.mBandPoint >= kAcPointsPerDecade)
             return false;
         const int n = acNode(pt.mBand, pt.mBandPoint);
-        pt.mPointsPerPeriod = gAcPointsPerPeriod[n];
+        blk.mPointsPerPeriod = gAcPointsPerPeriod[n];
         pt.mPeriods = gAcBandCycles[static_cast<std::size_t>(pt.mBand)];
         if (fixed)
             pt.mPeriods = std::min(pt.mPeriods, 10);
         para.NumPreSample = gAcCount[n];
         para.NumOverSample = gAcDivisor[n];
-        return gAcSlice[n] > 0 && pt.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
+        return gAcSlice[n] > 0 && blk.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
     };
     if (!nodeOf(p)) {
         fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
@@ -508,14 +508,14 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     }
     // 3. - 5.
     const std::int32_t blockSamples =
-        pt.mBand < 5 ? pt.mPointsPerPeriod * pt.mPeriods : pt.mPointsPerPeriod * (pt.mPeriods + 1);
+        pt.mBand < 5 ? blk.mPointsPerPeriod * pt.mPeriods : blk.mPointsPerPeriod * (pt.mPeriods + 1);
     if (blockSamples + 3 >= ImpedanceBlock::kSize || blockSamples < 1) {
         fail(QStringLiteral("阻抗波形块越界（%1 个样点），停止运行。").arg(blockSamples));
         return;
     }
     const int n = acNode(pt.mBand, pt.mBandPoint);
     para.piRatioConvert = static_cast<float>(kAcBaseClock / gAcSlice[n] / para.NumPreSample);
-    const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * pt.mPointsPerPeriod);
+    const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * blk.mPointsPerPeriod);
     if (!fixed && static_cast<std::size_t>(p) < mC.work.gWorkX.size())
         mC.work.gWorkX[p] = (f > 900000 && f < 1000000) ? 1000000.0f : f;
     mC.boards.SendWSetFreqWord(0x10000 - gAcSlice[n], 0);
@@ -565,9 +565,9 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     SetAcBandCode(mC.setup.image(), mRef.gImpeCalVersion == 3 ? SelectAcBandCode3(f) : SelectAcBandCode(f));
     mC.setup.image().mGalvanicReg = kBandCodeReg;
     mC.setup.SendSetBWithReg12();
-    run.mSamplePoint0 = pt.mPointsPerPeriod == 1000 ? 2048 : ((pt.mPointsPerPeriod - 2) / 4) * 64;
-    run.mSamplePoint1 = run.mSamplePoint0 + pt.mPointsPerPeriod / 4;
-    run.mSamplePoint2 = run.mSamplePoint0 + pt.mPointsPerPeriod / 2;
+    run.mSamplePoint0 = blk.mPointsPerPeriod == 1000 ? 2048 : ((blk.mPointsPerPeriod - 2) / 4) * 64;
+    run.mSamplePoint1 = run.mSamplePoint0 + blk.mPointsPerPeriod / 4;
+    run.mSamplePoint2 = run.mSamplePoint0 + blk.mPointsPerPeriod / 2;
     mC.boards.SendWSet3PtUD(run.mSamplePoint1, run.mSamplePoint2, run.mSamplePoint0, 1);
 
     // 13. - 16. The collector, then the block. The fast converter's sums are of the
@@ -576,7 +576,6 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
     mC.acq.startImpedancePoint();
     blk.mBlockSamples = blockSamples;
-    blk.mPointsPerPeriod = pt.mPointsPerPeriod;
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();

@@ -39,7 +39,7 @@ struct PointTest : ::testing::Test {
     // the phase the correlation reads.
     void fillBlock(int n, int periods, double amplitude, double theta, double dc = 0)
     {
-        s.mPointsPerPeriod = n;
+        blk.mPointsPerPeriod = n;
         for (int g = 0; g < periods * n; ++g)
             block[g + 1] = static_cast<float>(amplitude * std::cos(2 * kPi * (g + n / 4) / n + theta) + dc);
     }
@@ -59,14 +59,15 @@ struct PointTest : ::testing::Test {
         return {std::hypot(re, im), std::atan2(im, re)};
     }
 
-    std::vector<float> block = std::vector<float>(100001, 0.0f);
+    ImpedanceBlock blk;
+    std::vector<float>& block = blk.mWaveBlock;
     AcWaveTables wave;
     service::ImpedanceReference ref;
     DerivedImpedanceRef derived;
     setup::SetupGlobals globals;
     FrequencyPointTable table;
     ImpedancePointState s;
-    ImpedanceEnv env{block, wave, ref, derived, globals, &table};
+    ImpedanceEnv env{blk, wave, ref, derived, globals, &table};
 };
 
 } // namespace
@@ -209,7 +210,7 @@ TEST_F(PointTest, IndicesOutsideTheirTablesEndTheRunInsteadOfReading)
     s.mPeriods = 1000; // 1001 periods of 126 do not fit the block
     EXPECT_TRUE(CalcImpedancePoint(s, env, 0));
     s.mPeriods = 3;
-    s.mPointsPerPeriod = 130; // no reference column
+    blk.mPointsPerPeriod = 130; // no reference column
     EXPECT_TRUE(CalcImpedancePoint(s, env, 0));
     s.mImpeRangeIndex = 42;
     std::int32_t p = 0;
