@@ -71,9 +71,6 @@ gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo co
 gFilterFreq | run/phases/phase_context.h technique/panel_lines.h | the runs' options own it; PanelInputs are the panel's arguments, gathered afresh for every rebuild
 
 == still held twice, each to be made one (the next work on one owner)
-mAutoView | acquire/acquire_state.h run/phases/impedance_phases.h | -
-mDeBiasCode | acquire/acquire_state.h run/phases/impedance_point.h | -
-mFastAdc | run/phases/impedance_phases.h run/run_start.h | -
 mFullXCenter,mFullXScale | acquire/battery_state.h run/phases/phase_context.h | -
 
 == temporary: made one by work on other branches now; this section goes when they land

@@ -89,7 +89,8 @@ void ImpedancePhases::registerOn(PhaseTable& table)
 
 ImpedanceEnv ImpedancePhases::env()
 {
-    ImpedanceEnv e{mC.acq.impedance, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
+    ImpedanceEnv e{mC.acq.impedance, mWave.tables, mRef, run.derived,
+                   mC.setup.globals, mC.acq.mDeBiasCode, &run.table};
     e.calibration = mC.para.NumDispMode == kCalibrationMode;
     e.instrumentVersion = mIdentity.state.gInstrumentVersion;
     e.lowZCoding = mC.setup.state.mLowZCoding;
@@ -185,7 +186,7 @@ void ImpedancePhases::RunPhaseImpedance1()
     DeriveImpedanceRefTables(mRef, run.derived);
 
     // 4. - 5.
-    run.mFastAdc = true;
+    mC.start.mFastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QStringLiteral("运行交流阻抗方法"));
     MakeFrequencyTable();
@@ -230,8 +231,8 @@ void ImpedancePhases::restAtQuietPotential()
     auto& pt = run.point;
     pt.mDcLevel = 0;
     run.mDeBiasLevel = 0;
-    pt.mDeBiasCode = mC.setup.DeBiasDacZero();
-    mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+    mC.acq.mDeBiasCode = mC.setup.DeBiasDacZero();
+    mC.boards.SendYDeBiasOut(mC.acq.mDeBiasCode);
     mC.ui.displayLogLine(QStringLiteral("输出静置电位"));
     mC.setup.SendSetAWithReg5();
     mC.setup.reg(10) = 16;
@@ -274,7 +275,7 @@ void ImpedancePhases::startAcquisition(bool calibration, bool seriesOff)
     }
     run.point.mImpeRangeIndex = *index;
     mC.ui.makeTxtPara();
-    run.mAutoView = true;
+    mC.acq.mAutoView = true;
     if (!calibration) {
         if (seriesOff)
             g.gSeries100ROn = 0;
@@ -425,7 +426,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     // 4. The curve so far.
     if (p >= 2) {
         para.plptwork = p - 1;
-        if (run.mAutoView)
+        if (mC.acq.mAutoView)
             mC.ui.zoomFull();
         else if (mC.link.host.PlotCurve)
             mC.link.host.PlotCurve();
@@ -542,7 +543,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
     // The range codes of the fast converter include its decade amplifier: the first
     // point of a run needs it as much as the others.
-    mC.link.readings.mf_FastAdc = run.mFastAdc;
+    mC.link.readings.mf_FastAdc = mC.start.mFastAdc;
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
         return;
@@ -554,11 +555,11 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
         const std::int32_t offset = !fixed && para.NumDispMode == kCalibrationMode
                                         ? 0
                                         : roundToInt32(run.mDeBiasLevel / kDeBiasAmpsPerCode);
-        pt.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
-        mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+        mC.acq.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
+        mC.boards.SendYDeBiasOut(mC.acq.mDeBiasCode);
     }
     mC.setup.SendSetAWithReg5();
-    const QString polarisation = formatPicture((zero - pt.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0"));
+    const QString polarisation = formatPicture((zero - mC.acq.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0"));
     mC.ui.setPanel(Panel::Samples, fixed ? QStringLiteral("极化电流: ") + polarisation : polarisation);
 
     // 11. - 12. The AC band, the sample positions.
@@ -579,7 +580,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();
-    if (run.mFastAdc)
+    if (mC.start.mFastAdc)
         mC.boards.SendFGather(0, blockSamples + 3, mC.acq.mRangeIndex, run.mBlockHalf);
     else {
         mC.boards.SetupPtAndBarrel(para.piRatioConvert, para.plnumtechnic);
@@ -651,7 +652,7 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
             return;
     }
     DeriveImpedanceRefTables(mRef, run.derived);
-    run.mFastAdc = true;
+    mC.start.mFastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QString::fromUtf16(v.log));
     run.table = FrequencyPointTable{};
@@ -731,7 +732,7 @@ void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
     mC.ui.flushAutoBackup();
     // The curve so far, this point included.
     para.plptwork = p + 1;
-    if (run.mAutoView)
+    if (mC.acq.mAutoView)
         mC.ui.zoomFull();
     else if (mC.link.host.PlotCurve)
         mC.link.host.PlotCurve();

@@ -351,7 +351,7 @@ RangeDecision ImpedanceRangeControl(ImpedancePointState& s, const ImpedanceEnv& 
     const bool small = amax < 0.3f * r && amin < 0.3f * r;
     const bool tiny = amax < 0.1f * r && amin < 0.1f * r;
     const bool offset = std::fabs((s.mWaveMax + s.mWaveMin) / 2) > 0.05f * r;
-    const bool saturated = s.mDeBiasCode == 0 || s.mDeBiasCode == 65535;
+    const bool saturated = env.mDeBiasCode == 0 || env.mDeBiasCode == 65535;
     std::int32_t lower = 0, upper = 0;
     // The range limits of the point's band; the first point of a strong current starts
     // no lower than entry 25.

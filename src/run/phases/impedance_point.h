@@ -47,7 +47,7 @@ struct ImpedancePointState {
     std::int32_t mImpeRangeIndex = 0;
     std::array<float, kImpeRanges> mImpeRangeTable = ImpeRangeTable();
     std::int32_t mRangeRetries = 0;
-    std::int32_t mDeBiasCode = 0;
+    // mDeBiasCode, the de-bias code last sent, is the acquisition's (AcquireState).
     // Admittance modulus (S) and phase (rad) of each point.
     // Phase 0 of the single-frequency techniques sizes them to their points.
     std::vector<float> mImpeY = std::vector<float>(kImpeResults), mImpeY2 = std::vector<float>(kImpeResults);
@@ -62,6 +62,7 @@ struct ImpedanceEnv {
     service::ImpedanceReference& ref;
     const DerivedImpedanceRef& derived;
     setup::SetupGlobals& globals; // the series resistor and the low-impedance coding
+    const std::int32_t& mDeBiasCode; // the acquisition's: 0 and 65535 are saturated
     // 131 and 172 take the point's node from the table; the others the fixed node.
     const FrequencyPointTable* table = nullptr;
     bool calibration = false; // NumDispMode 7

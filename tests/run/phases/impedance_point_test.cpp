@@ -67,7 +67,8 @@ struct PointTest : ::testing::Test {
     setup::SetupGlobals globals;
     FrequencyPointTable table;
     ImpedancePointState s;
-    ImpedanceEnv env{blk, wave, ref, derived, globals, &table};
+    std::int32_t deBiasCode = 32768; // the acquisition's
+    ImpedanceEnv env{blk, wave, ref, derived, globals, deBiasCode, &table};
 };
 
 } // namespace
@@ -303,7 +304,7 @@ TEST_F(PointTest, RangeControlDecisions)
         const float range = s.mImpeRangeTable[r.index];
         s.mWaveMax = r.max * range;
         s.mWaveMin = r.min * range;
-        s.mDeBiasCode = r.deBias;
+        deBiasCode = r.deBias;
         std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
         s.mRangeRetries = 0;
         env.autoRange = r.autoRange;
@@ -326,7 +327,7 @@ TEST_F(PointTest, FirstPointOffsetIsMeasuredAgainAtMostSixTimes)
     const float range = s.mImpeRangeTable[30];
     s.mWaveMax = 0.8f * range;
     s.mWaveMin = 0.2f * range; // mean 0.5 of the range: an offset
-    s.mDeBiasCode = 30000;
+    deBiasCode = 30000;
     std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
     std::int32_t p = 0;
     int again = 0;
@@ -348,7 +349,7 @@ TEST_F(PointTest, SeriesResistorSwitchesInForAStrongFirstPoint)
     const float range = s.mImpeRangeTable[27];
     s.mWaveMax = 0.5f * range;
     s.mWaveMin = -0.5f * range;
-    s.mDeBiasCode = 30000;
+    deBiasCode = 30000;
     s.mImpeY[0] = 0.03f;
     std::int32_t p = 0;
     ImpedanceRangeControl(s, env, p);
