@@ -26,8 +26,8 @@ mSlot2Used mLeadInPoints mPointsPerPeriod mWaveIndex mRangeIndex mFastAdc mParaD
 mAutoView mDealling mNeedSave mFirstWindow mTraceX mStatus mProductName"
 
 # name[,name...] | the headers that may hold it | why the holders are different things
-# A line "== ..." heads a section. The last two sections hold names without a reason: those
-# still to be made one, and those that work on other branches makes one now.
+# A line "== ..." heads a section. The last section holds names without a reason: those
+# that work on other branches makes one now.
 read -r -d '' KEPT <<'EOF' || true
 gFileHeaderOnly,gSlice | datafile/reader.h datafile/writer.h | file records: what a read leaves for the caller to apply, what a save gathers
 gMemo1Lines,gMemo2Lines | datafile/reader.h datafile/writer.h plot/plot_results.h | the read's and the save's records beside the plot's memos
@@ -70,8 +70,6 @@ mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated 
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 gFilterFreq | run/phases/phase_context.h technique/panel_lines.h | the runs' options own it; PanelInputs are the panel's arguments, gathered afresh for every rebuild
 
-== still held twice, each to be made one (the next work on one owner)
-mFullXCenter,mFullXScale | acquire/battery_state.h run/phases/phase_context.h | -
 
 == temporary: made one by work on other branches now; this section goes when they land
 plnumtechnic | app/menu_state.h link/link_state.h technique/technic_para.h | -

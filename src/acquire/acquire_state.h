@@ -79,6 +79,9 @@ struct AcquireState : RingState {
     bool mAutoView = false, mViewStarted = false;
     float mRunYMax = 0, mRunYMin = 0;
     float mFullYCenter = 0, mFullYScale = 0;
+    // The X half of the full-scale view: the run phases set it, the battery handler widens
+    // it, the range changes of the automatic ranging return to it.
+    float mFullXCenter = 0, mFullXScale = 1;
 
     // Automatic current ranging (frame mode 4). The range table itself is the decoder's
     // ReadingState::mRangeScale, the hold count mRangeHoldoff, the settling mf_RangeSettled.

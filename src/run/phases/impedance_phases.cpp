@@ -154,8 +154,8 @@ void ImpedancePhases::SetImpedanceView()
     case 7: v = {xSpan, xCentre, 200, 0}; break;
     default: break;
     }
-    mC.full.mFullXScale = v.xSpan;
-    mC.full.mFullXCenter = v.xCentre;
+    mC.acq.mFullXScale = v.xSpan;
+    mC.acq.mFullXCenter = v.xCentre;
     mC.acq.mFullYScale = v.ySpan;
     mC.acq.mFullYCenter = v.yCentre;
     mC.view.mDispXScale = v.xSpan;
@@ -627,8 +627,8 @@ void ImpedancePhases::FixedPhase0(const FixedFrequencyVariant& v)
         xSpan = p.piperiodP * static_cast<float>(p.NumSaInCurve);
         xCentre = xSpan / 2;
     }
-    mC.full.mFullXScale = mC.view.mDispXScale = xSpan;
-    mC.full.mFullXCenter = mC.view.mDispXCenter = xCentre;
+    mC.acq.mFullXScale = mC.view.mDispXScale = xSpan;
+    mC.acq.mFullXCenter = mC.view.mDispXCenter = xCentre;
     mC.acq.mFullYScale = mC.view.mDispYScale = v.ySpan;
     mC.acq.mFullYCenter = mC.view.mDispYCenter = v.yCentre;
     if (mC.host.DrawAxes)
