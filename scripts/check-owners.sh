@@ -70,7 +70,6 @@ mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated 
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 gFilterFreq | run/phases/phase_context.h technique/panel_lines.h | the runs' options own it; PanelInputs are the panel's arguments, gathered afresh for every rebuild
 
-
 == temporary: made one by work on other branches now; this section goes when they land
 plnumtechnic | app/menu_state.h link/link_state.h technique/technic_para.h | -
 EOF
