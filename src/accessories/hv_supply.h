@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "core/clock.h"
 #include "link/comm_port.h"
 #include "plot/colors.h"
@@ -17,11 +18,11 @@ namespace kvn::accessories {
 // What the supply's window needs of the main window.
 struct HvSupplyHost {
     // WaitTicks of the instrument link: n x 100 ms while window events run.
-    std::function<void(std::int16_t n)> WaitTicks;
+    Hook<void(std::int16_t n)> WaitTicks{"HvSupplyHost::WaitTicks"};
     // Closes the instrument's port MSComm1, so that the supply can take its number.
-    std::function<void()> closeInstrumentPort;
+    Hook<void()> closeInstrumentPort{"HvSupplyHost::closeInstrumentPort"};
     // gSlotColor: the colour of curve slot i (0-7).
-    std::function<Colour(int i)> slotColor;
+    Hook<Colour(int i)> slotColor{"HvSupplyHost::slotColor"};
 };
 
 enum class HvField { InjectionVoltage, InjectionTime, SeparationVoltage, SeparationTime };

@@ -111,6 +111,19 @@ constexpr std::int64_t kChunk = 65536;
 
 constexpr QStringView kRestoreTitle = u"恢复自动备份数据";
 
+// The restore's trial read only checks the head: it shows nothing in the main window.
+DataFileReadHost showingNothing()
+{
+    DataFileReadHost h;
+    h.window.setMainWindowEnabled = [](bool) {};
+    h.window.setStatusText = [](const QString&) {};
+    h.window.clearProgressBar = [] {};
+    h.window.fillProgressBar = [](int) {};
+    h.setLegendBox = [](int, const QString&, bool) {};
+    h.selectCurrentSign = [](bool) {};
+    return h;
+}
+
 } // namespace
 
 BackupLayout backupLayoutFor(std::int32_t t)
@@ -398,7 +411,7 @@ RestoreOutcome AutoBackup::Restore()
     trial.gResultTable = results;
     trial.gFileHeaderOnly = true;
     DataFileState trialState = mC.fileState;
-    const ReadResult checked = ReadDataFileBytes(head, trial, trialState, {}, name);
+    const ReadResult checked = ReadDataFileBytes(head, trial, trialState, showingNothing(), name);
     if (!checked.ok()) {
         if (checked.error != ReadError::Refused) // a refusal has shown its own message
             refuseRestore(QStringLiteral("自动备份数据文件“%1”无法读入（%2），未恢复任何数据。").arg(mPath, checked.detail));

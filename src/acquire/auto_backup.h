@@ -10,6 +10,7 @@
 // before the count that covers them is written and synced, so a program killed during a
 // flush leaves every sample of the earlier flushes and a count that matches them.
 
+#include "core/hook.h"
 #include "core/run_state.h"
 #include "datafile/reader.h"
 #include "datafile/writer.h"
@@ -70,30 +71,30 @@ std::int32_t clampBackupInterval(std::int32_t seconds);
 // What the backup needs of the main window. Every member may be empty; an empty one does
 // nothing (an empty clock reads the time of day).
 struct AutoBackupHost {
-    std::function<void(const QString&)> DisplayLogLine; // log line (and panel 2)
-    std::function<void(const QString&)> setPanel2;
-    std::function<void(const QString&)> setPanel3;
+    Hook<void(const QString&)> DisplayLogLine{"AutoBackupHost::DisplayLogLine"}; // log line (and panel 2)
+    Hook<void(const QString&)> setPanel2{"AutoBackupHost::setPanel2"};
+    Hook<void(const QString&)> setPanel3{"AutoBackupHost::setPanel3"};
     // PicCourse scaled to (0, 0)-(1, 1) and cleared; a box from (0, 0) to (f, 1) in QBColor(12).
-    std::function<void()> progressClear;
-    std::function<void(double f)> progressFill;
-    std::function<void()> letEventsRun; // kvn::processPendingEvents when empty
-    std::function<void(bool)> setMainWindowEnabled;
+    Hook<void()> progressClear{"AutoBackupHost::progressClear"};
+    Hook<void(double f)> progressFill{"AutoBackupHost::progressFill"};
+    Hook<void()> letEventsRun{"AutoBackupHost::letEventsRun"}; // kvn::processPendingEvents when empty
+    Hook<void(bool)> setMainWindowEnabled{"AutoBackupHost::setMainWindowEnabled"};
     // Seconds since midnight with fractions.
-    std::function<double()> secondsOfDay;
+    Hook<double()> secondsOfDay{"AutoBackupHost::secondsOfDay"};
 
     // The head write: the window handling of the data-file writer, and what the app fills
     // beyond the technique state (model text, serial number, captions).
     DataFileHost headerWindow;
-    std::function<void(DataFileInputs&)> prepareHeader;
+    Hook<void(DataFileInputs&)> prepareHeader{"AutoBackupHost::prepareHeader"};
 
     // Restore: the reader's window handling; `MakeTimeAxis`(n) of the set-up layer;
     // Check_显示样点 ticked and Check_显示连线 cleared; `AfterFileOpen` with what was read.
     DataFileReadHost readWindow;
-    std::function<void(std::int32_t)> MakeTimeAxis;
-    std::function<void()> showPointsOnly;
+    Hook<void(std::int32_t)> MakeTimeAxis{"AutoBackupHost::MakeTimeAxis"};
+    Hook<void()> showPointsOnly{"AutoBackupHost::showPointsOnly"};
     // mPt当前循环 and gSetCycles of the cycle display.
-    std::function<void(std::int32_t currentCycle, std::int32_t setCycles)> setCycles;
-    std::function<void(DataFileExperiment&)> AfterFileOpen;
+    Hook<void(std::int32_t currentCycle, std::int32_t setCycles)> setCycles{"AutoBackupHost::setCycles"};
+    Hook<void(DataFileExperiment&)> AfterFileOpen{"AutoBackupHost::AfterFileOpen"};
 };
 
 // The state the backup reads and writes, owned by others.

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "analysis/cycling_view.h"
 
 #include "core/number_text.h"
@@ -133,11 +134,6 @@ CyclingView::CyclingView(CyclingViewState state, CyclingViewUi& ui, CyclingViewH
 }
 
 namespace {
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 } // namespace
 
 void CyclingView::load()

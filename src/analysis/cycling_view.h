@@ -4,6 +4,7 @@
 // shown and evaluated, how they are drawn (eight display modes), and the block of statistics
 // of the evaluated cycle. Logic only; the window is thin.
 
+#include "core/hook.h"
 #include "process/cycles.h"
 
 #include <QString>
@@ -55,14 +56,14 @@ public:
 
 // What the view changes of the main window, the plot and the graph settings.
 struct CyclingViewHost {
-    std::function<void()> menu_ZoomScale_Click;
-    std::function<void()> menu_ZoomFull_Click;
-    std::function<void(bool xIsTime)> 制作电容量等效串阻周期曲线;
-    std::function<void(bool on)> setCurrentOverlay;     // FG Check_叠加电流曲线
-    std::function<void(bool visible)> setMainFrame;     // F1 Frame_恒流循环充放电
-    std::function<void()> clearMainCurrentBox;          // F1 Check_显示电流
-    std::function<void()> releaseMeasure;               // menu_MeasureData mark and button 35
-    std::function<bool()> showCapacitorDialog;          // frm_修改电容属性 modal; false: none
+    Hook<void()> menu_ZoomScale_Click{"CyclingViewHost::menu_ZoomScale_Click"};
+    Hook<void()> menu_ZoomFull_Click{"CyclingViewHost::menu_ZoomFull_Click"};
+    Hook<void(bool xIsTime)> 制作电容量等效串阻周期曲线{"CyclingViewHost::制作电容量等效串阻周期曲线"};
+    Hook<void(bool on)> setCurrentOverlay{"CyclingViewHost::setCurrentOverlay"};     // FG Check_叠加电流曲线
+    Hook<void(bool visible)> setMainFrame{"CyclingViewHost::setMainFrame"};     // F1 Frame_恒流循环充放电
+    Hook<void()> clearMainCurrentBox{"CyclingViewHost::clearMainCurrentBox"};          // F1 Check_显示电流
+    Hook<void()> releaseMeasure{"CyclingViewHost::releaseMeasure"};               // menu_MeasureData mark and button 35
+    Hook<bool()> showCapacitorDialog{"CyclingViewHost::showCapacitorDialog"};          // frm_修改电容属性 modal; false: none
 };
 
 // The view's state in the main window and the plot.

@@ -5,6 +5,7 @@
 // computed here, the others handed to the windows that carry them, and the on/off mode of
 // the peak and Tafel measurements.
 
+#include "core/hook.h"
 #include <QString>
 
 #include <cstdint>
@@ -49,17 +50,17 @@ struct MeasureState {
 
 // The main window's side of the measurements; an unset entry does nothing.
 struct MeasureHost {
-    std::function<bool()> measuring;              // the mark of menu_MeasureData
-    std::function<void(bool)> setMeasuring;       // that mark
-    std::function<void(bool)> setButton35;        // pressed or released
-    std::function<void(bool)> setTafelFrameVisible;
-    std::function<bool()> peakDisp;               // the mark of menu_PeakDisp
-    std::function<void(bool)> setPeakDisp;
+    Hook<bool()> measuring{"MeasureHost::measuring"};              // the mark of menu_MeasureData
+    Hook<void(bool)> setMeasuring{"MeasureHost::setMeasuring"};       // that mark
+    Hook<void(bool)> setButton35{"MeasureHost::setButton35"};        // pressed or released
+    Hook<void(bool)> setTafelFrameVisible{"MeasureHost::setTafelFrameVisible"};
+    Hook<bool()> peakDisp{"MeasureHost::peakDisp"};               // the mark of menu_PeakDisp
+    Hook<void(bool)> setPeakDisp{"MeasureHost::setPeakDisp"};
     std::function<void()> CloseProcessPanels, RefreshMenu, ReDrawCurve, MakeTxtPara, menu_ZoomFull_Click, ClearPeak;
     // The windows of the other measurements.
     std::function<void()> AutoTafel, OpenImpedanceFit, showCyclingView, showPeakWindow;
-    std::function<void()> showTinView;            // modal, placed by the window
-    std::function<QString()> derivativeTrimText; // Text_DerivativeDelSampleNum
+    Hook<void()> showTinView{"MeasureHost::showTinView"};            // modal, placed by the window
+    Hook<QString()> derivativeTrimText{"MeasureHost::derivativeTrimText"}; // Text_DerivativeDelSampleNum
 };
 
 class MeasureDispatcher {

@@ -5,6 +5,7 @@
 // cyclic voltammogram, on one measured cycle of the cyclic sweeps. Logic only: it holds the
 // state of the window's controls, and the thin window shows it and passes the user's acts on.
 
+#include "core/hook.h"
 #include "analysis/capacitance.h"
 
 #include <QString>
@@ -46,9 +47,9 @@ struct PeakWindowState {
 // The main window's side; an unset entry does nothing.
 struct PeakWindowHost {
     std::function<void()> ClearPeak, Let_mXm, ReDrawCurve, menu_ZoomFull_Click, RefreshMenu;
-    std::function<void()> checkPeakDisp;       // "显示测量结果" gets its mark
-    std::function<void()> releaseMeasure;      // "测量图形数据" unmarked, button 35 released
-    std::function<void()> showCapacitorDialog; // frm_修改电容属性, modal
+    Hook<void()> checkPeakDisp{"PeakWindowHost::checkPeakDisp"};       // "显示测量结果" gets its mark
+    Hook<void()> releaseMeasure{"PeakWindowHost::releaseMeasure"};      // "测量图形数据" unmarked, button 35 released
+    Hook<void()> showCapacitorDialog{"PeakWindowHost::showCapacitorDialog"}; // frm_修改电容属性, modal
 };
 
 inline constexpr int kPeakEntries = 8;
@@ -106,12 +107,6 @@ private:
     void MeasureCapacitance();
     std::int32_t cycleCountOfCurve() const;
     void changed();
-    void call(const std::function<void()>& f) const
-    {
-        if (f)
-            f();
-    }
-
     PeakWindowState s;
     PeakWindowHost h;
     bool mVisible = false;

@@ -6,6 +6,7 @@
 // Eo, stored in entries 1 (cathodic) and 2 (anodic) of the result table; and the frame
 // "塔菲尔数据测量" that changes the windows and refits.
 
+#include "core/hook.h"
 #include "analysis/line_fit.h"
 #include "analysis/measure_line.h"
 #include "view/mouse_tools.h"
@@ -90,20 +91,20 @@ struct TafelModel {
 // The main window's side: the frame's controls, the menus and the mouse tool ends. An unset
 // entry does nothing (a text reads as empty).
 struct TafelHost {
-    std::function<QString(TafelBox)> boxText;
-    std::function<void(TafelBox, const QString&)> setBoxText;
-    std::function<bool()> cathodicSelected; // Option_Tafel(1)
+    Hook<QString(TafelBox)> boxText{"TafelHost::boxText"};
+    Hook<void(TafelBox, const QString&)> setBoxText{"TafelHost::setBoxText"};
+    Hook<bool()> cathodicSelected{"TafelHost::cathodicSelected"}; // Option_Tafel(1)
     // Selects Option_Tafel(1) as code does: its Click runs when the selection changes.
-    std::function<void()> selectCathodic;
+    Hook<void()> selectCathodic{"TafelHost::selectCathodic"};
     // The boxes and labels of the branch enabled, those of the other branch disabled.
-    std::function<void(std::int16_t branch)> enableBranch;
+    Hook<void(std::int16_t branch)> enableBranch{"TafelHost::enableBranch"};
     // "显示测量结果" checked and "显示测量线" ticked.
-    std::function<void()> showMeasurement;
+    Hook<void()> showMeasurement{"TafelHost::showMeasurement"};
     // The measurement line, which is also where the mouse tool's window markers stand.
-    std::function<void(const MeasureLine&)> setMeasureLine;
-    std::function<MeasureLine()> measureLine;
+    Hook<void(const MeasureLine&)> setMeasureLine{"TafelHost::setMeasureLine"};
+    Hook<MeasureLine()> measureLine{"TafelHost::measureLine"};
     std::function<void()> RefreshMenu, ReDrawCurve;
-    std::function<void()> menu_MeasureData_Click; // the measuring mode switched off
+    Hook<void()> menu_MeasureData_Click{"TafelHost::menu_MeasureData_Click"}; // the measuring mode switched off
 };
 
 class TafelAnalysis {

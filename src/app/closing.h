@@ -3,6 +3,7 @@
 // Closing the main window: the question while an experiment runs, the instrument made
 // safe, the save prompt. Logic only; the window calls it from its close request.
 
+#include "core/hook.h"
 #include "core/run_state.h"
 
 #include <QString>
@@ -25,12 +26,12 @@ inline const QString kUnsavedText = QStringLiteral("数据已改变，是否存�
 // What the close request does to the instrument and the window. An empty one does
 // nothing (no port: the stop frame goes nowhere and the close goes on).
 struct CloseServices {
-    std::function<void(std::uint8_t)> SendRunState;
-    std::function<void(std::int16_t)> WaitTicks; // units of 100 ms
-    std::function<void(const QString&)> DisplayLogLine;
-    std::function<void()> ResetABoard;
+    Hook<void(std::uint8_t)> SendRunState{"CloseServices::SendRunState"};
+    Hook<void(std::int16_t)> WaitTicks{"CloseServices::WaitTicks"}; // units of 100 ms
+    Hook<void(const QString&)> DisplayLogLine{"CloseServices::DisplayLogLine"};
+    Hook<void()> ResetABoard{"CloseServices::ResetABoard"};
     // The save prompt: "Yes", "No", "Cancel" or "" (nothing to save).
-    std::function<QString()> AskSaveData;
+    Hook<QString()> AskSaveData{"CloseServices::AskSaveData"};
 };
 
 // Form_QueryUnload; true refuses the close. After a Yes to the stop question the

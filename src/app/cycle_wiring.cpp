@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/cycle_wiring.h"
 
 #include "app/file_wiring.h"
@@ -24,12 +25,6 @@
 namespace kvn::app {
 
 namespace {
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 
 const QString kFirst = QStringLiteral("Cmd_最初循环");
 const QString kLast = QStringLiteral("Cmd_最后循环");
@@ -147,7 +142,7 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
     fh.FindChargeStarts = h.FindChargeStarts;
     // A file read unloads the view as its close box does.
     fh.closeResultViews = [&p, before = fh.closeResultViews] {
-        call(before);
+        callEarlier(before);
         if (p.view)
             p.view->closeView();
     };

@@ -74,8 +74,7 @@ DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, Tec
 
     // Unloading ends the plug notification and the interrupt routine and closes the device.
     f1.hooks.Form_Unload = [&l, before = f1.hooks.Form_Unload] {
-        if (before)
-            before();
+        callEarlier(before);
         l.CloseUsbDevice();
     };
 }

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/experiment_wiring.h"
 #include "app/main_test_panel.h"
 
@@ -25,12 +26,6 @@
 namespace kvn::app {
 
 namespace {
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 
 // A box of the main window set from the run, with its click run exactly when the tick
 // changes, as the window's own handlers expect.
@@ -298,8 +293,13 @@ struct ExperimentWiring::Parts {
             exp.acq.shown.mPt当前循环 = current;
             gSetCycles = set;
         };
-        progress.showFileProgress(h.headerWindow);
-        progress.showFileProgress(h.readWindow.window);
+        // The backup's head write and its restore read hold the main window as a save and an
+        // open of the file menu do.
+        for (DataFileHost* window : {&h.headerWindow, &h.readWindow.window}) {
+            progress.showFileProgress(*window);
+            window->setMainWindowEnabled = [this](bool on) { f1.setEnabled(on); };
+            window->setStatusText = [this](const QString& t) { f1.setStatusPanel(3, t); };
+        }
         h.readWindow.selectCurrentSign = [this](bool anodic) {
             if (settings)
                 settings->FG.selectCurrentSign(anodic);
@@ -431,8 +431,7 @@ void ExperimentWiring::useSettings(SettingsWindows& s)
     // ring), which must not be lost.
     auto& options = d->exp.host.readOptions;
     options = [&s, &f1, before = std::move(options)](run::PhaseOptions& o) {
-        if (before)
-            before(o);
+        callEarlier(before, o);
         o.irCompensate = s.FIR.options.Check_开启补偿;
         o.irOnce = s.FIR.options.onceOnly;
         o.allowRangeDown = s.FG.options.Check_允许向下调整量程;

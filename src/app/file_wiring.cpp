@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/file_wiring.h"
 
 #include "app/data_list_window.h"
@@ -106,12 +107,6 @@ struct FileWiring::Parts {
         return qobject_cast<QAbstractButton*>(f1.control(name, index));
     }
     QCheckBox* legend(int k) const { return LegendBoxes(f1).box(k); }
-    static void call(const std::function<void()>& f)
-    {
-        if (f)
-            f();
-    }
-
     // A value set from code acts as the user's click would, and only when it changes.
     void setControlValue(const QString& name, int index, bool on)
     {
@@ -256,8 +251,9 @@ struct FileWiring::Parts {
         h.paintLegend = [this](int k, std::int32_t shape, std::int32_t colour) { paintLegend(k, shape, colour); };
         h.setMainLegendToolTip = [legends](const QString& t) { legends.setToolTip(0, t); };
         h.setXIsTime = [this](bool on) { plot.inputs().sw.gf_XIsTime = on; };
-        h.setLumiRun = [&w](bool on) { w.pub.run.mLumiMode = on; };
+        h.setLumiRun = [&w](bool on) { w.pub.run.mf_LumiOn = on; };
         h.SelectTimeAxis = [this] { call(technique.SelectTimeAxis); };
+        h.OpenUsbDevice = [this] { call(technique.OpenUsbDevice); };
         h.io.window.setMainWindowEnabled = [&w](bool on) { w.setEnabled(on); };
         h.io.window.setStatusText = [&w](const QString& t) { w.setStatusPanel(3, t); };
         h.io.setLegendBox = [this](int k, const QString& caption, bool ticked) { setLegendBox(k, caption, ticked); };
@@ -450,7 +446,7 @@ void FileWiring::menu_PrintPicture_Click()
                         picture.height() * 1440.0 / screenDpiY * ratio * devicePerTwip);
     painter.drawImage(target, picture);
     painter.end();
-    Parts::call(p.f1.hooks.ReDrawCurve);
+    call(p.f1.hooks.ReDrawCurve);
 }
 
 const OldFileBlocks& FileWiring::oldFileBlocks() const { return d->oldFile; }

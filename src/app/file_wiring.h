@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "app/main_window_hooks.h"
 
 #include <QImage>
@@ -53,11 +54,11 @@ public:
 
     // The statistics of one cycle for the 161 statistics export; false when there is no such
     // cycle. Empty: that export writes nothing.
-    std::function<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics;
+    Hook<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics{"FileWiring::cycleStatistics"};
 
     // The noise view's 计算电流电压频谱 for the 212 spectra export: the spectra, and the first
     // bin the plot draws from its DC box. Empty: the spectra alone, computed here.
-    std::function<void()> 计算电流电压频谱;
+    Hook<void()> 计算电流电压频谱{"FileWiring::计算电流电压频谱"};
 
     // The writer and the reader show their progress in this box.
     void useProgress(ProgressBox& progress);
@@ -66,7 +67,7 @@ public:
     // "打印...": the composed graph through the print settings FPrintSet, on the printer
     // this makes (the system's default printer unless replaced).
     void menu_PrintPicture_Click();
-    std::function<std::unique_ptr<QPrinter>()> makePrinter;
+    Hook<std::unique_ptr<QPrinter>()> makePrinter{"FileWiring::makePrinter"};
 
 private:
     struct Parts;

@@ -102,11 +102,11 @@ struct MeasureWiring::Parts {
         });
         FileMenuHost& fh = files.menu().host;
         fh.closeResultViews = [this, before = fh.closeResultViews] {
-            call(before);
+            callEarlier(before);
             closePeakWindow();
         };
         exp.host.unloadSweepResultForms = [this, before = exp.host.unloadSweepResultForms] {
-            call(before);
+            callEarlier(before);
             closePeakWindow();
         };
     }

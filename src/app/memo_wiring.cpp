@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/memo_wiring.h"
 
 #include "app/file_wiring.h"
@@ -20,18 +21,12 @@ namespace {
 const QString kMemo1 = QStringLiteral("frmEditRemark1");
 const QString kMemo2 = QStringLiteral("frmEditRemark2");
 
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
-
 } // namespace
 
 void registerMemoEditors(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
                          SettingsWindows& settings)
 {
-    auto host = [&f1, &settings](std::function<void()> MainWindowHooks::*place) {
+    auto host = [&f1, &settings](Hook<void()> MainWindowHooks::*place) {
         process::MemoEditorHost h;
         h.parameterText = [&f1] {
             auto* list = qobject_cast<QPlainTextEdit*>(f1.control(QStringLiteral("Text_List")));

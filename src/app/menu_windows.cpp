@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/menu_windows.h"
 
 #include "app/runtime_config.h"
@@ -41,12 +42,6 @@ const MenuWindowSpec kWindows[] = {
     {u"menu_CloseWave", u"F3", M::Hide},
     {u"menu_Ver", u"FV", M::Modal},
 };
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 
 // The impedance calibration run that the reference dialog asks for.
 void startCalibration(const MenuWindowServices& s, ShellGlobals& g)

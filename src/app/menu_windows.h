@@ -4,6 +4,7 @@
 // checks before and what follows. The table is data; the window layer shows the windows
 // through WindowShower, whose entries each window's own code registers.
 
+#include "core/hook.h"
 #include <QString>
 
 #include <cstdint>
@@ -54,20 +55,20 @@ public:
 
 // What the commands ask of the instrument and the main window; an empty one does nothing.
 struct MenuWindowServices {
-    std::function<QString()> ReadFloatMode;       // ReadInstrumentType, then gFloatMode
-    std::function<std::int32_t()> ReadTypeSuffix; // 0 without a reply
-    std::function<void()> ResetABoard;
-    std::function<void()> menu_ZoomFull_Click;
-    std::function<void()> ShowAxisDirection;
-    std::function<void()> ReDrawCurve;
-    std::function<void()> RunExe;
-    std::function<void(std::int32_t version)> setImpeCalVersion; // of the reference the run packs
-    std::function<void(int panel, const QString& text)> setStatusPanel;
+    Hook<QString()> ReadFloatMode{"MenuWindowServices::ReadFloatMode"};       // ReadInstrumentType, then gFloatMode
+    Hook<std::int32_t()> ReadTypeSuffix{"MenuWindowServices::ReadTypeSuffix"}; // 0 without a reply
+    Hook<void()> ResetABoard{"MenuWindowServices::ResetABoard"};
+    Hook<void()> menu_ZoomFull_Click{"MenuWindowServices::menu_ZoomFull_Click"};
+    Hook<void()> ShowAxisDirection{"MenuWindowServices::ShowAxisDirection"};
+    Hook<void()> ReDrawCurve{"MenuWindowServices::ReDrawCurve"};
+    Hook<void()> RunExe{"MenuWindowServices::RunExe"};
+    Hook<void(std::int32_t version)> setImpeCalVersion{"MenuWindowServices::setImpeCalVersion"}; // of the reference the run packs
+    Hook<void(int panel, const QString& text)> setStatusPanel{"MenuWindowServices::setStatusPanel"};
     // The multi-function detector experiment.
-    std::function<void(std::int32_t code)> enableChooserOption; // OP(code) of FT
-    std::function<void()> ApplyTechView;
-    std::function<void()> menu_SetPara;
-    std::function<void(bool on)> SetStirrer;
+    Hook<void(std::int32_t code)> enableChooserOption{"MenuWindowServices::enableChooserOption"}; // OP(code) of FT
+    Hook<void()> ApplyTechView{"MenuWindowServices::ApplyTechView"};
+    Hook<void()> menu_SetPara{"MenuWindowServices::menu_SetPara"};
+    Hook<void(bool on)> SetStirrer{"MenuWindowServices::SetStirrer"};
 };
 
 // Runs one row of the table.

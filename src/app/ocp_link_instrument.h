@@ -3,6 +3,7 @@
 // The open-circuit monitor's instrument: the A board's register sets and the converter read
 // of the program's link.
 
+#include "core/hook.h"
 #include "dialogs/steps/ocp_monitor.h"
 
 #include <functional>
@@ -28,7 +29,7 @@ public:
     void showVadZero(const QString& text) override;
 
     // Text_gVadZero of the debug window, when there is one.
-    std::function<void(const QString&)> vadZeroShown;
+    Hook<void(const QString&)> vadZeroShown{"OcpLinkInstrument::vadZeroShown"};
 
 private:
     Link& mLink;

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/overlay_wiring.h"
 
 #include "app/file_wiring.h"
@@ -345,12 +346,6 @@ struct OverlayWiring::Parts {
             b->setChecked(on);
         }
     }
-    static void call(const std::function<void()>& f)
-    {
-        if (f)
-            f();
-    }
-
     DisplayOptionsHost displayHost()
     {
         DisplayOptionsHost h;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include <QString>
 
 #include <functional>

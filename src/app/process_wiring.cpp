@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/process_wiring.h"
 
 #include "app/cut_form_window.h"
@@ -37,12 +38,6 @@ namespace {
 
 using process::PanelId;
 using process::SidePanelSpec;
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 
 const QString kDeletionFrame = QStringLiteral("Frame_阻抗谱删除样点");
 const QString kRestoreItem = QStringLiteral("menu_恢复处理前曲线");
@@ -305,7 +300,7 @@ struct ProcessWiring::Parts : process::SidePanelUi,
         f1.hooks.clearIntegralText = [this] { panels.context().mIntegralText.clear(); };
         files.menu().host.clearIntegralText = f1.hooks.clearIntegralText;
         // The measurement result table may bring its own.
-        if (!f1.hooks.ClearPeak)
+        if (!f1.hooks.ClearPeak.isSet())
             f1.hooks.ClearPeak = [this] { process::ClearPeak(plot.inputs().results.peaks, gTechnicPara.NumResult); };
     }
 

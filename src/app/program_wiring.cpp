@@ -391,8 +391,7 @@ void ProgramWiring::Parts::wireFactoryConsole()
     zh.gWorkY = &experiment.experiment().work.gWorkY;
     auto& options = experiment.experiment().host.readOptions;
     options = [this, before = std::move(options)](run::PhaseOptions& o) {
-        if (before)
-            before(o);
+        callEarlier(before, o);
         o.test850 = zeroFullTest850;
     };
     zeroFullRecords = std::make_unique<service::ZeroFullRecords>(boards, std::move(zh));
@@ -416,6 +415,7 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     };
     link.host.appendRxHex = [this](const QString& hex) { monitor().appendReceived(hex); };
     setup.host.showVadZero = [this](const QString& text) { monitor().showVadZero(text); };
+    ocp.vadZeroShown = [this](const QString& text) { monitor().showVadZero(text); };
     experiment.experiment().acquireHost.showPulseCurrents = [this](const QString& front, const QString& back) {
         monitor().showPulseCurrents(front, back);
     };
@@ -555,6 +555,7 @@ ProgramWiring::~ProgramWiring()
     d->f1.hooks.logChanged = nullptr;
     d->link.host.appendRxHex = nullptr;
     d->setup.host.showVadZero = nullptr;
+    d->ocp.vadZeroShown = nullptr;
     d->setup.host.series100RTicked = nullptr;
     d->f1.hooks.setImpeCalVersion = nullptr;
     d->link.host.replyEchoOn = nullptr;

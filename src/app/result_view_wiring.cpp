@@ -221,8 +221,7 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
             view->view().计算电流电压频谱(view->dcShown());
     };
     experiment.host.unloadSweepResultForms = [&p, before = experiment.host.unloadSweepResultForms] {
-        if (before)
-            before();
+        callEarlier(before);
         if (process::ResultViewWindow* view = p.madeBefore(k251))
             view->closeView();
     };
@@ -233,13 +232,11 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
 
     FileMenuHost& fh = files.menu().host;
     fh.makeStoredMainCurve = [&p, before = fh.makeStoredMainCurve](std::int32_t technic) {
-        if (before)
-            before(technic);
+        callEarlier(before, technic);
         p.makeStoredMainCurve(technic);
     };
     fh.closeResultViews = [&p, before = fh.closeResultViews] {
-        if (before)
-            before();
+        callEarlier(before);
         p.closeResultViews();
     };
 }

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/technique_wiring.h"
 
 #include "app/dialogs/clear_curve_notice.h"
@@ -27,12 +28,6 @@
 namespace kvn::app {
 
 namespace {
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
-}
 
 bool engineeringShown(const MainWindow& f1)
 {
@@ -126,10 +121,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
     }
     void setTimeAxis(bool xIsTime, bool lumiOn) override
     {
-        exp.link.readings.mf_LumiOn = lumiOn;
-        // The view of the luminescence technique is what puts the run in its mode, which
-        // the run start checks against the detector.
-        f1.pub.run.mLumiMode = lumiOn;
+        f1.pub.run.mf_LumiOn = lumiOn;
         if (owner.setXIsTime)
             owner.setXIsTime(xIsTime);
     }
@@ -277,8 +269,7 @@ TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
     // to technique 13, however the box was left).
     auto& options = exp.host.readOptions;
     options = [&p, before = options](run::PhaseOptions& o) {
-        if (before)
-            before(o);
+        callEarlier(before, o);
         const dialogs::SweepRunOptions read = p.registry.sweepRunOptions(gTechnicPara.plnumtechnic);
         o.autoRange = read.autoRange;
         o.endlessCycle = read.endlessCycling;

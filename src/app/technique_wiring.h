@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "technique/parameter_panel.h"
 
 #include <functional>
@@ -40,24 +41,24 @@ public:
     TechnicChooserWindow& chooser();
 
     // Technique 251 shows the time axis and the second plot; the plot side takes it from here.
-    std::function<void(bool gf_XIsTime)> setXIsTime;
+    Hook<void(bool gf_XIsTime)> setXIsTime{"TechniqueWiring::setXIsTime"};
     // The values the panel shows that the graph keeps (the cycle window of the battery views).
-    std::function<void(PanelInputs&)> completePanelInputs;
+    Hook<void(PanelInputs&)> completePanelInputs{"TechniqueWiring::completePanelInputs"};
     // 精密计算电容串阻周期点数 of the cycle operations: the cycle's statistics kept in the
     // main window; empty: none.
-    std::function<CycleCapacitance(std::int32_t cycle)> evaluateCycle;
+    Hook<CycleCapacitance(std::int32_t cycle)> evaluateCycle{"TechniqueWiring::evaluateCycle"};
     // Back to "no technique chosen": the tick label pictures are emptied.
-    std::function<void()> clearAxisPictures;
+    Hook<void()> clearAxisPictures{"TechniqueWiring::clearAxisPictures"};
     // ... and the plot with its headline.
-    std::function<void()> clearGraph;
+    Hook<void()> clearGraph{"TechniqueWiring::clearGraph"};
     // Technique 251 copies its time or potential column into X before the view is fitted.
-    std::function<void()> SelectTimeAxis;
+    Hook<void()> SelectTimeAxis{"TechniqueWiring::SelectTimeAxis"};
     // The view of 251 opens the luminescence detector; empty without one.
-    std::function<void()> OpenUsbDevice;
+    Hook<void()> OpenUsbDevice{"TechniqueWiring::OpenUsbDevice"};
     // What the open-circuit monitor of the corrosion dialogs reads; none: no monitor.
     dialogs::OcpInstrument* ocpInstrument = nullptr;
     // 启动旋转圆盘 of the analog output window, for the hydrodynamic dialog's rotation test.
-    std::function<void(float rate, float amplitude, float frequency)> startRotatingDisk;
+    Hook<void(float rate, float amplitude, float frequency)> startRotatingDisk{"TechniqueWiring::startRotatingDisk"};
 
 private:
     struct Parts;

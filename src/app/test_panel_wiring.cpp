@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/test_panel_wiring.h"
 
 #include "app/main_test_panel.h"
@@ -38,13 +39,6 @@ void setTextColour(QLineEdit* box, const QColor& colour)
     box->setPalette(p);
 }
 
-template <class F>
-void call(const F& f)
-{
-    if (f)
-        f();
-}
-
 } // namespace
 
 struct TestPanelWiring::Parts {
@@ -77,8 +71,7 @@ struct TestPanelWiring::Parts {
         link.inputs.gf_EngineerMode = &settings.settings.gf_EngineerMode;
         GraphSettingsHost& fg = settings.FG.host;
         fg.showEngineeringControls = [this, earlier = fg.showEngineeringControls] {
-            if (earlier)
-                earlier();
+            callEarlier(earlier);
             updateTestPanelFrame(f1);
         };
         link.host.showTestAdc = [this](const QString& word) {

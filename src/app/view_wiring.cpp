@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/view_wiring.h"
 
 #include "app/file_wiring.h"
@@ -73,12 +74,6 @@ struct ViewWiring::Parts {
     PersonalView personal;
     ScanDemo demo;
     std::vector<QString> items;
-
-    static void call(const std::function<void()>& f)
-    {
-        if (f)
-            f();
-    }
 
     PersonalViewHost personalHost()
     {

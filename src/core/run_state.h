@@ -47,7 +47,9 @@ struct RunState {
     bool mRingMode = false;        // endless-cycle ring of the sweep family
     bool mDownloadBusy = false;    // a table download to the instrument is under way
     bool mOcpDialogOpen = false;   // a parameter dialog watches the open-circuit potential
-    bool mLumiMode = false;        // technique 251 drives the luminescence detector
+    // Luminescence belongs to the technique: set by choosing 251 or opening a 251 file; the
+    // run drives the detector and the receive timer reads its packets on it.
+    bool mf_LumiOn = false;
     bool mAutoBackupOn = false;    // this window keeps the automatic backup
 
     // Open-circuit monitor of the one-second services; the parameter dialogs and the

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "datafile/file_menu.h"
 
 #include "core/number_text.h"
@@ -20,13 +21,6 @@ using namespace filemenu;
 namespace {
 
 constexpr int kLegendBoxes = kv8::kOverlays + 1;
-
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
 
 bool isSweep(std::int32_t t) { return (t >= 11 && t <= 13) || t == 251; }
 

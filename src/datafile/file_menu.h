@@ -8,6 +8,7 @@
 // reaches the windows through `FileMenuHost`, whose members may each be empty (an empty
 // one does nothing, an empty query answers "no").
 
+#include "core/hook.h"
 #include "core/run_state.h"
 #include "datafile/display_state.h"
 #include "datafile/reader.h"
@@ -80,73 +81,73 @@ struct WindowRect {
 struct FileMenuHost {
     // The main window.
     // The main window's save prompt: "Yes", "No", "Cancel" or "" (nothing to save).
-    std::function<QString()> AskSaveData;
-    std::function<void(int panel, const QString&)> setStatusPanel; // SB1 panels 1..4
-    std::function<void()> RefreshMenu;
-    std::function<void()> Initiate;         // the experiment returns to "no technique"
-    std::function<void()> MakeTxtPara;
-    std::function<void()> ReDrawCurve;
-    std::function<void()> menu_ZoomFull_Click;
-    std::function<void()> menu_ZoomScale_Click;
-    std::function<void()> ShowAxisDirection;
-    std::function<void(std::int16_t)> WaitTicks;
-    std::function<void(std::int32_t)> MakeTimeAxis; // potential copy and time axis 0..n+1
-    std::function<void(const QString& item, bool)> setMenuChecked;
-    std::function<void(const QString& item, bool)> setMenuEnabled;
-    std::function<void(const QString& frame, bool)> setFrameVisible;
+    Hook<QString()> AskSaveData{"FileMenuHost::AskSaveData"};
+    Hook<void(int panel, const QString&)> setStatusPanel{"FileMenuHost::setStatusPanel"}; // SB1 panels 1..4
+    Hook<void()> RefreshMenu{"FileMenuHost::RefreshMenu"};
+    Hook<void()> Initiate{"FileMenuHost::Initiate"};         // the experiment returns to "no technique"
+    Hook<void()> MakeTxtPara{"FileMenuHost::MakeTxtPara"};
+    Hook<void()> ReDrawCurve{"FileMenuHost::ReDrawCurve"};
+    Hook<void()> menu_ZoomFull_Click{"FileMenuHost::menu_ZoomFull_Click"};
+    Hook<void()> menu_ZoomScale_Click{"FileMenuHost::menu_ZoomScale_Click"};
+    Hook<void()> ShowAxisDirection{"FileMenuHost::ShowAxisDirection"};
+    Hook<void(std::int16_t)> WaitTicks{"FileMenuHost::WaitTicks"};
+    Hook<void(std::int32_t)> MakeTimeAxis{"FileMenuHost::MakeTimeAxis"}; // potential copy and time axis 0..n+1
+    Hook<void(const QString& item, bool)> setMenuChecked{"FileMenuHost::setMenuChecked"};
+    Hook<void(const QString& item, bool)> setMenuEnabled{"FileMenuHost::setMenuEnabled"};
+    Hook<void(const QString& frame, bool)> setFrameVisible{"FileMenuHost::setFrameVisible"};
     // Check boxes and option buttons of the main window by name and index; setting a
     // value runs the control's Click handling when the value changes.
-    std::function<void(const QString& name, int index, bool)> setControlValue;
-    std::function<bool(const QString& name, int index)> controlValue;
-    std::function<void(const QString& name, int index, const QString&)> setControlCaption;
-    std::function<WindowRect()> windowRect;
+    Hook<void(const QString& name, int index, bool)> setControlValue{"FileMenuHost::setControlValue"};
+    Hook<bool(const QString& name, int index)> controlValue{"FileMenuHost::controlValue"};
+    Hook<void(const QString& name, int index, const QString&)> setControlCaption{"FileMenuHost::setControlCaption"};
+    Hook<WindowRect()> windowRect{"FileMenuHost::windowRect"};
     // The window made normal, given this size and centred on the screen, laid out
     // without redrawing meanwhile.
-    std::function<void(float width, float height)> placeWindowCentred;
+    Hook<void(float width, float height)> placeWindowCentred{"FileMenuHost::placeWindowCentred"};
 
     // The overlay panel: shown or hidden with its menu mark and tool-bar button; its five
     // boxes (0 or 1); the line width boxes Check_显示细中粗(1..3), ticking one unticks
     // the others.
-    std::function<void(bool)> showOverlayPanel;
-    std::function<std::int32_t(DisplayBox)> displayBox;
-    std::function<void(DisplayBox, std::int32_t)> setDisplayBox;
-    std::function<bool(int)> lineWidthBoxTicked;
-    std::function<void(int)> tickLineWidthBox;
+    Hook<void(bool)> showOverlayPanel{"FileMenuHost::showOverlayPanel"};
+    Hook<std::int32_t(DisplayBox)> displayBox{"FileMenuHost::displayBox"};
+    Hook<void(DisplayBox, std::int32_t)> setDisplayBox{"FileMenuHost::setDisplayBox"};
+    Hook<bool(int)> lineWidthBoxTicked{"FileMenuHost::lineWidthBoxTicked"};
+    Hook<void(int)> tickLineWidthBox{"FileMenuHost::tickLineWidthBox"};
 
     // The legend boxes CkFb(0..8).
-    std::function<QString(int)> legendCaption;
-    std::function<void(int, const QString&)> setLegendCaption;
-    std::function<bool(int)> legendTicked;
-    std::function<void(int, bool)> setLegendTicked;
+    Hook<QString(int)> legendCaption{"FileMenuHost::legendCaption"};
+    Hook<void(int, const QString&)> setLegendCaption{"FileMenuHost::setLegendCaption"};
+    Hook<bool(int)> legendTicked{"FileMenuHost::legendTicked"};
+    Hook<void(int, bool)> setLegendTicked{"FileMenuHost::setLegendTicked"};
     // Swatch Pb(k) cleared and its marker drawn in the colour; the box's text colour.
-    std::function<void(int k, std::int32_t shape, std::int32_t colour)> paintLegend;
-    std::function<void(const QString&)> setMainLegendToolTip;
+    Hook<void(int k, std::int32_t shape, std::int32_t colour)> paintLegend{"FileMenuHost::paintLegend"};
+    Hook<void(const QString&)> setMainLegendToolTip{"FileMenuHost::setMainLegendToolTip"};
 
     // Technique 251: the second plot against time, the luminescence run flag, and the
     // X axis following Check_X_时间轴.
-    std::function<void(bool)> setXIsTime;
-    std::function<void(bool)> setLumiRun;
-    std::function<void()> SelectTimeAxis;
+    Hook<void(bool)> setXIsTime{"FileMenuHost::setXIsTime"};
+    Hook<void(bool)> setLumiRun{"FileMenuHost::setLumiRun"};
+    Hook<void()> SelectTimeAxis{"FileMenuHost::SelectTimeAxis"};
 
     // Windows and devices that hold their own derived state.
-    std::function<void()> closeResultViews; // the result views and the measurement windows
+    Hook<void()> closeResultViews{"FileMenuHost::closeResultViews"}; // the result views and the measurement windows
     // The result view of the technique (71, 72, 111..115, 181) puts the main curve into
     // its stored form and closes.
-    std::function<void(std::int32_t technic)> makeStoredMainCurve;
-    std::function<void(int memo, bool shown)> setMemoEditorBox; // Check_显示备忘录1/2
-    std::function<void()> FindCycleStarts;  // 143, 153
-    std::function<void()> FindChargeStarts; // 161
-    std::function<void()> OpenUsbDevice;    // the luminescence detector
-    std::function<std::optional<filemenu::PotentialCalibration>()> potentialCalibration;
-    std::function<void(const filemenu::PotentialCalibration&)> setPotentialCalibration;
+    Hook<void(std::int32_t technic)> makeStoredMainCurve{"FileMenuHost::makeStoredMainCurve"};
+    Hook<void(int memo, bool shown)> setMemoEditorBox{"FileMenuHost::setMemoEditorBox"}; // Check_显示备忘录1/2
+    Hook<void()> FindCycleStarts{"FileMenuHost::FindCycleStarts"};  // 143, 153
+    Hook<void()> FindChargeStarts{"FileMenuHost::FindChargeStarts"}; // 161
+    Hook<void()> OpenUsbDevice{"FileMenuHost::OpenUsbDevice"};    // the luminescence detector
+    Hook<std::optional<filemenu::PotentialCalibration>()> potentialCalibration{"FileMenuHost::potentialCalibration"};
+    Hook<void(const filemenu::PotentialCalibration&)> setPotentialCalibration{"FileMenuHost::setPotentialCalibration"};
     // The reader of the older ".elc" format; empty: such files cannot be read.
-    std::function<bool(const QString& path)> OpenOldDataFile;
-    std::function<void()> clearIntegralText; // mIntegralText
+    Hook<bool(const QString& path)> OpenOldDataFile{"FileMenuHost::OpenOldDataFile"};
+    Hook<void()> clearIntegralText{"FileMenuHost::clearIntegralText"}; // mIntegralText
 
     // The writer's and the reader's window handling, and what a save takes from the
     // instrument (model text and serial number).
     DataFileReadHost io;
-    std::function<void(DataFileInputs&)> completeInputs;
+    Hook<void(DataFileInputs&)> completeInputs{"FileMenuHost::completeInputs"};
 };
 
 // The state of the phase-selective and harmonic views that the stored main curve fixes.

@@ -12,6 +12,7 @@
 // apply) and the data files' own `DataFileState`. Blocks that an older version of the
 // format does not carry leave the corresponding members as they were.
 
+#include "core/hook.h"
 #include "datafile/datafile_state.h"
 #include "datafile/result_table.h"
 #include "datafile/writer.h"
@@ -113,9 +114,9 @@ void applyTechniqueState(const DataFileExperiment& exp);
 // How the reader shows itself in the main window. Every member may be empty.
 struct DataFileReadHost {
     DataFileHost window; // enable, status text, progress box, events (openOutput unused)
-    std::function<void(int slot, const QString& caption, bool ticked)> setLegendBox; // CkFb(1..8)
+    Hook<void(int slot, const QString& caption, bool ticked)> setLegendBox{"DataFileReadHost::setLegendBox"}; // CkFb(1..8)
     // Option_阳正 (anodic current positive) when true, else Option_阴正.
-    std::function<void(bool anodicPositive)> selectCurrentSign;
+    Hook<void(bool anodicPositive)> selectCurrentSign{"DataFileReadHost::selectCurrentSign"};
 };
 
 enum class ReadError {

@@ -8,6 +8,7 @@
 // temporary file that replaces the target only when every line is written, so an export
 // that fails part way leaves whatever file was there before.
 
+#include "core/hook.h"
 #include "datafile/output_file.h"
 #include "datafile/writer.h"
 #include "technique/technic_para.h"
@@ -80,14 +81,14 @@ struct TextExportInputs {
 struct TextExportHost {
     // `精密计算电容串阻周期点数`(k): the statistics of cycle k. Empty, or false for a cycle:
     // the statistics cannot be formed and the 161 statistics export writes nothing.
-    std::function<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics;
+    Hook<bool(std::int32_t cycle, CycleStatistics& out)> cycleStatistics{"TextExportHost::cycleStatistics"};
     // `计算电流电压频谱`: recomputes the noise spectra of the curve. Empty, or false: the 212
     // spectrum export writes nothing.
-    std::function<bool(NoiseSpectrumColumns& out)> computeNoiseSpectra;
+    Hook<bool(NoiseSpectrumColumns& out)> computeNoiseSpectra{"TextExportHost::computeNoiseSpectra"};
     // Panel 3 of the status bar, and the window events the 161 measured-data export lets
     // run every 10000 rows.
-    std::function<void(const QString&)> setStatusText;
-    std::function<void()> processPendingEvents;
+    Hook<void(const QString&)> setStatusText{"TextExportHost::setStatusText"};
+    Hook<void()> processPendingEvents{"TextExportHost::processPendingEvents"};
     // Where the file is written; empty: the temporary-file-and-rename output.
     OutputFileFactory openFile;
 };

@@ -9,6 +9,7 @@
 // flags, the section directory and its texts, slot captions 0..8, the result table (for
 // the techniques that keep results there) and, for 161, the storage mark gBatLimit(124).
 
+#include "core/hook.h"
 #include "datafile/datafile_state.h"
 #include "datafile/layout.h"
 #include "datafile/output_file.h"
@@ -89,11 +90,11 @@ struct DataFileInputs {
 
 // How the writer shows itself in the main window. Every member may be empty.
 struct DataFileHost {
-    std::function<void(bool)> setMainWindowEnabled;  // F1.Enabled
-    std::function<void(const QString&)> setStatusText; // SB1 panel 3
-    std::function<void()> clearProgressBar;           // PicCourse scaled 0..100 and cleared
-    std::function<void(int)> fillProgressBar;         // red box from (0, 0) to (p, 100)
-    std::function<void()> letEventsRun;               // kvn::processPendingEvents when empty
+    Hook<void(bool)> setMainWindowEnabled{"DataFileHost::setMainWindowEnabled"};  // F1.Enabled
+    Hook<void(const QString&)> setStatusText{"DataFileHost::setStatusText"}; // SB1 panel 3
+    Hook<void()> clearProgressBar{"DataFileHost::clearProgressBar"};           // PicCourse scaled 0..100 and cleared
+    Hook<void(int)> fillProgressBar{"DataFileHost::fillProgressBar"};         // red box from (0, 0) to (p, 100)
+    Hook<void()> letEventsRun{"DataFileHost::letEventsRun"};               // kvn::processPendingEvents when empty
     OutputFileFactory openOutput;                     // openReplacingFile when empty
 };
 

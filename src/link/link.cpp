@@ -290,7 +290,7 @@ void Link::acquireTick(std::size_t waiting)
     if (auto handler = sampleHandlerFor(run.mMonit, inputs.gShowResistWave, inputs.gSuppressDrift);
         handler && host.takeSamples) {
         host.takeSamples(*handler, count);
-        if (*handler == SampleHandler::TakeSamples17 && readings.mf_LumiOn && host.ReadLumiPacket)
+        if (*handler == SampleHandler::TakeSamples17 && run.mf_LumiOn && host.ReadLumiPacket)
             host.ReadLumiPacket();
     }
     if (readings.mBackupCountdown == 0 && host.FlushAutoBackup)

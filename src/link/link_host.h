@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include <QString>
 
 #include <cstdint>
@@ -26,27 +27,27 @@ std::optional<SampleHandler> sampleHandlerFor(std::int32_t mMonit, bool showResi
 // does nothing (an empty check box reader reads "not ticked").
 struct LinkHost {
     // Log line to the debug log and status bar panel 2.
-    std::function<void(const QString&)> DisplayLogLine;
+    Hook<void(const QString&)> DisplayLogLine{"LinkHost::DisplayLogLine"};
     // Menu and tool-bar state after the run flag changed.
-    std::function<void()> RefreshMenu;
+    Hook<void()> RefreshMenu{"LinkHost::RefreshMenu"};
     // Calls the handler with the number of records decoded this tick (may be 0).
-    std::function<void(SampleHandler, std::int16_t& count)> takeSamples;
+    Hook<void(SampleHandler, std::int16_t& count)> takeSamples{"LinkHost::takeSamples"};
     // Luminescence packet after the sweep handler while the detector is in use.
-    std::function<void()> ReadLumiPacket;
-    std::function<void()> FlushAutoBackup;
-    std::function<void()> PlotCurve;
-    std::function<void()> PlotRingSegments;
+    Hook<void()> ReadLumiPacket{"LinkHost::ReadLumiPacket"};
+    Hook<void()> FlushAutoBackup{"LinkHost::FlushAutoBackup"};
+    Hook<void()> PlotCurve{"LinkHost::PlotCurve"};
+    Hook<void()> PlotRingSegments{"LinkHost::PlotRingSegments"};
     // Status bar panel 4.
-    std::function<void(const QString&)> showStatusText;
+    Hook<void(const QString&)> showStatusText{"LinkHost::showStatusText"};
     // gWorkY(plptwork - 1), the last voltage of the battery technique.
-    std::function<float()> lastWorkY;
+    Hook<float()> lastWorkY{"LinkHost::lastWorkY"};
     // Engineering mode: the main window's Text_TestADC shows the last converter word.
-    std::function<void(const QString&)> showTestAdc;
+    Hook<void(const QString&)> showTestAdc{"LinkHost::showTestAdc"};
     // Debug window D1: Text_Rec receives the hexadecimal echo of every received byte.
-    std::function<void(const QString&)> appendRxHex;
+    Hook<void(const QString&)> appendRxHex{"LinkHost::appendRxHex"};
     // Debug window D3: Check_显示接收 ticked, and its Text_Rec.
-    std::function<bool()> replyEchoOn;
-    std::function<void(const QString&)> appendReplyEcho;
+    Hook<bool()> replyEchoOn{"LinkHost::replyEchoOn"};
+    Hook<void(const QString&)> appendReplyEcho{"LinkHost::appendReplyEcho"};
 };
 
 } // namespace kvn

@@ -82,7 +82,6 @@ struct ReadingState {
     float mCurrentScale = 1.0f;
     float mPotentialScale = 1.0f;
     std::int32_t mVadZero2 = 0;
-    bool mf_LumiOn = false;
     std::int32_t mBackupCountdown = -1;
     float mChargeAh = 0.0f;
     float mBatteryReading = 0.0f;

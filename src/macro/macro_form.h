@@ -4,6 +4,7 @@
 // plain values, its Load, the step display and the two file buttons. The window binds
 // them; tests drive them headless.
 
+#include "core/hook.h"
 #include "macro/macro_steps.h"
 
 #include <QDateTime>
@@ -59,9 +60,9 @@ QString macroParamLine(const QString& name, float value);
 class MacroForm {
 public:
     struct Services {
-        std::function<void()> SaveConfigFile;
+        Hook<void()> SaveConfigFile{"MacroForm::Services::SaveConfigFile"};
         // The date and time written into a script.
-        std::function<QDateTime()> now;
+        Hook<QDateTime()> now{"MacroForm::Services::now"};
     };
 
     // steps: the program's step table; scriptPath: gMacroScriptPath of the runtime

@@ -3,6 +3,7 @@
 // The shared data model of the graph: the plot surfaces, the plot state of the main
 // window, and what the plot reads of other subsystems (the curve slots among them).
 
+#include "core/hook.h"
 #include "technique/shown_cycles.h"
 #include "core/ring_state.h"
 #include "core/run_state.h"
@@ -168,24 +169,24 @@ struct PlotInputs {
 
 // The main window's side of the plot: texts it shows and the pump of pending events.
 struct PlotHost {
-    std::function<void()> processPendingEvents;                 // default: the clock's pump
-    std::function<void(const QString&)> setStatusPanel3;         // SB1 panel 3
-    std::function<void(const QString&)> displayLogLine;          // DisplayLogLine
-    std::function<void(const QString&, const QString&)> setReadout; // text_XMeasure, Text_YMeasure
-    std::function<void(const QString&)> setParameterPanel;       // Text_List
-    std::function<void()> refreshMenu;                           // RefreshMenu
-    std::function<void(int)> setDirectionButton; // tool-bar button 15..18 pressed, the others released
-    std::function<void()> displayOptionsChanged; // mirror the boxes without running handlers
-    std::function<void(int)> waitTicks;          // WaitTicks (demonstration)
-    std::function<void(int)> pause;              // Pause (demonstration)
+    Hook<void()> processPendingEvents{"PlotHost::processPendingEvents"};                 // default: the clock's pump
+    Hook<void(const QString&)> setStatusPanel3{"PlotHost::setStatusPanel3"};         // SB1 panel 3
+    Hook<void(const QString&)> displayLogLine{"PlotHost::displayLogLine"};          // DisplayLogLine
+    Hook<void(const QString&, const QString&)> setReadout{"PlotHost::setReadout"}; // text_XMeasure, Text_YMeasure
+    Hook<void(const QString&)> setParameterPanel{"PlotHost::setParameterPanel"};       // Text_List
+    Hook<void()> refreshMenu{"PlotHost::refreshMenu"};                           // RefreshMenu
+    Hook<void(int)> setDirectionButton{"PlotHost::setDirectionButton"}; // tool-bar button 15..18 pressed, the others released
+    Hook<void()> displayOptionsChanged{"PlotHost::displayOptionsChanged"}; // mirror the boxes without running handlers
+    Hook<void(int)> waitTicks{"PlotHost::waitTicks"};          // WaitTicks (demonstration)
+    Hook<void(int)> pause{"PlotHost::pause"};              // Pause (demonstration)
     bool menuZeroFullVisible = false;
-    std::function<void(bool)> setTafelFrameVisible; // Frame_TafelMeasure
+    Hook<void(bool)> setTafelFrameVisible{"PlotHost::setTafelFrameVisible"}; // Frame_TafelMeasure
     // The end of an endless-cycle run: the ring put in time order (UnrollRingBuffer) and the
     // data marked complete (mRTScanStatus 2); and the progress box PicCourse, filled from
     // (0, 0) to (x, y) in QBColor qbColor.
-    std::function<void()> unrollRingBuffer;
-    std::function<void()> ringDataComplete;
-    std::function<void(double x, double y, int qbColor)> progressFill;
+    Hook<void()> unrollRingBuffer{"PlotHost::unrollRingBuffer"};
+    Hook<void()> ringDataComplete{"PlotHost::ringDataComplete"};
+    Hook<void(double x, double y, int qbColor)> progressFill{"PlotHost::progressFill"};
 };
 
 } // namespace kvn

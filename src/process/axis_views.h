@@ -4,6 +4,7 @@
 // sample on X, Frm_显示181电流扫描 (181) the excitation current or the time. A choice copies
 // one of the alternative X arrays whole into gWorkX; Y and the count stay.
 
+#include "core/hook.h"
 #include "experiment/work_curves.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 namespace kvn::process {
 
 struct AxisViewHost {
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<void()> menu_ZoomFull_Click{"AxisViewHost::menu_ZoomFull_Click"};
 };
 
 // gWorkX := source, unless the source holds fewer than `count` samples (never made for

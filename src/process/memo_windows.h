@@ -3,6 +3,7 @@
 // The memo editors' windows, modal; "确定" and "显示位置" hide them. Every showing fills them
 // from the memo state, so a file read since shows its own memos.
 
+#include "core/hook.h"
 #include "process/memo_editors.h"
 #include "experiment/view_window.h"
 
@@ -20,13 +21,13 @@ class QPlainTextEdit;
 namespace kvn::process {
 
 struct MemoEditorHost {
-    std::function<QString()> parameterText;  // the parameter panel Text_List
-    std::function<void(int option)> selectGrid; // FG Option_Grid0 (0) / Option_Grid1 (1)
+    Hook<QString()> parameterText{"MemoEditorHost::parameterText"};  // the parameter panel Text_List
+    Hook<void(int option)> selectGrid{"MemoEditorHost::selectGrid"}; // FG Option_Grid0 (0) / Option_Grid1 (1)
     // FG's colour dialog from a start colour: the chosen one, or none on Cancel.
-    std::function<std::optional<Colour>(Colour)> chooseColour;
-    std::function<void()> placeMemo;         // menu_移动备注1_Click / menu_移动备注2_Click
-    std::function<QString(int)> legendCaption; // CkFb(i)
-    std::function<QColor(int)> legendColour;   // the text colour of CkFb(i)
+    Hook<std::optional<Colour>(Colour)> chooseColour{"MemoEditorHost::chooseColour"};
+    Hook<void()> placeMemo{"MemoEditorHost::placeMemo"};         // menu_移动备注1_Click / menu_移动备注2_Click
+    Hook<QString(int)> legendCaption{"MemoEditorHost::legendCaption"}; // CkFb(i)
+    Hook<QColor(int)> legendColour{"MemoEditorHost::legendColour"};   // the text colour of CkFb(i)
 };
 
 class Memo1Window : public QDialog {

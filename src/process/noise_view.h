@@ -5,6 +5,7 @@
 // linear or logarithmic density axes, and whether the DC bin is drawn. It stands in for the
 // main window's frame Frame_电偶腐蚀 while it is open.
 
+#include "core/hook.h"
 #include "experiment/work_curves.h"
 #include "process/noise_spectrum.h"
 #include "technique/technic_para.h"
@@ -15,12 +16,12 @@
 namespace kvn::process {
 
 struct NoiseViewHost {
-    std::function<void(NoiseSpectrumArrays)> setSpectra; // what the plot and the view fit read
-    std::function<void(std::int32_t)> setFirstBin;        // m始显谱
-    std::function<void(bool)> setLogAxes;                 // Option_对数坐标系(1) selected
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<void(NoiseSpectrumArrays)> setSpectra{"NoiseViewHost::setSpectra"}; // what the plot and the view fit read
+    Hook<void(std::int32_t)> setFirstBin{"NoiseViewHost::setFirstBin"};        // m始显谱
+    Hook<void(bool)> setLogAxes{"NoiseViewHost::setLogAxes"};                 // Option_对数坐标系(1) selected
+    Hook<void()> menu_ZoomFull_Click{"NoiseViewHost::menu_ZoomFull_Click"};
     // Frame_电偶腐蚀 shown again with its option 1 clicked (NumDispMode 1 and a refit).
-    std::function<void()> restoreMainFrame;
+    Hook<void()> restoreMainFrame{"NoiseViewHost::restoreMainFrame"};
 };
 
 constexpr int kNoiseModes = 9;

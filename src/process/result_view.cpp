@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "process/result_view.h"
 
 #include <algorithm>
@@ -5,13 +6,6 @@
 namespace kvn::process {
 
 namespace {
-
-template <class F, class... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
 
 struct OffsetRow {
     const char16_t* form;

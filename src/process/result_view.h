@@ -5,6 +5,7 @@
 // what a technique records beyond the main curve into the main curve (slot 0) or into the
 // overlay slots 1-8 of the main window's graph.
 
+#include "core/hook.h"
 #include "experiment/curve_slots.h"
 #include "experiment/work_curves.h"
 
@@ -20,14 +21,14 @@ namespace kvn::process {
 // boxes CkFb(0..8) (a change of a tick runs their click, which refits), the load buttons
 // Cmd_LoadBack(k), and the refit of the graph.
 struct ResultViewHost {
-    std::function<bool()> overlayPanelShown; // menu_BackAdd marked
-    std::function<void()> menu_BackAdd_Click;
-    std::function<void(int, const QString&)> setLegendCaption;
-    std::function<void(int, const QString&)> setLegendToolTip;
-    std::function<bool(int)> legendTicked;
-    std::function<void(int, bool)> setLegendTicked;
-    std::function<void(int, bool)> enableLoadButton;
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<bool()> overlayPanelShown{"ResultViewHost::overlayPanelShown"}; // menu_BackAdd marked
+    Hook<void()> menu_BackAdd_Click{"ResultViewHost::menu_BackAdd_Click"};
+    Hook<void(int, const QString&)> setLegendCaption{"ResultViewHost::setLegendCaption"};
+    Hook<void(int, const QString&)> setLegendToolTip{"ResultViewHost::setLegendToolTip"};
+    Hook<bool(int)> legendTicked{"ResultViewHost::legendTicked"};
+    Hook<void(int, bool)> setLegendTicked{"ResultViewHost::setLegendTicked"};
+    Hook<void(int, bool)> enableLoadButton{"ResultViewHost::enableLoadButton"};
+    Hook<void()> menu_ZoomFull_Click{"ResultViewHost::menu_ZoomFull_Click"};
 };
 
 // The offsets, in twips, of a view's top and left from the main window's.

@@ -4,6 +4,7 @@
 // main window's corner with the view's offsets. Showing a closed view loads it (its controls
 // from their design state), its close box or closeView unloads it. The registry owns them.
 
+#include "core/hook.h"
 #include "process/ac_views.h"
 #include "process/axis_views.h"
 #include "process/noise_view.h"
@@ -167,10 +168,10 @@ private:
 
 // "调整显图", modal, closed by its close box: the twenty steps and the store.
 struct ViewAdjustHost {
-    std::function<bool()> axesSwapped; // gAxesSwapped
-    std::function<void()> ReDrawCurve;
+    Hook<bool()> axesSwapped{"ViewAdjustHost::axesSwapped"}; // gAxesSwapped
+    Hook<void()> ReDrawCurve{"ViewAdjustHost::ReDrawCurve"};
     // Asks first; on Yes the window size and the view become the stored personal view.
-    std::function<void()> storePersonalView;
+    Hook<void()> storePersonalView{"ViewAdjustHost::storePersonalView"};
 };
 
 class ViewAdjustWindow : public QDialog {

@@ -4,6 +4,7 @@
 // T2 of a tin coating measurement (86) along the curve in steps of samples, and the pure tin
 // and alloy tin amounts follow.
 
+#include "core/hook.h"
 #include "technique/technic_para.h"
 
 #include <QString>
@@ -43,9 +44,9 @@ TinAmounts tinAmounts(std::span<const float> gWorkX, float t1, float t2, float s
 QString tinCaption(const QString& mark, float seconds);
 
 struct TinViewHost {
-    std::function<void()> ReDrawCurve; // marks T1 and T2
-    std::function<void()> MakeTxtPara; // prints the amounts
-    std::function<void(const QString& t1Caption, const QString& t2Caption)> setCaptions;
+    Hook<void()> ReDrawCurve{"TinViewHost::ReDrawCurve"}; // marks T1 and T2
+    Hook<void()> MakeTxtPara{"TinViewHost::MakeTxtPara"}; // prints the amounts
+    Hook<void(const QString& t1Caption, const QString& t2Caption)> setCaptions{"TinViewHost::setCaptions"};
 };
 
 // The steps of Cmd_T1(0..3) and Cmd_T2(0..3).

@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "run/link_instrument.h"
 
 #include "link/setup/setup.h"
@@ -8,15 +9,6 @@
 #include <algorithm>
 
 namespace kvn::run {
-
-namespace {
-template <typename F, typename... A>
-void call(const F& f, A... a)
-{
-    if (f)
-        f(a...);
-}
-} // namespace
 
 void LinkInstrument::sendRunState(std::uint8_t state) { mLink.SendRunState(state); }
 

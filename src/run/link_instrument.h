@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "link/link.h"
 #include "run/run_host.h"
 #include "run/run_start.h"
@@ -21,30 +22,30 @@ namespace kvn::run {
 // board command builders fill them; an empty one does nothing (an empty zeroing answers
 // "no reply").
 struct BoardCommands {
-    std::function<void()> ResetABoard;
-    std::function<void(std::uint8_t)> SendBInitJJJJ;
-    std::function<void(std::uint8_t flag, std::uint8_t period)> SendAFeedWatchDog;
-    std::function<void(bool)> SetStirrer;
-    std::function<void()> SendLRead80mS4Byte;
-    std::function<bool()> ZeroAdcOpenE;
-    std::function<void()> SelectRangeGain;
-    std::function<void(float)> ApplyCurrentRange;
-    std::function<void()> SendSetAWithReg4;
-    std::function<void()> LumiRunEnd;
+    Hook<void()> ResetABoard{"BoardCommands::ResetABoard"};
+    Hook<void(std::uint8_t)> SendBInitJJJJ{"BoardCommands::SendBInitJJJJ"};
+    Hook<void(std::uint8_t flag, std::uint8_t period)> SendAFeedWatchDog{"BoardCommands::SendAFeedWatchDog"};
+    Hook<void(bool)> SetStirrer{"BoardCommands::SetStirrer"};
+    Hook<void()> SendLRead80mS4Byte{"BoardCommands::SendLRead80mS4Byte"};
+    Hook<bool()> ZeroAdcOpenE{"BoardCommands::ZeroAdcOpenE"};
+    Hook<void()> SelectRangeGain{"BoardCommands::SelectRangeGain"};
+    Hook<void(float)> ApplyCurrentRange{"BoardCommands::ApplyCurrentRange"};
+    Hook<void()> SendSetAWithReg4{"BoardCommands::SendSetAWithReg4"};
+    Hook<void()> LumiRunEnd{"BoardCommands::LumiRunEnd"};
 
     // What the run start needs besides. An empty ReadGainEEPROM reads the record itself.
-    std::function<void()> SendAGetCpldVer;
-    std::function<void()> SendEGetCpldVer;
-    std::function<void()> SendWHellow;
-    std::function<void(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t)> SendYReadEEPROM4;
-    std::function<void(std::uint8_t)> SendWSelWP10;
-    std::function<void()> ClearBoardRegs;
-    std::function<float(std::uint8_t address)> ReadGainEEPROM;
-    std::function<void()> ReadInstrumentType;
-    std::function<void()> ReadSerialNumber;
-    std::function<std::int32_t()> gModelCode;
-    std::function<std::int32_t()> gInstrumentVersion;
-    std::function<QString()> gSerialNumber;
+    Hook<void()> SendAGetCpldVer{"BoardCommands::SendAGetCpldVer"};
+    Hook<void()> SendEGetCpldVer{"BoardCommands::SendEGetCpldVer"};
+    Hook<void()> SendWHellow{"BoardCommands::SendWHellow"};
+    Hook<void(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t)> SendYReadEEPROM4{"BoardCommands::SendYReadEEPROM4"};
+    Hook<void(std::uint8_t)> SendWSelWP10{"BoardCommands::SendWSelWP10"};
+    Hook<void()> ClearBoardRegs{"BoardCommands::ClearBoardRegs"};
+    Hook<float(std::uint8_t address)> ReadGainEEPROM{"BoardCommands::ReadGainEEPROM"};
+    Hook<void()> ReadInstrumentType{"BoardCommands::ReadInstrumentType"};
+    Hook<void()> ReadSerialNumber{"BoardCommands::ReadSerialNumber"};
+    Hook<std::int32_t()> gModelCode{"BoardCommands::gModelCode"};
+    Hook<std::int32_t()> gInstrumentVersion{"BoardCommands::gInstrumentVersion"};
+    Hook<QString()> gSerialNumber{"BoardCommands::gSerialNumber"};
 };
 
 // Fills the commands that the board builders and the instrument identity provide; the

@@ -321,7 +321,7 @@ void RunStart::RunExe()
         }
     }
 
-    if (s.mLumiMode && !mStartUi.lumiOnline()) {
+    if (s.mf_LumiOn && !mStartUi.lumiOnline()) {
         refuse(QStringLiteral("发光检测仪未联机，不可运行。"));
         return;
     }

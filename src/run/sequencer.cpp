@@ -304,7 +304,7 @@ std::int32_t RunSequencer::执行宏方法(std::int32_t RunStop)
 
 void RunSequencer::StopLumiDetect()
 {
-    if (!mState.mLumiMode)
+    if (!mState.mf_LumiOn)
         return;
     mInst.lumiRunEnd();
 }

@@ -6,6 +6,7 @@
 // graph settings where those hold the same setting, and asks for one of three redraws.
 // Logic only: the controls and the graph settings are reached through the host.
 
+#include "core/hook.h"
 #include "datafile/display_state.h"
 #include "plot/plot_state.h"
 #include "technique/technic_para.h"
@@ -49,23 +50,23 @@ const std::vector<DisplayModeGroup>& displayModeGroups();
 struct DisplayOptionsHost {
     // The panel's five boxes as the data files keep them: the value stored and mirrored
     // (grid and tick labels live in the graph settings), the box shown.
-    std::function<std::int32_t(DisplayBox)> displayBox;
-    std::function<void(DisplayBox, std::int32_t)> setDisplayBox;
+    Hook<std::int32_t(DisplayBox)> displayBox{"DisplayOptionsHost::displayBox"};
+    Hook<void(DisplayBox, std::int32_t)> setDisplayBox{"DisplayOptionsHost::setDisplayBox"};
     // The graph settings' width option: ticks width box k and sets the line width.
-    std::function<void(int)> selectLineWidth;
+    Hook<void(int)> selectLineWidth{"DisplayOptionsHost::selectLineWidth"};
     // A box of the main window set from a handler, without running its click again.
-    std::function<void(const QString& box, int index, bool)> setBox;
-    std::function<bool(const QString& item)> marked;
-    std::function<void(const QString& item, bool)> setMarked;
+    Hook<void(const QString& box, int index, bool)> setBox{"DisplayOptionsHost::setBox"};
+    Hook<bool(const QString& item)> marked{"DisplayOptionsHost::marked"};
+    Hook<void(const QString& item, bool)> setMarked{"DisplayOptionsHost::setMarked"};
     // The graph settings' thousand-step boxes and current overlay.
-    std::function<bool()> x1000;
-    std::function<void(bool)> setX1000;
-    std::function<void(bool)> setY1000;
-    std::function<void(bool)> setCurrentOverlay; // Check_叠加电流曲线
+    Hook<bool()> x1000{"DisplayOptionsHost::x1000"};
+    Hook<void(bool)> setX1000{"DisplayOptionsHost::setX1000"};
+    Hook<void(bool)> setY1000{"DisplayOptionsHost::setY1000"};
+    Hook<void(bool)> setCurrentOverlay{"DisplayOptionsHost::setCurrentOverlay"}; // Check_叠加电流曲线
     // The technique-131 parameter dialog's Option_DispMode(k).
-    std::function<void(int)> selectDialogDisplayMode;
-    std::function<void()> RefreshMenu;
-    std::function<void(Redraw)> redraw;
+    Hook<void(int)> selectDialogDisplayMode{"DisplayOptionsHost::selectDialogDisplayMode"};
+    Hook<void()> RefreshMenu{"DisplayOptionsHost::RefreshMenu"};
+    Hook<void(Redraw)> redraw{"DisplayOptionsHost::redraw"};
 };
 
 // The work curves the time axis of technique 251 switches between.

@@ -1,15 +1,4 @@
 #pragma once
 
-#include <utility>
-
-namespace kvn {
-
-// Runs a host callback when it is set; an unset one does nothing, as every host here allows.
-template <typename F, typename... A>
-void call(const F& f, A&&... a)
-{
-    if (f)
-        f(std::forward<A>(a)...);
-}
-
-} // namespace kvn
+// The host callbacks' call(), kept here for the views that include it by this name.
+#include "core/hook.h"

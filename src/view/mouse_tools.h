@@ -5,6 +5,7 @@
 // end of a playing scan demonstration. Logic only: the window delivers the pointer in the
 // plot's user units (graph units) and draws nothing itself.
 
+#include "core/hook.h"
 #include "plot/plot_results.h"
 #include "plot/plot_state.h"
 #include "experiment/view_window.h"
@@ -38,30 +39,30 @@ void applyTafelRules(std::int16_t mPj, const TafelBounds& b, float& x1, float& x
 // The main window's side of the mouse tools. Unset callbacks do nothing (and the queries
 // answer "no").
 struct MouseHost {
-    std::function<void()> ReDrawCurve;
-    std::function<void(PointerShape)> setPointer;
+    Hook<void()> ReDrawCurve{"MouseHost::ReDrawCurve"};
+    Hook<void(PointerShape)> setPointer{"MouseHost::setPointer"};
     // The tracking readout: on (menu_ReadCurveData ticked); its press actions; its pointer
     // readout, which answers false when the readout is on and no sample lies under the
     // pointer; the end of its lock after an accepted zoom box.
-    std::function<bool()> readoutOn;
-    std::function<void(int button, int shift, float x, float y)> readoutPress;
-    std::function<bool(int shift, float x, float y)> pointerReadout;
-    std::function<void()> clearTrackLock;
+    Hook<bool()> readoutOn{"MouseHost::readoutOn"};
+    Hook<void(int button, int shift, float x, float y)> readoutPress{"MouseHost::readoutPress"};
+    Hook<bool(int shift, float x, float y)> pointerReadout{"MouseHost::pointerReadout"};
+    Hook<void()> clearTrackLock{"MouseHost::clearTrackLock"};
     // Memo placement: the drag rectangle Shape_Remark, which memo it places (1 or 2).
-    std::function<bool()> memoShapeVisible;
-    std::function<int()> memoMoving;
-    std::function<void(float x, float y)> moveMemoShape; // top-left corner, picture units
-    std::function<void()> hideMemoShape;
+    Hook<bool()> memoShapeVisible{"MouseHost::memoShapeVisible"};
+    Hook<int()> memoMoving{"MouseHost::memoMoving"};
+    Hook<void(float x, float y)> moveMemoShape{"MouseHost::moveMemoShape"}; // top-left corner, picture units
+    Hook<void()> hideMemoShape{"MouseHost::hideMemoShape"};
     // The peak table's measuring method (0 half-peak), read for the pointer over an end.
-    std::function<int()> peakMethod;
+    Hook<int()> peakMethod{"MouseHost::peakMethod"};
     // The peak tools' work when the button goes up in modes 1 and 2 (line measurement,
     // direction check, Tafel window); the ends are those of the MouseTools.
-    std::function<void(std::int16_t mode)> lineReleased;
+    Hook<void(std::int16_t mode)> lineReleased{"MouseHost::lineReleased"};
     // Mode 2 of technique 101 drags the Tafel window's markers instead of a line: the
     // branch mPj and the bounds of the curve (unset: the ends move unbounded).
-    std::function<bool()> tafelWindow;
-    std::function<std::int16_t()> tafelBranch;
-    std::function<TafelBounds()> tafelBounds;
+    Hook<bool()> tafelWindow{"MouseHost::tafelWindow"};
+    Hook<std::int16_t()> tafelBranch{"MouseHost::tafelBranch"};
+    Hook<TafelBounds()> tafelBounds{"MouseHost::tafelBounds"};
 };
 
 class MouseTools {

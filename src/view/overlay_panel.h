@@ -7,6 +7,7 @@
 // the same loader fills the blank-curve slot 15. Logic only: the windows are reached
 // through the host.
 
+#include "core/hook.h"
 #include "plot/plot_results.h"
 #include "plot/plot_state.h"
 
@@ -31,36 +32,36 @@ inline const QString kDeleteTitle = QStringLiteral("删除叠加曲线");
 struct OverlayPanelHost {
     // The legend box CkFb(k). A tick changed through setLegendTicked runs the box's Click
     // (CkFb_Click) as the user's click does, and only when it really changes.
-    std::function<void(int k, const QString&)> setLegendCaption;
-    std::function<void(int k, const QString&)> setLegendToolTip;
-    std::function<bool(int k)> legendTicked;
-    std::function<void(int k, bool)> setLegendTicked;
-    std::function<void(int k, bool)> enableLoadButton;
+    Hook<void(int k, const QString&)> setLegendCaption{"OverlayPanelHost::setLegendCaption"};
+    Hook<void(int k, const QString&)> setLegendToolTip{"OverlayPanelHost::setLegendToolTip"};
+    Hook<bool(int k)> legendTicked{"OverlayPanelHost::legendTicked"};
+    Hook<void(int k, bool)> setLegendTicked{"OverlayPanelHost::setLegendTicked"};
+    Hook<void(int k, bool)> enableLoadButton{"OverlayPanelHost::enableLoadButton"};
 
     // The panel with the mark of menu_BackAdd and the tool-bar button "叠加曲线".
-    std::function<bool()> panelShown;
-    std::function<void(bool)> showPanel;
-    std::function<void(const QString& frame, bool)> setFrameVisible;
-    std::function<void(const QString& item, bool)> setMenuChecked;
+    Hook<bool()> panelShown{"OverlayPanelHost::panelShown"};
+    Hook<void(bool)> showPanel{"OverlayPanelHost::showPanel"};
+    Hook<void(const QString& frame, bool)> setFrameVisible{"OverlayPanelHost::setFrameVisible"};
+    Hook<void(const QString& item, bool)> setMenuChecked{"OverlayPanelHost::setMenuChecked"};
     // Closes each open derivative, integral, smoothing and measurement panel by its toggle.
-    std::function<void()> CloseProcessPanels;
-    std::function<void()> RefreshMenu;
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<void()> CloseProcessPanels{"OverlayPanelHost::CloseProcessPanels"};
+    Hook<void()> RefreshMenu{"OverlayPanelHost::RefreshMenu"};
+    Hook<void()> menu_ZoomFull_Click{"OverlayPanelHost::menu_ZoomFull_Click"};
 
     // Row 0: the File menu's Open flow, and the data file's path it leaves.
-    std::function<void()> menu_FileOpen;
-    std::function<QString()> gDataPath;
+    Hook<void()> menu_FileOpen{"OverlayPanelHost::menu_FileOpen"};
+    Hook<QString()> gDataPath{"OverlayPanelHost::gDataPath"};
 
     // The colour dialog from a starting colour; nothing when cancelled.
-    std::function<std::optional<Colour>(Colour initial)> chooseColour;
+    Hook<std::optional<Colour>(Colour initial)> chooseColour{"OverlayPanelHost::chooseColour"};
     // Text colour of CkFb(k) and back colour of swatch Pb(k).
-    std::function<void(int k, Colour)> paintSwatch;
+    Hook<void(int k, Colour)> paintSwatch{"OverlayPanelHost::paintSwatch"};
     // The picker F1Shape, shown modally for the slot gShapeSlot.
-    std::function<void()> showPicker;
+    Hook<void()> showPicker{"OverlayPanelHost::showPicker"};
     // Swatch Pb(k) cleared with the marker at its centre; the text colour of CkFb(k).
-    std::function<void(int k, std::int32_t shape, Colour)> drawSwatch;
-    std::function<void(int k, Colour)> setLegendColour;
-    std::function<void()> ReDrawCurve;
+    Hook<void(int k, std::int32_t shape, Colour)> drawSwatch{"OverlayPanelHost::drawSwatch"};
+    Hook<void(int k, Colour)> setLegendColour{"OverlayPanelHost::setLegendColour"};
+    Hook<void()> ReDrawCurve{"OverlayPanelHost::ReDrawCurve"};
 };
 
 class OverlayPanel {

@@ -4,6 +4,7 @@
 // main window's size, kept in the display state that data files also save and restore.
 // Logic only: the window is sized and centred through the host.
 
+#include "core/hook.h"
 #include "datafile/display_state.h"
 #include "experiment/view_window.h"
 
@@ -20,12 +21,12 @@ struct WindowSize {
 
 // Every member may be empty.
 struct PersonalViewHost {
-    std::function<WindowSize()> windowSize;
+    Hook<WindowSize()> windowSize{"PersonalViewHost::windowSize"};
     // Normal state, this outer size, centred on the screen; the resize lays the graph out
     // again and repaints it.
-    std::function<void(float width, float height)> placeWindowCentred;
-    std::function<void()> ReDrawCurve;
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<void(float width, float height)> placeWindowCentred{"PersonalViewHost::placeWindowCentred"};
+    Hook<void()> ReDrawCurve{"PersonalViewHost::ReDrawCurve"};
+    Hook<void()> menu_ZoomFull_Click{"PersonalViewHost::menu_ZoomFull_Click"};
 };
 
 class PersonalView {

@@ -5,6 +5,7 @@
 // runs on the main window's thread; the plotter, the keys, the menu and Timer4 meet only in
 // the flags of the plot state and mf_DemoWait. Logic only: the window wires the host.
 
+#include "core/hook.h"
 #include "core/clock.h"
 #include "plot/plot_state.h"
 
@@ -38,14 +39,14 @@ constexpr int kEscapeKey = 27;
 
 // Every member may be empty.
 struct ScanDemoHost {
-    std::function<void(const QString&)> DisplayLogLine;
-    std::function<void()> menu_ZoomFull_Click;
+    Hook<void(const QString&)> DisplayLogLine{"ScanDemoHost::DisplayLogLine"};
+    Hook<void()> menu_ZoomFull_Click{"ScanDemoHost::menu_ZoomFull_Click"};
     // The main window sees key presses before its controls (and passes them on).
-    std::function<void(bool on)> setKeyPreview;
-    std::function<void(const QString& item, bool)> setMenuChecked;
-    std::function<void(const QString& item, bool)> setMenuVisible;
-    std::function<void()> clearReceivedText; // D1's Text_Rec
-    std::function<void()> showReceivedHex;   // gf_ShowRxHex set
+    Hook<void(bool on)> setKeyPreview{"ScanDemoHost::setKeyPreview"};
+    Hook<void(const QString& item, bool)> setMenuChecked{"ScanDemoHost::setMenuChecked"};
+    Hook<void(const QString& item, bool)> setMenuVisible{"ScanDemoHost::setMenuVisible"};
+    Hook<void()> clearReceivedText{"ScanDemoHost::clearReceivedText"}; // D1's Text_Rec
+    Hook<void()> showReceivedHex{"ScanDemoHost::showReceivedHex"};   // gf_ShowRxHex set
 };
 
 class ScanDemo {

@@ -4,6 +4,7 @@
 // the chosen one in the chosen colour, the others grey; confirming writes the marker and
 // colour of one curve slot. Logic only: the dialog binds its boxes and buttons to it.
 
+#include "core/hook.h"
 #include "plot/colors.h"
 #include "plot/plot_state.h"
 #include "plot/plot_surface.h"
@@ -26,10 +27,10 @@ constexpr int kBoxes = kLastShape - kFirstShape + 1;
 // What the picker asks of its dialog. Every member may be empty.
 struct ShapePickerHost {
     // The colour dialog from a starting colour; nothing when cancelled or failed.
-    std::function<std::optional<Colour>(Colour initial)> chooseColour;
+    Hook<std::optional<Colour>(Colour initial)> chooseColour{"ShapePickerHost::chooseColour"};
     // Cmd_Enter, Cmd_Cancel and Cmd_Color together.
-    std::function<void(bool on)> enableButtons;
-    std::function<void()> hide;
+    Hook<void(bool on)> enableButtons{"ShapePickerHost::enableButtons"};
+    Hook<void()> hide{"ShapePickerHost::hide"};
 };
 
 class ShapePicker {

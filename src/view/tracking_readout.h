@@ -5,6 +5,7 @@
 // pointer, marked by a crosshair on P1, and with the edit permission a Shift press writes
 // the pointer into that sample. Logic only.
 
+#include "core/hook.h"
 #include "plot/plot_state.h"
 
 #include <QString>
@@ -23,13 +24,13 @@ struct TrackedCurve {
 
 // The main window's side of the readout. Unset queries answer "no".
 struct ReadoutHost {
-    std::function<bool()> readoutOn;   // menu_ReadCurveData ticked
-    std::function<bool()> editAllowed; // menu_允许跟踪读数时修改样点数值 ticked
-    std::function<void(const QString& x, const QString& y)> showTexts; // Text_鼠标值X, Text_鼠标值Y
+    Hook<bool()> readoutOn{"ReadoutHost::readoutOn"};   // menu_ReadCurveData ticked
+    Hook<bool()> editAllowed{"ReadoutHost::editAllowed"}; // menu_允许跟踪读数时修改样点数值 ticked
+    Hook<void(const QString& x, const QString& y)> showTexts{"ReadoutHost::showTexts"}; // Text_鼠标值X, Text_鼠标值Y
     // The readout switched off as its menu command leaves it (mark removed, tool-bar button
     // released, Frame_Impedance enabled); the readout repaints afterwards itself.
-    std::function<void()> switchOff;
-    std::function<void()> ReDrawCurve;
+    Hook<void()> switchOff{"ReadoutHost::switchOff"};
+    Hook<void()> ReDrawCurve{"ReadoutHost::ReDrawCurve"};
 };
 
 // The two texts of the pointer readout for the shown pair (sx, sy): "X=" text, a blank and

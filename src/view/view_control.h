@@ -4,6 +4,7 @@
 // commands of the menu "图形浏览" and the tool bar. Logic only; the main window calls these
 // from its menu and tool-bar handlers and wires the host.
 
+#include "core/hook.h"
 #include "plot/plot_state.h"
 #include "experiment/view_window.h"
 
@@ -19,8 +20,8 @@ struct ViewInputs {
 
 // The main window's side of the view commands.
 struct ViewHost {
-    std::function<void()> ReDrawCurve; // repaint in the present window
-    std::function<void()> MakeTxtPara; // rebuild the parameter text
+    Hook<void()> ReDrawCurve{"ViewHost::ReDrawCurve"}; // repaint in the present window
+    Hook<void()> MakeTxtPara{"ViewHost::MakeTxtPara"}; // rebuild the parameter text
 };
 
 class ViewControl {

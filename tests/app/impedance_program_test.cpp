@@ -1,6 +1,7 @@
 // The AC impedance spectrum as the user runs it: chosen, set in its dialog, started by the
 // dialog's 运行, stopped, saved and reopened, on the simulated Randles cell.
 
+#include "plot/plot_state.h"
 #include "program_rig.h"
 
 #include "sim/cell.h"
@@ -111,6 +112,32 @@ struct SpectrumRig : ProgramRig {
     QStringList panel3;
     std::vector<std::int32_t> counts;
 };
+
+// The receive timer leaves the spectrum's points to the phase, which draws each point only
+// after the next one has come, once its smoothing or blending is done: while the spectrum
+// runs, the curve drawn stays at least one point behind the points measured.
+TEST(ImpedanceSpectrumProgram, TheLiveCurveStaysOnePointBehindTheMeasuredPoints)
+{
+    SpectrumRig p;
+    p.chooseTechnique(131);
+    p.setAndRun(true, 5);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(p.clock.advanceUntil([&] { return p.w.pub.run.f_Running; }, 20000)) << p.lastMessage();
+    int watched = 0;
+    std::vector<std::int32_t> aheadAt; // counts at which the drawn curve had caught up
+    p.runWatching(600000, [&] {
+        const std::int32_t n = gTechnicPara.plptwork;
+        if (p.w.pub.run.f_Running && n >= 2) {
+            ++watched;
+            if (p.plot.state().mPtPlotted >= n)
+                aheadAt.push_back(n);
+        }
+        return false;
+    });
+    ASSERT_FALSE(p.w.pub.run.f_Running) << p.lastMessage();
+    EXPECT_GT(watched, 100);
+    EXPECT_TRUE(aheadAt.empty()) << aheadAt.size() << " times, first at point " << aheadAt.front();
+}
 
 TEST(ImpedanceSpectrumProgram, RunsFromItsDialogStopsSavesAndReopens)
 {

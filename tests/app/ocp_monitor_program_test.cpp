@@ -3,6 +3,8 @@
 
 #include "program_rig.h"
 
+#include "core/number_text.h"
+
 #include "app/program_wiring.h"
 #include "dialogs/param_dialog_model.h"
 #include "dialogs/steps/ocp_monitor.h"
@@ -49,25 +51,42 @@ struct CountingInstrument : OcpInstrument {
 
 constexpr std::array<std::int16_t, 1> kCodes{101};
 
-TEST(OcpMonitorProgram, CountdownRequestsTheStartAtThe31stReading)
+sim::RelaxingParams relaxingCell()
 {
     sim::RelaxingParams cell;
     cell.rest = -0.3;
     cell.offset = 0.02;
     cell.tau = 5;
-    ProgramRig p(std::make_unique<sim::RelaxingCell>(cell));
-    gTechnicPara.plnumtechnic = 101;
-    DialogSpec spec{};
-    spec.formName = "frmStandInMonitor";
-    spec.codes = kCodes;
-    spec.trigger = CheckTrigger::ApplyAndOk;
-    spec.e2OnOk = E2OnOk::None;
-    spec.factory = FactoryOnActivation::NoLoad;
-    StandInHost host(p.w.pub.run);
-    ParamDialogModel dialog(spec, host);
-    CountingInstrument inst(p.program.ocpInstrument());
-    OcpMonitor monitor(dialog, inst, p.clock, p.w.pub.run, {true, "30", &gTechnicPara.EvScale});
-    monitor.startingOk = [] { return true; };
+    return cell;
+}
+
+// The monitor of a stand-in dialog of technique 101 on the program's instrument.
+struct MonitorRig {
+    MonitorRig()
+    {
+        gTechnicPara.plnumtechnic = 101;
+        form.formName = "frmStandInMonitor";
+        form.codes = kCodes;
+        form.trigger = CheckTrigger::ApplyAndOk;
+        form.e2OnOk = E2OnOk::None;
+        form.factory = FactoryOnActivation::NoLoad;
+        monitor.startingOk = [] { return true; };
+    }
+    ProgramRig p{std::make_unique<sim::RelaxingCell>(relaxingCell())};
+    DialogSpec form{};
+    StandInHost host{p.w.pub.run};
+    ParamDialogModel dialog{form, host};
+    CountingInstrument inst{p.program.ocpInstrument()};
+    OcpMonitor monitor{dialog, inst, p.clock, p.w.pub.run, {true, "30", &gTechnicPara.EvScale}};
+};
+
+TEST(OcpMonitorProgram, CountdownRequestsTheStartAtThe31stReading)
+{
+    MonitorRig r;
+    ProgramRig& p = r.p;
+    ParamDialogModel& dialog = r.dialog;
+    CountingInstrument& inst = r.inst;
+    OcpMonitor& monitor = r.monitor;
     struct AtHide {
         int readings = -1;
         std::int32_t pending = 0;
@@ -91,6 +110,22 @@ TEST(OcpMonitorProgram, CountdownRequestsTheStartAtThe31stReading)
     EXPECT_FALSE(seen.timerOn);
     // The cell's potential as the monitor read it, relaxing towards its rest value.
     EXPECT_NEAR(dialog.number(QStringLiteral("Text_OpenE")), -0.3 + 0.02 * std::exp(-31.0 / 5), 0.003);
+}
+
+// The monitor's zeroing read shows the converter's zero in the debug window D1, which shows
+// what arrives while it is hidden too.
+TEST(OcpMonitorProgram, TheZeroingReadShowsTheConverterZeroInTheDebugWindow)
+{
+    MonitorRig r;
+    r.p.link.state.gVadZero = 0;
+    r.dialog.activate();
+    r.monitor.activate();
+    r.dialog.setChecked(QStringLiteral("Check_Timer"), true);
+    ASSERT_GE(r.inst.reads, 1) << r.p.lastMessage();
+    QWidget* d1 = r.p.w.windows.window(QStringLiteral("D1"));
+    ASSERT_NE(d1, nullptr);
+    EXPECT_EQ(lineEditText(*d1, QStringLiteral("Text_gVadZero")),
+              QStringLiteral("ADS8381零点 =") + signedNumberText(r.p.link.state.gVadZero));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // The program's objects over the in-process simulated instrument, on a virtual clock, made
 // and started as the program makes and starts them, plus what the tests do as the user.
 
+#include "app/empty_hooks.h"
 #include "app/main_window.h"
 #include "app/plot_wiring.h"
 #include "app/program_wiring.h"
 #include "app/shell_state.h"
 #include "app/experiment_wiring.h"
+#include "core/hook.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
 #include "experiment/work_curves.h"
@@ -37,6 +39,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace kvn::app::test {
 
@@ -109,9 +113,15 @@ struct Services {
         UserMessages::setCurrent(&messages);
         gTechnicPara = TechnicPara{};
         setStartDefaults(globals);
+        // The wiring sets every callback the program calls, bar those empty on purpose.
+        UnsetHooks::setReporter([this](const char* name) {
+            if (!isEmptyOnPurpose(name) && unsetHooksCalled.insert(name).second)
+                ADD_FAILURE() << "the program called the unset hook " << name;
+        });
     }
     ~Services()
     {
+        UnsetHooks::setReporter({});
         gTechnicPara = TechnicPara{};
         UserMessages::setCurrent(nullptr);
         Clock::setCurrent(nullptr);
@@ -122,6 +132,7 @@ struct Services {
     ScriptedMessages messages;
     ShellGlobals globals;
     NoFiles loader;
+    std::set<std::string> unsetHooksCalled; // each reported once
 };
 
 struct ProgramRig : Services {

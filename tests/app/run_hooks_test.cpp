@@ -309,7 +309,7 @@ TEST(RunHooks, LuminescenceVoltammetryRecordsTheLightOfTheCell)
         click(ft, "Com_Enter");
     });
     p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
-    ASSERT_TRUE(p.w.pub.run.mLumiMode);
+    ASSERT_TRUE(p.w.pub.run.mf_LumiOn);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
     ASSERT_TRUE(p.runToEnd());

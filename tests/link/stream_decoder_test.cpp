@@ -467,7 +467,7 @@ TEST_F(StreamTest, HandlerOfTheDataModeThenBackupAndPlot)
     for (const auto& c : cases) {
         calls.clear();
         run.mMonit = c.monit;
-        link->readings.mf_LumiOn = c.lumi;
+        link->run.mf_LumiOn = c.lumi;
         link->readings.mBackupCountdown = c.backupDue ? 0 : 5;
         link->run.mRingMode = c.ring;
         link->inputs.gShowResistWave = c.wave;

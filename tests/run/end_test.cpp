@@ -289,7 +289,7 @@ TEST_F(EndOfRunTest, LuminescenceDetectorIsStoppedOnlyInItsMode)
 {
     rig.seq.StopLumiDetect();
     EXPECT_TRUE(rig.log.only({"Usb", "Lumi"}).isEmpty());
-    rig.state.mLumiMode = true;
+    rig.state.mf_LumiOn = true;
     rig.seq.StopLumiDetect();
     EXPECT_EQ(rig.log.only({"Usb", "Lumi"}), (QStringList{"LumiRunEnd"}));
 }

@@ -88,7 +88,7 @@ const QString kVersionHead = QStringLiteral("本主机软件（KVN7720电化学�
 const RefusalCase kRefusals[] = {
     {"ViewOnly", [](StartRig& r) { r.startUi.viewOnlyWindow = true; },
      QStringLiteral("本窗口只用于查看数据文件，不可操控仪器。"), QString(), {}, false},
-    {"LuminescenceOffline", [](StartRig& r) { r.state.mLumiMode = true; },
+    {"LuminescenceOffline", [](StartRig& r) { r.state.mf_LumiOn = true; },
      QStringLiteral("发光检测仪未联机，不可运行。"), QString(), {}, false},
     // A plan whose phase this build lacks would hold the cell until Stop.
     {"PhasesNotBuilt",

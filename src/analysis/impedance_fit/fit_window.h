@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "analysis/impedance_fit/fit_driver.h"
 
 #include <QWidget>
@@ -18,8 +19,8 @@ namespace kvn::analysis::impedance_fit {
 
 // What the fitting window asks of the main window.
 struct FitWindowHost {
-    std::function<void()> 显示拟合阻抗谱; // the staging triple shown as the fitted curve
-    std::function<void()> unloaded;         // the fitted curve is no longer shown
+    Hook<void()> 显示拟合阻抗谱{"FitWindowHost::显示拟合阻抗谱"}; // the staging triple shown as the fitted curve
+    Hook<void()> unloaded{"FitWindowHost::unloaded"};         // the fitted curve is no longer shown
 };
 
 // P进程计: the progress of the fit, a bar from the left in a picture scaled 0 to 100.

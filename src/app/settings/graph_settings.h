@@ -5,6 +5,7 @@
 // at any time, so they are kept here as plain members named after the controls. The
 // window only mirrors them.
 
+#include "core/hook.h"
 #include "app/settings/settings_state.h"
 
 #include <QString>
@@ -72,19 +73,19 @@ struct GraphOptions {
 // What FG does to the main window and to the instrument beyond the link. Every member may
 // be empty; an empty one does nothing.
 struct GraphSettingsHost {
-    std::function<void(bool)> setCheck_显示坐标网格;   // main window box, ticked or not
-    std::function<void(int)> tickCheck_显示细中粗;     // element index of the box array
-    std::function<void(bool)> setCheck_显示坐标刻度;
-    std::function<void(bool)> 微流放供电;               // amplifier supply (F-board aux bit 0)
+    Hook<void(bool)> setCheck_显示坐标网格{"GraphSettingsHost::setCheck_显示坐标网格"};   // main window box, ticked or not
+    Hook<void(int)> tickCheck_显示细中粗{"GraphSettingsHost::tickCheck_显示细中粗"};     // element index of the box array
+    Hook<void(bool)> setCheck_显示坐标刻度{"GraphSettingsHost::setCheck_显示坐标刻度"};
+    Hook<void(bool)> 微流放供电{"GraphSettingsHost::微流放供电"};               // amplifier supply (F-board aux bit 0)
     // gMicroAmpOption of the instrument identity is "本仪器可挂微流放".
-    std::function<bool()> microAmpAttachable;
-    std::function<void()> hideTestMenu;                // menu_test hidden
+    Hook<bool()> microAmpAttachable{"GraphSettingsHost::microAmpAttachable"};
+    Hook<void()> hideTestMenu{"GraphSettingsHost::hideTestMenu"};                // menu_test hidden
     // The engineering mode's controls: menu_test, the test buttons and boxes of the main
     // window, menu_HighSet shown and enabled, Check_测阻波形图 of the four resistance
     // dialogs.
-    std::function<void()> showEngineeringControls;
-    std::function<void()> SaveConfigFile;
-    std::function<void(std::int32_t)> ShowHelpTopic;
+    Hook<void()> showEngineeringControls{"GraphSettingsHost::showEngineeringControls"};
+    Hook<void()> SaveConfigFile{"GraphSettingsHost::SaveConfigFile"};
+    Hook<void(std::int32_t)> ShowHelpTopic{"GraphSettingsHost::ShowHelpTopic"};
 };
 
 // Which swatch a double click chose.

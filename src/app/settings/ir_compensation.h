@@ -5,6 +5,7 @@
 // compensation; the technique-51 sample handler writes the test result into
 // Label_测试结果 through takeTestResult.
 
+#include "core/hook.h"
 #include "app/settings/settings_state.h"
 
 #include <QString>
@@ -46,13 +47,13 @@ struct IrOptions {
 
 // What FIR asks of the main window. Every member may be empty.
 struct IrCompensationHost {
-    std::function<void()> Initiate;          // no technique chosen: rebuild the panel
-    std::function<void()> clearPlot;         // the plot picture
-    std::function<void()> menu_ZoomFull_Click;
-    std::function<void()> MakeTxtPara;
-    std::function<void()> RefreshMenu;
+    Hook<void()> Initiate{"IrCompensationHost::Initiate"};          // no technique chosen: rebuild the panel
+    Hook<void()> clearPlot{"IrCompensationHost::clearPlot"};         // the plot picture
+    Hook<void()> menu_ZoomFull_Click{"IrCompensationHost::menu_ZoomFull_Click"};
+    Hook<void()> MakeTxtPara{"IrCompensationHost::MakeTxtPara"};
+    Hook<void()> RefreshMenu{"IrCompensationHost::RefreshMenu"};
     // The run start of the main window (run sequencer); the test run goes through it.
-    std::function<void()> RunExe;
+    Hook<void()> RunExe{"IrCompensationHost::RunExe"};
 };
 
 // The solution resistance of the test step: the current at the step extrapolated back

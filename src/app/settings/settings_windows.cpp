@@ -1,3 +1,4 @@
+#include "core/hook.h"
 #include "app/settings/settings_windows.h"
 
 #include "app/main_window.h"
@@ -34,12 +35,6 @@ void mirrorBox(MainWindow& f1, const QString& name, int index, bool on)
         const QSignalBlocker block(box);
         box->setChecked(on);
     }
-}
-
-void call(const std::function<void()>& f)
-{
-    if (f)
-        f();
 }
 
 } // namespace
@@ -86,8 +81,7 @@ void registerSettingsWindows(MainWindow& f1, SettingsWindows& w, float& gFilterF
     f1.hooks.prepareGraphSettings = [&w] { w.FG.prepareSwatches(); };
     auto earlier = f1.hooks.applyConfigEffects;
     f1.hooks.applyConfigEffects = [&w, earlier](const ConfigEffects& e) {
-        if (earlier)
-            earlier(e);
+        callEarlier(earlier, e);
         w.FG.applyConfigEffects(e);
         w.setup().boards().state.gf_Expander = e.expanderOn;
     };

@@ -28,7 +28,7 @@ const QString kInfoTitle = QStringLiteral("信息提示");
 } // namespace
 
 LumiLink::LumiLink(UsbDetectorLink& usb, boards::Boards& boards, LumiHost host)
-    : mf_LumiOn(boards.link().readings.mf_LumiOn), mUsb(usb), mBoards(boards), mHost(std::move(host))
+    : mf_LumiOn(boards.link().run.mf_LumiOn), mUsb(usb), mBoards(boards), mHost(std::move(host))
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "core/lumi_settings.h"
 #include "link/boards/boards.h"
 #include "platform/usb/usb_detector_link.h"
@@ -17,15 +18,15 @@ namespace kvn::lumi {
 // What the detector link needs of the main window.
 struct LumiHost {
     // Log line to the debug log and status bar panel 2.
-    std::function<void(const QString&)> DisplayLogLine;
+    Hook<void(const QString&)> DisplayLogLine{"LumiHost::DisplayLogLine"};
     // Picture_CH372状态 in a colour of the 16-colour palette (10 open, 7 closed).
-    std::function<void(int paletteColour)> setStatusColour;
+    Hook<void(int paletteColour)> setStatusColour{"LumiHost::setStatusColour"};
     // Hands a device callback to the window thread (PostedCalls::post); empty: the
     // callback already runs there.
-    std::function<void(std::function<void()>)> post;
+    Hook<void(std::function<void()>)> post{"LumiHost::post"};
     // The luminescence curve gWorkY2 and the current curve gWorkY of the work arrays.
-    std::function<std::span<float>()> gWorkY2;
-    std::function<std::span<float>()> gWorkY;
+    Hook<std::span<float>()> gWorkY2{"LumiHost::gWorkY2"};
+    Hook<std::span<float>()> gWorkY{"LumiHost::gWorkY"};
 };
 
 // The running mean of ReadLumiPacket, kept from call to call.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "link/boards/boards.h"
 #include "link/boards/identity.h"
 #include "link/setup/board_image.h"
@@ -52,25 +53,25 @@ struct SetupState {
 // left empty; an empty one does nothing (an empty reader reads off / 1).
 struct SetupHost {
     // Status bar panels 2, 3 and 4.
-    std::function<void(int panel, const QString& text)> showPanel;
+    Hook<void(int panel, const QString& text)> showPanel{"SetupHost::showPanel"};
     // Text_gVadZero of the debug window D1.
-    std::function<void(const QString&)> showVadZero;
+    Hook<void(const QString&)> showVadZero{"SetupHost::showVadZero"};
     // The run's menu_Stop.
-    std::function<void()> menu_Stop;
+    Hook<void()> menu_Stop{"SetupHost::menu_Stop"};
     // Check_串入100R of FHighSet is ticked.
-    std::function<bool()> series100RTicked;
-    std::function<bool()> gf_FloatGround;
-    std::function<float()> gMicroAmpGain; // 1000 with the micro-current amplifier
+    Hook<bool()> series100RTicked{"SetupHost::series100RTicked"};
+    Hook<bool()> gf_FloatGround{"SetupHost::gf_FloatGround"};
+    Hook<float()> gMicroAmpGain{"SetupHost::gMicroAmpGain"}; // 1000 with the micro-current amplifier
     // The full-range Y limits of the view after an automatic range change, then
     // menu_ZoomScale_Click.
-    std::function<void(float upper, float lower)> zoomToRange;
+    Hook<void(float upper, float lower)> zoomToRange{"SetupHost::zoomToRange"};
     // The work curves: ReDimCurveArrays and the arrays it allocated.
-    std::function<void(std::int32_t count)> ReDimCurveArrays;
+    Hook<void(std::int32_t count)> ReDimCurveArrays{"SetupHost::ReDimCurveArrays"};
     std::vector<float>* gWorkX = nullptr;
     std::vector<float>* gWorkPotential = nullptr;
     std::vector<float>* gWorkTime = nullptr;
     // PicCourse: the template download reached page p of 0..last.
-    std::function<void(std::int32_t page, std::int32_t last)> templateProgress;
+    Hook<void(std::int32_t page, std::int32_t last)> templateProgress{"SetupHost::templateProgress"};
 };
 
 // The set-up layer of the main window: range, filter and zero codes, the analog board's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "run/phases/phase_context.h"
 #include "run/run_plan.h"
 
@@ -14,11 +15,11 @@ namespace kvn::run {
 struct BatteryHost {
     // The main window's Cmd_153应用 Click: the cycle window applied once a run of 141-159
     // has ended by its cycle count.
-    std::function<void()> Cmd_153应用;
+    Hook<void()> Cmd_153应用{"BatteryHost::Cmd_153应用"};
     // The cycle k of 143/153 begins at sample p (gCycleStart(k) = p, mPt当前循环 = k).
-    std::function<void(std::int32_t cycle, std::int32_t sample)> cycleStarted;
+    Hook<void(std::int32_t cycle, std::int32_t sample)> cycleStarted{"BatteryHost::cycleStarted"};
     // The cycle window's Text_循环数量 and Text_起始循环.
-    std::function<void(std::int32_t count, std::int32_t first)> showCycleTexts;
+    Hook<void(std::int32_t count, std::int32_t first)> showCycleTexts{"BatteryHost::showCycleTexts"};
     // The result table gResultTable (32 rows of 16) the stage records go into; the phases
     // keep a table of their own while none is given.
     std::span<float> gResultTable;

@@ -46,7 +46,7 @@ void Experiment::wire(RunUi& ui)
     setup.host.gWorkPotential = &work.gWorkPotential;
     setup.host.gWorkTime = &work.gWorkTime;
     setup.host.menu_Stop = [this] { seq.menu_Stop(); };
-    if (!setup.host.showPanel)
+    if (!setup.host.showPanel.isSet())
         setup.host.showPanel = [&ui](int panel, const QString& text) {
             ui.setPanel(static_cast<Panel>(panel), text);
         };
@@ -85,7 +85,7 @@ void Experiment::wire(RunUi& ui)
     };
 
     link.host.takeSamples = takeSamplesOn(samples);
-    if (!link.host.lastWorkY)
+    if (!link.host.lastWorkY.isSet())
         link.host.lastWorkY = [this] {
             const std::int32_t last = para.plptwork - 1;
             return last >= 0 && static_cast<std::size_t>(last) < work.gWorkY.size()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "acquire/acquire_state.h"
 #include "core/run_state.h"
 #include "experiment/work_curves.h"
@@ -45,36 +46,36 @@ struct PhaseOptions {
 // member may be left empty; an empty one does nothing (an empty question answers no).
 struct PhaseHost {
     // Reads the options from the windows that keep them, at the start of every run.
-    std::function<void(PhaseOptions&)> readOptions;
-    std::function<void()> DrawAxes;
-    std::function<void()> menu_Stop;
-    std::function<void()> StartAutoBackup;
-    std::function<void()> unloadSweepResultForms; // frm_显示011电位扫描, frm_测量峰数据
-    std::function<void()> unloadAcResultForms;    // frm_显示114选相, frm_显示115谐波
-    std::function<void()> unloadCurrentScanView;  // Frm_显示181电流扫描
-    std::function<void(std::int32_t)> setDataVersion; // gDataVersion of the experiment
-    std::function<void(std::int32_t)> setSliceCount;  // mSliceCount: the slices a save writes
+    Hook<void(PhaseOptions&)> readOptions{"PhaseHost::readOptions"};
+    Hook<void()> DrawAxes{"PhaseHost::DrawAxes"};
+    Hook<void()> menu_Stop{"PhaseHost::menu_Stop"};
+    Hook<void()> StartAutoBackup{"PhaseHost::StartAutoBackup"};
+    Hook<void()> unloadSweepResultForms{"PhaseHost::unloadSweepResultForms"}; // frm_显示011电位扫描, frm_测量峰数据
+    Hook<void()> unloadAcResultForms{"PhaseHost::unloadAcResultForms"};    // frm_显示114选相, frm_显示115谐波
+    Hook<void()> unloadCurrentScanView{"PhaseHost::unloadCurrentScanView"};  // Frm_显示181电流扫描
+    Hook<void(std::int32_t)> setDataVersion{"PhaseHost::setDataVersion"}; // gDataVersion of the experiment
+    Hook<void(std::int32_t)> setSliceCount{"PhaseHost::setSliceCount"};  // mSliceCount: the slices a save writes
     // 启动旋转圆盘 of frm_输出模拟电压: centre mV, amplitude mV, frequency Hz.
-    std::function<void(float, float, float)> startRotatingDisk;
-    std::function<void()> readPotentialCalibration; // frm标定电位电流 (106)
-    std::function<void(bool)> setAxesSwapped;      // gAxesSwapped
-    std::function<void()> clearIrCompensation;     // unticks FIR "开启补偿"
+    Hook<void(float, float, float)> startRotatingDisk{"PhaseHost::startRotatingDisk"};
+    Hook<void()> readPotentialCalibration{"PhaseHost::readPotentialCalibration"}; // frm标定电位电流 (106)
+    Hook<void(bool)> setAxesSwapped{"PhaseHost::setAxesSwapped"};      // gAxesSwapped
+    Hook<void()> clearIrCompensation{"PhaseHost::clearIrCompensation"};     // unticks FIR "开启补偿"
     // Technique 15: the anodic-limit label, its text box showing the value, its button.
-    std::function<void(float)> showAnodicLimit;
-    std::function<void()> timeXAxis; // X axis "X-时间" ticked, gWorkX := gWorkTime
+    Hook<void(float)> showAnodicLimit{"PhaseHost::showAnodicLimit"};
+    Hook<void()> timeXAxis{"PhaseHost::timeXAxis"}; // X axis "X-时间" ticked, gWorkX := gWorkTime
     // With the current expander: its relay mirrors mJMA .. mJMF cleared (open circuit).
-    std::function<void()> clearExpanderRelays;
+    Hook<void()> clearExpanderRelays{"PhaseHost::clearExpanderRelays"};
     // Technique 161: the cycle window's Text_循环数量 and Text_起始循环.
-    std::function<void(std::int32_t count, std::int32_t first)> showCycleTexts;
+    Hook<void(std::int32_t count, std::int32_t first)> showCycleTexts{"PhaseHost::showCycleTexts"};
     // The main window taking input (off while the impedance references are read).
-    std::function<void(bool)> enableMainWindow;
+    Hook<void(bool)> enableMainWindow{"PhaseHost::enableMainWindow"};
 
     // Luminescence detector on USB.
     // Drain and parameters; false: refused (the run flag cleared, the user told).
-    std::function<bool()> LumiRunSetup;
+    Hook<bool()> LumiRunSetup{"PhaseHost::LumiRunSetup"};
     // The start frame and the wait for the shutter; false: it did not open (logged, the
     // run flag cleared).
-    std::function<bool()> LumiAcquisitionStart;
+    Hook<bool()> LumiAcquisitionStart{"PhaseHost::LumiAcquisitionStart"};
 };
 
 // Everything a phase reads and writes, reached explicitly.

@@ -170,7 +170,7 @@ void SweepPhases::RunPhaseSweep0()
         h.startRotatingDisk(p.EvBias, p.piEvAmplitude, p.FreqInit);
 
     // 2. The luminescence detector takes its parameters first.
-    if (s.mLumiMode) {
+    if (s.mf_LumiOn) {
         lumiConfigured = h.LumiRunSetup && h.LumiRunSetup();
         if (!lumiConfigured) {
             if (h.menu_Stop)
@@ -433,7 +433,7 @@ void SweepPhases::RunPhaseSweep2()
     }
 
     // 14. The detector's shutter must open before the sweep.
-    if (s.mLumiMode) {
+    if (s.mf_LumiOn) {
         if (h.timeXAxis)
             h.timeXAxis();
         ui.zoomScale();

@@ -53,7 +53,7 @@ public:
     bool lumiConfigured = false;
 
 private:
-    bool lumiBlocked() const { return mC.run.mLumiMode && !lumiConfigured; }
+    bool lumiBlocked() const { return mC.run.mf_LumiOn && !lumiConfigured; }
     void iRCompensation();
     void logView(bool pitting);
     void log(const QString& t) { mC.ui.displayLogLine(t); }

@@ -149,7 +149,7 @@ void TitrationPhases::RunPhasePitt0()
 
 void TitrationPhases::RunPhasePitt1()
 {
-    if (mC.run.mLumiMode && !mSweep.lumiConfigured)
+    if (mC.run.mf_LumiOn && !mSweep.lumiConfigured)
         return;
     mC.para.NumCurrentSign = 1;
     run::RunPhaseQuiet(mC);

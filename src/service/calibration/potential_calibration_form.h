@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "service/calibration/potential_calibration.h"
 
 #include <QDateTime>
@@ -13,14 +14,14 @@ namespace kvn::service {
 // What the potential calibration dialog needs of the instrument and the main window.
 struct PotentialCalibrationHost {
     // ReadSerialNumber, then gSerialNumber ("未知" when no instrument answered).
-    std::function<QString()> readSerialNumber;
-    std::function<void()> stopSampling; // SendSampleRun with stop and a count of 0
-    std::function<void(std::int16_t)> waitTicks;
+    Hook<QString()> readSerialNumber{"PotentialCalibrationHost::readSerialNumber"};
+    Hook<void()> stopSampling{"PotentialCalibrationHost::stopSampling"}; // SendSampleRun with stop and a count of 0
+    Hook<void(std::int16_t)> waitTicks{"PotentialCalibrationHost::waitTicks"};
     // piEvEnrich := the potential, then the main window's 输出标定电位 (range set up,
     // electrode connected) or 只改变电位 (the potential DAC only).
-    std::function<void(float)> outputCalibrationPotential;
-    std::function<void(float)> changePotentialOnly;
-    std::function<QDateTime()> now;
+    Hook<void(float)> outputCalibrationPotential{"PotentialCalibrationHost::outputCalibrationPotential"};
+    Hook<void(float)> changePotentialOnly{"PotentialCalibrationHost::changePotentialOnly"};
+    Hook<QDateTime()> now{"PotentialCalibrationHost::now"};
 };
 
 // frm标定电位电流 "标定电位" without its widgets: the two calibration points of the 1600 mV

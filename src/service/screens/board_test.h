@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "core/run_state.h"
 #include "link/boards/boards.h"
 
@@ -33,8 +34,8 @@ inline const QString kRtpWhileRunning = QStringLiteral("实验进行中，不能
 // What the board test needs of the program beyond the builders.
 struct BoardTestHost {
     RunState* run = nullptr;     // the main window's run state
-    std::function<void()> clearAee; // empties Text_Aee of the console
-    std::function<void(const QString&)> inform;
+    Hook<void()> clearAee{"BoardTestHost::clearAee"}; // empties Text_Aee of the console
+    Hook<void(const QString&)> inform{"BoardTestHost::inform"};
 };
 
 // The board test controls of the factory console FZeroFull: one command per button with

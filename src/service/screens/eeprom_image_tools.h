@@ -4,6 +4,7 @@
 // impedance reference images between the tables, the instrument and the user file, their
 // dumps, and the raw dumps of the EEPROMs.
 
+#include "core/hook.h"
 #include "service/calibration/impedance_reference.h"
 
 #include <QString>
@@ -27,10 +28,10 @@ inline const QString kNotConnectedForSave = QStringLiteral("仪器未连接，�
 QString hexDump(std::span<const std::uint8_t> bytes);
 
 struct ImageToolsHost {
-    std::function<std::int32_t()> instrumentVersion;
+    Hook<std::int32_t()> instrumentVersion{"ImageToolsHost::instrumentVersion"};
     // MakeImpeRefFileName: the user file's path, nothing when the serial number is unread.
-    std::function<std::optional<QString>()> MakeImpeRefFileName;
-    std::function<QString()> serialNumber;
+    Hook<std::optional<QString>()> MakeImpeRefFileName{"ImageToolsHost::MakeImpeRefFileName"};
+    Hook<QString()> serialNumber{"ImageToolsHost::serialNumber"};
 };
 
 class EepromImageTools {

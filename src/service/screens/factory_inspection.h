@@ -5,6 +5,7 @@
 // averages into Text_Ad; 停止 ends it. The galvanostatic frame and the other controls are
 // laid out without behaviour. The window only shows this state.
 
+#include "core/hook.h"
 #include <QString>
 
 #include <cstdint>
@@ -23,12 +24,12 @@ inline const QString kInspectionRefused = QStringLiteral("实验正在运行，�
 
 struct FactoryInspectionHost {
     // The software gain and zero of the main converter channel, as the decoder uses them.
-    std::function<void(float gain, std::int32_t zero)> setSoftGainZero;
+    Hook<void(float gain, std::int32_t zero)> setSoftGainZero{"FactoryInspectionHost::setSoftGainZero"};
     // The averaging of data mode 153 starts again.
-    std::function<void()> restartMeans;
-    std::function<void(std::uint8_t state)> SendRunState;
-    std::function<void(std::int16_t ticks)> WaitTicks;
-    std::function<void(const QString&)> inform;
+    Hook<void()> restartMeans{"FactoryInspectionHost::restartMeans"};
+    Hook<void(std::uint8_t state)> SendRunState{"FactoryInspectionHost::SendRunState"};
+    Hook<void(std::int16_t ticks)> WaitTicks{"FactoryInspectionHost::WaitTicks"};
+    Hook<void(const QString&)> inform{"FactoryInspectionHost::inform"};
 };
 
 class FactoryInspectionForm {

@@ -6,6 +6,7 @@
 // technique parameters and answers "Run"; the main window then starts technique 131 in
 // calibration mode.
 
+#include "core/hook.h"
 #include "link/setup/setup.h"
 #include "service/calibration/impedance_reference.h"
 #include "technique/technic_para.h"
@@ -86,19 +87,19 @@ bool loginAccepted(const QString& typed, const QString& accessCode);
 
 // What the forms need of the instrument and the main window; an empty member does nothing.
 struct ImpedanceCalibrationHost {
-    std::function<void()> ReadInstrumentType;
-    std::function<std::int32_t()> instrumentVersion;
+    Hook<void()> ReadInstrumentType{"ImpedanceCalibrationHost::ReadInstrumentType"};
+    Hook<std::int32_t()> instrumentVersion{"ImpedanceCalibrationHost::instrumentVersion"};
     // EepromToImage of the reference's images.
-    std::function<bool()> EepromToImage;
+    Hook<bool()> EepromToImage{"ImpedanceCalibrationHost::EepromToImage"};
     // MakeImpeRefFileName: the user file's path, nothing when the serial number is unread.
-    std::function<std::optional<QString>()> MakeImpeRefFileName;
-    std::function<void()> SaveConfigFile;
+    Hook<std::optional<QString>()> MakeImpeRefFileName{"ImpedanceCalibrationHost::MakeImpeRefFileName"};
+    Hook<void()> SaveConfigFile{"ImpedanceCalibrationHost::SaveConfigFile"};
     // gImpeRefLoaded = 0: the next impedance run reads the reference again.
-    std::function<void()> markReferenceUnread;
+    Hook<void()> markReferenceUnread{"ImpedanceCalibrationHost::markReferenceUnread"};
     // frmLogin shown modally: true when its Tag came back "OK".
-    std::function<bool()> login;
+    Hook<bool()> login{"ImpedanceCalibrationHost::login"};
     // frmCalibrate131 shown modally: its Tag.
-    std::function<QString()> showCalibrationDialog;
+    Hook<QString()> showCalibrationDialog{"ImpedanceCalibrationHost::showCalibrationDialog"};
 };
 
 inline const QString kRefNotConnected = QStringLiteral("仪器未连接，不可操作。");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include "link/boards/boards.h"
 
 #include <QString>
@@ -59,8 +60,8 @@ inline const QString kE2ZeroBeyond = QStringLiteral("<E2零点>超限。");
 // What the screen needs of the program beyond the builders.
 struct RelayTestHost {
     // The E2 scan zero of the run calibration, which the DAC8560 setting reads anew.
-    std::function<void(std::int32_t)> setE2ScanZero;
-    std::function<void(const QString&)> inform;
+    Hook<void(std::int32_t)> setE2ScanZero{"RelayTestHost::setE2ScanZero"};
+    Hook<void(const QString&)> inform{"RelayTestHost::inform"};
 };
 
 // DJ调试: the registers and ports of the A and B boards bit by bit, and a few B-board

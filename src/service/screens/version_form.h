@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/hook.h"
 #include <QString>
 
 #include <array>
@@ -25,15 +26,15 @@ struct BoardReply {
 struct VersionHost {
     int major = 0, minor = 0, revision = 0;
     // ReadSerialNumber; the serial number text after it.
-    std::function<QString()> readSerialNumber;
-    std::function<std::int32_t()> readTypeSuffix;
+    Hook<QString()> readSerialNumber{"VersionHost::readSerialNumber"};
+    Hook<std::int32_t()> readTypeSuffix{"VersionHost::readTypeSuffix"};
     // ReadInstrumentType; the model text after it.
-    std::function<QString()> readModelText;
+    Hook<QString()> readModelText{"VersionHost::readModelText"};
     // Sends the named query and waits for its reply.
-    std::function<BoardReply(std::string_view command)> query;
+    Hook<BoardReply(std::string_view command)> query{"VersionHost::query"};
     // Looks up and starts the system information tool; false when none started.
-    std::function<bool()> startSystemInfo;
-    std::function<void(const QString&)> inform;
+    Hook<bool()> startSystemInfo{"VersionHost::startSystemInfo"};
+    Hook<void(const QString&)> inform{"VersionHost::inform"};
     // The service access code (the setting); compared, never shown or logged.
     QString accessCode = kDefaultAccessCode;
 };

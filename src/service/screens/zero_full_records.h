@@ -3,6 +3,7 @@
 // The zero and gain rows of the factory console FZeroFull, without their widgets: each row
 // reads or writes one record of the Y EEPROM map and shows it in its boxes.
 
+#include "core/hook.h"
 #include <QString>
 
 #include <cstdint>
@@ -56,8 +57,8 @@ bool startsWithNumber(const QString& text);
 struct ZeroFullHost {
     // The record's value in the variables the run start fills (zeros as codes, gains as
     // factors), and its store there after a valid read.
-    std::function<double(std::uint8_t address)> value;
-    std::function<void(std::uint8_t address, double value)> store;
+    Hook<double(std::uint8_t address)> value{"ZeroFullHost::value"};
+    Hook<void(std::uint8_t address, double value)> store{"ZeroFullHost::store"};
     // The identity reads (serial number, model) that the rest of the program shares.
     boards::Identity* identity = nullptr;
     // The two switches of the screen: the shell's error recovery and the sweep phases'
