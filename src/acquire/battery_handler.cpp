@@ -12,13 +12,13 @@ namespace {
 bool cycleCounted(std::int32_t technique) { return technique == 143 || technique == 153; }
 
 // The full-scale time span doubled until it reaches x, from 0.
-void widenTimeAxis(AcquireState& b, float x)
+void widenTimeAxis(AcquireState& acq, float x)
 {
-    if (!(b.mFullXScale > 0) || !std::isfinite(b.mFullXScale))
-        b.mFullXScale = 1;
-    while (b.mFullXScale < x && std::isfinite(b.mFullXScale * 2))
-        b.mFullXScale *= 2;
-    b.mFullXCenter = b.mFullXScale / 2;
+    if (!(acq.mFullXScale > 0) || !std::isfinite(acq.mFullXScale))
+        acq.mFullXScale = 1;
+    while (acq.mFullXScale < x && std::isfinite(acq.mFullXScale * 2))
+        acq.mFullXScale *= 2;
+    acq.mFullXCenter = acq.mFullXScale / 2;
 }
 
 } // namespace
