@@ -26,8 +26,7 @@ mSlot2Used mLeadInPoints mPointsPerPeriod mWaveIndex mRangeIndex mFastAdc mParaD
 mAutoView mDealling mNeedSave mFirstWindow mTraceX mStatus mProductName"
 
 # name[,name...] | the headers that may hold it | why the holders are different things
-# A line "== ..." heads a section. The last section holds names without a reason: those
-# that work on other branches makes one now.
+# A line "== ..." heads a section.
 read -r -d '' KEPT <<'EOF' || true
 gFileHeaderOnly,gSlice | datafile/reader.h datafile/writer.h | file records: what a read leaves for the caller to apply, what a save gathers
 gMemo1Lines,gMemo2Lines | datafile/reader.h datafile/writer.h plot/plot_results.h | the read's and the save's records beside the plot's memos
@@ -55,6 +54,7 @@ mFirstWindow,mSlot1Used,mSlot2Used | app/instance_slots.h app/shell_state.h | Sl
 gSerialHigh,gSerialLow | app/menu_state.h link/boards/identity.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_ViewOnly,mDealling,mParaDialogRun,mProductName | app/menu_state.h app/shell_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 mNeedSave | app/menu_state.h core/run_state.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
+plnumtechnic | app/menu_state.h technique/technic_para.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gCommPort,gDataPath | app/menu_state.h experiment/config_values.h | MenuInputs are RefreshMenu's arguments, gathered afresh for every call
 gf_CurrentDensity | app/shell_state.h plot/mappings.h | the shell's is the live value; MapContext is a sample mapping's arguments, taken from it at every draw
 mPj | analysis/line_measure.h app/shell_state.h | the shell's is the live value; LineMeasure is one measurement's arguments
@@ -69,9 +69,6 @@ mRangeIndex | acquire/acquire_state.h sim/instrument.h | the simulated board's o
 mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated things: a point of the fit's estimate, the simulator's sample counter
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 gFilterFreq | run/phases/phase_context.h technique/panel_lines.h | the runs' options own it; PanelInputs are the panel's arguments, gathered afresh for every rebuild
-
-== temporary: made one by work on other branches now; this section goes when they land
-plnumtechnic | app/menu_state.h link/link_state.h technique/technic_para.h | -
 EOF
 
 # Every value member with a checked name: "name header" a line, once per header.

@@ -95,6 +95,7 @@ struct ProgramWiring::Parts {
           help(resourceFolder() + QLatin1Char('/') + platform::kHelpFileName)
     {
         link.useCommPort(&globals.config.gCommPort);
+        link.inputs.plnumtechnic = &gTechnicPara.plnumtechnic;
     }
     void wireLink()
     {

@@ -295,7 +295,8 @@ void Link::acquireTick(std::size_t waiting)
     }
     if (readings.mBackupCountdown == 0 && host.FlushAutoBackup)
         host.FlushAutoBackup();
-    if (inputs.plnumtechnic != 131) {
+    // The spectrum draws its points itself, one behind, after smoothing or blending them.
+    if (!inputs.plnumtechnic || *inputs.plnumtechnic != 131) {
         if (run.mRingMode) {
             if (host.PlotRingSegments)
                 host.PlotRingSegments();

@@ -95,13 +95,14 @@ struct ReadingState {
 };
 
 // Process-wide values that other subsystems own and the decoder only reads. The run
-// sequencer copies them in before it starts acquisition; none changes while it runs.
+// sequencer copies them in before it starts acquisition (the technique's code it reaches);
+// none changes while it runs.
 struct StreamInputs {
     float gSoftGain8381 = 1.0f;
     float gSoftGain850 = 1.0f;
     float gGainE2 = 1.0f;
     std::int32_t NumPreSample = 1;
-    std::int32_t plnumtechnic = 0;
+    const std::int32_t* plnumtechnic = nullptr; // the technique parameter set's, reached
     float RhScale = 1.0f;
     const bool* gf_EngineerMode = nullptr; // the settings' engineering switch, reached
     bool gShowResistWave = false;

@@ -128,7 +128,7 @@ public:
     // The potential the scan DAC puts on the cell now (V), and what the cell does.
     double appliedPotential() const;
     double currentRange() const;
-    // The current path of the large ranges (register 6 or the input switch says so).
+    // The current path of the large ranges (register 6 says so).
     bool largeCurrentPath() const;
     enum class Control { Open, Potentiostatic, Galvanostatic };
     Control control() const;

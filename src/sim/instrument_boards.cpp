@@ -149,7 +149,10 @@ Instrument::Control Instrument::control() const
 
 bool Instrument::largeCurrentPath() const
 {
-    return mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154 || mReg[0] == 50;
+    // Register 6 switches the current path. Register 0's 50 is no path: the host sends it
+    // on every range for a high cell voltage and for the Tafel runs, and scales their
+    // readings by the small range it chose all the same.
+    return mReg[6] == 152 || mReg[6] == 153 || mReg[6] == 154;
 }
 
 double Instrument::currentRange() const

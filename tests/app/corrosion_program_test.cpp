@@ -171,6 +171,47 @@ TEST(CorrosionPrograms, TafelSlopesFromAnAbsoluteSweep)
     p.reopenSame("tafel.kv8");
 }
 
+// A fixed range of the Tafel run, on the small path (1 mA) and on the large (10 mA): the
+// stored current at each potential is the electrode's own, with the sign the graph settings
+// give anodic current, once the sweep is 100 mV away from Ecorr (where the double layer's
+// charging current is lost in the reaction's). The few percent allowed are the millivolt
+// between the stored potential and the one the electrode sees.
+TEST(CorrosionPrograms, AFixedRangeTafelRunStoresTheElectrodesCurrent)
+{
+    for (const char* range : {"1e-03", "1e-02"}) {
+        SCOPED_TRACE(range);
+        const sim::CorrosionParams c = electrode();
+        CorrosionRig p(std::make_unique<sim::CorrosionCell>(c));
+        p.chooseTechnique(101);
+        withModals(p, "menu_SetPara", {kCellOk, [range](QWidget& d) {
+                       tick(d, "Option_toRefE", true);
+                       tick(d, "Check_AutoScale", false);
+                       ProgramRig::typeInto(d, {{"Text_InitEtoRefE", "-0.6"}, {"Text_FinalEtoRefE", "-0.32"},
+                                                {"Text_QuietTime", "3"}, {"Text_ScanRatio", "0.005"},
+                                                {"Text_SampleIncrement", "0.001"}});
+                       chooseRange(d, range);
+                       tick(d, "Check_MeasureOpenE", true);
+                       click(d, "Command_AtOnce");
+                   }});
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.runThrough();
+        if (HasFatalFailure())
+            return;
+        const auto& work = p.exp().work;
+        const double sign = gTechnicPara.NumCurrentSign;
+        int compared = 0;
+        for (std::int32_t k = 0; k < gTechnicPara.plptwork; ++k) {
+            const double e = work.gWorkX[std::size_t(k)], eta = e - c.ecorr;
+            if (std::fabs(eta) < 0.1)
+                continue;
+            const double model = c.icorr * c.area * (std::pow(10.0, eta / c.ba) - std::pow(10.0, -eta / c.bc));
+            EXPECT_NEAR(work.gWorkY[std::size_t(k)] / model, sign, 0.06) << "at " << e << " V";
+            ++compared;
+        }
+        EXPECT_GT(compared, 60);
+    }
+}
+
 TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
 {
     const sim::CorrosionParams c = electrode();
@@ -195,9 +236,10 @@ TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
 }
 
 // Automatic ranging from 0.1 mA about the open circuit of the simulator's electrode: the
-// instrument reports the range of each reading, the large path's 10 mA for the Tafel run.
-// The panel names the largest range the run measured in, and the full-scale view at the end
-// holds the whole curve in its decades.
+// instrument reports the range of each reading, at most the 1 mA that the curve's few hundred
+// microamperes need (the Tafel run's input switch takes no larger path). The panel names the
+// largest range the run measured in, and the full-scale view at the end holds the whole curve
+// in its decades.
 TEST(CorrosionPrograms, AnAutomaticallyRangedTafelRunEndsShowingTheWholeCurve)
 {
     CorrosionRig p(std::make_unique<sim::CorrosionCell>(sim::CorrosionParams{}));
@@ -220,7 +262,7 @@ TEST(CorrosionPrograms, AnAutomaticallyRangedTafelRunEndsShowingTheWholeCurve)
         largest = std::max(largest, std::fabs(work.gWorkY[std::size_t(k)]));
     ASSERT_GT(largest, 1e-4f) << "the curve leaves the start range";
     EXPECT_GE(gTechnicPara.piIaScale, largest);
-    EXPECT_TRUE(p.textList().contains(QStringLiteral("电流量程(A) = 1.0E-02"))) << p.textList().toStdString();
+    EXPECT_TRUE(p.textList().contains(QStringLiteral("电流量程(A) = 1.0E-03"))) << p.textList().toStdString();
     const ViewWindow& v = p.view();
     EXPECT_GE(v.mDispYCenter + v.mDispYScale / 2, std::log10(largest)) << "the top of the view";
 }

@@ -472,7 +472,7 @@ TEST_F(StreamTest, HandlerOfTheDataModeThenBackupAndPlot)
         link->run.mRingMode = c.ring;
         link->inputs.gShowResistWave = c.wave;
         link->inputs.gSuppressDrift = c.drift;
-        link->inputs.plnumtechnic = c.technique;
+        link->inputs.plnumtechnic = &c.technique;
         tick(sumRecord(0, 0x8000));
         EXPECT_EQ(calls, c.calls) << c.monit;
     }

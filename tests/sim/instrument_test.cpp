@@ -220,6 +220,35 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
 }
 
+// The range resistor is register 6's path with register 7 or 8 and the gain step; the input
+// switch's 50, which the host sends on every range for a high cell voltage and for the Tafel
+// runs, keeps the small path it chose. 0.5 V on 1 kOhm reads its 0.5 mA on each range.
+TEST(Instrument, TheCurrentRangeFollowsThePathRegistersNotTheInputSwitch)
+{
+    const struct {
+        std::uint8_t r0, r4, r6, r7, r8;
+        double range;
+    } cases[] = {
+        {49, 113, 145, 167, 177, 1e-3}, // small path, 1 mA
+        {50, 113, 145, 167, 177, 1e-3}, // the same range with the input switch at 50
+        {50, 114, 145, 167, 177, 2e-3},
+        {50, 112, 153, 167, 177, 5e-3}, // large path, 5 mA
+        {50, 117, 153, 167, 178, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.r0) << " " << int(c.r6) << " " << c.range);
+        Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+        const int zero = measuredZero(ins);
+        ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+        ins.handle(frame("aSetA", Bytes{19, 33, c.r0, c.r4, c.r6, c.r7, c.r8, 64}));
+        EXPECT_DOUBLE_EQ(ins.currentRange(), c.range);
+        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const int w = p.data[0] * 256 + p.data[1];
+        EXPECT_NEAR((w - zero - 32768) * ins.config().softGain8381 * (-c.range / 32000.0), 0.5e-3,
+                    2 * c.range / 32000.0);
+    }
+}
+
 // The galvanic byte switches the zero-resistance ammeter in only while the board measures
 // potential (the impedance runs send 210 on the current path and stay potentiostatic); on
 // either path a de-bias code above its zero takes current off.

@@ -195,7 +195,6 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry2()
     mC.work.gSliceData.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(p.NumSaInCurve, 0)) + 16,
                               0.0f);
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
-    mC.link.inputs.plnumtechnic = p.plnumtechnic;
     mC.link.inputs.RhScale = p.RhScale;
 
     // 3. - 4. The staircase, turned at every segment's end.

@@ -217,7 +217,6 @@ void BatteryPhases::RunPhaseBatteryCycle2()
     mC.run.mMonit = DataMode10153;
     auto& in = mC.link.inputs;
     in.NumPreSample = std::max(p.NumPreSample, 1);
-    in.plnumtechnic = p.plnumtechnic;
     in.RhScale = p.RhScale;
     mC.setup.SendOverSample();
     mC.boards.SendWSetCycEn(1);

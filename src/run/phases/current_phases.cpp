@@ -181,7 +181,6 @@ void CurrentPhases::startStream(std::int32_t dataMode)
         mC.run.mEndCountdown = 0;
     auto& in = mC.link.inputs;
     in.NumPreSample = std::max(p.NumPreSample, 1);
-    in.plnumtechnic = p.plnumtechnic;
     in.RhScale = p.RhScale;
     in.gShowResistWave = gShowResistWave;
     in.gSuppressDrift = gSuppressDrift;

@@ -112,7 +112,6 @@ void DetectionPhases::startHandlers()
     acq.mFront1 = acq.mFront2 = 0;
     p.plptwork = 0;
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
-    mC.link.inputs.plnumtechnic = p.plnumtechnic;
     mC.link.inputs.RhScale = p.RhScale;
 }
 

@@ -575,8 +575,6 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     // conversions this point accumulates.
     mC.link.readings.mFastCount = std::max(run.mAccumCount, 1);
     mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
-    // The receive timer leaves the spectrum's points to its own plotting, one point behind.
-    mC.link.inputs.plnumtechnic = para.plnumtechnic;
     mC.acq.startImpedancePoint();
     blk.mBlockSamples = blockSamples;
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;

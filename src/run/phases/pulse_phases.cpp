@@ -233,7 +233,6 @@ void PulsePhases::RunPhasePulse2()
     s.mRTScanStatus = ScanAcquiring;
     p.plptwork = 0;
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
-    mC.link.inputs.plnumtechnic = t;
     mC.link.inputs.RhScale = p.RhScale;
 
     // 3. The period in conversions; negative leads go out as 0.

@@ -112,7 +112,6 @@ void StepPhases::startHandlers()
     acq.mStepStop = false;
     p.plptwork = 0;
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
-    mC.link.inputs.plnumtechnic = p.plnumtechnic;
     mC.link.inputs.RhScale = p.RhScale;
 }
 

@@ -368,7 +368,6 @@ void SweepPhases::RunPhaseSweep2()
     s.mRTScanStatus = ScanAcquiring;
     rd.mFastCount = std::max(p.NumPreSample, 1);
     mC.link.inputs.NumPreSample = std::max(p.NumPreSample, 1);
-    mC.link.inputs.plnumtechnic = t;
     mC.link.inputs.RhScale = p.RhScale;
 
     // 8. The scan pointer starts at the lead-in and turns at the segment's end.

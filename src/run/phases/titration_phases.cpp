@@ -175,7 +175,6 @@ void TitrationPhases::startHead(const QString& logLine)
     mC.run.mRTScanStatus = ScanAcquiring;
     auto& in = mC.link.inputs;
     in.NumPreSample = std::max(p.NumPreSample, 1);
-    in.plnumtechnic = p.plnumtechnic;
     in.RhScale = p.RhScale;
 }
 
