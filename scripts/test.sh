@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 # The layers first: it needs no build, and a wrong include fails before minutes of compiling.
 bash scripts/check-layers.sh --self-test
 bash scripts/check-layers.sh
+# The code speaks the program's words, not those of the documents behind it: no build needed.
+bash scripts/check-words.sh --self-test
+bash scripts/check-words.sh
 # Every process-wide value held in one place, on the same terms: no build needed.
 bash scripts/check-owners.sh --self-test
 bash scripts/check-owners.sh

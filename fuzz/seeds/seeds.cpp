@@ -6,7 +6,7 @@
 #include "accessories/hv_supply_sim.h"
 #include "analysis/std_curve_file.h"
 #include "app/runtime_config.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
 #include "service/calibration/impedance_reference.h"

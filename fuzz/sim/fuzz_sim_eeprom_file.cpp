@@ -1,6 +1,6 @@
 // The simulator's EEPROM file is outside bytes: whatever it holds, the boards either take it
 // whole or keep their factory areas, and answer from it without fault.
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "sim/eeprom_file.h"
 #include "sim/instrument.h"
 #include "sim/wire.h"

@@ -1,6 +1,6 @@
 // What the host sends is outside bytes to the simulated boards: any byte stream, cut
 // anywhere, must give the same frames, and no frame may upset the board model.
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "sim/instrument.h"
 #include "sim/wire.h"
 

@@ -40,8 +40,8 @@ constexpr std::size_t kRunDisplayStarts = 5000;
 
 } // namespace
 
-struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
+struct CycleWiring::Members : process::MainWindowFacade, process::CycleControlsUi {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique)
         : f1(f1), exp(exp), plot(plot), files(files), technique(technique), table(f1.pub.cycles),
           controls({{exp.work.gWorkX, exp.work.gWorkY, exp.work.gWorkY2, gTechnicPara.plptwork}, gTechnicPara,
                     exp.acq.shown.mPt起始循环, exp.acq.shown.m显示循环数, plot.state().mShownTimeOffset,
@@ -105,9 +105,9 @@ struct CycleWiring::Parts : process::MainWindowFacade, process::CycleControlsUi 
 
 CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
                          TechniqueWiring& technique, SettingsWindows& settings)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, technique))
+    : d(std::make_unique<Members>(f1, experiment, plot, files, technique))
 {
-    Parts& p = *d;
+    Members& p = *d;
     process::CycleControls& c = p.controls;
     plot.inputs().work.gCycleStart = &p.table.gCycleStart;
     p.curvesChanged();
@@ -148,7 +148,7 @@ CycleWiring::CycleWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring
     };
 
     f1.windows.add(kCyclingView, [this, &f1, &plot, &settings] {
-        Parts& p = *d;
+        Members& p = *d;
         analysis::CyclingViewHost host;
         host.menu_ZoomScale_Click = [&f1] { call(f1.hooks.menu_ZoomScale_Click); };
         host.menu_ZoomFull_Click = [&f1] { call(f1.hooks.menu_ZoomFull_Click); };

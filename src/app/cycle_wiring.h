@@ -37,8 +37,8 @@ public:
     void 制作电容量等效串阻周期曲线(bool xIsTime);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

@@ -13,8 +13,8 @@
 
 namespace kvn::app {
 
-struct DetectorWiring::Parts {
-    Parts(MainWindow& f1, ExperimentWiring& experiment, TechniqueWiring& technique, platform::UsbDetectorLink& usb)
+struct DetectorWiring::Members {
+    Members(MainWindow& f1, ExperimentWiring& experiment, TechniqueWiring& technique, platform::UsbDetectorLink& usb)
         : f1(f1), experiment(experiment), technique(technique), exp(experiment.experiment()),
           lumi(usb, exp.boards, host())
     {
@@ -47,9 +47,9 @@ struct DetectorWiring::Parts {
 
 DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, TechniqueWiring& technique,
                                platform::UsbDetectorLink& usb)
-    : d(std::make_unique<Parts>(f1, experiment, technique, usb))
+    : d(std::make_unique<Members>(f1, experiment, technique, usb))
 {
-    Parts& p = *d;
+    Members& p = *d;
     lumi::LumiLink& l = p.lumi;
     technique.OpenUsbDevice = [&l] { l.OpenUsbDevice(); };
     experiment.useDetector([&l] { return l.state.mf_UsbOpen; });
@@ -81,7 +81,7 @@ DetectorWiring::DetectorWiring(MainWindow& f1, ExperimentWiring& experiment, Tec
 
 DetectorWiring::~DetectorWiring()
 {
-    Parts& p = *d;
+    Members& p = *d;
     p.technique.OpenUsbDevice = nullptr;
     p.experiment.useDetector(nullptr);
     run::PhaseHost& h = p.exp.host;

@@ -35,8 +35,8 @@ public:
     lumi::LumiLink& link();
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

@@ -256,8 +256,8 @@ private:
 
 } // namespace
 
-struct ExperimentWiring::Parts {
-    Parts(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
+struct ExperimentWiring::Members {
+    Members(MainWindow& f1, Link& link, boards::Boards& b, boards::Identity& id, setup::Setup& su,
           Clock& clock)
         : f1(f1), link(link), ui(f1, link), startUi(f1, su),
           exp(link, b, id, su, f1.globals().work, f1.pub.run, gTechnicPara, ui, startUi, clock), setup(su),
@@ -318,7 +318,7 @@ struct ExperimentWiring::Parts {
         return h;
     }
     // The hooks reach these parts: they go first.
-    ~Parts()
+    ~Members()
     {
         setup.host.templateProgress = nullptr;
         setup.host.zoomToRange = nullptr;
@@ -349,7 +349,7 @@ struct ExperimentWiring::Parts {
 
 ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& boards,
                                    boards::Identity& identity, setup::Setup& setup, Clock& clock)
-    : d(std::make_unique<Parts>(f1, link, boards, identity, setup, clock))
+    : d(std::make_unique<Members>(f1, link, boards, identity, setup, clock))
 {
     auto& p = *d;
     f1.hooks.RunExe = [&p] {

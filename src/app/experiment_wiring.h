@@ -62,8 +62,8 @@ public:
     void useMacroCountdown(std::function<void()> countdownTick);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

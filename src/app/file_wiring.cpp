@@ -60,8 +60,8 @@ const QString kCurrentBox = QStringLiteral("Check_显示电流");
 
 } // namespace
 
-struct FileWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, SettingsWindows& settings,
+struct FileWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, SettingsWindows& settings,
           TechniqueWiring& technique)
         : f1(f1), exp(exp), plot(plot), settings(settings), technique(technique),
           menu(data(), host())
@@ -274,7 +274,7 @@ struct FileWiring::Parts {
 
 QImage FileWiring::composeChartImage() const
 {
-    const Parts& p = *d;
+    const Members& p = *d;
     PlotSurfaces& s = p.plot.surfaces();
     QImage composed = s.Pic.image().convertToFormat(QImage::Format_RGB32);
     const QWidget* container = p.f1.control(QStringLiteral("Pic"));
@@ -297,7 +297,7 @@ QImage FileWiring::composeChartImage() const
     return composed;
 }
 
-void FileWiring::Parts::wire()
+void FileWiring::Members::wire()
 {
     MainWindowHooks& h = f1.hooks;
     h.SaveAsDialog = [this] { return menu.SaveAsDialog(); };
@@ -311,7 +311,7 @@ void FileWiring::Parts::wire()
 
 // The main curve as a text table; the 212 spectra computed afresh from the curve, which the
 // graph then draws too.
-void FileWiring::Parts::menu_SaveText_Click()
+void FileWiring::Members::menu_SaveText_Click()
 {
     if (!exportText)
         exportText = std::make_unique<ExportTextDialog>(&f1);
@@ -367,7 +367,7 @@ void FileWiring::Parts::menu_SaveText_Click()
 
 FileWiring::FileWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, SettingsWindows& settings,
                        TechniqueWiring& technique)
-    : d(std::make_unique<Parts>(f1, experiment, plot, settings, technique))
+    : d(std::make_unique<Members>(f1, experiment, plot, settings, technique))
 {
     d->owner = this;
     d->wire();
@@ -422,7 +422,7 @@ void FileWiring::showPointsOnly()
 
 void FileWiring::menu_PrintPicture_Click()
 {
-    Parts& p = *d;
+    Members& p = *d;
     const QImage picture = composeChartImage();
     if (!p.printSettings)
         p.printSettings = std::make_unique<PrintSettingsDialog>(&p.f1);

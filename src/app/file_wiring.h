@@ -70,8 +70,8 @@ public:
     Hook<std::unique_ptr<QPrinter>()> makePrinter{"FileWiring::makePrinter"};
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 // The main window's loader of the command line's file; it reads through the File menu's

@@ -25,8 +25,8 @@ const QString kCountdownWindow = QStringLiteral("frm监测开路电位");
 
 } // namespace
 
-struct MacroWiring::Parts : macro::MacroRunHost {
-    Parts(MainWindow& f1, ExperimentWiring& experiment, FileWiring& files, TechniqueWiring& technique)
+struct MacroWiring::Members : macro::MacroRunHost {
+    Members(MainWindow& f1, ExperimentWiring& experiment, FileWiring& files, TechniqueWiring& technique)
         : f1(f1), experiment(experiment), files(files), technique(technique)
     {
     }
@@ -80,9 +80,9 @@ struct MacroWiring::Parts : macro::MacroRunHost {
 
 MacroWiring::MacroWiring(MainWindow& f1, ExperimentWiring& experiment, FileWiring& files, TechniqueWiring& technique,
                          Clock& clock)
-    : d(std::make_unique<Parts>(f1, experiment, files, technique))
+    : d(std::make_unique<Members>(f1, experiment, files, technique))
 {
-    Parts& p = *d;
+    Members& p = *d;
     f1.windows.add(kMacroWindow, [&p, &clock] {
         return new macro::MacroWindow(p.steps, p.f1.globals().config.gMacroScriptPath,
                                       {[&p] { p.f1.SaveConfigFile(); }, [] { return QDateTime::currentDateTime(); }},

@@ -26,8 +26,8 @@ public:
     MacroWiring& operator=(const MacroWiring&) = delete;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

@@ -69,10 +69,10 @@ void setBackground(QWidget* w, std::int32_t bgr)
     w->setAutoFillBackground(true);
 }
 
-QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
+QWidget* makeControl(const ControlDesc& desc, QWidget* parent)
 {
-    const QString caption = spec.caption ? QString::fromUtf16(spec.caption) : QString();
-    switch (spec.kind) {
+    const QString caption = desc.caption ? QString::fromUtf16(desc.caption) : QString();
+    switch (desc.kind) {
     case ControlKind::Frame: return new QGroupBox(caption, parent);
     case ControlKind::Picture: {
         auto* f = new QFrame(parent);
@@ -126,7 +126,7 @@ const PanelGrid* panelGrid(const QWidget* panel)
 // A panel lays its controls out in rows, or in its grid. In the overlay panel the three nine-entry arrays
 // (legend box, swatch, load button) share a row per slot, the entries of a smaller array
 // share one row, and the single controls follow two to a row.
-void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
+void addToPanel(QWidget* panel, QWidget* w, const ControlDesc& desc, int index)
 {
     if (const PanelGrid* g = panelGrid(panel)) {
         auto* grid = qobject_cast<QGridLayout*>(panel->layout());
@@ -136,7 +136,7 @@ void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
             grid->setSpacing(2);
         }
         for (const PanelCell& c : g->cells)
-            if (QString::fromUtf16(c.name) == QString::fromUtf16(spec.name) && c.index == index)
+            if (QString::fromUtf16(c.name) == QString::fromUtf16(desc.name) && c.index == index)
                 grid->addWidget(w, c.row, c.column, 1, c.columnSpan);
         return;
     }
@@ -154,16 +154,16 @@ void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
         grid->setSpacing(1);
         grid->setColumnStretch(0, 1);
     }
-    if (spec.count == kSlots) {
-        const int column = spec.kind == ControlKind::CheckBox ? 0 : spec.kind == ControlKind::Picture ? 1 : 2;
-        if (spec.kind == ControlKind::Picture)
+    if (desc.count == kSlots) {
+        const int column = desc.kind == ControlKind::CheckBox ? 0 : desc.kind == ControlKind::Picture ? 1 : 2;
+        if (desc.kind == ControlKind::Picture)
             w->setFixedSize(24, 16);
         grid->addWidget(w, index, column);
         return;
     }
     // The single controls go two to a row, so the panel's height holds every row.
     const char* const kOpenRow = "kvnOpenRow";
-    if (spec.count <= 1) {
+    if (desc.count <= 1) {
         const QVariant open = panel->property(kOpenRow);
         if (open.isValid()) {
             grid->addWidget(w, open.toInt(), 1, 1, 2);
@@ -178,7 +178,7 @@ void addToPanel(QWidget* panel, QWidget* w, const ControlSpec& spec, int index)
     const int row = std::max(grid->rowCount(), kSlots) - (index > 0 ? 1 : 0);
     if (index == 0)
         panel->setProperty(kOpenRow, QVariant());
-    grid->addWidget(w, row, std::max(0, index - (spec.count - 3))); // the last three entries show
+    grid->addWidget(w, row, std::max(0, index - (desc.count - 3))); // the last three entries show
 }
 
 } // namespace
@@ -212,7 +212,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildMenus()
 {
     QMenu* current = nullptr;
-    for (const MenuItemSpec& item : menuTable()) {
+    for (const MenuItemDesc& item : menuTable()) {
         if (item.is(MenuTop)) {
             current = menuBar()->addMenu(item.text());
             current->setObjectName(item.objectName());
@@ -266,9 +266,9 @@ void MainWindow::buildMenuWindows()
         s.SetStirrer = hooks.SetStirrer;
         return s;
     };
-    for (const MenuWindowSpec& spec : menuWindowTable()) {
-        const MenuWindowSpec* row = &spec;
-        hooks.menuCommands[spec.item()] = [this, row, services] {
+    for (const MenuWindowDesc& desc : menuWindowTable()) {
+        const MenuWindowDesc* row = &desc;
+        hooks.menuCommands[desc.item()] = [this, row, services] {
             runMenuWindowCommand(*row, windows, services(), g, UserMessages::current());
         };
     }
@@ -290,22 +290,22 @@ void MainWindow::buildToolBar()
     mToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto* quadrants = new QActionGroup(this);
     quadrants->setExclusive(true);
-    for (const ToolButtonSpec& spec : toolBarTable()) {
+    for (const ToolButtonDesc& desc : toolBarTable()) {
         QAction* a;
-        if (spec.style == ToolStyle::Separator) {
+        if (desc.style == ToolStyle::Separator) {
             a = mToolBar->addSeparator();
         } else {
-            a = mToolBar->addAction(toolIcon(spec.picture), spec.keyText());
-            a->setToolTip(QString::fromUtf16(spec.toolTip));
-            a->setCheckable(spec.style != ToolStyle::Plain || spec.pressedBy);
-            if (spec.style == ToolStyle::Group)
+            a = mToolBar->addAction(toolIcon(desc.picture), desc.keyText());
+            a->setToolTip(QString::fromUtf16(desc.toolTip));
+            a->setCheckable(desc.style != ToolStyle::Plain || desc.pressedBy);
+            if (desc.style == ToolStyle::Group)
                 quadrants->addAction(a);
-            const QString key = spec.keyText();
+            const QString key = desc.keyText();
             connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
         }
-        a->setObjectName(QStringLiteral("tbToolBar_%1").arg(spec.position));
-        a->setProperty("position", spec.position);
-        mTools[spec.position] = a;
+        a->setObjectName(QStringLiteral("tbToolBar_%1").arg(desc.position));
+        a->setProperty("position", desc.position);
+        mTools[desc.position] = a;
     }
 }
 
@@ -322,27 +322,27 @@ void MainWindow::buildControls()
         for (const Placement& p : design->places)
             placed.insert(p.name);
 
-    for (const ControlSpec& spec : controlTable()) {
-        const QString name = QString::fromUtf16(spec.name);
-        const QString parentName = spec.parent ? QString::fromUtf16(spec.parent) : QString();
+    for (const ControlDesc& desc : controlTable()) {
+        const QString name = QString::fromUtf16(desc.name);
+        const QString parentName = desc.parent ? QString::fromUtf16(desc.parent) : QString();
         QWidget* container = client;
         if (parentName == "row")
             container = this; // the tool bar's row belongs to the window, not the client
         else if (!parentName.isEmpty() && parentName != "plot")
             container = control(parentName);
-        const int entries = spec.count > 0 ? spec.count : 1;
+        const int entries = desc.count > 0 ? desc.count : 1;
         for (int i = 0; i < entries; ++i) {
-            QWidget* w = makeControl(spec, container);
+            QWidget* w = makeControl(desc, container);
             w->setObjectName(name);
-            if (spec.count > 0) {
+            if (desc.count > 0) {
                 w->setProperty("index", i);
                 if (i > 0)
                     if (auto* b = qobject_cast<QAbstractButton*>(w))
                         b->setText(QString());
             }
             if (placed.count(name) == 0 && container != client && container != this)
-                addToPanel(container, w, spec, i);
-            if (!spec.visible)
+                addToPanel(container, w, desc, i);
+            if (!desc.visible)
                 w->hide();
             mControls[name].push_back(w);
         }
@@ -578,7 +578,7 @@ void MainWindow::applyMenuState(const MenuState& s)
 
 void MainWindow::tbToolBar_ButtonClick(const QString& key)
 {
-    const ToolButtonSpec* s = toolButtonForKey(key);
+    const ToolButtonDesc* s = toolButtonForKey(key);
     if (!s)
         return;
     if (s->menuItem) {
@@ -599,16 +599,16 @@ void MainWindow::tbToolBar_ButtonClick(const QString& key)
 
 void MainWindow::syncToolButtons()
 {
-    for (const ToolButtonSpec& spec : toolBarTable()) {
-        if (!spec.pressedBy)
+    for (const ToolButtonDesc& desc : toolBarTable()) {
+        if (!desc.pressedBy)
             continue;
-        const QString source = QString::fromUtf16(spec.pressedBy);
+        const QString source = QString::fromUtf16(desc.pressedBy);
         bool pressed = false;
         if (QAction* item = menuAction(source))
             pressed = item->isChecked();
         else if (QWidget* panel = control(source))
             pressed = !panel->isHidden();
-        if (QAction* button = toolButton(spec.position))
+        if (QAction* button = toolButton(desc.position))
             button->setChecked(pressed);
     }
 }

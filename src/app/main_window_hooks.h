@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main window asks of the subsystems that fill it in. Each is a public method
-// or event body of the main window that another subsystem specifies; an empty one does
+// or event body of the main window that another subsystem fills in; an empty one does
 // nothing, so the shell runs before those subsystems are wired.
 
 #include "core/hook.h"

@@ -36,8 +36,8 @@ constexpr int kMeasureButton = 35;
 
 } // namespace
 
-struct MeasureWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files)
+struct MeasureWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files)
         : f1(f1), plot(plot), files(files), exp(exp),
           dispatcher({gTechnicPara, exp.work, f1.pub.mStatus, f1.pub.mDealling, f1.pub.run.mNeedSave}, host()),
           fit(circuit, exp.work, gTechnicPara.plptwork, plot.curveSlots())
@@ -58,7 +58,7 @@ struct MeasureWiring::Parts {
                        [this] { return new analysis::CapacitorPropertiesWindow(capacitor); });
         wirePeakWindow();
     }
-    ~Parts()
+    ~Members()
     {
         for (const QString& item : {kMeasure, kTinMenu, kPeakDisp})
             f1.hooks.menuCommands.erase(item);
@@ -199,9 +199,9 @@ struct MeasureWiring::Parts {
 };
 
 MeasureWiring::MeasureWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files))
+    : d(std::make_unique<Members>(f1, experiment, plot, files))
 {
-    Parts& p = *d;
+    Members& p = *d;
     f1.windows.add(kTinView, [&p, &f1] {
         process::TinViewHost h;
         h.ReDrawCurve = [&f1] { call(f1.hooks.ReDrawCurve); };

@@ -12,7 +12,7 @@ namespace kvn::app {
 namespace {
 
 using M = ShowMode;
-const MenuWindowSpec kWindows[] = {
+const MenuWindowDesc kWindows[] = {
     {u"menu_DataList", u"FList", M::Modal},
     {u"menu_StdAdd", u"FAdd", M::Modeless},
     {u"menu_StdCurve", u"FStd1", M::Modeless},
@@ -58,21 +58,21 @@ void startCalibration(const MenuWindowServices& s, ShellGlobals& g)
 
 } // namespace
 
-std::span<const MenuWindowSpec> menuWindowTable() { return kWindows; }
+std::span<const MenuWindowDesc> menuWindowTable() { return kWindows; }
 
-const MenuWindowSpec* menuWindowFor(const QString& menuItem)
+const MenuWindowDesc* menuWindowFor(const QString& menuItem)
 {
-    for (const MenuWindowSpec& w : kWindows)
+    for (const MenuWindowDesc& w : kWindows)
         if (w.item() == menuItem)
             return &w;
     return nullptr;
 }
 
-void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
+void runMenuWindowCommand(const MenuWindowDesc& desc, WindowShower& windows,
                           const MenuWindowServices& s, ShellGlobals& g, UserMessages& messages)
 {
     bool open = true;
-    switch (spec.before) {
+    switch (desc.before) {
     case Before::None: break;
     case Before::FloatingMode:
         if ((s.ReadFloatMode ? s.ReadFloatMode() : QString()) != cfg::kFloatYes) {
@@ -90,8 +90,8 @@ void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
     }
     }
     if (open)
-        windows.show(spec.windowName(), spec.show);
-    switch (spec.after) {
+        windows.show(desc.windowName(), desc.show);
+    switch (desc.after) {
     case After::None: break;
     case After::ZoomFull: call(s.menu_ZoomFull_Click); break;
     case After::Redraw: call(s.ReDrawCurve); break;
@@ -102,10 +102,10 @@ void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
     // Whether or not the dialog opened, so that the floating or earthed setting holds.
     case After::ResetABoard: call(s.ResetABoard); break;
     case After::CalibrationStart:
-        if (windows.tag(spec.windowName()) == kCalibrateTag)
+        if (windows.tag(desc.windowName()) == kCalibrateTag)
             startCalibration(s, g);
         else
-            windows.setTag(spec.windowName(), QString());
+            windows.setTag(desc.windowName(), QString());
         break;
     }
 }

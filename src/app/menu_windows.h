@@ -23,7 +23,7 @@ enum class ShowMode { Modal, Modeless, Hide };
 enum class Before { None, FloatingMode, HighCellVoltage };
 enum class After { None, ZoomFull, Redraw, AxisDirectionAndRedraw, ResetABoard, CalibrationStart };
 
-struct MenuWindowSpec {
+struct MenuWindowDesc {
     const char16_t* menuItem;
     const char16_t* window;
     ShowMode show;
@@ -34,8 +34,8 @@ struct MenuWindowSpec {
     QString windowName() const { return QString::fromUtf16(window); }
 };
 
-std::span<const MenuWindowSpec> menuWindowTable();
-const MenuWindowSpec* menuWindowFor(const QString& menuItem);
+std::span<const MenuWindowDesc> menuWindowTable();
+const MenuWindowDesc* menuWindowFor(const QString& menuItem);
 
 inline const QString kNoFloatModeMessage = QStringLiteral("本仪器没有浮地模式。");
 inline const QString kNoHighVoltageMessage = QStringLiteral("您的仪器没有高槽压功能，不能进行该操作。");
@@ -72,7 +72,7 @@ struct MenuWindowServices {
 };
 
 // Runs one row of the table.
-void runMenuWindowCommand(const MenuWindowSpec& spec, WindowShower& windows,
+void runMenuWindowCommand(const MenuWindowDesc& desc, WindowShower& windows,
                           const MenuWindowServices& s, ShellGlobals& g, UserMessages& messages);
 
 // menu_设定多功能检测器实验: the hidden chooser, then the technique or window chosen.

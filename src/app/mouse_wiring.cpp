@@ -58,8 +58,8 @@ const QString kEditPermission = QStringLiteral("menu_允许跟踪读数时修改
 
 } // namespace
 
-struct MouseWiring::Parts : QObject {
-    Parts(MainWindow& f1, PlotWiring& plot, run::Experiment& exp)
+struct MouseWiring::Members : QObject {
+    Members(MainWindow& f1, PlotWiring& plot, run::Experiment& exp)
         : f1(f1), plot(plot),
           tools(plot.surfaces().P1, exp.view, plot.state(), plot.display(), plot.inputs().memos, f1.pub.mStatus,
                 plot.inputs().results.tool.line, host),
@@ -148,7 +148,7 @@ struct MouseWiring::Parts : QObject {
     QPointer<QFrame> memoShape; // Shape_Remark, over the picture and not in its image
 };
 
-void MouseWiring::Parts::wireMemo()
+void MouseWiring::Members::wireMemo()
 {
     if (picture) {
         memoShape = new QFrame(picture);
@@ -167,7 +167,7 @@ void MouseWiring::Parts::wireMemo()
 }
 
 // The rectangle's graph units in the picture's pixels, as the plot's scale stands now.
-void MouseWiring::Parts::placeMemoShape()
+void MouseWiring::Members::placeMemoShape()
 {
     if (!memoShape)
         return;
@@ -185,7 +185,7 @@ void MouseWiring::Parts::placeMemoShape()
         memoShape->raise();
 }
 
-void MouseWiring::Parts::wireReadout()
+void MouseWiring::Members::wireReadout()
 {
     readoutHost.readoutOn = [this] { return marked(kReadout); };
     readoutHost.editAllowed = [this] { return marked(kEditPermission); };
@@ -210,7 +210,7 @@ void MouseWiring::Parts::wireReadout()
     f1.hooks.menuCommands[kEditPermission] = [this] { menu_EditPermission_Click(); };
 }
 
-void MouseWiring::Parts::menu_ReadCurveData_Click()
+void MouseWiring::Members::menu_ReadCurveData_Click()
 {
     TechnicPara& p = gTechnicPara;
     if (p.plnumtechnic == 161)
@@ -231,7 +231,7 @@ void MouseWiring::Parts::menu_ReadCurveData_Click()
     plot.ReDrawCurve();
 }
 
-void MouseWiring::Parts::menu_EditPermission_Click()
+void MouseWiring::Members::menu_EditPermission_Click()
 {
     const bool was = marked(kEditPermission);
     f1.setMenuChecked(kEditPermission, !was);
@@ -240,7 +240,7 @@ void MouseWiring::Parts::menu_EditPermission_Click()
 }
 
 MouseWiring::MouseWiring(MainWindow& f1, PlotWiring& plot, run::Experiment& experiment)
-    : d(std::make_unique<Parts>(f1, plot, experiment))
+    : d(std::make_unique<Members>(f1, plot, experiment))
 {
 }
 

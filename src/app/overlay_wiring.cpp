@@ -183,8 +183,8 @@ private:
 
 } // namespace
 
-struct OverlayWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, SettingsWindows& settings)
+struct OverlayWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, SettingsWindows& settings)
         : f1(f1), exp(exp), plot(plot), files(files), settings(settings),
           panel(plot.curveSlots(), plot.inputs().memos, host()),
           display(plot.display(), plot.state(), plot.inputs().sw, exp.view, gTechnicPara, displayHost())
@@ -500,7 +500,7 @@ struct OverlayWiring::Parts {
 
 OverlayWiring::OverlayWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
                              SettingsWindows& settings)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, settings))
+    : d(std::make_unique<Members>(f1, experiment, plot, files, settings))
 {
     d->wire();
 }

@@ -39,8 +39,8 @@ public:
     void SelectTimeAxis();
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

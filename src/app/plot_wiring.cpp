@@ -57,8 +57,8 @@ constexpr int kLegendBoxes = 9;
 
 } // namespace
 
-struct PlotWiring::Parts {
-    Parts(MainWindow& f1, Link& link, run::Experiment& exp)
+struct PlotWiring::Members {
+    Members(MainWindow& f1, Link& link, run::Experiment& exp)
         : f1(f1), link(link), exp(exp),
           engine(surfaces, curves, state, display, graph, exp.view, inputs, plotHost),
           view(exp.view, state, curves, display, inputs, viewIn, viewHost)
@@ -190,7 +190,7 @@ struct PlotWiring::Parts {
     void wireWindow();
 };
 
-void PlotWiring::Parts::showPictures()
+void PlotWiring::Members::showPictures()
 {
     for (const PictureRow& row : kPictures) {
         QWidget* box = f1.control(QString::fromLatin1(row.control));
@@ -206,7 +206,7 @@ void PlotWiring::Parts::showPictures()
     }
 }
 
-void PlotWiring::Parts::wireHosts()
+void PlotWiring::Members::wireHosts()
 {
     inputs.work.gWorkX = &exp.work.gWorkX;
     inputs.work.gWorkY = &exp.work.gWorkY;
@@ -267,7 +267,7 @@ void PlotWiring::Parts::wireHosts()
     link.host.PlotRingSegments = [this] { plotRingSegments(); };
 }
 
-void PlotWiring::Parts::wireWindow()
+void PlotWiring::Members::wireWindow()
 {
     MainWindowHooks& h = f1.hooks;
     h.ReDrawCurve = [this] { redraw(); };
@@ -289,7 +289,7 @@ void PlotWiring::Parts::wireWindow()
 }
 
 PlotWiring::PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment)
-    : d(std::make_unique<Parts>(f1, link, experiment))
+    : d(std::make_unique<Members>(f1, link, experiment))
 {
     d->showPictures();
     d->wireHosts();
@@ -298,7 +298,7 @@ PlotWiring::PlotWiring(MainWindow& f1, Link& link, run::Experiment& experiment)
 
 PlotWiring::~PlotWiring()
 {
-    Parts& p = *d;
+    Members& p = *d;
     // Nothing reaches the engine once it goes, and the pictures go before their surfaces.
     MainWindowHooks& h = p.f1.hooks;
     h.ReDrawCurve = nullptr;

@@ -63,8 +63,8 @@ public:
     PlotHost& host();
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

@@ -37,7 +37,7 @@ namespace kvn::app {
 namespace {
 
 using process::PanelId;
-using process::SidePanelSpec;
+using process::SidePanelDesc;
 
 const QString kDeletionFrame = QStringLiteral("Frame_阻抗谱删除样点");
 const QString kRestoreItem = QStringLiteral("menu_恢复处理前曲线");
@@ -60,11 +60,11 @@ const QString kDeletionCount = QStringLiteral("Text_每次删除点数");
 
 } // namespace
 
-struct ProcessWiring::Parts : process::SidePanelUi,
+struct ProcessWiring::Members : process::SidePanelUi,
                               process::MainWindowFacade,
                               process::PointDeletionUi,
                               process::CurveOperationsUi {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique,
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, TechniqueWiring& technique,
           OverlayWiring& overlays, SettingsWindows& settings)
         : f1(f1), plot(plot), files(files), technique(technique), overlays(overlays), settings(settings), exp(exp),
           work(exp.work),
@@ -221,7 +221,7 @@ struct ProcessWiring::Parts : process::SidePanelUi,
     // Each frame gets its title and the captions of the entries it shows; the nine windows of
     // the smoothing go three to a row, the three orders two to a row (the trim's row leaves no
     // room for more), the buttons in one row below them.
-    void arrange(const SidePanelSpec& p)
+    void arrange(const SidePanelDesc& p)
     {
         auto* frame = qobject_cast<QGroupBox*>(f1.control(p.frameName()));
         if (!frame)
@@ -264,7 +264,7 @@ struct ProcessWiring::Parts : process::SidePanelUi,
 
     void wire()
     {
-        for (const SidePanelSpec& p : process::sidePanelTable()) {
+        for (const SidePanelDesc& p : process::sidePanelTable()) {
             arrange(p);
             const PanelId id = p.id;
             f1.hooks.menuCommands[p.item()] = [this, id] { panels.menuClick(id); };
@@ -323,7 +323,7 @@ struct ProcessWiring::Parts : process::SidePanelUi,
 
 ProcessWiring::ProcessWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
                              TechniqueWiring& technique, OverlayWiring& overlays, SettingsWindows& settings)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, technique, overlays, settings))
+    : d(std::make_unique<Members>(f1, experiment, plot, files, technique, overlays, settings))
 {
     d->wire();
 }
@@ -331,7 +331,7 @@ ProcessWiring::ProcessWiring(MainWindow& f1, run::Experiment& experiment, PlotWi
 ProcessWiring::~ProcessWiring()
 {
     MainWindowHooks& h = d->f1.hooks;
-    for (const SidePanelSpec& p : process::sidePanelTable())
+    for (const SidePanelDesc& p : process::sidePanelTable())
         h.menuCommands.erase(p.item());
     h.menuCommands.erase(QStringLiteral("menu_阻抗谱删除首尾样点"));
     h.menuCommands.erase(QStringLiteral("menu_CutSeg"));

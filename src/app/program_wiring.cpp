@@ -69,8 +69,8 @@
 namespace kvn::app {
 
 // In the order they depend on one another; they go in the reverse order.
-struct ProgramWiring::Parts {
-    Parts(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock)
+struct ProgramWiring::Members {
+    Members(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock)
         : globals(globals), port(port), f1(globals, loader), link(port, f1.pub.run),
           boards(link), identity(boards), setup(boards, identity, gTechnicPara),
           experiment(f1, link, boards, identity, setup, clock),
@@ -223,7 +223,7 @@ struct ProgramWiring::Parts {
     std::unique_ptr<platform::ProgramStarter> starter = std::make_unique<platform::DetachedStarter>();
 };
 
-void ProgramWiring::Parts::wireVersionDialog()
+void ProgramWiring::Members::wireVersionDialog()
 {
     f1.windows.add(service::kVersionWindow, [this] {
         service::VersionHost h;
@@ -259,7 +259,7 @@ void ProgramWiring::Parts::wireVersionDialog()
     });
 }
 
-void ProgramWiring::Parts::wirePotentialCalibration()
+void ProgramWiring::Members::wirePotentialCalibration()
 {
     const QString name = service::kPotentialCalibrationWindow;
     f1.windows.add(name, [this] { return new service::PotentialCalibrationWindow(potentialCalibrationForm); });
@@ -279,7 +279,7 @@ void ProgramWiring::Parts::wirePotentialCalibration()
     };
 }
 
-void ProgramWiring::Parts::wireImpedanceCalibration()
+void ProgramWiring::Members::wireImpedanceCalibration()
 {
     run::Experiment& e = experiment.experiment();
     loginForm.accessCode = QSettings(settingsFilePath(), QSettings::IniFormat)
@@ -366,7 +366,7 @@ bool storeRecordValue(run::EepromCalibration& c, std::uint8_t address, double va
 
 } // namespace
 
-void ProgramWiring::Parts::wireFactoryConsole()
+void ProgramWiring::Members::wireFactoryConsole()
 {
     service::ImageToolsHost h;
     h.instrumentVersion = [this] { return identity.state.gInstrumentVersion; };
@@ -400,7 +400,7 @@ void ProgramWiring::Parts::wireFactoryConsole()
                    [this] { return new service::ZeroFullWindow(*imageTools, *zeroFullRecords); });
 }
 
-void ProgramWiring::Parts::wireReceiveMonitor()
+void ProgramWiring::Members::wireReceiveMonitor()
 {
     f1.windows.add(service::kReceiveMonitorWindow, [this] {
         receiveMonitor = new service::ReceiveMonitorWindow([this] {
@@ -423,7 +423,7 @@ void ProgramWiring::Parts::wireReceiveMonitor()
     rawTrace.wire(experiment.experiment().acquireHost, f1);
 }
 
-void ProgramWiring::Parts::wireDebugCommands()
+void ProgramWiring::Members::wireDebugCommands()
 {
     f1.windows.add(service::kDebugCommandWindow, [this] {
         debugCommands = new service::DebugCommandWindow(debugCommandForm);
@@ -437,7 +437,7 @@ void ProgramWiring::Parts::wireDebugCommands()
     };
 }
 
-void ProgramWiring::Parts::wireFactoryInspection()
+void ProgramWiring::Members::wireFactoryInspection()
 {
     f1.windows.add(service::kFactoryInspectionWindow,
                    [this] { return new service::FactoryInspectionWindow(inspectionForm); });
@@ -446,9 +446,9 @@ void ProgramWiring::Parts::wireFactoryInspection()
 
 ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Transport& port, Clock& clock,
                              platform::UsbDetectorLink* detector)
-    : d(std::make_unique<Parts>(globals, loader, port, clock))
+    : d(std::make_unique<Members>(globals, loader, port, clock))
 {
-    Parts& p = *d;
+    Members& p = *d;
     RangeSettings::setCurrent(&p.ranges);
     if (detector) {
         p.detector = std::make_unique<DetectorWiring>(p.f1, p.experiment, p.technique, *detector);

@@ -38,8 +38,8 @@ constexpr int kStored72 = 6;
 
 } // namespace
 
-struct ResultViewWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, OverlayWiring& overlays)
+struct ResultViewWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, OverlayWiring& overlays)
         : f1(f1), exp(exp), plot(plot), files(files), overlays(overlays), host(makeHost())
     {
     }
@@ -188,9 +188,9 @@ struct ResultViewWiring::Parts {
 
 ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files,
                                    OverlayWiring& overlays)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, overlays))
+    : d(std::make_unique<Members>(f1, experiment, plot, files, overlays))
 {
-    Parts& p = *d;
+    Members& p = *d;
     for (const auto& [name, technic] : {std::pair{k071, 71}, std::pair{k072, 72}})
         f1.windows.add(name, [&p, &f1, t = technic] {
             return p.keep(new process::PulseDetectionWindow(&f1, t, p.base()));

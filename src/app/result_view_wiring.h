@@ -27,8 +27,8 @@ public:
     ResultViewWiring& operator=(const ResultViewWiring&) = delete;
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

@@ -34,8 +34,8 @@ const analysis::TafelBoxRow* rowOf(analysis::TafelBox b)
 
 } // namespace
 
-struct TafelWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, MouseWiring& mouse, MeasureWiring& measure)
+struct TafelWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, MouseWiring& mouse, MeasureWiring& measure)
         : f1(f1), mouse(mouse), measure(measure),
           analysis({gTechnicPara, exp.work, plot.inputs().results.peaks, f1.pub.mStatus, f1.pub.mPj, f1.pub.mDealling},
                    host())
@@ -53,7 +53,7 @@ struct TafelWiring::Parts {
                 call(line, mode);
         };
     }
-    ~Parts()
+    ~Members()
     {
         for (const QMetaObject::Connection& c : connections)
             QObject::disconnect(c);
@@ -156,7 +156,7 @@ struct TafelWiring::Parts {
 
 TafelWiring::TafelWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, MouseWiring& mouse,
                          MeasureWiring& measure)
-    : d(std::make_unique<Parts>(f1, experiment, plot, mouse, measure))
+    : d(std::make_unique<Members>(f1, experiment, plot, mouse, measure))
 {
 }
 

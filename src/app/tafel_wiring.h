@@ -31,8 +31,8 @@ public:
     analysis::TafelAnalysis& analysis();
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

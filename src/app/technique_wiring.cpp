@@ -65,8 +65,8 @@ private:
 
 } // namespace
 
-struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, dialogs::ParamDialogHost {
-    Parts(TechniqueWiring& owner, MainWindow& f1, run::Experiment& exp)
+struct TechniqueWiring::Members : TechViewHost, PanelHost, dialogs::SetParaHost, dialogs::ParamDialogHost {
+    Members(TechniqueWiring& owner, MainWindow& f1, run::Experiment& exp)
         : owner(owner), f1(f1), exp(exp), chooserHost(f1, exp.identity)
     {
     }
@@ -246,7 +246,7 @@ struct TechniqueWiring::Parts : TechViewHost, PanelHost, dialogs::SetParaHost, d
 };
 
 TechniqueWiring::TechniqueWiring(MainWindow& f1, run::Experiment& exp)
-    : d(std::make_unique<Parts>(*this, f1, exp))
+    : d(std::make_unique<Members>(*this, f1, exp))
 {
     auto& p = *d;
     dialogs::addVoltammetryDialogs(p.registry);

@@ -61,8 +61,8 @@ public:
     Hook<void(float rate, float amplitude, float frequency)> startRotatingDisk{"TechniqueWiring::startRotatingDisk"};
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> d;
+    struct Members;
+    std::unique_ptr<Members> d;
 };
 
 } // namespace kvn::app

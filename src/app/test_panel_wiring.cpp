@@ -41,8 +41,8 @@ void setTextColour(QLineEdit* box, const QColor& colour)
 
 } // namespace
 
-struct TestPanelWiring::Parts {
-    Parts(MainWindow& f1, Link& link, boards::Boards& boards, run::Experiment& experiment, SettingsWindows& settings)
+struct TestPanelWiring::Members {
+    Members(MainWindow& f1, Link& link, boards::Boards& boards, run::Experiment& experiment, SettingsWindows& settings)
         : f1(f1), link(link), boards(boards), experiment(experiment), settings(settings)
     {
     }
@@ -155,7 +155,7 @@ struct TestPanelWiring::Parts {
 
 TestPanelWiring::TestPanelWiring(MainWindow& f1, Link& link, boards::Boards& boards, run::Experiment& experiment,
                                  SettingsWindows& settings)
-    : d(std::make_unique<Parts>(f1, link, boards, experiment, settings))
+    : d(std::make_unique<Members>(f1, link, boards, experiment, settings))
 {
     d->registerRelayTest();
     d->onClick(kRelayTestButton, [this] { d->f1.windows.show(service::kRelayTestWindow, ShowMode::Modal); });

@@ -60,8 +60,8 @@ int keyAscii(int qtKey)
 
 } // namespace
 
-struct ViewWiring::Parts {
-    Parts(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, Link& link)
+struct ViewWiring::Members {
+    Members(MainWindow& f1, run::Experiment& exp, PlotWiring& plot, FileWiring& files, Link& link)
         : f1(f1), exp(exp), plot(plot), link(link), personal(exp.view, files.menu().displayState, personalHost()),
           demo(plot.state(), demoHost())
     {
@@ -172,7 +172,7 @@ struct ViewWiring::Parts {
 };
 
 ViewWiring::ViewWiring(MainWindow& f1, run::Experiment& experiment, PlotWiring& plot, FileWiring& files, Link& link)
-    : d(std::make_unique<Parts>(f1, experiment, plot, files, link))
+    : d(std::make_unique<Members>(f1, experiment, plot, files, link))
 {
     d->wire();
 }

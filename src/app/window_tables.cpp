@@ -8,9 +8,9 @@ namespace {
 
 constexpr unsigned T = MenuTop, H = MenuHidden, D = MenuDisabled, C = MenuChecked, M = MenuMark,
                    N = MenuNoCommand;
-constexpr MenuItemSpec kSep{nullptr, nullptr, MenuSeparator};
+constexpr MenuItemDesc kSep{nullptr, nullptr, MenuSeparator};
 
-const MenuItemSpec kMenus[] = {
+const MenuItemDesc kMenus[] = {
     {u"menu_File", u"文件", T},
     {u"menu_FileNew", u"新建"},
     {u"menu_FileOpen", u"打开..."},
@@ -150,7 +150,7 @@ using S = ToolStyle;
 // Picture n belongs to the n-th command button (separators not counted). A button
 // that stays pressed shows the check mark of its menu item or the visibility of its
 // panel (pressedBy), which RefreshMenu mirrors.
-const ToolButtonSpec kTools[] = {
+const ToolButtonDesc kTools[] = {
     {1, u"新建", u"新建", S::Plain, u"menu_FileNew", 0, 0, 1, nullptr},
     {2, u"打开", u"打开", S::Plain, u"menu_FileOpen", 0, 0, 2, nullptr},
     {3, u"另存", u"另存", S::Plain, u"menu_FileSaveAs", 0, 0, 3, nullptr},
@@ -192,7 +192,7 @@ const ToolButtonSpec kTools[] = {
 
 using K = ControlKind;
 // Panels are created hidden: the technique view and their own commands show them.
-const ControlSpec kControls[] = {
+const ControlDesc kControls[] = {
     {u"Text_List", K::TextArea, nullptr},
     // The processing side panels; their titles and the captions of the option entries come
     // with the panels' own table. Entries of an option array without a caption stay hidden.
@@ -309,13 +309,13 @@ const ControlSpec kControls[] = {
 
 } // namespace
 
-std::span<const MenuItemSpec> menuTable() { return kMenus; }
-std::span<const ToolButtonSpec> toolBarTable() { return kTools; }
-std::span<const ControlSpec> controlTable() { return kControls; }
+std::span<const MenuItemDesc> menuTable() { return kMenus; }
+std::span<const ToolButtonDesc> toolBarTable() { return kTools; }
+std::span<const ControlDesc> controlTable() { return kControls; }
 
-const ToolButtonSpec* toolButtonForKey(const QString& key)
+const ToolButtonDesc* toolButtonForKey(const QString& key)
 {
-    for (const ToolButtonSpec& t : kTools)
+    for (const ToolButtonDesc& t : kTools)
         if (t.key && t.keyText() == key)
             return &t;
     return nullptr;
@@ -323,7 +323,7 @@ const ToolButtonSpec* toolButtonForKey(const QString& key)
 
 int toolPosition(const QString& key)
 {
-    const ToolButtonSpec* t = toolButtonForKey(key);
+    const ToolButtonDesc* t = toolButtonForKey(key);
     return t ? t->position : 0;
 }
 
@@ -333,7 +333,7 @@ int quadrantPosition(std::int32_t xDirection, std::int32_t yDirection)
     const int sx = sign(xDirection), sy = sign(yDirection);
     if (sx == 0 || sy == 0)
         return 0;
-    for (const ToolButtonSpec& t : kTools)
+    for (const ToolButtonDesc& t : kTools)
         if (t.style == ToolStyle::Group && t.xDirection == sx && t.yDirection == sy)
             return t.position;
     return 0;

@@ -20,7 +20,7 @@ enum MenuFlag : unsigned {
     MenuNoCommand = 1u << 6, // no Click handler
 };
 
-struct MenuItemSpec {
+struct MenuItemDesc {
     const char16_t* name;    // objectName; nullptr for a separator
     const char16_t* caption;
     unsigned flags = 0;
@@ -30,11 +30,11 @@ struct MenuItemSpec {
     bool is(MenuFlag f) const { return (flags & f) != 0; }
 };
 
-std::span<const MenuItemSpec> menuTable();
+std::span<const MenuItemDesc> menuTable();
 
 enum class ToolStyle { Plain, Check, Group, Separator };
 
-struct ToolButtonSpec {
+struct ToolButtonDesc {
     int position;            // 1-based, separators counted
     const char16_t* key;
     const char16_t* toolTip;
@@ -49,13 +49,13 @@ struct ToolButtonSpec {
     QString keyText() const { return key ? QString::fromUtf16(key) : QString(); }
 };
 
-std::span<const ToolButtonSpec> toolBarTable();
+std::span<const ToolButtonDesc> toolBarTable();
 
 enum class ControlKind { Frame, Picture, TextBox, TextArea, CheckBox, Option, Button, Label };
 
 // Where a control sits: the left column, a panel or picture named in the table, or
 // the window's own row above the plot.
-struct ControlSpec {
+struct ControlDesc {
     const char16_t* name;
     ControlKind kind;
     const char16_t* parent;  // nullptr: the left column
@@ -64,13 +64,13 @@ struct ControlSpec {
     bool visible = true;
 };
 
-std::span<const ControlSpec> controlTable();
+std::span<const ControlDesc> controlTable();
 
 // The tool-bar position of a key, 0 when none.
 int toolPosition(const QString& key);
 // ButtonClick's lookup: the first row whose key is exactly this text; nullptr for an
 // unknown key, which does nothing.
-const ToolButtonSpec* toolButtonForKey(const QString& key);
+const ToolButtonDesc* toolButtonForKey(const QString& key);
 // ShowAxisDirection: the quadrant position for the signs of the directions; 0 when a
 // direction is 0 (the buttons stay as they are).
 int quadrantPosition(std::int32_t xDirection, std::int32_t yDirection);

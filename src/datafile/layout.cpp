@@ -15,25 +15,25 @@ bool fits(std::int64_t v) { return v >= std::numeric_limits<std::int32_t>::min()
 // How many elements a directory entry holds.
 enum class Count { Zero, One, Two, PtWork, SlicesTimesPtWork };
 
-struct DirEntrySpec {
+struct DirEntryDesc {
     int index;
     int type;
     Count count;
 };
 
-struct DirLayoutSpec {
+struct DirLayoutDesc {
     int entryCount;
-    std::span<const DirEntrySpec> entries;
+    std::span<const DirEntryDesc> entries;
 };
 
 // The pulsed detection techniques keep the raw pre/post pulse currents of gPulseYY
 // (types 81..84 = columns 1..4); AC voltammetry keeps its slices (type 64).
-constexpr DirEntrySpec kDir71[] = {{2, 20, Count::Zero}, {4, 5, Count::One},     {6, 32, Count::Zero},
+constexpr DirEntryDesc kDir71[] = {{2, 20, Count::Zero}, {4, 5, Count::One},     {6, 32, Count::Zero},
                                    {8, 49, Count::Zero}, {11, 81, Count::PtWork}, {12, 82, Count::PtWork}};
-constexpr DirEntrySpec kDir72[] = {{2, 20, Count::Zero},   {4, 5, Count::One},      {6, 32, Count::Zero},
+constexpr DirEntryDesc kDir72[] = {{2, 20, Count::Zero},   {4, 5, Count::One},      {6, 32, Count::Zero},
                                    {8, 49, Count::Zero},   {11, 81, Count::PtWork}, {12, 82, Count::PtWork},
                                    {13, 83, Count::PtWork}, {14, 84, Count::PtWork}};
-constexpr DirEntrySpec kDirAc[] = {{2, 20, Count::Zero},
+constexpr DirEntryDesc kDirAc[] = {{2, 20, Count::Zero},
                                    {4, 5, Count::Two},
                                    {6, 32, Count::Zero},
                                    {8, 49, Count::Zero},
@@ -99,20 +99,20 @@ SectionDir BuildSectionDir(std::int32_t code, std::int64_t ptWork, std::int64_t 
 {
     SectionDir dir;
     dir.technicCode = code;
-    DirLayoutSpec spec{0, {}};
+    DirLayoutDesc desc{0, {}};
     if (code == 71) {
         dir.texts[0] = "1111111111111111";
-        spec = {13, kDir71};
+        desc = {13, kDir71};
     } else if (code == 72) {
         dir.texts[0] = "2222222222222222";
-        spec = {15, kDir72};
+        desc = {15, kDir72};
     } else if (code >= 111 && code <= 115) {
         dir.texts[0] = "0123456789ABCDEF";
         dir.texts[1] = QByteArray("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF").left(32);
-        spec = {11, kDirAc};
+        desc = {11, kDirAc};
     }
-    dir.entryCount = spec.entryCount;
-    for (const DirEntrySpec& s : spec.entries) {
+    dir.entryCount = desc.entryCount;
+    for (const DirEntryDesc& s : desc.entries) {
         std::int64_t count = 0;
         switch (s.count) {
         case Count::Zero: count = 0; break;

@@ -49,8 +49,8 @@ std::int32_t numberOf(const QString& text) { return roundToInt32(readValueText(t
 
 // What a refusal calls a part of the file: a name, or a pattern and the part's number. The
 // text is made only when a refusal needs it, not for every part read.
-struct Part {
-    Part(const QString& name, int number = -1) : mName(name), mNumber(number) {}
+struct Region {
+    Region(const QString& name, int number = -1) : mName(name), mNumber(number) {}
     QString text() const { return mNumber < 0 ? mName : mName.arg(mNumber); }
 
 private:
@@ -69,7 +69,7 @@ public:
         return offset >= 0 && length >= 0 && offset <= mSize && length <= mSize - offset;
     }
     // Refuses the file unless [offset, offset + length) lies inside it.
-    void need(std::int64_t offset, std::int64_t length, const Part& what) const
+    void need(std::int64_t offset, std::int64_t length, const Region& what) const
     {
         if (!has(offset, length))
             refuse(QStringLiteral("%1超出文件范围").arg(what.text()));
@@ -111,7 +111,7 @@ private:
 };
 
 // A length-prefixed text in a slot of n bytes.
-QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const Part& what)
+QString prefixedTextAt(const FileBytes& f, std::int64_t at, int n, const Region& what)
 {
     f.need(at, n, what);
     const int length = f.i16(at);
@@ -261,7 +261,7 @@ void checkChannel(const FileBytes& f, const HeadImage& h, int k, std::int64_t pt
     const int entry = kv8::kEntryChannels + k;
     const std::int64_t off = h.section[static_cast<size_t>(entry)];
     const std::int64_t bytes = 4 * ptWork;
-    const Part what(QStringLiteral("第 %1 通道"), k);
+    const Region what(QStringLiteral("第 %1 通道"), k);
     f.need(off, bytes, what);
     if (roomOf(h.section, entry, h.section[static_cast<size_t>(entry + 1)]) < bytes)
         refuse(QStringLiteral("%1容不下 %2 个样点").arg(what.text()).arg(ptWork));
@@ -447,7 +447,7 @@ void readRemarksAndOverlays(const FileBytes& f, Image& im)
     f.need(remarks, kv8::kRemark1Size, QStringLiteral("备注块"));
     for (int n = 0; n < kv8::kRemarkSlots; ++n)
         im.remarks[static_cast<size_t>(n)] = prefixedTextAt(f, remarks + kv8::kRemarkSlotSize * n,
-                                                            kv8::kRemarkSlotSize, Part(QStringLiteral("备注 %1"), n));
+                                                            kv8::kRemarkSlotSize, Region(QStringLiteral("备注 %1"), n));
 
     const std::int64_t display = s[kv8::kEntryRemark2];
     f.need(display, kv8::kRemark2Size, QStringLiteral("显示状态表"));
@@ -472,7 +472,7 @@ void readRemarksAndOverlays(const FileBytes& f, Image& im)
             ? static_cast<std::int64_t>(s[static_cast<size_t>(entry + 1)])
             : f.size();
         const std::int64_t bytes = static_cast<std::int64_t>(kv8::kOverlayPointSize) * c;
-        const Part what(QStringLiteral("叠加曲线 %1"), k);
+        const Region what(QStringLiteral("叠加曲线 %1"), k);
         f.need(off, bytes, what);
         if (roomOf(s, entry, end) < bytes)
             refuse(QStringLiteral("%1的点数 %2 超出其数据块").arg(what.text()).arg(c));
@@ -512,7 +512,7 @@ void readSectionDir(const FileBytes& f, Image& im)
         const std::int64_t size = im.dirHead[e];
         const std::int64_t count = im.dirHead[e + 1];
         const std::int32_t type = im.dirHead[e + 3];
-        const Part what(QStringLiteral("目录项 %1"), i);
+        const Region what(QStringLiteral("目录项 %1"), i);
         if (size < 0)
             refuse(QStringLiteral("%1的大小 %2 无效").arg(what.text()).arg(size));
         const bool read = type == 5 || type == 64 || (type >= 81 && type <= 84);
@@ -597,7 +597,7 @@ Image parse(const FileBytes& f, const DataFileExperiment& exp, const DataFileSta
     const auto& s = im.head.section;
     for (int k = 0; k < kv8::kTextBlocks; ++k)
         im.texts[static_cast<size_t>(k)] = prefixedTextAt(f, s[static_cast<size_t>(kv8::kEntryTextBlocks + k)],
-                                                          kv8::kTextBlockSize, Part(QStringLiteral("文本块 %1"), k));
+                                                          kv8::kTextBlockSize, Region(QStringLiteral("文本块 %1"), k));
     if (im.head.traits.displayAndOverlays)
         readRemarksAndOverlays(f, im);
     if (im.head.traits.directory) {

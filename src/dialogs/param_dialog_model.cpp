@@ -129,12 +129,12 @@ void takeRange(float& range, const QString& text)
 
 } // namespace
 
-ParamDialogModel::ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host) : mSpec(spec), mHost(host)
+ParamDialogModel::ParamDialogModel(const DialogDesc& desc, ParamDialogHost& host) : mDesc(desc), mHost(host)
 {
     build();
-    if (mSpec.install)
-        mSpec.install(*this);
-    if (hasFrame(FrameE2) && mSpec.e2AtLoad) {
+    if (mDesc.install)
+        mDesc.install(*this);
+    if (hasFrame(FrameE2) && mDesc.e2AtLoad) {
         // Decided once: a dialog loaded before the instrument reported its option keeps the
         // frame hidden until the program ends.
         TechnicPara& p = gTechnicPara;
@@ -149,39 +149,39 @@ ParamDialogModel::ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host
 void ParamDialogModel::build()
 {
     auto label = [this](const QString& name, const QString& caption) { state(name).text = caption; };
-    for (const FieldSpec& f : mSpec.fields) {
+    for (const FieldDesc& f : mDesc.fields) {
         state(fieldName(f));
         label(labelName(f), QString::fromUtf8(f.label));
     }
     label(kFrameRun, QStringLiteral("运行参数"));
     if (hasFrame(FrameEnrich))
         label(kFrameEnrich, QStringLiteral("沉积参数"));
-    if (mSpec.currentRange) {
-        label(QString::fromUtf8(mSpec.scaleLabel), QString::fromUtf8(mSpec.scaleCaption));
+    if (mDesc.currentRange) {
+        label(QString::fromUtf8(mDesc.scaleLabel), QString::fromUtf8(mDesc.scaleCaption));
         state(kScale);
     }
     label(kEnter, QStringLiteral("确定"));
     label(kCancel, QStringLiteral("取消"));
     label(kRe, QStringLiteral("出厂例子"));
-    if (mSpec.helpButton)
+    if (mDesc.helpButton)
         label(kHelp, QStringLiteral("帮助"));
     mClicks[kEnter] = [this] { confirm(); };
     mClicks[kCancel] = [this] { cancel(); };
     mClicks[kRe] = [this] {
         const int code = gTechnicPara.plnumtechnic;
-        if (mSpec.loadFactory)
-            mSpec.loadFactory(code);
+        if (mDesc.loadFactory)
+            mDesc.loadFactory(code);
         else
             SetDefaultPara(std::int16_t(code));
         activate();
     };
-    if (mSpec.helpButton) {
+    if (mDesc.helpButton) {
         mClicks[kHelp] = [this] {
-            if (mSpec.helpId != 0) {
-                mHost.ShowHelpTopic(mSpec.helpId);
+            if (mDesc.helpId != 0) {
+                mHost.ShowHelpTopic(mDesc.helpId);
                 return;
             }
-            for (const HelpTopic& h : mSpec.help)
+            for (const HelpTopic& h : mDesc.help)
                 if (h.code == gTechnicPara.plnumtechnic) {
                     mHost.ShowHelpTopic(h.context);
                     return;
@@ -189,7 +189,7 @@ void ParamDialogModel::build()
         };
     }
     if (hasFrame(FrameApply)) {
-        const QString apply = QString::fromUtf8(mSpec.applyButton);
+        const QString apply = QString::fromUtf8(mDesc.applyButton);
         label(apply, QStringLiteral("应用"));
         mClicks[apply] = [this] { applyFields(); };
     }
@@ -199,7 +199,7 @@ void ParamDialogModel::build()
             setEnabled(labelName(0), on);
             setEnabled(fieldName(0), on);
             if (!on) {
-                gTechnicPara.piEvQuiet = gTechnicPara.*mSpec.quietFollows;
+                gTechnicPara.piEvQuiet = gTechnicPara.*mDesc.quietFollows;
                 fillFields();
             }
         };
@@ -219,7 +219,7 @@ void ParamDialogModel::build()
         static const char* const kDefaultCaptions[] = {"关闭E2", "E2恒定电位", "E2与E1同步扫描 E2=E1",
                                                        "E2与E1差分扫描 E2=E1+dE"};
         for (int i = 0; i < 4; ++i) {
-            const char* own = i < int(mSpec.e2OptionCaptions.size()) ? mSpec.e2OptionCaptions[i] : nullptr;
+            const char* own = i < int(mDesc.e2OptionCaptions.size()) ? mDesc.e2OptionCaptions[i] : nullptr;
             const char* c = own ? own : kDefaultCaptions[i];
             label(indexedName(kE2Group, i), QString::fromUtf8(c));
         }
@@ -247,25 +247,25 @@ void ParamDialogModel::build()
     if (hasFrame(FramePresets)) {
         label(kFramePresets, QStringLiteral("范围"));
         state(kFramePresets).visible = false;
-        for (std::size_t i = 0; i < mSpec.presets.size(); ++i) {
+        for (std::size_t i = 0; i < mDesc.presets.size(); ++i) {
             const int n = int(i) + 1;
-            label(indexedName("Cmd_终检", n), QString::fromUtf8(mSpec.presets[i].caption));
+            label(indexedName("Cmd_终检", n), QString::fromUtf8(mDesc.presets[i].caption));
             mClicks[indexedName("Cmd_终检", n)] = [this, n] { presetClick(n); };
         }
     }
-    for (const ControlSpec& c : mSpec.extraControls) {
+    for (const ControlDesc& c : mDesc.extraControls) {
         label(QString::fromUtf8(c.name), c.caption ? QString::fromUtf8(c.caption) : QString());
         if (c.kind == ControlKind::Option && c.group)
             mOptions.emplace(QString::fromUtf8(c.group), -1); // none selected until code or user chooses
     }
-    if (mSpec.title == TitleKind::TitleLabel)
+    if (mDesc.title == TitleKind::TitleLabel)
         state(kTitleLabel);
     if (hasFrame(FrameVScale)) {
         label(kVScaleLabel, QStringLiteral("电压量程(V)"));
         state(kVScale);
     }
-    mHeight = mSpec.baseHeight;
-    mWidth = mSpec.width;
+    mHeight = mDesc.baseHeight;
+    mWidth = mDesc.width;
 }
 
 ControlState& ParamDialogModel::state(const QString& name) { return mControls[name]; }
@@ -293,19 +293,19 @@ int ParamDialogModel::selectedOption(const char* group) const
 
 QString ParamDialogModel::boxOf(FieldIndex i) const
 {
-    const FieldSpec* f = fieldSpec(i);
+    const FieldDesc* f = fieldDesc(i);
     return f ? fieldName(*f) : fieldName(i);
 }
 
 QString ParamDialogModel::labelOf(FieldIndex i) const
 {
-    const FieldSpec* f = fieldSpec(i);
+    const FieldDesc* f = fieldDesc(i);
     return f ? labelName(*f) : labelName(i);
 }
 
-const FieldSpec* ParamDialogModel::fieldSpec(FieldIndex i) const
+const FieldDesc* ParamDialogModel::fieldDesc(FieldIndex i) const
 {
-    for (const FieldSpec& f : mSpec.fields)
+    for (const FieldDesc& f : mDesc.fields)
         if (f.index == i)
             return &f;
     return nullptr;
@@ -376,7 +376,7 @@ void ParamDialogModel::setChecked(const QString& name, bool on)
         return;
     c.checked = on;
     changed();
-    for (const FieldSpec& f : mSpec.fields)
+    for (const FieldDesc& f : mDesc.fields)
         if (f.enabledBy && name == QString::fromUtf8(f.enabledBy)) {
             setEnabled(labelName(f), on);
             setEnabled(fieldName(f), on);
@@ -476,32 +476,32 @@ void ParamDialogModel::activate()
             setText(kFilterLabel, QString());
         }
     }
-    if (gParaState == ParaNotLoaded && mSpec.factory != FactoryOnActivation::NoLoad) {
-        if (mSpec.loadFactory)
-            mSpec.loadFactory(p.plnumtechnic);
+    if (gParaState == ParaNotLoaded && mDesc.factory != FactoryOnActivation::NoLoad) {
+        if (mDesc.loadFactory)
+            mDesc.loadFactory(p.plnumtechnic);
         else
             SetDefaultPara(std::int16_t(p.plnumtechnic));
-        if (mSpec.factory == FactoryOnActivation::LoadAndMark)
+        if (mDesc.factory == FactoryOnActivation::LoadAndMark)
             gParaState = ParaEditing;
     }
-    if (mSpec.formCaption && mSpec.title != TitleKind::WindowCaption)
-        mCaption = QString::fromUtf8(mSpec.formCaption);
-    if (p.plnumtechnic > 0 && mSpec.title != TitleKind::None)
+    if (mDesc.formCaption && mDesc.title != TitleKind::WindowCaption)
+        mCaption = QString::fromUtf8(mDesc.formCaption);
+    if (p.plnumtechnic > 0 && mDesc.title != TitleKind::None)
         if (const TechnicInfo* t = findTechnic(p.plnumtechnic)) {
-            if (mSpec.title == TitleKind::WindowCaption)
+            if (mDesc.title == TitleKind::WindowCaption)
                 mCaption = QStringLiteral("设定参数--") + technicCaption(*t);
             else
                 setText(kTitleLabel, technicCaption(*t));
         }
 
-    mHeight = mSpec.baseHeight;
+    mHeight = mDesc.baseHeight;
     if (hasFrame(FrameEnrich)) {
-        const bool shown = mSpec.enrichAlwaysShown || p.NumEnrich == 1;
+        const bool shown = mDesc.enrichAlwaysShown || p.NumEnrich == 1;
         setVisible(kFrameEnrich, shown);
         if (!shown)
             mHeight -= kEnrichShift;
     }
-    if (hasFrame(FrameE2) && mSpec.e2AtLoad) {
+    if (hasFrame(FrameE2) && mDesc.e2AtLoad) {
         if (mE2Shown)
             mHeight += kE2FrameHeight;
     } else if (hasFrame(FrameE2)) {
@@ -517,29 +517,29 @@ void ParamDialogModel::activate()
             p.NumE2Mode = E2Off;
         selectOption(kE2Group, p.NumE2Mode);
     }
-    for (const FieldSpec& f : mSpec.fields)
-        setColor(fieldName(f), mSpec.entryChecks ? kEntryBlack : kFieldBlue);
-    if (mSpec.activated)
-        mSpec.activated(*this);
+    for (const FieldDesc& f : mDesc.fields)
+        setColor(fieldName(f), mDesc.entryChecks ? kEntryBlack : kFieldBlue);
+    if (mDesc.activated)
+        mDesc.activated(*this);
     fillFields();
 
     const bool engineering = hasFrame(FramePresets) && mHost.engineeringMode();
     if (engineering) {
-        mHeight = mSpec.heightEngineering;
-        mWidth = mSpec.widthEngineering;
+        mHeight = mDesc.heightEngineering;
+        mWidth = mDesc.widthEngineering;
     } else {
-        mWidth = mSpec.width;
+        mWidth = mDesc.width;
     }
     if (hasFrame(FramePresets))
         setVisible(kFramePresets, engineering);
-    for (const FieldSpec& f : mSpec.fields)
+    for (const FieldDesc& f : mDesc.fields)
         if (f.enabledBy) {
             const bool on = checked(QString::fromUtf8(f.enabledBy));
             setEnabled(labelName(f), on);
             setEnabled(fieldName(f), on);
         }
-    if (mSpec.afterActivation)
-        mSpec.afterActivation(*this);
+    if (mDesc.afterActivation)
+        mDesc.afterActivation(*this);
     changed();
 }
 
@@ -547,15 +547,15 @@ void ParamDialogModel::fillFields()
 {
     TechnicPara& p = gTechnicPara;
     const int code = p.plnumtechnic;
-    if (mSpec.beforeFill)
-        mSpec.beforeFill(*this);
+    if (mDesc.beforeFill)
+        mDesc.beforeFill(*this);
     if (hasFrame(FrameQuietE)) {
-        const bool own = p.piEvQuiet != p.*mSpec.quietFollows;
+        const bool own = p.piEvQuiet != p.*mDesc.quietFollows;
         setChecked(kQuietE, own);
         setEnabled(labelName(0), own);
         setEnabled(fieldName(0), own);
     }
-    for (const FieldSpec& f : mSpec.fields) {
+    for (const FieldDesc& f : mDesc.fields) {
         const char* caption = f.labelFor ? f.labelFor(code) : nullptr;
         setText(labelName(f), QString::fromUtf8(caption ? caption : f.label));
         const bool shown = !f.shownFor || f.shownFor(code);
@@ -568,7 +568,7 @@ void ParamDialogModel::fillFields()
                                               : formatPicture(targetValue(f.target), picture);
         setFieldText(f.index, text);
     }
-    if (mSpec.currentRange)
+    if (mDesc.currentRange)
         fillRangeCombo(state(kScale));
     if (hasFrame(FrameE2)) {
         setText(kE2Text, plainNumberText(gEvE2));
@@ -577,10 +577,10 @@ void ParamDialogModel::fillFields()
     }
     if (hasFrame(FrameVScale))
         fillRangeCombo(state(kVScale), FillPotentialScaleCombo);
-    p.plNumXdirection = mSpec.xDirection;
-    p.plNumydirection = mSpec.yDirection;
-    if (mSpec.afterFill)
-        mSpec.afterFill(*this);
+    p.plNumXdirection = mDesc.xDirection;
+    p.plNumydirection = mDesc.yDirection;
+    if (mDesc.afterFill)
+        mDesc.afterFill(*this);
     changed();
 }
 
@@ -590,7 +590,7 @@ float ParamDialogModel::checkFieldValue(float min, float max)
 {
     const QString box = boxOf(mFieldIndex);
     const float v = fieldValue(mFieldIndex);
-    const FieldSpec* f = fieldSpec(mFieldIndex);
+    const FieldDesc* f = fieldDesc(mFieldIndex);
     const bool divisorFault = f && f->divisor && !(v > 0);
     if (min <= v && v <= max && !divisorFault) {
         setColor(box, kFieldGreen);
@@ -606,7 +606,7 @@ float ParamDialogModel::checkFieldValue(float min, float max)
     return v;
 }
 
-void ParamDialogModel::storeFieldValue(const FieldSpec& f, float v)
+void ParamDialogModel::storeFieldValue(const FieldDesc& f, float v)
 {
     if (f.target.single)
         gTechnicPara.*f.target.single = v;
@@ -628,7 +628,7 @@ bool ParamDialogModel::withEntry(FieldIndex i, const std::function<bool()>& chec
     return ok;
 }
 
-bool ParamDialogModel::entryCheck(const FieldSpec& f)
+bool ParamDialogModel::entryCheck(const FieldDesc& f)
 {
     ModelEntry box(*this, f.index, [this](const QString& name) { requestFocus(name); });
     EntryField* previous = gEntryControl;
@@ -684,7 +684,7 @@ bool ParamDialogModel::entryCheck(const FieldSpec& f)
 void ParamDialogModel::checkField(FieldIndex i)
 {
     mFieldIndex = i;
-    const FieldSpec* f = fieldSpec(i);
+    const FieldDesc* f = fieldDesc(i);
     if (!f)
         return;
     if (f->entry != EntryCheck::None) {
@@ -708,22 +708,22 @@ void ParamDialogModel::afterAnyField()
 {
     TechnicPara& p = gTechnicPara;
     if (hasFrame(FrameQuietE) && !checked(kQuietE))
-        p.piEvQuiet = p.*mSpec.quietFollows;
-    if (mSpec.currentRange)
+        p.piEvQuiet = p.*mDesc.quietFollows;
+    if (mDesc.currentRange)
         takeRange(p.piIaScale, text(kScale));
     if (hasFrame(FrameE2))
         takeRange(p.IaScaleE2, text(kE2Scale));
     if (hasFrame(FrameVScale))
         takeRange(p.EvScale, text(kVScale));
-    if (mSpec.afterField)
-        mSpec.afterField(*this);
+    if (mDesc.afterField)
+        mDesc.afterField(*this);
 }
 
 bool ParamDialogModel::checkAllFields()
 {
-    if (mSpec.checkAll)
-        return mSpec.checkAll(*this);
-    for (const FieldSpec& f : mSpec.fields) {
+    if (mDesc.checkAll)
+        return mDesc.checkAll(*this);
+    for (const FieldDesc& f : mDesc.fields) {
         if (!f.checked)
             continue;
         if (f.enabledBy && f.onlyWhileEnabled && !checked(QString::fromUtf8(f.enabledBy)))
@@ -737,9 +737,9 @@ bool ParamDialogModel::checkAllFields()
 
 void ParamDialogModel::lostFocus(FieldIndex i)
 {
-    if (mSpec.trigger != CheckTrigger::LostFocusAndOk) {
-        if (mSpec.afterLostFocus)
-            mSpec.afterLostFocus(*this, i);
+    if (mDesc.trigger != CheckTrigger::LostFocusAndOk) {
+        if (mDesc.afterLostFocus)
+            mDesc.afterLostFocus(*this, i);
         return;
     }
     if (mFieldOK) {
@@ -757,38 +757,38 @@ void ParamDialogModel::lostFocus(FieldIndex i)
             fillFields();
         }
     }
-    if (mSpec.afterLostFocus)
-        mSpec.afterLostFocus(*this, i);
+    if (mDesc.afterLostFocus)
+        mDesc.afterLostFocus(*this, i);
 }
 
 void ParamDialogModel::fieldChange(FieldIndex i)
 {
-    if (hasFrame(FrameAutoRange) && mSpec.rateField >= 0 && fieldValue(mSpec.rateField) > 0.01f)
+    if (hasFrame(FrameAutoRange) && mDesc.rateField >= 0 && fieldValue(mDesc.rateField) > 0.01f)
         setChecked(kAutoRange, false);
-    if (mSpec.onChange)
-        mSpec.onChange(*this, i);
+    if (mDesc.onChange)
+        mDesc.onChange(*this, i);
 }
 
 // ---- Confirmation ----
 
 bool ParamDialogModel::applyFields()
 {
-    if (mSpec.entryChecks)
-        for (const FieldSpec& f : mSpec.fields)
+    if (mDesc.entryChecks)
+        for (const FieldDesc& f : mDesc.fields)
             if (f.checked)
                 setColor(fieldName(f), kEntryBlack);
     if (!checkAllFields())
         return false;
-    if (mSpec.e2OnOk == E2OnOk::ByMode) {
+    if (mDesc.e2OnOk == E2OnOk::ByMode) {
         const std::int32_t mode = gTechnicPara.NumE2Mode;
         gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
-    } else if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter || mSpec.e2OnOk == E2OnOk::Box) {
+    } else if (mDesc.e2OnOk == E2OnOk::ByModeOnEnter || mDesc.e2OnOk == E2OnOk::Box) {
         gEvE2 = number(kE2Text);
     }
-    if (mSpec.afterChecks)
-        mSpec.afterChecks(*this);
+    if (mDesc.afterChecks)
+        mDesc.afterChecks(*this);
     fillFields();
-    if (mSpec.derive && !mSpec.derive(*this))
+    if (mDesc.derive && !mDesc.derive(*this))
         return false;
     if (hasFrame(FrameStir))
         gTechnicPara.NumStir = checked(kStir) ? 1 : 0;
@@ -799,13 +799,13 @@ void ParamDialogModel::confirm()
 {
     if (!applyFields())
         return;
-    if (mSpec.e2OnOk == E2OnOk::ByModeOnEnter) {
+    if (mDesc.e2OnOk == E2OnOk::ByModeOnEnter) {
         const std::int32_t mode = gTechnicPara.NumE2Mode;
         gEvE2 = (mode == E2Constant || mode == E2E1PlusDifference) ? number(kE2Text) : 0.0f;
     }
     gParaDialogOK = -1;
-    if (mSpec.closing)
-        mSpec.closing(*this, true);
+    if (mDesc.closing)
+        mDesc.closing(*this, true);
     if (onHide)
         onHide();
 }
@@ -813,17 +813,17 @@ void ParamDialogModel::confirm()
 void ParamDialogModel::cancel()
 {
     gParaDialogOK = 0;
-    if (mSpec.closing)
-        mSpec.closing(*this, false);
+    if (mDesc.closing)
+        mDesc.closing(*this, false);
     if (onHide)
         onHide();
 }
 
 void ParamDialogModel::presetClick(int n)
 {
-    if (n < 1 || n > int(mSpec.presets.size()))
+    if (n < 1 || n > int(mDesc.presets.size()))
         return;
-    const PresetSpec& preset = mSpec.presets[std::size_t(n - 1)];
+    const PresetDesc& preset = mDesc.presets[std::size_t(n - 1)];
     for (int i = 0; i < 6; ++i)
         setFieldText(i, QString::fromUtf8(preset.texts[i]));
     setText(kScale, QString::fromUtf8(preset.range));
@@ -863,12 +863,12 @@ void ParamDialogModel::autoRangeClick()
         setChecked(kAutoRange, false);
         tell(QStringLiteral("自动量程适用于：量程<=0.5A"));
     }
-    if (mSpec.rateField >= 0 && fieldValue(mSpec.rateField) > 0.01f) {
+    if (mDesc.rateField >= 0 && fieldValue(mDesc.rateField) > 0.01f) {
         setChecked(kAutoRange, false);
         tell(QStringLiteral("自动量程适用于：扫描速率<=0.01V/S"));
     }
     const bool manual = !checked(kAutoRange);
-    setEnabled(QString::fromUtf8(mSpec.scaleLabel), manual);
+    setEnabled(QString::fromUtf8(mDesc.scaleLabel), manual);
     setEnabled(kScale, manual);
     mAutoRangeBusy = false;
 }

@@ -6,7 +6,7 @@
 // forwards its events.
 
 #include "core/ocp_readout.h"
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,9 +100,9 @@ struct ControlState {
 // the same three writes as any other code.
 class ParamDialogModel : public OcpReadout {
 public:
-    ParamDialogModel(const DialogSpec& spec, ParamDialogHost& host);
+    ParamDialogModel(const DialogDesc& desc, ParamDialogHost& host);
 
-    const DialogSpec& spec() const { return mSpec; }
+    const DialogDesc& desc() const { return mDesc; }
     ParamDialogHost& host() { return mHost; }
 
     // ---- Control state ----
@@ -166,7 +166,7 @@ public:
     bool mainsRounding();
     // A child dialog of ours, modal; the dialog is active again afterwards.
     void showChildDialog(const QString& formName);
-    const FieldSpec* fieldSpec(FieldIndex i) const;
+    const FieldDesc* fieldDesc(FieldIndex i) const;
     // One entry check of the dialog's own with gEntryControl on field i's box.
     bool withEntry(FieldIndex i, const std::function<bool()>& check);
     // Moves the focus to a control the user can reach.
@@ -195,8 +195,8 @@ private:
     void changed();
     void build();
     void fieldChange(FieldIndex i);
-    void storeFieldValue(const FieldSpec& f, float v);
-    bool entryCheck(const FieldSpec& f);
+    void storeFieldValue(const FieldDesc& f, float v);
+    bool entryCheck(const FieldDesc& f);
     void afterAnyField();
     void selectE2Mode(int i);
     void autoRangeClick();
@@ -204,9 +204,9 @@ private:
     void filterAutoClick(bool on);
     void manualFilterClick();
     void presetClick(int i);
-    bool hasFrame(Frame f) const { return (mSpec.frames & f) != 0; }
+    bool hasFrame(Frame f) const { return (mDesc.frames & f) != 0; }
 
-    const DialogSpec& mSpec;
+    const DialogDesc& mDesc;
     ParamDialogHost& mHost;
     std::map<QString, ControlState> mControls;
     std::map<QString, std::function<void()>> mClicks;
@@ -219,7 +219,7 @@ private:
     std::int32_t mWidth = 0;
     bool mShown = false;
     bool mAutoRangeBusy = false; // Check_自动量程 unticks itself
-    bool mE2Shown = false;       // the E2 frame as decided at load (DialogSpec::e2AtLoad)
+    bool mE2Shown = false;       // the E2 frame as decided at load (DialogDesc::e2AtLoad)
 };
 
 // The filter frequency the sweeps choose for a scan rate (Hz).

@@ -172,7 +172,7 @@ void ParamDialogWidget::placeCells(QGridLayout& grid, const std::vector<Cell>& c
 
 ParamDialogWidget::ParamDialogWidget(ParamDialogModel& model, QWidget* parent) : QDialog(parent), mModel(model)
 {
-    setObjectName(u(model.spec().formName));
+    setObjectName(u(model.desc().formName));
     setModal(true);
     build();
     mModel.onChanged = [this] { sync(); };
@@ -207,8 +207,8 @@ QWidget* ParamDialogWidget::control(const QString& name) const
 
 void ParamDialogWidget::build()
 {
-    const DialogSpec& spec = mModel.spec();
-    auto has = [&spec](Frame f) { return (spec.frames & f) != 0; };
+    const DialogDesc& desc = mModel.desc();
+    auto has = [&desc](Frame f) { return (desc.frames & f) != 0; };
     // The frames scroll inside the window when the screen is too small for them; the buttons
     // stay below, always in reach.
     auto* top = new QVBoxLayout(this);
@@ -259,12 +259,12 @@ void ParamDialogWidget::build()
         return l;
     };
 
-    if (spec.title == TitleKind::TitleLabel)
+    if (desc.title == TitleKind::TitleLabel)
         left->addWidget(add(new QLabel(this), QStringLiteral("Label_Titel")));
     QGroupBox* enrich = has(FrameEnrich) ? frame(left, QStringLiteral("Frame_Enrich")) : nullptr;
     QGroupBox* run = frame(left, QStringLiteral("Frame_Run"));
     std::map<QWidget*, std::vector<Cell>> cells; // by the frame that holds them, in order
-    for (const FieldSpec& f : spec.fields) {
+    for (const FieldDesc& f : desc.fields) {
         const bool inEnrich = f.index >= 100 && enrich;
         QGroupBox* owner = inEnrich ? enrich : run;
         auto* l = add(new QLabel(owner), labelName(f));
@@ -279,14 +279,14 @@ void ParamDialogWidget::build()
         });
         t->installEventFilter(this);
     }
-    if (spec.currentRange)
-        cells[run].push_back({QStringLiteral("Combo_AScale"), nullptr, label(QString::fromUtf8(spec.scaleLabel), run),
+    if (desc.currentRange)
+        cells[run].push_back({QStringLiteral("Combo_AScale"), nullptr, label(QString::fromUtf8(desc.scaleLabel), run),
                               combo(QStringLiteral("Combo_AScale"), run)});
     // The potential range sits beside its label: in the run frame, or where a dialog puts the
     // label among its own controls.
     const QString vScaleLabel = QStringLiteral("Label_VScale");
-    const bool ownVScaleLabel = std::any_of(spec.extraControls.begin(), spec.extraControls.end(),
-                                            [&](const ControlSpec& c) { return u(c.name) == vScaleLabel; });
+    const bool ownVScaleLabel = std::any_of(desc.extraControls.begin(), desc.extraControls.end(),
+                                            [&](const ControlDesc& c) { return u(c.name) == vScaleLabel; });
     if (has(FrameVScale) && !ownVScaleLabel)
         cells[run].push_back({QStringLiteral("Combo_VScale"), nullptr, label(vScaleLabel, run),
                               combo(QStringLiteral("Combo_VScale"), run)});
@@ -333,7 +333,7 @@ void ParamDialogWidget::build()
         grid->addWidget(label(QStringLiteral("Label_滤波频率"), filter), 2, 0, 1, 2);
     }
     std::vector<QWidget*> ownFrames;
-    for (const ControlSpec& c : spec.extraControls) {
+    for (const ControlDesc& c : desc.extraControls) {
         QWidget* parent = c.frame ? control(u(c.frame)) : nullptr;
         QWidget* owner = parent ? parent : this;
         QWidget* w = nullptr;
@@ -422,16 +422,16 @@ void ParamDialogWidget::build()
     enter->setDefault(true);
     buttons->addWidget(enter);
     if (has(FrameApply))
-        buttons->addWidget(button(QString::fromUtf8(spec.applyButton), this));
+        buttons->addWidget(button(QString::fromUtf8(desc.applyButton), this));
     buttons->addWidget(button(QStringLiteral("Cmd_Cancel"), this));
     buttons->addWidget(button(QStringLiteral("Cmd_re"), this));
-    if (spec.helpButton)
+    if (desc.helpButton)
         buttons->addWidget(button(QStringLiteral("Cmd_Help"), this));
 
     if (has(FramePresets)) {
         auto* presets = add(new QGroupBox(this), QStringLiteral("Frame1"));
         auto* grid = new QGridLayout(presets);
-        for (std::size_t i = 0; i < spec.presets.size(); ++i) {
+        for (std::size_t i = 0; i < desc.presets.size(); ++i) {
             auto* b = button(indexedName("Cmd_终检", int(i) + 1), presets);
             setIndex(b, int(i) + 1);
             grid->addWidget(b, int(i % 10), int(i / 10));

@@ -4,34 +4,34 @@
 
 namespace kvn::dialogs {
 
-const DialogSpec* dialogForCode(std::span<const DialogSpec* const> specs, int code)
+const DialogDesc* dialogForCode(std::span<const DialogDesc* const> descs, int code)
 {
-    for (const DialogSpec* s : specs)
+    for (const DialogDesc* s : descs)
         for (const std::int16_t c : s->codes)
             if (c == code)
                 return s;
     return nullptr;
 }
 
-void ParamDialogRegistry::addSpec(const DialogSpec& spec) { mSpecs[QString::fromUtf8(spec.formName)] = &spec; }
+void ParamDialogRegistry::addDesc(const DialogDesc& desc) { mDescs[QString::fromUtf8(desc.formName)] = &desc; }
 
-void ParamDialogRegistry::addSpecs(std::span<const DialogSpec* const> specs)
+void ParamDialogRegistry::addDescs(std::span<const DialogDesc* const> descs)
 {
-    for (const DialogSpec* s : specs)
-        addSpec(*s);
+    for (const DialogDesc* s : descs)
+        addDesc(*s);
 }
 
-const DialogSpec* ParamDialogRegistry::spec(const QString& formName) const
+const DialogDesc* ParamDialogRegistry::desc(const QString& formName) const
 {
-    auto it = mSpecs.find(formName);
-    return it == mSpecs.end() ? nullptr : it->second;
+    auto it = mDescs.find(formName);
+    return it == mDescs.end() ? nullptr : it->second;
 }
 
 ParamDialogModel* ParamDialogRegistry::model(const QString& formName)
 {
     if (ParamDialogModel* m = existingModel(formName))
         return m;
-    const DialogSpec* s = spec(formName);
+    const DialogDesc* s = desc(formName);
     if (!s)
         return nullptr;
     auto& slot = mModels[formName];

@@ -12,7 +12,7 @@
 // and the sweep runs read the boxes they depend on through sweepRunOptions().
 
 #include "dialogs/param_dialog_model.h"
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 
@@ -40,17 +40,17 @@ struct SweepRunOptions {
     bool fastMonitor = false;     // Check_快速监测 of the cycling dialog
 };
 
-// The description among `specs` that technique `code` opens; null when none does.
-const DialogSpec* dialogForCode(std::span<const DialogSpec* const> specs, int code);
+// The description among `descs` that technique `code` opens; null when none does.
+const DialogDesc* dialogForCode(std::span<const DialogDesc* const> descs, int code);
 
 class ParamDialogRegistry {
 public:
     explicit ParamDialogRegistry(ParamDialogHost& host) : mHost(host) {}
 
     // Each family of dialogs adds its descriptions once at start.
-    void addSpec(const DialogSpec& spec);
-    void addSpecs(std::span<const DialogSpec* const> specs);
-    const DialogSpec* spec(const QString& formName) const;
+    void addDesc(const DialogDesc& desc);
+    void addDescs(std::span<const DialogDesc* const> descs);
+    const DialogDesc* desc(const QString& formName) const;
 
     // The dialog's model, created at first use; null when no description has that name.
     ParamDialogModel* model(const QString& formName);
@@ -66,7 +66,7 @@ public:
 
 private:
     ParamDialogHost& mHost;
-    std::map<QString, const DialogSpec*> mSpecs;
+    std::map<QString, const DialogDesc*> mDescs;
     std::map<QString, std::unique_ptr<ParamDialogModel>> mModels;
     std::map<QString, std::unique_ptr<ParamDialogWindow>> mWindows;
     WindowFactory mFactory;

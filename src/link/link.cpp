@@ -2,7 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/user_messages.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/comm_port.h"
 #include "link/frame.h"
 #include "link/reply_parser.h"

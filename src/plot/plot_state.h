@@ -44,7 +44,7 @@ struct PlotSurfaces {
     PlotSurfaces();
 };
 
-// The plot state of the main window shared by the plot Parts.
+// The plot state of the main window shared by the drawing routines.
 struct PlotState {
     std::int32_t mPtPlotted = 0;
     std::int32_t mPtPlotted2 = 0;

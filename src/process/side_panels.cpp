@@ -10,7 +10,7 @@ namespace kvn::process {
 
 namespace {
 
-const SidePanelSpec kPanels[] = {
+const SidePanelDesc kPanels[] = {
     {PanelId::Derivative, ProcessOp::DerivativePanel, u"Frame_Derivative", u"微分处理", u"menu_derivative", 32,
      u"Option_Derivative", u"Cmd_DerivativeExe", u"Cmd_DerivativeUndo", u"Cmd_DerivativeExit", true},
     {PanelId::Integral, ProcessOp::IntegralPanel, u"Frame_Integral", u"积分处理", u"menu_integration", 33,
@@ -40,16 +40,16 @@ std::size_t slot(PanelId id) { return static_cast<std::size_t>(id); }
 const QString SidePanels::kZeroStepText =
     QStringLiteral("采样间隔或扫描速率为零，无法计算，曲线未作改变。");
 
-std::span<const SidePanelSpec> sidePanelTable() { return kPanels; }
+std::span<const SidePanelDesc> sidePanelTable() { return kPanels; }
 std::span<const PanelOption> panelOptionTable() { return kOptions; }
 
-const SidePanelSpec& sidePanel(PanelId id) { return kPanels[slot(id)]; }
+const SidePanelDesc& sidePanel(PanelId id) { return kPanels[slot(id)]; }
 
 SidePanels::SidePanels(ProcessContext ctx, SidePanelUi& ui) : mCtx(ctx), mUi(ui) {}
 
 bool SidePanels::isOpen(PanelId id) const { return mUi.menuChecked(sidePanel(id).item()); }
 
-void SidePanels::enableExecute(const SidePanelSpec& p, bool on)
+void SidePanels::enableExecute(const SidePanelDesc& p, bool on)
 {
     mUi.setButtonEnabled(QString::fromUtf16(p.execute), on);
     mUi.setButtonEnabled(QString::fromUtf16(p.undo), !on);
@@ -57,7 +57,7 @@ void SidePanels::enableExecute(const SidePanelSpec& p, bool on)
 
 void SidePanels::menuClick(PanelId id)
 {
-    const SidePanelSpec& p = sidePanel(id);
+    const SidePanelDesc& p = sidePanel(id);
     if (!processRule(p.op).admits(mCtx.para))
         return;
     if (isOpen(id)) {
@@ -83,7 +83,7 @@ void SidePanels::menuClick(PanelId id)
 
 bool SidePanels::executeBody(PanelId id)
 {
-    const SidePanelSpec& p = sidePanel(id);
+    const SidePanelDesc& p = sidePanel(id);
     const std::span<float> y = mCtx.curve.y();
     const int choice = mUi.selectedOption(QString::fromUtf16(p.options));
     if (id == PanelId::Smooth) {
@@ -108,7 +108,7 @@ bool SidePanels::executeBody(PanelId id)
 
 void SidePanels::execute(PanelId id)
 {
-    const SidePanelSpec& p = sidePanel(id);
+    const SidePanelDesc& p = sidePanel(id);
     if (runProcessEvent(p.op, ProcessEvent::Execute, mCtx, mUndo[slot(id)], [this, id] { return executeBody(id); })
         && p.oneResultPerOpening)
         enableExecute(p, false);
@@ -116,14 +116,14 @@ void SidePanels::execute(PanelId id)
 
 void SidePanels::undo(PanelId id)
 {
-    const SidePanelSpec& p = sidePanel(id);
+    const SidePanelDesc& p = sidePanel(id);
     if (runProcessEvent(p.op, ProcessEvent::Undo, mCtx, mUndo[slot(id)]) && p.oneResultPerOpening)
         enableExecute(p, true);
 }
 
 void SidePanels::finish(PanelId id)
 {
-    const SidePanelSpec& p = sidePanel(id);
+    const SidePanelDesc& p = sidePanel(id);
     if (!isOpen(id))
         return;
     menuClick(id);
@@ -137,7 +137,7 @@ void SidePanels::CloseProcessPanels()
         if (!mUi.menuChecked(item))
             continue;
         bool ours = false;
-        for (const SidePanelSpec& p : kPanels)
+        for (const SidePanelDesc& p : kPanels)
             if (p.item() == item) {
                 menuClick(p.id);
                 ours = true;

@@ -17,7 +17,7 @@ namespace kvn::process {
 enum class PanelId { Derivative, Integral, Smooth };
 
 // One side panel as the main window shows it.
-struct SidePanelSpec {
+struct SidePanelDesc {
     PanelId id;
     ProcessOp op;
     const char16_t* frame;
@@ -34,8 +34,8 @@ struct SidePanelSpec {
     QString item() const { return QString::fromUtf16(menuItem); }
 };
 
-std::span<const SidePanelSpec> sidePanelTable();
-const SidePanelSpec& sidePanel(PanelId id);
+std::span<const SidePanelDesc> sidePanelTable();
+const SidePanelDesc& sidePanel(PanelId id);
 
 // The entries of the panels' option arrays that are shown, with their captions; the index
 // is what "执行" reads (the smoothing's window n, the order). Other entries stay hidden.
@@ -84,7 +84,7 @@ public:
 
 private:
     bool executeBody(PanelId id);
-    void enableExecute(const SidePanelSpec& p, bool on);
+    void enableExecute(const SidePanelDesc& p, bool on);
 
     ProcessContext mCtx;
     SidePanelUi& mUi;

@@ -40,7 +40,7 @@ public:
     void StopLumiDetect();
     void RunPhaseDisconnect1();
 
-    // Parts of the one-second services, public for the tests of each.
+    // Pieces of the one-second services, public for the tests of each.
     bool oneSecondServices(); // true when this tick was a one-second tick
     void QuietMeter();
     void OpenCircuitMonitor();

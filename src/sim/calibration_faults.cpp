@@ -1,6 +1,6 @@
 #include "sim/calibration_faults.h"
 
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/frame.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "sim/instrument.h"
 #include "sim/instrument_common.h"
 
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "link/boards/eeprom_record.h"
 #include "link/boards/sim_rig.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 #include <gtest/gtest.h>
 

@@ -197,7 +197,7 @@ TEST(PulseHandlers, WindowOverflowIsShownUntilTheNextWindowStarts)
     rig.tick(&TakeSamples34, std::vector<float>(stream.begin(), stream.begin() + 7));
     EXPECT_TRUE(rig.readings.mf_WindowOverflow1);
     rig.readings.mOverflow1[4] = false;
-    // Part 2's window starts at its position 2 (reading 7 of the period): cleared there.
+    // The second part's window starts at its position 2 (reading 7 of the period): cleared there.
     rig.tick(&TakeSamples34, std::vector<float>(stream.begin() + 7, stream.end()));
     EXPECT_FALSE(rig.readings.mf_WindowOverflow1);
 

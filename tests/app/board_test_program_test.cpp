@@ -1,6 +1,6 @@
 // The board test rows of the factory console in the program on the simulated instrument.
 
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "program_rig.h"
 #include "service/screens/board_test.h"
 

@@ -6,7 +6,7 @@
 #include "program_rig.h"
 
 #include "core/number_text.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "sim/cell.h"
 #include "technique/ac_frequency_grid.h"
 

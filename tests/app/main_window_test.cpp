@@ -110,18 +110,18 @@ TEST_F(WindowTest, EveryMenuItemOfTheTableIsBuiltWithItsCaptionAndDesignState)
     EXPECT_EQ(w.objectName(), "F1");
     EXPECT_EQ(w.windowTitle(), "KVN7720电化学工作站");
     QMenu* currentMenu = nullptr;
-    for (const MenuItemSpec& spec : menuTable()) {
-        if (spec.is(MenuSeparator))
+    for (const MenuItemDesc& desc : menuTable()) {
+        if (desc.is(MenuSeparator))
             continue;
-        SCOPED_TRACE(spec.objectName().toStdString());
-        QAction* a = w.findChild<QAction*>(spec.objectName());
+        SCOPED_TRACE(desc.objectName().toStdString());
+        QAction* a = w.findChild<QAction*>(desc.objectName());
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->text(), spec.text());
-        EXPECT_EQ(a->isVisible(), !spec.is(MenuHidden));
-        EXPECT_EQ(designEnabled(a), !spec.is(MenuDisabled));
-        EXPECT_EQ(a->isChecked(), spec.is(MenuChecked));
-        if (spec.is(MenuTop)) {
-            currentMenu = w.findChild<QMenu*>(spec.objectName());
+        EXPECT_EQ(a->text(), desc.text());
+        EXPECT_EQ(a->isVisible(), !desc.is(MenuHidden));
+        EXPECT_EQ(designEnabled(a), !desc.is(MenuDisabled));
+        EXPECT_EQ(a->isChecked(), desc.is(MenuChecked));
+        if (desc.is(MenuTop)) {
+            currentMenu = w.findChild<QMenu*>(desc.objectName());
             ASSERT_NE(currentMenu, nullptr);
             EXPECT_EQ(currentMenu->menuAction(), a);
         } else {
@@ -131,23 +131,23 @@ TEST_F(WindowTest, EveryMenuItemOfTheTableIsBuiltWithItsCaptionAndDesignState)
     }
     EXPECT_EQ(w.menuBar()->actions().size(), 12);
 
-    for (const ToolButtonSpec& spec : toolBarTable()) {
-        QAction* a = w.toolButton(spec.position);
+    for (const ToolButtonDesc& desc : toolBarTable()) {
+        QAction* a = w.toolButton(desc.position);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->isSeparator(), spec.style == ToolStyle::Separator);
-        if (spec.key) {
-            EXPECT_EQ(a->toolTip(), QString::fromUtf16(spec.toolTip));
+        EXPECT_EQ(a->isSeparator(), desc.style == ToolStyle::Separator);
+        if (desc.key) {
+            EXPECT_EQ(a->toolTip(), QString::fromUtf16(desc.toolTip));
         }
     }
     EXPECT_EQ(w.findChild<QToolBar*>("tbToolBar")->actions().size(), 37);
 
-    for (const ControlSpec& spec : controlTable()) {
-        const QString name = QString::fromUtf16(spec.name);
+    for (const ControlDesc& desc : controlTable()) {
+        const QString name = QString::fromUtf16(desc.name);
         SCOPED_TRACE(name.toStdString());
         const QList<QWidget*> found = w.findChildren<QWidget*>(name);
-        EXPECT_EQ(found.size(), spec.count > 0 ? spec.count : 1);
+        EXPECT_EQ(found.size(), desc.count > 0 ? desc.count : 1);
         ASSERT_NE(w.control(name, 0), nullptr);
-        EXPECT_EQ(w.control(name)->isHidden(), !spec.visible);
+        EXPECT_EQ(w.control(name)->isHidden(), !desc.visible);
     }
     EXPECT_NE(w.findChild<QWidget*>("SB1"), nullptr);
     EXPECT_EQ(w.Timer5->interval(), 100);

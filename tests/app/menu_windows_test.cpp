@@ -53,9 +53,9 @@ protected:
     }
     void run(const char* item)
     {
-        const MenuWindowSpec* spec = menuWindowFor(QString::fromUtf8(item));
-        ASSERT_NE(spec, nullptr) << item;
-        runMenuWindowCommand(*spec, windows, s, g, messages);
+        const MenuWindowDesc* desc = menuWindowFor(QString::fromUtf8(item));
+        ASSERT_NE(desc, nullptr) << item;
+        runMenuWindowCommand(*desc, windows, s, g, messages);
     }
 
     FakeWindows windows;
@@ -73,10 +73,10 @@ protected:
 TEST(MenuWindowTable, EveryRowIsAMenuItemOfTheWindowOnce)
 {
     QStringList items;
-    for (const MenuItemSpec& m : menuTable())
+    for (const MenuItemDesc& m : menuTable())
         items << m.objectName();
     QStringList seen;
-    for (const MenuWindowSpec& w : menuWindowTable()) {
+    for (const MenuWindowDesc& w : menuWindowTable()) {
         EXPECT_TRUE(items.contains(w.item())) << w.item().toStdString();
         EXPECT_FALSE(seen.contains(w.item())) << w.item().toStdString();
         seen << w.item();

@@ -73,7 +73,7 @@ struct MonitorRig {
         monitor.startingOk = [] { return true; };
     }
     ProgramRig p{std::make_unique<sim::RelaxingCell>(relaxingCell())};
-    DialogSpec form{};
+    DialogDesc form{};
     StandInHost host{p.w.pub.run};
     ParamDialogModel dialog{form, host};
     CountingInstrument inst{p.program.ocpInstrument()};

@@ -3,7 +3,7 @@
 
 #include "app/progress_box.h"
 #include "app/view_wiring.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "plot/plot_state.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"

@@ -212,7 +212,7 @@ TEST(SharedValuesProgram, TheResistanceWaveformIsAVoltageGraphBehindTheEngineeri
     // Each of the four dialogs, by its model, before and after the switch.
     const auto wavesShown = [&p] {
         std::vector<bool> shown;
-        for (const dialogs::DialogSpec* d : dialogs::resistanceDialogs())
+        for (const dialogs::DialogDesc* d : dialogs::resistanceDialogs())
             shown.push_back(p.program.technique().dialogs().model(QString::fromUtf8(d->formName))->visible(
                 QStringLiteral("Check_测阻波形图")));
         return shown;

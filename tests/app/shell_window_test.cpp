@@ -189,22 +189,22 @@ TEST_F(ShellTest, ToolBarTableMatchesTheButtonsAndTheirPictures)
 {
     int commands = 0;
     std::set<QByteArray> drawn;
-    for (const ToolButtonSpec& spec : toolBarTable()) {
-        SCOPED_TRACE(spec.position);
-        QAction* a = w.toolButton(spec.position);
+    for (const ToolButtonDesc& desc : toolBarTable()) {
+        SCOPED_TRACE(desc.position);
+        QAction* a = w.toolButton(desc.position);
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->isSeparator(), spec.style == ToolStyle::Separator);
-        if (spec.style == ToolStyle::Separator) {
-            EXPECT_EQ(spec.picture, 0);
+        EXPECT_EQ(a->isSeparator(), desc.style == ToolStyle::Separator);
+        if (desc.style == ToolStyle::Separator) {
+            EXPECT_EQ(desc.picture, 0);
             continue;
         }
-        EXPECT_EQ(spec.picture, ++commands); // picture n for the n-th command button
-        EXPECT_EQ(a->text(), spec.keyText());
-        EXPECT_EQ(toolPosition(spec.keyText()), spec.position);
-        EXPECT_EQ(a->isCheckable(), spec.style != ToolStyle::Plain || spec.pressedBy != nullptr);
-        EXPECT_EQ(spec.menuItem == nullptr, spec.style == ToolStyle::Group);
+        EXPECT_EQ(desc.picture, ++commands); // picture n for the n-th command button
+        EXPECT_EQ(a->text(), desc.keyText());
+        EXPECT_EQ(toolPosition(desc.keyText()), desc.position);
+        EXPECT_EQ(a->isCheckable(), desc.style != ToolStyle::Plain || desc.pressedBy != nullptr);
+        EXPECT_EQ(desc.menuItem == nullptr, desc.style == ToolStyle::Group);
         EXPECT_FALSE(a->icon().isNull());
-        const QImage image = toolPicture(spec.picture);
+        const QImage image = toolPicture(desc.picture);
         int inked = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

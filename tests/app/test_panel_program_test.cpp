@@ -2,7 +2,7 @@
 // the relay and register test screen it opens.
 
 #include "app/settings/settings_windows.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "program_rig.h"
 #include "service/screens/relay_test.h"
 

@@ -99,7 +99,7 @@ TEST(WindowFit, EveryParameterDialogFitsTheScreen)
         if (!t.dialog || seen.contains(technicDialog(t)))
             continue;
         seen << technicDialog(t);
-        if (!rig.program.technique().dialogs().spec(technicDialog(t)))
+        if (!rig.program.technique().dialogs().desc(technicDialog(t)))
             continue; // a dialog of its own window, among the registered windows
         gTechnicPara.plnumtechnic = t.code;
         gParaState = 0;

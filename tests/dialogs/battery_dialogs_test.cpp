@@ -15,7 +15,7 @@ namespace {
 using Opened = kvn::test::OpenedDialog;
 
 struct Battery : Opened {
-    Battery(const DialogSpec& spec, std::int32_t code) : Opened(spec, code) {}
+    Battery(const DialogDesc& desc, std::int32_t code) : Opened(desc, code) {}
     void type(const char* box, const char* text) { model->setText(QString::fromUtf8(box), QString::fromUtf8(text)); }
     void tick(const char* box, bool on) { model->setChecked(QString::fromUtf8(box), on); }
     QString label(const char* name) const { return text(name); }

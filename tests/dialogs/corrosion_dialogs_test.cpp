@@ -65,7 +65,7 @@ struct Corrosion {
     void type(const char* box, const char* text) { m->setText(QString::fromUtf8(box), QString::fromUtf8(text)); }
     void typeField(const char* box, const char* text)
     {
-        for (const FieldSpec& f : m->spec().fields)
+        for (const FieldDesc& f : m->desc().fields)
             if (QString::fromUtf8(f.box) == QString::fromUtf8(box))
                 m->setFieldText(f.index, QString::fromUtf8(text));
     }
@@ -73,7 +73,7 @@ struct Corrosion {
     QString lastMessage() const { return world.messages.shown.empty() ? QString() : world.messages.shown.back().text; }
     FieldIndex indexOf(const char* box) const
     {
-        for (const FieldSpec& f : m->spec().fields)
+        for (const FieldDesc& f : m->desc().fields)
             if (QString::fromUtf8(f.box) == QString::fromUtf8(box))
                 return f.index;
         return -1;

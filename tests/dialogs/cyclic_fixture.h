@@ -14,7 +14,7 @@ namespace kvn::test {
 
 class CyclicDialogTest : public ::testing::Test {
 protected:
-    CyclicDialogTest(const dialogs::DialogSpec& spec, std::int32_t code) : mSpec(spec)
+    CyclicDialogTest(const dialogs::DialogDesc& desc, std::int32_t code) : mDesc(desc)
     {
         gTechnicPara.plnumtechnic = code;
         gRunCheckFlags = {};
@@ -27,7 +27,7 @@ protected:
         if (factory)
             gParaState = ParaNotLoaded;
         hidden = 0;
-        model = std::make_unique<dialogs::ParamDialogModel>(mSpec, host);
+        model = std::make_unique<dialogs::ParamDialogModel>(mDesc, host);
         model->onHide = [this] { ++hidden; };
         model->onFocus = [this](const QString& name) { focus = name; };
         model->activate();
@@ -60,7 +60,7 @@ protected:
     QString focus;
 
 private:
-    const dialogs::DialogSpec& mSpec;
+    const dialogs::DialogDesc& mDesc;
 };
 
 } // namespace kvn::test

@@ -281,7 +281,7 @@ TEST(CyclicRegistry, TheRunReadsTheHiddenEndlessBox)
     test::FakeDialogHost host;
     ParamDialogRegistry registry(host);
     addVoltammetryDialogs(registry);
-    ASSERT_NE(registry.spec(QString::fromUtf8(kLumiCyclicVoltammetryForm)), nullptr);
+    ASSERT_NE(registry.desc(QString::fromUtf8(kLumiCyclicVoltammetryForm)), nullptr);
     EXPECT_FALSE(registry.sweepRunOptions(13).endlessCycling);
     gTechnicPara.plnumtechnic = 13;
     ParamDialogModel* m = registry.model(QString::fromUtf8(kCyclicVoltammetryForm));

@@ -21,7 +21,7 @@ using Entries = std::vector<std::pair<const char*, const char*>>;
 
 // The dialog as the chooser leaves it: the factory example loaded, then opened.
 struct Detection : Opened {
-    Detection(const DialogSpec& spec, std::int32_t code) : Opened(spec, code)
+    Detection(const DialogDesc& desc, std::int32_t code) : Opened(desc, code)
     {
         SetDefaultPara(std::int16_t(code));
         model->activate();
@@ -37,7 +37,7 @@ struct Detection : Opened {
 TEST(DetectionDialogs, OpenAsTheirTechniqueWithoutHelpOrFactoryLoad)
 {
     struct Case {
-        const DialogSpec& spec;
+        const DialogDesc& desc;
         std::int32_t code;
         const char* title;
     };
@@ -49,7 +49,7 @@ TEST(DetectionDialogs, OpenAsTheirTechniqueWithoutHelpOrFactoryLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        Opened d(c.spec, c.code);
+        Opened d(c.desc, c.code);
         EXPECT_EQ(gParaState, ParaNotLoaded) << "activation loads no example";
         EXPECT_EQ(d.text("Label_Titel"), QString::fromUtf8(c.title));
         EXPECT_FALSE(d.model->visible(QStringLiteral("Cmd_Help")));
@@ -73,11 +73,11 @@ struct DiffCase {
     const char* redBox = nullptr;
 };
 
-void runDiffCases(const DialogSpec& spec, std::int32_t code, const std::vector<DiffCase>& cases)
+void runDiffCases(const DialogDesc& desc, std::int32_t code, const std::vector<DiffCase>& cases)
 {
     for (const DiffCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Detection d(spec, code);
+        Detection d(desc, code);
         d.type(c.entries);
         EXPECT_EQ(d.ok(), c.accepted) << d.lastMessage().toStdString();
         if (!c.accepted) {

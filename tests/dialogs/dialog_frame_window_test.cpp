@@ -117,7 +117,7 @@ TEST_F(DialogFrames, RangeBoxesAndHelpAsEachRowGivesThem)
             if (!combo)
                 continue;
             // Its label beside it, in the same frame, with the range's caption.
-            const QString labelName = QString::fromUtf8(box.label ? box.label : m.spec().scaleLabel);
+            const QString labelName = QString::fromUtf8(box.label ? box.label : m.desc().scaleLabel);
             auto* label = w->findChild<QLabel*>(labelName);
             ASSERT_NE(label, nullptr) << labelName.toStdString();
             EXPECT_EQ(label->parentWidget(), combo->parentWidget());
@@ -156,8 +156,8 @@ TEST_F(DialogFrames, OkReadsEveryRangeBoxShown)
             if (std::string_view(t.form) != row.form)
                 continue;
             const QString box = QString::fromUtf8(t.box);
-            const auto& fields = m->spec().fields;
-            auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldSpec& f) { return fieldName(f) == box; });
+            const auto& fields = m->desc().fields;
+            auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldDesc& f) { return fieldName(f) == box; });
             if (box.startsWith(QStringLiteral("Check_")) || box.startsWith(QStringLiteral("Option_")))
                 m->setChecked(box, std::string_view(t.text) == "1");
             else if (f != fields.end())

@@ -17,9 +17,9 @@ using kvn::test::FakeDialogHost;
 
 namespace {
 
-DialogSpec ofForm(const char* form)
+DialogDesc ofForm(const char* form)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.trigger = CheckTrigger::ApplyAndOk;
     s.e2OnOk = E2OnOk::ByMode;
@@ -72,11 +72,11 @@ TEST(FrameOptions, FactoryExampleAndTitle)
         SCOPED_TRACE(std::string(c.form) + " " + std::to_string(c.before));
         DialogWorld world;
         FakeDialogHost host;
-        const DialogSpec spec = ofForm(c.form);
+        const DialogDesc desc = ofForm(c.form);
         gTechnicPara.plnumtechnic = c.code;
         gTechnicPara.piperiodP = 123; // no factory example has it
         gParaState = c.before;
-        ParamDialogModel m(spec, host);
+        ParamDialogModel m(desc, host);
         m.activate();
         EXPECT_EQ(gTechnicPara.piperiodP != 123, c.loaded);
         EXPECT_EQ(gParaState, c.after);
@@ -93,15 +93,15 @@ TEST(FrameOptions, FactoryExampleAndTitle)
 // Help ids, the E2 frame decided at load, the E2 difference by mode, Cancel and 出厂例子.
 TEST(FrameOptions, HelpE2CancelAndFactoryButton)
 {
-    const std::pair<const DialogSpec*, std::int32_t> help[] = {{&singleStepDialog(), 2020501},
+    const std::pair<const DialogDesc*, std::int32_t> help[] = {{&singleStepDialog(), 2020501},
                                                                {&multiStepDialog(), 2020503},
                                                                {&electrolysisDialog(), 2020601},
                                                                {&strippingDialog(), 2020603}};
-    for (const auto& [spec, id] : help) {
+    for (const auto& [desc, id] : help) {
         DialogWorld world;
         FakeDialogHost host;
-        gTechnicPara.plnumtechnic = spec->codes[0];
-        ParamDialogModel m(*spec, host);
+        gTechnicPara.plnumtechnic = desc->codes[0];
+        ParamDialogModel m(*desc, host);
         m.activate();
         m.click(QStringLiteral("Cmd_Help"));
         ASSERT_EQ(host.help.size(), 1u);

@@ -19,10 +19,10 @@ TEST(ImpedanceVariantDialogs, PotentialStepsFromTheSpan)
         const char *init, *final, *step;
         std::int32_t perSegment;
     } cases[] = {{"-0.5", "0.5", "0.005", 200}, {"0", "0.0125", "0.005", 3}, {"0.3", "-0.2", "0.01", 50}};
-    for (const DialogSpec* spec : {&impedancePotentialDialog(), &capacitancePotentialDialog()})
+    for (const DialogDesc* desc : {&impedancePotentialDialog(), &capacitancePotentialDialog()})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.final);
-            Opened d(*spec, spec == &impedancePotentialDialog() ? 132 : 171);
+            Opened d(*desc, desc == &impedancePotentialDialog() ? 132 : 171);
             d.set("Text_起始电位", c.init);
             d.set("Text_终止电位", c.final);
             d.set("Text_采样间隔", c.step);
@@ -49,7 +49,7 @@ TEST(ImpedanceVariantDialogs, RefusalsKeepTheDialogOpen)
         EXPECT_EQ(d.world.messages.shown.back().title, QStringLiteral("扫描范围检查"));
     }
     struct Case {
-        const DialogSpec& spec;
+        const DialogDesc& desc;
         std::int16_t code;
         const char* box;
         const char* text;
@@ -61,7 +61,7 @@ TEST(ImpedanceVariantDialogs, RefusalsKeepTheDialogOpen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        Opened d(c.spec, c.code);
+        Opened d(c.desc, c.code);
         d.set(c.box, c.text);
         EXPECT_FALSE(d.ok());
         EXPECT_EQ(d.lastMessage(), QString::fromUtf8(c.message));
@@ -107,9 +107,9 @@ TEST(ImpedanceVariantDialogs, CapacitanceSpectrumConfirmsWithTheAutomaticRange)
 // 133 and 172: 确定 waits four reports of the open-circuit potential, which the bias follows.
 TEST(ImpedanceVariantDialogs, CountdownHoldsTheConfirmationBack)
 {
-    for (const auto& [spec, code] : {std::pair{&impedanceTimeDialog(), 133}, std::pair{&capacitanceFrequencyDialog(), 172}}) {
+    for (const auto& [desc, code] : {std::pair{&impedanceTimeDialog(), 133}, std::pair{&capacitanceFrequencyDialog(), 172}}) {
         SCOPED_TRACE(code);
-        Opened d(*spec, code);
+        Opened d(*desc, code);
         d.model->setChecked(QStringLiteral("Check_OpenE"), true);
         EXPECT_TRUE(d.host.run.gMonitorOpenE);
         EXPECT_FALSE(d.model->enabled(QStringLiteral("Cmd_Enter")));

@@ -55,9 +55,9 @@ struct FakeInstrument : OcpInstrument {
 };
 
 constexpr std::array<std::int16_t, 1> kCodes{101};
-DialogSpec standIn()
+DialogDesc standIn()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmStandInMonitor";
     s.codes = kCodes;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -70,7 +70,7 @@ struct Monitor {
     DialogWorld world;
     FakeDialogHost host;
     VirtualClock clock;
-    DialogSpec spec = standIn();
+    DialogDesc desc = standIn();
     FakeInstrument inst;
     float evScale = 2;
     std::unique_ptr<ParamDialogModel> model;
@@ -81,7 +81,7 @@ struct Monitor {
 
     Monitor()
     {
-        model = std::make_unique<ParamDialogModel>(spec, host);
+        model = std::make_unique<ParamDialogModel>(desc, host);
         monitor = std::make_unique<OcpMonitor>(*model, inst, clock, host.run, OcpMonitorOptions{true, "30", &evScale});
         monitor->startingOk = [this] { return okPasses; };
         model->onHide = [this] { ++hidden; };

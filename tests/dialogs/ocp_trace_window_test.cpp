@@ -45,7 +45,7 @@ struct Readings : OcpInstrument {
 };
 
 constexpr std::array<std::int16_t, 1> kCodes{101};
-constexpr ControlSpec kControls[] = {{"P_dOpenE", ControlKind::Picture, nullptr, nullptr}};
+constexpr ControlDesc kControls[] = {{"P_dOpenE", ControlKind::Picture, nullptr, nullptr}};
 
 // Red pixels of column x between the rows top and bottom.
 int redIn(const QImage& image, int x, int top, int bottom)
@@ -62,14 +62,14 @@ TEST(OcpTraceWindow, DrawsTheDriftInMillivoltsAndClearsOnActivation)
     DialogWorld world;
     FakeDialogHost host;
     VirtualClock clock;
-    DialogSpec spec{};
-    spec.formName = "frmStandInMonitor";
-    spec.codes = kCodes;
-    spec.trigger = CheckTrigger::ApplyAndOk;
-    spec.e2OnOk = E2OnOk::None;
-    spec.factory = FactoryOnActivation::NoLoad;
-    spec.extraControls = kControls;
-    ParamDialogModel model(spec, host);
+    DialogDesc desc{};
+    desc.formName = "frmStandInMonitor";
+    desc.codes = kCodes;
+    desc.trigger = CheckTrigger::ApplyAndOk;
+    desc.e2OnOk = E2OnOk::None;
+    desc.factory = FactoryOnActivation::NoLoad;
+    desc.extraControls = kControls;
+    ParamDialogModel model(desc, host);
     Readings inst;
     float evScale = 2;
     OcpMonitor monitor(model, inst, clock, host.run, OcpMonitorOptions{true, "30", &evScale});

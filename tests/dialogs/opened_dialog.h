@@ -22,13 +22,13 @@ struct OpenedDialog {
     std::vector<QString> focused;
 
     // Opening messages are cleared unless a test looks at what the opening itself says.
-    OpenedDialog(const dialogs::DialogSpec& spec, std::int32_t code, bool e2Module = false,
+    OpenedDialog(const dialogs::DialogDesc& desc, std::int32_t code, bool e2Module = false,
                  bool keepOpeningMessages = false)
     {
         if (e2Module)
             host.e2 = dialogs::kHasE2Module;
         gTechnicPara.plnumtechnic = code;
-        model = std::make_unique<dialogs::ParamDialogModel>(spec, host);
+        model = std::make_unique<dialogs::ParamDialogModel>(desc, host);
         model->onHide = [this] { ++hidden; };
         model->onFocus = [this](const QString& name) {
             focus = name;
@@ -44,7 +44,7 @@ struct OpenedDialog {
     void set(const char* box, const char* text)
     {
         const QString name = QString::fromUtf8(box);
-        for (const dialogs::FieldSpec& f : model->spec().fields)
+        for (const dialogs::FieldDesc& f : model->desc().fields)
             if (dialogs::fieldName(f) == name) {
                 model->setFieldText(f.index, QString::fromUtf8(text));
                 return;

@@ -26,12 +26,12 @@ bool only23(int code) { return code == 23; }
 const char* turnLabel(int code) { return code == 23 ? "折返电位(V)" : nullptr; }
 
 const std::array<std::int16_t, 2> kCodes{21, 23};
-const std::array<FieldSpec, 6> kFields{{
+const std::array<FieldDesc, 6> kFields{{
     field(2, "起始电位(V)", T::of(&P::piEvInit), "0.####", -12.8f, 12.8f),
-    FieldSpec{3, "终止电位(V)", T::of(&P::piEvFinal), "0.####", -12.8f, 12.8f, -12.8f, 12.8f, nullptr, turnLabel},
+    FieldDesc{3, "终止电位(V)", T::of(&P::piEvFinal), "0.####", -12.8f, 12.8f, -12.8f, 12.8f, nullptr, turnLabel},
     withE2Bounds(field(5, "阶梯周期(S)", T::of(&P::piperiodP), "0.#########", 0.0008f, 80.0f), 0.008f, 80.0f),
     divisor(field(6, "采样宽度(S)", T::of(&P::piperiods), "0.#########", 0.0f, 20.0f)),
-    FieldSpec{7, "扫描段数(N)", T::of(&P::plnumsegment), "0", 1, 10000, 1, 10000, only23},
+    FieldDesc{7, "扫描段数(N)", T::of(&P::plnumsegment), "0", 1, 10000, 1, 10000, only23},
     field(8, "阶跃电位(V)", T::step(3), "0.####", -12.8f, 12.8f),
 }};
 
@@ -41,9 +41,9 @@ bool countDerive(ParamDialogModel&)
     return true;
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmTest阶梯";
     s.codes = kCodes;
     s.fields = kFields;
@@ -69,14 +69,14 @@ protected:
         gTechnicPara.piperiods = 0.004f;
         gTechnicPara.plnumsegment = 1;
         gStepValue[3] = 0.25f;
-        model = std::make_unique<ParamDialogModel>(spec, host);
+        model = std::make_unique<ParamDialogModel>(desc, host);
         model->onHide = [this] { ++hidden; };
         model->activate();
     }
 
     DialogWorld world;
     FakeDialogHost host;
-    const DialogSpec spec = makeSpec();
+    const DialogDesc desc = makeDesc();
     std::unique_ptr<ParamDialogModel> model;
     int hidden = 0;
 };

@@ -75,9 +75,9 @@ struct ScriptedWindow : ParamDialogWindow {
 
 // A dialog of a later family, reduced to what the command needs of it.
 const std::array<std::int16_t, 1> kTafelCodes{101};
-DialogSpec tafelSpec()
+DialogDesc tafelDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmSetPara101塔菲尔2";
     s.codes = kTafelCodes;
     s.frames = 0;
@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         addVoltammetryDialogs(registry);
-        registry.addSpec(tafel);
+        registry.addDesc(tafel);
         registry.setWindowFactory([this](ParamDialogModel& m) {
             return std::make_unique<ScriptedWindow>(m, script, shows);
         });
@@ -105,7 +105,7 @@ protected:
     FakeSetParaHost host;
     std::function<void(ParamDialogModel&)> script;
     int shows = 0;
-    const DialogSpec tafel = tafelSpec();
+    const DialogDesc tafel = tafelDesc();
 };
 
 TEST_F(SetPara, StateZeroLoadsTheFactoryExampleAndOkConfirms)

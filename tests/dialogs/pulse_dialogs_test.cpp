@@ -31,7 +31,7 @@ using Opened = kvn::test::OpenedDialog;
 TEST(PulseDialogs, FactoryExamplesConfirmWithTheirPlans)
 {
     struct Case {
-        const DialogSpec& (*spec)();
+        const DialogDesc& (*desc)();
         std::int32_t code;
         const char* caption;
         float period0, period1, period2, periodS, periodP, rate;
@@ -48,7 +48,7 @@ TEST(PulseDialogs, FactoryExamplesConfirmWithTheirPlans)
          200, 201, 100.5f},
     };
     for (const auto& c : cases) {
-        Opened d(c.spec(), c.code);
+        Opened d(c.desc(), c.code);
         const TechnicPara& p = gTechnicPara;
         EXPECT_EQ(d.model->caption(), QString::fromUtf8(c.caption)) << c.code;
         ASSERT_TRUE(d.ok()) << c.code << d.lastMessage().toStdString();
@@ -81,10 +81,10 @@ struct Outcome {
     std::function<void(const TechnicPara&)> check = nullptr;
 };
 
-void runEdits(const DialogSpec& (*spec)(), std::int32_t code, const Edit& e, const Outcome& o, const char* name)
+void runEdits(const DialogDesc& (*desc)(), std::int32_t code, const Edit& e, const Outcome& o, const char* name)
 {
     SCOPED_TRACE(name);
-    Opened d(spec(), code, e.e2Mode != 0);
+    Opened d(desc(), code, e.e2Mode != 0);
     if (e.e2Mode != 0)
         d.model->selectOption("Option_E2模式", e.e2Mode);
     if (e.sampleWidthTicked)
@@ -276,7 +276,7 @@ TEST(PulseDialogs, EdgeCasesOfTheTimingRules)
 {
     struct Case {
         const char* name;
-        const DialogSpec& (*spec)();
+        const DialogDesc& (*desc)();
         std::int32_t code;
         Edit edit;
         Outcome outcome;
@@ -340,13 +340,13 @@ TEST(PulseDialogs, EdgeCasesOfTheTimingRules)
          }}},
     };
     for (const auto& c : cases)
-        runEdits(c.spec, c.code, c.edit, c.outcome, c.name);
+        runEdits(c.desc, c.code, c.edit, c.outcome, c.name);
 }
 
 TEST(PulseDialogs, OneFieldTableGivesEachDialogItsBoxes)
 {
     struct Case {
-        const DialogSpec& (*spec)();
+        const DialogDesc& (*desc)();
         std::int32_t code;
         std::vector<std::pair<FieldIndex, const char*>> labels;
         std::int32_t height; // without the deposition and E2 frames
@@ -361,10 +361,10 @@ TEST(PulseDialogs, OneFieldTableGivesEachDialogItsBoxes)
          7590 - 1920, 2020404},
     };
     for (const auto& c : cases) {
-        Opened d(c.spec(), c.code);
+        Opened d(c.desc(), c.code);
         for (const auto& [i, label] : c.labels)
             EXPECT_EQ(d.model->text(labelName(i)), QString::fromUtf8(label)) << c.code << ' ' << i;
-        EXPECT_EQ(d.model->fieldSpec(static_cast<FieldIndex>(c.labels.size() + 5)), nullptr) << c.code;
+        EXPECT_EQ(d.model->fieldDesc(static_cast<FieldIndex>(c.labels.size() + 5)), nullptr) << c.code;
         EXPECT_EQ(d.model->height(), c.height) << c.code;
         d.model->click(QStringLiteral("Cmd_Help"));
         EXPECT_EQ(d.host.help, std::vector<std::int32_t>{c.help}) << c.code;
@@ -390,7 +390,7 @@ TEST(PulseDialogs, FactoryExampleSwitchesTheSecondElectrodeOff)
 TEST(PulseDialogs, TheSecondElectrodePotentialOnOkByDialogAndMode)
 {
     struct Case {
-        const DialogSpec& (*spec)();
+        const DialogDesc& (*desc)();
         std::int32_t code;
         int mode;
         float stored; // with 0.3 left in the box
@@ -402,7 +402,7 @@ TEST(PulseDialogs, TheSecondElectrodePotentialOnOkByDialogAndMode)
         {differentialNormalPulseDialog, 44, 0, 0.3f},
     };
     for (const auto& c : cases) {
-        Opened d(c.spec(), c.code, true);
+        Opened d(c.desc(), c.code, true);
         d.model->selectOption("Option_E2模式", c.mode);
         d.model->setText(kE2Text, QStringLiteral("0.3"));
         // 应用 takes the box as it stands in every dialog.
@@ -420,9 +420,9 @@ TEST(PulseDialogs, EveryPulseCodeFindsItsForm)
     addVoltammetryDialogs(registry);
     for (std::int32_t code : {21, 22, 23, 27, 31, 32, 33, 41, 42, 43, 44}) {
         const QString form = parameterDialogName(code);
-        ASSERT_NE(registry.spec(form), nullptr) << code;
+        ASSERT_NE(registry.desc(form), nullptr) << code;
         bool listed = false;
-        for (std::int16_t c : registry.spec(form)->codes)
+        for (std::int16_t c : registry.desc(form)->codes)
             listed = listed || c == code;
         EXPECT_TRUE(listed) << code;
     }

@@ -48,7 +48,7 @@ struct Plating {
             m->setChecked(n, QByteArray(text) == "1");
             return;
         }
-        for (const FieldSpec& f : m->spec().fields)
+        for (const FieldDesc& f : m->desc().fields)
             if (fieldName(f) == n) {
                 m->setFieldText(f.index, u(text));
                 return;

@@ -12,9 +12,9 @@ namespace {
 
 using Opened = kvn::test::OpenedDialog;
 
-const DialogSpec& dialogOf(int code)
+const DialogDesc& dialogOf(int code)
 {
-    const DialogSpec* s = resistanceDialog(code);
+    const DialogDesc* s = resistanceDialog(code);
     EXPECT_NE(s, nullptr) << code;
     return *s;
 }

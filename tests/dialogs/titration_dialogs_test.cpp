@@ -17,7 +17,7 @@ struct Dialog {
     FakeDialogHost host;
     ParamDialogModel m;
     int hidden = 0;
-    explicit Dialog(const DialogSpec& spec, std::int32_t code) : m(spec, host)
+    explicit Dialog(const DialogDesc& desc, std::int32_t code) : m(desc, host)
     {
         gTechnicPara.plnumtechnic = code;
         m.onHide = [this] { ++hidden; };
@@ -27,7 +27,7 @@ struct Dialog {
     // Typing into a field's box by its name, as a user types: its Change runs.
     void type(const char* box, const char* text)
     {
-        for (const FieldSpec& f : m.spec().fields)
+        for (const FieldDesc& f : m.desc().fields)
             if (fieldName(f) == QString::fromUtf8(box)) {
                 m.setFieldText(f.index, QString::fromUtf8(text));
                 return;

@@ -1,4 +1,4 @@
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/frame.h"
 #include "link_fixture.h"
 

@@ -31,9 +31,9 @@ class CommonRules : public ::testing::TestWithParam<RuleCase> {
 protected:
     void SetUp() override
     {
-        r.ui.options[QString::fromUtf16(spec().options)] = GetParam().choice;
+        r.ui.options[QString::fromUtf16(desc().options)] = GetParam().choice;
     }
-    const SidePanelSpec& spec() const { return sidePanel(GetParam().panel); }
+    const SidePanelDesc& desc() const { return sidePanel(GetParam().panel); }
     void open() { r.panels.menuClick(GetParam().panel); }
     PanelRig r;
 };
@@ -44,7 +44,7 @@ TEST_P(CommonRules, ImpedanceAndCyclingMakeTheItemInertEvenToClose)
         PanelRig rig;
         rig.para.plnumtechnic = technic;
         rig.panels.menuClick(GetParam().panel);
-        EXPECT_FALSE(rig.ui.menuChecked(spec().item())) << technic;
+        EXPECT_FALSE(rig.ui.menuChecked(desc().item())) << technic;
         EXPECT_TRUE(rig.ui.frames.empty()) << technic;
         EXPECT_TRUE(rig.f1.calls.empty()) << technic;
         EXPECT_EQ(rig.mDealling, 0);
@@ -54,7 +54,7 @@ TEST_P(CommonRules, ImpedanceAndCyclingMakeTheItemInertEvenToClose)
         rig.panels.menuClick(GetParam().panel);
         rig.para.plnumtechnic = technic;
         rig.panels.menuClick(GetParam().panel);
-        EXPECT_TRUE(rig.ui.menuChecked(spec().item())) << technic;
+        EXPECT_TRUE(rig.ui.menuChecked(desc().item())) << technic;
         EXPECT_FALSE(rig.mNeedSave) << technic;
         rig.panels.execute(GetParam().panel);
         EXPECT_EQ(rig.para.NumWorked, 0) << technic;
@@ -64,9 +64,9 @@ TEST_P(CommonRules, ImpedanceAndCyclingMakeTheItemInertEvenToClose)
 TEST_P(CommonRules, OpeningMarksShowsAndSetsDealling)
 {
     open();
-    EXPECT_TRUE(r.ui.marks[spec().item()]);
-    EXPECT_TRUE(r.ui.tools[spec().toolButton]);
-    EXPECT_TRUE(r.ui.frames[spec().frameName()]);
+    EXPECT_TRUE(r.ui.marks[desc().item()]);
+    EXPECT_TRUE(r.ui.tools[desc().toolButton]);
+    EXPECT_TRUE(r.ui.frames[desc().frameName()]);
     EXPECT_EQ(r.mDealling, 1);
     EXPECT_EQ(r.f1.calls, std::vector<std::string>{"RefreshMenu"});
     EXPECT_FALSE(r.mNeedSave);
@@ -77,9 +77,9 @@ TEST_P(CommonRules, ClosingMarksTheCurveUnsavedAlsoWithNothingExecuted)
 {
     open();
     r.panels.menuClick(GetParam().panel);
-    EXPECT_FALSE(r.ui.marks[spec().item()]);
-    EXPECT_FALSE(r.ui.tools[spec().toolButton]);
-    EXPECT_FALSE(r.ui.frames[spec().frameName()]);
+    EXPECT_FALSE(r.ui.marks[desc().item()]);
+    EXPECT_FALSE(r.ui.tools[desc().toolButton]);
+    EXPECT_FALSE(r.ui.frames[desc().frameName()]);
     EXPECT_EQ(r.mDealling, 0);
     EXPECT_TRUE(r.mNeedSave);
     EXPECT_EQ(r.para.NumWorked, 0);
@@ -117,7 +117,7 @@ TEST_P(CommonRules, FinishClosesThePanel)
     r.f1.calls.clear();
     r.ui.enabled.clear();
     r.panels.finish(GetParam().panel);
-    EXPECT_FALSE(r.ui.marks[spec().item()]);
+    EXPECT_FALSE(r.ui.marks[desc().item()]);
     EXPECT_TRUE(r.mNeedSave);
     EXPECT_EQ(r.mDealling, 0);
     EXPECT_EQ(r.f1.calls, GetParam().finishEnds);
@@ -149,7 +149,7 @@ TEST(CommonRulesTable, EveryOperationHasExactlyOneRow)
             rows += row.op == op ? 1 : 0;
         EXPECT_EQ(rows, 1) << static_cast<int>(op);
     }
-    for (const SidePanelSpec& p : sidePanelTable())
+    for (const SidePanelDesc& p : sidePanelTable())
         EXPECT_EQ(&sidePanel(p.id), &p);
 }
 

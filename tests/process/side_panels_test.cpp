@@ -68,7 +68,7 @@ TEST(SidePanels, DerivativeAndIntegralComputeOneResultPerOpening)
 {
     for (PanelId id : {PanelId::Derivative, PanelId::Integral}) {
         PanelRig r;
-        const SidePanelSpec& p = sidePanel(id);
+        const SidePanelDesc& p = sidePanel(id);
         const QString exe = QString::fromUtf16(p.execute), undo = QString::fromUtf16(p.undo);
         r.ui.options[QString::fromUtf16(p.options)] = 1;
         r.panels.menuClick(id);

@@ -1,7 +1,7 @@
 #include "service/screens/eeprom_image_tools.h"
 
 #include "../link/boards/sim_rig.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "service/calibration/impedance_transfer.h"
 
 #include <QTemporaryDir>

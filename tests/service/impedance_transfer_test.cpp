@@ -1,7 +1,7 @@
 #include "service/calibration/impedance_transfer.h"
 
 #include "../link/boards/sim_rig.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "service/screens/relay_test.h"
 
 #include "../link/boards/sim_rig.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/boards/eeprom_record.h"
 
 #include <gtest/gtest.h>

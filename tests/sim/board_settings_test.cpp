@@ -1,6 +1,6 @@
 #include "link/boards/sim_rig.h"
 
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "sim/board_settings.h"
 
 #include <functional>

@@ -131,8 +131,8 @@ TEST(Instrument, EveryTableCommandHasABehaviourAndQueriesEchoTheirNumber)
     std::set<std::string_view> named;
     for (const auto& b : Instrument::behaviours())
         named.insert(b.name);
-    for (const auto& spec : kCommands)
-        EXPECT_TRUE(named.count(spec.name)) << spec.name << " has no behaviour";
+    for (const auto& desc : kCommands)
+        EXPECT_TRUE(named.count(desc.name)) << desc.name << " has no behaviour";
     EXPECT_EQ(named.size(), kCommands.size());
 
     InstrumentConfig cfg;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/frame.h"
 #include "sim/wire.h"
 

@@ -19,14 +19,14 @@ namespace kvn::app {
 
 namespace {
 
-struct FieldSpec {
+struct FieldDesc {
     accessories::HvField field;
     const char16_t* name;
     const char16_t* label;
     const char16_t* frame;
 };
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldDesc kFields[] = {
     {accessories::HvField::InjectionVoltage, u"Text_加样电压", u"加样电压", u"加样参数"},
     {accessories::HvField::InjectionTime, u"Text_加样时间", u"加样时间", u"加样参数"},
     {accessories::HvField::SeparationVoltage, u"Text_分离电压", u"分离电压", u"分离参数"},
@@ -72,7 +72,7 @@ HvSupplyWindow::HvSupplyWindow(accessories::HvSupply& supply, QWidget* parent)
 
     auto* side = new QVBoxLayout;
     std::map<QString, QGridLayout*> frames;
-    for (const FieldSpec& f : kFields) {
+    for (const FieldDesc& f : kFields) {
         const QString frame = q(f.frame);
         if (!frames.contains(frame)) {
             auto* box = new QGroupBox(frame, this);
@@ -132,7 +132,7 @@ HvSupplyWindow::HvSupplyWindow(accessories::HvSupply& supply, QWidget* parent)
     connect(quit, &QPushButton::clicked, this, [this] {
         // Unloaded: reopened, the window shows what loading it shows.
         mSupply.Cmd_退出_Click();
-        for (const FieldSpec& f : kFields)
+        for (const FieldDesc& f : kFields)
             field(f.field)->setText(accessories::HvSupply::defaultText(f.field));
         hide();
     });

@@ -108,7 +108,7 @@ public:
     QString codeWord = QStringLiteral("kvn");
     std::int32_t helpContextId = 0;
 
-    // Start-up: the swatches red and blue (Part of Form_Load).
+    // Start-up: the swatches red and blue (a step of Form_Load).
     void prepareSwatches();
     // Start-up: what the configuration's normalisation decided for FG.
     void applyConfigEffects(const ConfigEffects& effects);

@@ -142,7 +142,7 @@ const CcMember& ccMember(int code)
     return kCcMembers[3];
 }
 
-const CcMember& ccOf(const ParamDialogModel& m) { return ccMember(m.spec().codes.empty() ? 151 : m.spec().codes[0]); }
+const CcMember& ccOf(const ParamDialogModel& m) { return ccMember(m.desc().codes.empty() ? 151 : m.desc().codes[0]); }
 
 // The controls of a side: current, time, rest, limit and their read-out.
 struct Side {
@@ -362,21 +362,21 @@ void presetInstall(ParamDialogModel& m)
     {"Frame_测量", K::Frame, "测量", nullptr}, {"Label_SamplePeriod", K::Label, periodCaption, "Frame_测量"},    \
         {"Text_SamplePeriod", K::Text, nullptr, "Frame_测量"}, {"Label_VScale", K::Label, "电压量程(V)", "Frame_测量"}
 
-const ControlSpec k151Controls[] = {
+const ControlDesc k151Controls[] = {
     {"Frame_In", K::Frame, "充电", nullptr}, BAT_SIDE_CHARGE("Frame_In"), BAT_MEASURE("采样间隔(S)"),
     {"Check_BatteryPorarity", K::Check, "电池极性检查", "Frame_测量"},
     {"Check_DispBAT", K::Check, "显示限压虚线", "Frame_测量"},
     {"Cmd_铅单体", K::Button, "铅酸单体", nullptr}, {"Cmd_铅三串体", K::Button, "铅酸三串体", nullptr},
     {"Command1", K::Button, "锂离子单体", nullptr},
 };
-const ControlSpec k152Controls[] = {
+const ControlDesc k152Controls[] = {
     {"Frame_Out", K::Frame, "放电", nullptr}, BAT_SIDE_DISCHARGE("Frame_Out"), BAT_MEASURE("采样间隔(S)"),
     {"Check_BatteryPorarity", K::Check, "电池极性检查", "Frame_测量"},
     {"Check_DispBAT", K::Check, "显示限压虚线", "Frame_测量"},
     {"Cmd_铅单体", K::Button, "铅酸单体", nullptr}, {"Cmd_铅三串体", K::Button, "铅酸三串体", nullptr},
     {"Command1", K::Button, "锂离子单体", nullptr},
 };
-const ControlSpec k153Controls[] = {
+const ControlDesc k153Controls[] = {
     {"Frame_In", K::Frame, "充电", nullptr}, BAT_SIDE_CHARGE("Frame_In"),
     {"Label_TimeAfterInput", K::Label, "充电后等待时间(S)", "Frame_In"}, {"Text_TimeAfterInput", K::Text, nullptr, "Frame_In"},
     {"Frame_Out", K::Frame, "放电", nullptr}, BAT_SIDE_DISCHARGE("Frame_Out"),
@@ -393,19 +393,19 @@ const ControlSpec k153Controls[] = {
         {"Label_TimeOf" in, K::Label, "运行时间(S)", frame}, {"Text_TimeOf" in, K::Text, nullptr, frame},      \
         {"Label_LimEof" in, K::Label, stopCaption, frame}, {"Text_LimEof" in, K::Text, nullptr, frame},       \
         {check, K::Check, checkCaption, frame}, {"Label_Qof" in, K::Label, "预估电量(AH) = 0", frame}
-const ControlSpec k141Controls[] = {
+const ControlDesc k141Controls[] = {
     {"Label1", K::Label, "本方法采用阳极电流为正原则", nullptr},
     {"Frame_In", K::Frame, "阳极极化", nullptr},
     HALF_SIDE("Input", "Frame_In", "阳极极化", "阳极电流(A)", "停止条件：电位(V) >", "Check_LimEofInput", "Check1"),
     BAT_MEASURE("采样间隔(S)"), {"Check_DispBAT", K::Check, "显示停止虚线", "Frame_测量"},
 };
-const ControlSpec k142Controls[] = {
+const ControlDesc k142Controls[] = {
     {"Label1", K::Label, "本方法采用阳极电流为正原则", nullptr},
     {"Frame_Out", K::Frame, "阴极极化", nullptr},
     HALF_SIDE("Output", "Frame_Out", "阴极极化", "阴极电流(A)", "停止条件：电位(V) <", "Check_LimEofOutput", "Check2"),
     BAT_MEASURE("采样间隔(S)"), {"Check_DispBAT", K::Check, "显示停止虚线", "Frame_测量"},
 };
-const ControlSpec k143Controls[] = {
+const ControlDesc k143Controls[] = {
     {"Label1", K::Label, "本方法采用阳极电流为正原则", nullptr},
     {"Frame_In", K::Frame, "阳极极化", nullptr},
     HALF_SIDE("Input", "Frame_In", "阳极极化", "阳极电流(A)", "停止条件：电位(V) >", "Check_LimEofInput", "Check1"),
@@ -435,9 +435,9 @@ void cycleInstall(ParamDialogModel& m)
     m.onToggle(second, [model, first](bool on) { model->setChecked(first, !on); });
 }
 
-DialogSpec ccDialog(const char* form, std::span<const ControlSpec> controls, void (*install)(ParamDialogModel&))
+DialogDesc ccDialog(const char* form, std::span<const ControlDesc> controls, void (*install)(ParamDialogModel&))
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.baseHeight = 6000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -452,34 +452,34 @@ DialogSpec ccDialog(const char* form, std::span<const ControlSpec> controls, voi
 
 } // namespace
 
-const DialogSpec& batteryChargeDialog()
+const DialogDesc& batteryChargeDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara151电池恒流充电", k151Controls, presetInstall);
+    static const DialogDesc s = ccDialog("frmSetPara151电池恒流充电", k151Controls, presetInstall);
     return s;
 }
-const DialogSpec& batteryDischargeDialog()
+const DialogDesc& batteryDischargeDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara152电池恒流放电", k152Controls, presetInstall);
+    static const DialogDesc s = ccDialog("frmSetPara152电池恒流放电", k152Controls, presetInstall);
     return s;
 }
-const DialogSpec& batteryCycleDialog()
+const DialogDesc& batteryCycleDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara153电池恒流循环充放电", k153Controls, cycleInstall);
+    static const DialogDesc s = ccDialog("frmSetPara153电池恒流循环充放电", k153Controls, cycleInstall);
     return s;
 }
-const DialogSpec& halfCellAnodicDialog()
+const DialogDesc& halfCellAnodicDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara141半电池恒流阳极Et", k141Controls, ccInstall);
+    static const DialogDesc s = ccDialog("frmSetPara141半电池恒流阳极Et", k141Controls, ccInstall);
     return s;
 }
-const DialogSpec& halfCellCathodicDialog()
+const DialogDesc& halfCellCathodicDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara142半电池恒流阴极Et", k142Controls, ccInstall);
+    static const DialogDesc s = ccDialog("frmSetPara142半电池恒流阴极Et", k142Controls, ccInstall);
     return s;
 }
-const DialogSpec& halfCellCycleDialog()
+const DialogDesc& halfCellCycleDialog()
 {
-    static const DialogSpec s = ccDialog("frmSetPara143半电池恒流循环Et", k143Controls, ccInstall);
+    static const DialogDesc s = ccDialog("frmSetPara143半电池恒流循环Et", k143Controls, ccInstall);
     return s;
 }
 
@@ -511,7 +511,7 @@ constexpr StagedStage kDischargeStages[] = {
     {11, "Text_ICRofOutput11", "Text_TimeOfOutput11", "Label_IofOutput11", "Label_QofOutput11", nullptr, 9},
 };
 
-bool stagedCharge(const ParamDialogModel& m) { return !m.spec().codes.empty() && m.spec().codes[0] == 155; }
+bool stagedCharge(const ParamDialogModel& m) { return !m.desc().codes.empty() && m.desc().codes[0] == 155; }
 std::span<const StagedStage> stagedStages(const ParamDialogModel& m)
 {
     return stagedCharge(m) ? std::span<const StagedStage>(kChargeStages) : std::span<const StagedStage>(kDischargeStages);
@@ -697,7 +697,7 @@ bool stagedConfirm(ParamDialogModel& m)
         {"Text_SamplePeriod", K::Text, nullptr, "Frame_测量"}, {"Label_VScale", K::Label, "电压量程(V)", "Frame_测量"}, \
         {"Check_DispBAT", K::Check, "显示限压虚线", "Frame_测量"}, {"Check_BatteryPorarity", K::Check, "电池极性检查", "Frame_测量"}
 
-const ControlSpec k155Controls[] = {
+const ControlDesc k155Controls[] = {
     {"Frame_电池属性", K::Frame, "电池属性", nullptr},
     {"Label_BatteryCapacity", K::Label, "电池容量(AH)", "Frame_电池属性"}, {"Text_BatteryCapacity", K::Text, nullptr, "Frame_电池属性"},
     {"Label_ULack", K::Label, "欠压门槛电压(V)", "Frame_电池属性"}, {"Text_ULack", K::Text, nullptr, "Frame_电池属性"},
@@ -710,7 +710,7 @@ const ControlSpec k155Controls[] = {
     STAGED_STAGE("Frame_Input5", "涓流充电(第三段)", 5, "终止电流容量比(C)"),
     STAGED_MEASURE,
 };
-const ControlSpec k156Controls[] = {
+const ControlDesc k156Controls[] = {
     {"Frame_电池属性", K::Frame, "电池属性", nullptr},
     {"Label_BatteryCapacity", K::Label, "电池容量(AH)", "Frame_电池属性"}, {"Text_BatteryCapacity", K::Text, nullptr, "Frame_电池属性"},
     {"Label_UMin", K::Label, "放电终止电压(V)", "Frame_电池属性"}, {"Text_UMin", K::Text, nullptr, "Frame_电池属性"},
@@ -722,9 +722,9 @@ const ControlSpec k156Controls[] = {
 #undef STAGED_OUT
 #undef STAGED_MEASURE
 
-DialogSpec stagedDialog(const char* form, std::span<const ControlSpec> controls)
+DialogDesc stagedDialog(const char* form, std::span<const ControlDesc> controls)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.baseHeight = 7000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -738,14 +738,14 @@ DialogSpec stagedDialog(const char* form, std::span<const ControlSpec> controls)
 
 } // namespace
 
-const DialogSpec& stagedChargeDialog()
+const DialogDesc& stagedChargeDialog()
 {
-    static const DialogSpec s = stagedDialog("frmSetPara155电池全容量分段充电", k155Controls);
+    static const DialogDesc s = stagedDialog("frmSetPara155电池全容量分段充电", k155Controls);
     return s;
 }
-const DialogSpec& stagedDischargeDialog()
+const DialogDesc& stagedDischargeDialog()
 {
-    static const DialogSpec s = stagedDialog("frmSetPara156电池全容量分段放电", k156Controls);
+    static const DialogDesc s = stagedDialog("frmSetPara156电池全容量分段放电", k156Controls);
     return s;
 }
 
@@ -921,7 +921,7 @@ bool fastConfirm(ParamDialogModel& m)
     return true;
 }
 
-const ControlSpec k161Controls[] = {
+const ControlDesc k161Controls[] = {
     {"Frame_超级电容属性", K::Frame, "超级电容属性", nullptr},
     {"Option_电极体系(0)", K::Option, "Option1", "Frame_超级电容属性", "Option_电极体系", 0},
     {"Label_电极体系(0)", K::Label, "三电极体系 半电容活性物质质量(g)", "Frame_超级电容属性"},
@@ -964,10 +964,10 @@ const ControlSpec k161Controls[] = {
 } // namespace
 
 
-const DialogSpec& fastCyclingDialog()
+const DialogDesc& fastCyclingDialog()
 {
-    static const DialogSpec s = [] {
-        DialogSpec d{};
+    static const DialogDesc s = [] {
+        DialogDesc d{};
         d.formName = "frmSetPara161恒流限压快速循环充放电";
         d.baseHeight = 7000;
         d.trigger = CheckTrigger::ApplyAndOk;
@@ -1007,9 +1007,9 @@ std::pair<float, float> pulseBounds()
     }
 }
 
-constexpr FieldSpec row159(FieldSpec f, const char* name, const char* label) { return named(f, name, label); }
+constexpr FieldDesc row159(FieldDesc f, const char* name, const char* label) { return named(f, name, label); }
 
-constexpr std::array<FieldSpec, 14> k159Fields{{
+constexpr std::array<FieldDesc, 14> k159Fields{{
     entryBox(field(k159Period, "采样间隔(S)", PT::of(&TechnicPara::piperiodP), "0.#####", 0, 0), "Text_SamplePeriod",
              "Label_SamplePeriod", EntryCheck::SamplePeriod),
     entryBox(field(k159Segments, "重复次数(N)", PT::of(&TechnicPara::plnumsegment), "0", 1, 65000), "Text_NumSegment",
@@ -1028,7 +1028,7 @@ constexpr std::array<FieldSpec, 14> k159Fields{{
     row159(field(36, "持续时间6(S)", PT::samples(6, true), "0.######", 0, 0), "Text_StepTime(6)", "Label_StepTime(6)"),
 }};
 
-constexpr std::array<ControlSpec, 9> k159Controls{{
+constexpr std::array<ControlDesc, 9> k159Controls{{
     {"Frame1", K::Frame, "测量", nullptr},
     {"Frame_Multi", K::Frame, "充电(工作电极为阴极过程，电流为正)", nullptr},
     {"Check_Step(1)", K::Check, "", "Frame_Multi"},
@@ -1101,10 +1101,10 @@ void afterActivation159(ParamDialogModel& m) { RefreshStepFields(m, k159Rows); }
 
 } // namespace
 
-const DialogSpec& pulseChargingDialog()
+const DialogDesc& pulseChargingDialog()
 {
-    static const DialogSpec s = [] {
-        DialogSpec d{};
+    static const DialogDesc s = [] {
+        DialogDesc d{};
         d.formName = "frmSetPara159电池正负脉冲充电";
         d.fields = k159Fields;
         d.baseHeight = 7000;
@@ -1124,16 +1124,16 @@ const DialogSpec& pulseChargingDialog()
 
 void addBatteryDialogs(ParamDialogRegistry& registry)
 {
-    registry.addSpec(halfCellAnodicDialog());
-    registry.addSpec(halfCellCathodicDialog());
-    registry.addSpec(halfCellCycleDialog());
-    registry.addSpec(batteryChargeDialog());
-    registry.addSpec(batteryDischargeDialog());
-    registry.addSpec(batteryCycleDialog());
-    registry.addSpec(stagedChargeDialog());
-    registry.addSpec(stagedDischargeDialog());
-    registry.addSpec(fastCyclingDialog());
-    registry.addSpec(pulseChargingDialog());
+    registry.addDesc(halfCellAnodicDialog());
+    registry.addDesc(halfCellCathodicDialog());
+    registry.addDesc(halfCellCycleDialog());
+    registry.addDesc(batteryChargeDialog());
+    registry.addDesc(batteryDischargeDialog());
+    registry.addDesc(batteryCycleDialog());
+    registry.addDesc(stagedChargeDialog());
+    registry.addDesc(stagedDischargeDialog());
+    registry.addDesc(fastCyclingDialog());
+    registry.addDesc(pulseChargingDialog());
 }
 
 } // namespace kvn::dialogs

@@ -6,7 +6,7 @@
 // and the fast charge/discharge cycling (161). Every text box is read with the plain
 // numeric conversion except in 159, whose entries go through the frame's entry checks.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "dialogs/param_dialogs.h"
 
 #include <cstdint>
@@ -14,16 +14,16 @@
 
 namespace kvn::dialogs {
 
-const DialogSpec& batteryChargeDialog();    // 151
-const DialogSpec& batteryDischargeDialog(); // 152
-const DialogSpec& batteryCycleDialog();     // 153
-const DialogSpec& halfCellAnodicDialog();   // 141
-const DialogSpec& halfCellCathodicDialog(); // 142
-const DialogSpec& halfCellCycleDialog();    // 143
-const DialogSpec& stagedChargeDialog();     // 155
-const DialogSpec& stagedDischargeDialog();  // 156
-const DialogSpec& fastCyclingDialog();      // 161
-const DialogSpec& pulseChargingDialog();    // 159
+const DialogDesc& batteryChargeDialog();    // 151
+const DialogDesc& batteryDischargeDialog(); // 152
+const DialogDesc& batteryCycleDialog();     // 153
+const DialogDesc& halfCellAnodicDialog();   // 141
+const DialogDesc& halfCellCathodicDialog(); // 142
+const DialogDesc& halfCellCycleDialog();    // 143
+const DialogDesc& stagedChargeDialog();     // 155
+const DialogDesc& stagedDischargeDialog();  // 156
+const DialogDesc& fastCyclingDialog();      // 161
+const DialogDesc& pulseChargingDialog();    // 159
 
 // The battery dialogs of this folder, added once at start.
 void addBatteryDialogs(ParamDialogRegistry& registry);

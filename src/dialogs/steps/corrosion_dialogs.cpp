@@ -48,7 +48,7 @@ const QString kMains = QStringLiteral("Check_抑制工频干扰");
 constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kBlack = 0x000000;
 
-constexpr FieldSpec box(FieldIndex i, const char* label, T t, const char* picture, const char* name,
+constexpr FieldDesc box(FieldIndex i, const char* label, T t, const char* picture, const char* name,
                         const char* labelName)
 {
     return named(field(i, label, t, picture, 0, 0), name, labelName);
@@ -65,8 +65,8 @@ constexpr FieldSpec box(FieldIndex i, const char* label, T t, const char* pictur
         box(kIncrement, "采样间隔(V)", T::of(&P::piEvIncrement), "0.####", "Text_SampleIncrement",          \
             "Label_SampleIncrement")
 
-constexpr std::array<FieldSpec, 7> kTafelFields{{KVN_CORROSION_FIELDS}};
-constexpr std::array<FieldSpec, 9> kPittingFields{{
+constexpr std::array<FieldDesc, 7> kTafelFields{{KVN_CORROSION_FIELDS}};
+constexpr std::array<FieldDesc, 9> kPittingFields{{
     KVN_CORROSION_FIELDS,
     box(kArea, "电极面积(cm^2)", T::of(&P::piMultiArer), "0.####", "Text_电极面积", "Label_电极面积"),
     box(kStop, "电流密度(A/cm^2) >", T::of(&P::Condition1Value), "0.######", "Text_终止实验条件",
@@ -76,28 +76,28 @@ constexpr std::array<FieldSpec, 9> kPittingFields{{
 
 // The controls of the monitor and the limits, as both forms carry them.
 #define KVN_MONITOR_CONTROLS                                                                    \
-    ControlSpec{"Frame_电位参数", ControlKind::Frame, "电位参数", nullptr},                       \
-        ControlSpec{"Option_toOpenE", ControlKind::Radio, "相对开路电位", "Frame_电位参数"},       \
-        ControlSpec{"Option_toRefE", ControlKind::Radio, "相对参比电极", "Frame_电位参数"},        \
-        ControlSpec{"Label_toOpenE", ControlKind::Label, "相对开路电位", "Frame_电位参数"},        \
-        ControlSpec{"Label_toRefE", ControlKind::Label, "相对参比电极", "Frame_电位参数"},         \
-        ControlSpec{"Frame_开路电位", ControlKind::Frame, "开路电位", nullptr},                   \
-        ControlSpec{"Check_MeasureOpenE", ControlKind::Check, "测量开路电位", "Frame_开路电位"},   \
-        ControlSpec{"Text_OpenE", ControlKind::Text, "0", "Frame_开路电位"},                      \
-        ControlSpec{"Label_dOpenE0", ControlKind::Label, "60秒电位变化量", "Frame_开路电位"},      \
-        ControlSpec{"Check_Timer", ControlKind::Check, "倒计时开始", "Frame_开路电位"},            \
-        ControlSpec{"Label_WaitOpenE", ControlKind::Label, "开路状态等待时间(S)", "Frame_开路电位"}, \
-        ControlSpec{"Text_WaitOpenE", ControlKind::Text, "30", "Frame_开路电位"},                 \
-        ControlSpec{"Command_AtOnce", ControlKind::Button, "立即开始", "Frame_开路电位"},          \
-        ControlSpec{"Check_AutoScale", ControlKind::Check, "自动量程(适于:扫描速度≤0.01)", "Frame_Run"}
+    ControlDesc{"Frame_电位参数", ControlKind::Frame, "电位参数", nullptr},                       \
+        ControlDesc{"Option_toOpenE", ControlKind::Radio, "相对开路电位", "Frame_电位参数"},       \
+        ControlDesc{"Option_toRefE", ControlKind::Radio, "相对参比电极", "Frame_电位参数"},        \
+        ControlDesc{"Label_toOpenE", ControlKind::Label, "相对开路电位", "Frame_电位参数"},        \
+        ControlDesc{"Label_toRefE", ControlKind::Label, "相对参比电极", "Frame_电位参数"},         \
+        ControlDesc{"Frame_开路电位", ControlKind::Frame, "开路电位", nullptr},                   \
+        ControlDesc{"Check_MeasureOpenE", ControlKind::Check, "测量开路电位", "Frame_开路电位"},   \
+        ControlDesc{"Text_OpenE", ControlKind::Text, "0", "Frame_开路电位"},                      \
+        ControlDesc{"Label_dOpenE0", ControlKind::Label, "60秒电位变化量", "Frame_开路电位"},      \
+        ControlDesc{"Check_Timer", ControlKind::Check, "倒计时开始", "Frame_开路电位"},            \
+        ControlDesc{"Label_WaitOpenE", ControlKind::Label, "开路状态等待时间(S)", "Frame_开路电位"}, \
+        ControlDesc{"Text_WaitOpenE", ControlKind::Text, "30", "Frame_开路电位"},                 \
+        ControlDesc{"Command_AtOnce", ControlKind::Button, "立即开始", "Frame_开路电位"},          \
+        ControlDesc{"Check_AutoScale", ControlKind::Check, "自动量程(适于:扫描速度≤0.01)", "Frame_Run"}
 
-constexpr std::array<ControlSpec, 17> kTafelControls{{
+constexpr std::array<ControlDesc, 17> kTafelControls{{
     KVN_MONITOR_CONTROLS,
     {"Check_Stable", ControlKind::Check, "稳定后开始", "Frame_开路电位"},
     {"Text_dOpenE", ControlKind::Text, "2", "Frame_开路电位"},
     {"Cmd_电解池", ControlKind::Button, "设置电解池参数", nullptr},
 }};
-constexpr std::array<ControlSpec, 17> kPittingControls{{
+constexpr std::array<ControlDesc, 17> kPittingControls{{
     KVN_MONITOR_CONTROLS,
     {"Frame_电极", ControlKind::Frame, "电极", nullptr},
     {"Frame_停止", ControlKind::Frame, "停止", nullptr},
@@ -397,7 +397,7 @@ void tafelInstall(ParamDialogModel& m)
     // Back from the cell dialog the boxes keep what the user typed.
     m.onClick(kCellButton, [model] {
         std::vector<std::pair<FieldIndex, QString>> typed;
-        for (const FieldSpec& s : model->spec().fields)
+        for (const FieldDesc& s : model->desc().fields)
             typed.emplace_back(s.index, model->fieldText(s.index));
         const QString range = model->text(kRange);
         showCell(*model);
@@ -419,9 +419,9 @@ void pittingInstall(ParamDialogModel& m)
     m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(0); });
 }
 
-DialogSpec corrosionSpec(const char* form, std::span<const FieldSpec> fields, std::span<const ControlSpec> controls)
+DialogDesc corrosionDesc(const char* form, std::span<const FieldDesc> fields, std::span<const ControlDesc> controls)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.fields = fields;
     s.baseHeight = 7400;
@@ -444,9 +444,9 @@ DialogSpec corrosionSpec(const char* form, std::span<const FieldSpec> fields, st
     return s;
 }
 
-DialogSpec makeTafel()
+DialogDesc makeTafel()
 {
-    DialogSpec s = corrosionSpec("frmSetPara101塔菲尔2", kTafelFields, kTafelControls);
+    DialogDesc s = corrosionDesc("frmSetPara101塔菲尔2", kTafelFields, kTafelControls);
     s.frames |= FrameFilter;
     s.activated = tafelActivated;
     s.install = tafelInstall;
@@ -455,9 +455,9 @@ DialogSpec makeTafel()
     return s;
 }
 
-DialogSpec makePitting()
+DialogDesc makePitting()
 {
-    DialogSpec s = corrosionSpec("frmSetPara106点蚀电位", kPittingFields, kPittingControls);
+    DialogDesc s = corrosionDesc("frmSetPara106点蚀电位", kPittingFields, kPittingControls);
     s.install = pittingInstall;
     s.formCaption = "点蚀电位";
     return s;
@@ -465,23 +465,23 @@ DialogSpec makePitting()
 
 } // namespace
 
-const DialogSpec& tafelDialog()
+const DialogDesc& tafelDialog()
 {
-    static const DialogSpec spec = makeTafel();
-    return spec;
+    static const DialogDesc desc = makeTafel();
+    return desc;
 }
 
-const DialogSpec& pittingDialog()
+const DialogDesc& pittingDialog()
 {
-    static const DialogSpec spec = makePitting();
-    return spec;
+    static const DialogDesc desc = makePitting();
+    return desc;
 }
 
 void addCorrosionDialogs(ParamDialogRegistry& registry)
 {
-    registry.addSpec(tafelDialog());
-    registry.addSpec(pittingDialog());
-    registry.addSpec(hydrodynamicDialog());
+    registry.addDesc(tafelDialog());
+    registry.addDesc(pittingDialog());
+    registry.addDesc(hydrodynamicDialog());
 }
 
 OcpMonitor* corrosionMonitor(ParamDialogModel& dialog)

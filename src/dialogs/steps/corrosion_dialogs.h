@@ -6,7 +6,7 @@
 // their limits relative to the open-circuit potential or against the reference, and may
 // start the run themselves.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 
@@ -20,8 +20,8 @@ inline const QString kTafelDialog = QStringLiteral("frmSetPara101塔菲尔2");
 inline const QString kPittingDialog = QStringLiteral("frmSetPara106点蚀电位");
 inline const QString kAreaCalculator = QStringLiteral("frm计算面积");
 
-const DialogSpec& tafelDialog();
-const DialogSpec& pittingDialog();
+const DialogDesc& tafelDialog();
+const DialogDesc& pittingDialog();
 // Both, added once at start.
 void addCorrosionDialogs(ParamDialogRegistry& registry);
 

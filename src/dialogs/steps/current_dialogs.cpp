@@ -82,7 +82,7 @@ bool positivePeriod(ParamDialogModel& m, const QString& box)
         return true;
     }
     // The check reads the box through gEntryControl: its field index.
-    for (const FieldSpec& f : m.spec().fields)
+    for (const FieldDesc& f : m.desc().fields)
         if (fieldName(f) == box)
             return m.withEntry(f.index, [] { return CheckSamplePeriod(); });
     return false;
@@ -90,9 +90,9 @@ bool positivePeriod(ParamDialogModel& m, const QString& box)
 
 bool deriveCalc(ParamDialogModel&) { return CalcSampleTime(); }
 
-constexpr FieldSpec left(int i, const char* label, FieldTarget t, const char* picture, int labelIndex = -1)
+constexpr FieldDesc left(int i, const char* label, FieldTarget t, const char* picture, int labelIndex = -1)
 {
-    FieldSpec f = field(i, label, t, picture, 0, 0);
+    FieldDesc f = field(i, label, t, picture, 0, 0);
     f.box = nullptr;
     (void)labelIndex;
     return f;
@@ -103,15 +103,15 @@ constexpr std::array<const char*, 7> kLeftBoxes{"Text_Left(0)", "Text_Left(1)", 
                                                 "Text_Left(4)", "Text_Left(5)", "Text_Left(6)"};
 constexpr std::array<const char*, 7> kLeftLabels{"Label_Left(0)", "Label_Left(1)", "Label_Left(2)", "Label_Left(3)",
                                                  "Label_Left(4)", "Label_Left(5)", "Label_Left(6)"};
-constexpr FieldSpec leftField(int i, const char* label, FieldTarget t, const char* picture, int labelIndex = -1)
+constexpr FieldDesc leftField(int i, const char* label, FieldTarget t, const char* picture, int labelIndex = -1)
 {
     return named(left(i, label, t, picture), kLeftBoxes[std::size_t(i)],
                  kLeftLabels[std::size_t(labelIndex < 0 ? i : labelIndex)]);
 }
 
-DialogSpec base(const char* form, std::span<const FieldSpec> fields, std::span<const ControlSpec> controls)
+DialogDesc base(const char* form, std::span<const FieldDesc> fields, std::span<const ControlDesc> controls)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.fields = fields;
     s.extraControls = controls;
@@ -126,14 +126,14 @@ DialogSpec base(const char* form, std::span<const FieldSpec> fields, std::span<c
 
 // ---- 081 --------------------------------------------------------------------------------
 
-constexpr std::array<FieldSpec, 5> k081Fields{{
+constexpr std::array<FieldDesc, 5> k081Fields{{
     leftField(0, "静置电流(A)", T{}, "0.#########"),
     leftField(1, "静置时间(S)", T::samples(0), "0.####"),
     leftField(2, "阶跃电流(A)", T{}, "0.#########"),
     leftField(3, "阶跃时间(S)", T::samples(1), "0.####"),
     leftField(4, "采样间隔(S)", T::of(&P::piperiodP), "0.#####"),
 }};
-constexpr std::array<ControlSpec, 1> k081Controls{{{"Frame_Multi", ControlKind::Frame, "参数", nullptr}}};
+constexpr std::array<ControlDesc, 1> k081Controls{{{"Frame_Multi", ControlKind::Frame, "参数", nullptr}}};
 
 void activated081(ParamDialogModel&) { currentsFromSet(81, {0, 1}); }
 void afterFill081(ParamDialogModel& m)
@@ -168,9 +168,9 @@ bool check081(ParamDialogModel& m)
 constexpr FieldIndex k082Period = 0, k082Segments = 1;
 constexpr StepRows k082Rows{16, "Check_Step", 11, 31, k082Period, k082Segments, 65000};
 
-constexpr FieldSpec row082(FieldSpec f, const char* name, const char* label) { return named(f, name, label); }
+constexpr FieldDesc row082(FieldDesc f, const char* name, const char* label) { return named(f, name, label); }
 
-constexpr std::array<FieldSpec, 34> k082Fields{{
+constexpr std::array<FieldDesc, 34> k082Fields{{
     entryBox(field(k082Period, "采样间隔(S)", T::of(&P::piperiodP), "0.#####", 0, 0), "Text_SamplePeriod",
              "Label_SamplePeriod", EntryCheck::SamplePeriod),
     entryBox(field(k082Segments, "重复次数(N)", T::of(&P::plnumsegment), "0", 1, 65000), "Text_NumSegment",
@@ -209,7 +209,7 @@ constexpr std::array<FieldSpec, 34> k082Fields{{
     row082(field(46, "阶跃16时间(S)", T::samples(16, true), "0.######", 0, 0), "Text_StepTime(16)", "Label_StepTime(16)"),
 }};
 
-constexpr std::array<ControlSpec, 18> k082Controls{{
+constexpr std::array<ControlDesc, 18> k082Controls{{
     {"Frame1", ControlKind::Frame, "测量", nullptr},
     {"Frame_Multi", ControlKind::Frame, "阶跃", nullptr},
     {"Check_Step(1)", ControlKind::Check, "", "Frame_Multi"},
@@ -312,7 +312,7 @@ void afterActivation082(ParamDialogModel& m) { RefreshStepFields(m, k082Rows); }
 const QString kStopLow = QStringLiteral("Check_StopE0");
 const QString kStopHigh = QStringLiteral("Check_StopE1");
 
-constexpr std::array<FieldSpec, 6> k083Fields{{
+constexpr std::array<FieldDesc, 6> k083Fields{{
     leftField(0, "富集电位(V)", T::of(&P::piEvEnrich), "0.####"),
     leftField(1, "富集时间(S)", T::of(&P::piTimeEnrich), "0"),
     leftField(2, "静置时间(S)", T::of(&P::pitimequiet), "0"),
@@ -320,14 +320,14 @@ constexpr std::array<FieldSpec, 6> k083Fields{{
     leftField(4, "运行时间(S)", T::samples(1), "0.####"),
     leftField(5, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 6),
 }};
-constexpr std::array<FieldSpec, 5> k092Fields{{
+constexpr std::array<FieldDesc, 5> k092Fields{{
     leftField(0, "富集电位(V)", T::of(&P::piEvEnrich), "0.####"),
     leftField(1, "富集时间(S)", T::of(&P::piTimeEnrich), "0"),
     leftField(2, "静置时间(S)", T::of(&P::pitimequiet), "0"),
     leftField(3, "运行时间(S)", T::samples(1), "0.####"),
     leftField(4, "采样间隔(S)", T::of(&P::piperiodP), "0.####"),
 }};
-constexpr std::array<ControlSpec, 9> kLimitControls{{
+constexpr std::array<ControlDesc, 9> kLimitControls{{
     {"Frame_Multi", ControlKind::Frame, "设定参数", nullptr},
     {"Frame1", ControlKind::Frame, "在下列条件下，终止实验", nullptr},
     {"Check_StopE0", ControlKind::Check, "Check1", "Frame1"},
@@ -432,7 +432,7 @@ bool check092(ParamDialogModel& m)
 const QString kQuiet = QStringLiteral("Check_Quiet");
 constexpr FieldIndex kQuietE = 0, kQuietTime = 1, kStepE = 2, kStepTime = 3, kPeriod = 4, kRatio = 5;
 
-constexpr std::array<FieldSpec, 6> k066Fields{{
+constexpr std::array<FieldDesc, 6> k066Fields{{
     named(field(kQuietE, "预电解电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0), "Text_QuietEeee", "Label_QuietEeee"),
     named(field(kQuietTime, "预电解时间(S)", T::of(&P::pitimequiet), "0", 0, 0), "Text_QuietTime", "Label_QuietTime"),
     named(field(kStepE, "电解电位(V)", T::step(1), "0.####", 0, 0), "Text_Step1Eeee", "Label_Step1Eeee"),
@@ -440,7 +440,7 @@ constexpr std::array<FieldSpec, 6> k066Fields{{
     named(field(kPeriod, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP"),
     named(field(kRatio, "终止电流比率(%)", T::of(&P::RatioDisp), "0.###", 0, 0), "Text_终止电流比率", "Label1"),
 }};
-constexpr std::array<ControlSpec, 1> k066Controls{{{"Check_Quiet", ControlKind::Check, "Check1", "Frame_Run"}}};
+constexpr std::array<ControlDesc, 1> k066Controls{{{"Check_Quiet", ControlKind::Check, "Check1", "Frame_Run"}}};
 
 void quietEnabled(ParamDialogModel& m, bool on)
 {
@@ -510,7 +510,7 @@ bool check066(ParamDialogModel& m)
 // ---- 086 --------------------------------------------------------------------------------
 
 const QString kManualDuration = QStringLiteral("Check_人工输入时长");
-constexpr std::array<ControlSpec, 14> k086Controls{{
+constexpr std::array<ControlDesc, 14> k086Controls{{
     {"Frame_Multi", ControlKind::Frame, "参数", nullptr},
     {"Label_Left(0)", ControlKind::Label, "试样暴露面积(cm^2)", "Frame_Multi"},
     {"Text_Left(0)", ControlKind::Text, "", "Frame_Multi"},
@@ -637,18 +637,18 @@ bool check086(ParamDialogModel& m)
 
 // ---- descriptions -----------------------------------------------------------------------
 
-DialogSpec make081()
+DialogDesc make081()
 {
-    DialogSpec s = base("frmSetPara081单电流阶跃Et", k081Fields, k081Controls);
+    DialogDesc s = base("frmSetPara081单电流阶跃Et", k081Fields, k081Controls);
     s.activated = activated081;
     s.afterFill = afterFill081;
     s.checkAll = check081;
     return s;
 }
 
-DialogSpec make082()
+DialogDesc make082()
 {
-    DialogSpec s = base("frmSetPara082多电流阶跃Et", k082Fields, k082Controls);
+    DialogDesc s = base("frmSetPara082多电流阶跃Et", k082Fields, k082Controls);
     s.entryChecks = true;
     s.scaleLabel = "Label1";
     s.install = install082;
@@ -659,9 +659,9 @@ DialogSpec make082()
     return s;
 }
 
-DialogSpec make083()
+DialogDesc make083()
 {
-    DialogSpec s = base("frmSetPara083控制电流Et", k083Fields, kLimitControls);
+    DialogDesc s = base("frmSetPara083控制电流Et", k083Fields, kLimitControls);
     s.activated = activated083;
     s.afterFill = afterFill083;
     s.install = installLimits;
@@ -669,18 +669,18 @@ DialogSpec make083()
     return s;
 }
 
-DialogSpec make092()
+DialogDesc make092()
 {
-    DialogSpec s = base("frmSetPara092电位溶出Et", k092Fields, kLimitControls);
+    DialogDesc s = base("frmSetPara092电位溶出Et", k092Fields, kLimitControls);
     s.afterFill = fillLimits;
     s.install = installLimits;
     s.checkAll = check092;
     return s;
 }
 
-DialogSpec make066()
+DialogDesc make066()
 {
-    DialogSpec s = base("frmSetPara066控制电位电解库仑法", k066Fields, k066Controls);
+    DialogDesc s = base("frmSetPara066控制电位电解库仑法", k066Fields, k066Controls);
     s.entryChecks = true;
     s.install = install066;
     s.afterFill = afterFill066;
@@ -688,9 +688,9 @@ DialogSpec make066()
     return s;
 }
 
-DialogSpec make086()
+DialogDesc make086()
 {
-    DialogSpec s = base("frmSetPara086镀锡量测定", {}, k086Controls);
+    DialogDesc s = base("frmSetPara086镀锡量测定", {}, k086Controls);
     s.install = install086;
     s.afterFill = afterFill086;
     s.checkAll = check086;
@@ -709,20 +709,20 @@ bool chooseCurrentRange(float largestAmps)
     return largestAmps <= limit;
 }
 
-std::span<const DialogSpec* const> currentDialogs()
+std::span<const DialogDesc* const> currentDialogs()
 {
-    static const DialogSpec d081 = make081();
-    static const DialogSpec d082 = make082();
-    static const DialogSpec d083 = make083();
-    static const DialogSpec d092 = make092();
-    static const DialogSpec d066 = make066();
-    static const DialogSpec d086 = make086();
-    static const std::array<const DialogSpec*, 6> all{&d081, &d082, &d083, &d092, &d066, &d086};
+    static const DialogDesc d081 = make081();
+    static const DialogDesc d082 = make082();
+    static const DialogDesc d083 = make083();
+    static const DialogDesc d092 = make092();
+    static const DialogDesc d066 = make066();
+    static const DialogDesc d086 = make086();
+    static const std::array<const DialogDesc*, 6> all{&d081, &d082, &d083, &d092, &d066, &d086};
     return all;
 }
 
-const DialogSpec* currentDialog(int code) { return dialogForCode(currentDialogs(), code); }
+const DialogDesc* currentDialog(int code) { return dialogForCode(currentDialogs(), code); }
 
-void addCurrentDialogs(ParamDialogRegistry& registry) { registry.addSpecs(currentDialogs()); }
+void addCurrentDialogs(ParamDialogRegistry& registry) { registry.addDescs(currentDialogs()); }
 
 } // namespace kvn::dialogs

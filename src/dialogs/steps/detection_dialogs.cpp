@@ -74,9 +74,9 @@ bool stepsFit(int first, int last)
 
 void hideHelp(ParamDialogModel& m) { m.setVisible(kHelp, false); }
 
-DialogSpec detectionSpec(const char* form, std::span<const FieldSpec> fields, const char* scaleLabel)
+DialogDesc detectionDesc(const char* form, std::span<const FieldDesc> fields, const char* scaleLabel)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.fields = fields;
     s.baseHeight = 6000;
@@ -103,30 +103,30 @@ constexpr std::array<PulseRow, 6> kPulseRows{{
 }};
 constexpr FieldIndex kQuietE = 1, kQuietTime = 2, kRepeats = 3;
 
-FieldSpec potentialBox(FieldIndex i, int level, const char* label, const char* box, const char* labelBox)
+FieldDesc potentialBox(FieldIndex i, int level, const char* label, const char* box, const char* labelBox)
 {
     return named(field(i, label, T::step(level), "0.####", 0, 0), box, labelBox);
 }
-FieldSpec timeBox(FieldIndex i, int level, const char* label, const char* box, const char* labelBox,
+FieldDesc timeBox(FieldIndex i, int level, const char* label, const char* box, const char* labelBox,
                   const char* picture = "0.#####")
 {
     return named(field(i, label, T::samples(level), picture, 0, 0), box, labelBox);
 }
 
-constexpr FieldSpec quietE(FieldIndex i)
+constexpr FieldDesc quietE(FieldIndex i)
 {
     return named(field(i, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0), "Text_静置电位", "Label_静置电位");
 }
-constexpr FieldSpec quietTime(FieldIndex i, const char* picture)
+constexpr FieldDesc quietTime(FieldIndex i, const char* picture)
 {
     return named(field(i, "静置时间(S)", T::of(&P::pitimequiet), picture, 0, 0), "Text_静置时间", "Label_静置时间");
 }
-constexpr FieldSpec repeats(FieldIndex i)
+constexpr FieldDesc repeats(FieldIndex i)
 {
     return named(field(i, "重复次数(N)", T::of(&P::plnumsegment), "0", 0, 0), "Text_重复次数", "Label_重复次数");
 }
 
-const std::array<FieldSpec, 9> kFields071{{
+const std::array<FieldDesc, 9> kFields071{{
     quietE(kQuietE), quietTime(kQuietTime, "0.####"), repeats(kRepeats),
     potentialBox(11, 1, "清洗脉冲电位 E1(V)", "Text_E1", "Label_E1"),
     timeBox(21, 1, "清洗脉冲时间 T1(S)", "Text_T1", "Label_T1"),
@@ -136,7 +136,7 @@ const std::array<FieldSpec, 9> kFields071{{
     timeBox(23, 3, "后置脉冲时间 T3(S)", "Text_T3", "Label_T3"),
 }};
 
-const std::array<FieldSpec, 15> kFields072{{
+const std::array<FieldDesc, 15> kFields072{{
     quietE(kQuietE), quietTime(kQuietTime, "0.####"), repeats(kRepeats),
     potentialBox(11, 1, "清洗脉冲电位 AE1(V)", "Text_AE1", "Label_AE1"),
     timeBox(21, 1, "清洗脉冲时间 AT1(S)", "Text_AT1", "Label_AT1"),
@@ -152,11 +152,11 @@ const std::array<FieldSpec, 15> kFields072{{
     timeBox(26, 6, "后置脉冲时间 BT3(S)", "Text_BT3", "Label_BT3"),
 }};
 
-constexpr std::array<ControlSpec, 1> kDiffControls{{
+constexpr std::array<ControlDesc, 1> kDiffControls{{
     {"Check_清洗期间开路", ControlKind::Check, "清洗期间开路", "Frame_Run"},
 }};
 
-int levelsOf(const ParamDialogModel& m) { return m.spec().fields.size() == kFields072.size() ? 6 : 3; }
+int levelsOf(const ParamDialogModel& m) { return m.desc().fields.size() == kFields072.size() ? 6 : 3; }
 
 // Reads and stores the fields, derives the sampling and checks the repeat count and the
 // total; true when the confirmation may go on.
@@ -255,9 +255,9 @@ void diffInstall(ParamDialogModel& m)
     m.setEnabled(QStringLiteral("Check_清洗期间开路"), false);
 }
 
-DialogSpec makeDiffSpec(const char* form, std::span<const FieldSpec> fields)
+DialogDesc makeDiffDesc(const char* form, std::span<const FieldDesc> fields)
 {
-    DialogSpec s = detectionSpec(form, fields, "Label1_电流量程");
+    DialogDesc s = detectionDesc(form, fields, "Label1_电流量程");
     s.extraControls = kDiffControls;
     s.checkAll = storeDiffPulse;
     s.activated = diffActivated;
@@ -270,7 +270,7 @@ DialogSpec makeDiffSpec(const char* form, std::span<const FieldSpec> fields)
 constexpr FieldIndex kE1 = 11, kE2 = 12, kE3I = 13, kE3F = 14, kT1 = 21, kT2 = 22, kT3 = 23, kIncrement = 4;
 const QString kIncrementBox = QStringLiteral("Check_电位增量");
 
-const std::array<FieldSpec, 11> kFields073{{
+const std::array<FieldDesc, 11> kFields073{{
     potentialBox(kE1, 1, "清洗电位 E1(V)", "Text_E1", "Label_E1"),
     timeBox(kT1, 1, "清洗时间 T1(S)", "Text_T1", "Label_T1"),
     potentialBox(kE2, 2, "清洗电位 E2(V)", "Text_E2", "Label_E2"),
@@ -282,7 +282,7 @@ const std::array<FieldSpec, 11> kFields073{{
     quietE(kQuietE), quietTime(kQuietTime, "0.####"), repeats(kRepeats),
 }};
 
-constexpr std::array<ControlSpec, 1> kTripleControls{{
+constexpr std::array<ControlDesc, 1> kTripleControls{{
     {"Check_电位增量", ControlKind::Check, "Check1", "Frame_Run"},
 }};
 
@@ -409,9 +409,9 @@ void tripleAfterActivation(ParamDialogModel& m)
     m.fillFields();
 }
 
-DialogSpec makeTripleSpec()
+DialogDesc makeTripleDesc()
 {
-    DialogSpec s = detectionSpec("frmSetPara073三脉冲电流检测", kFields073, "Label1");
+    DialogDesc s = detectionDesc("frmSetPara073三脉冲电流检测", kFields073, "Label1");
     s.extraControls = kTripleControls;
     s.checkAll = storeTriplePulse;
     s.install = tripleInstall;
@@ -432,7 +432,7 @@ constexpr std::array<IntegralStep, 6> kIntegralSteps{{
     {11, 21, 1}, {12, 22, 7}, {13, 23, 13}, {14, 24, 14}, {15, 25, 15}, {16, 26, 16},
 }};
 
-const std::array<FieldSpec, 14> kFields077{{
+const std::array<FieldDesc, 14> kFields077{{
     quietTime(kQuietTime, "0"), repeats(kRepeats),
     potentialBox(11, 1, "起始电位 E1(V)", "Text_E1", "Label_E1"),
     timeBox(21, 1, "起始时间 T1(S)", "Text_T1", "Label_T1", "0.###"),
@@ -450,7 +450,7 @@ const std::array<FieldSpec, 14> kFields077{{
 
 void ResetIntegralColors(ParamDialogModel& m)
 {
-    for (const FieldSpec& f : kFields077)
+    for (const FieldDesc& f : kFields077)
         if (f.target.stepTime < 0)
             m.setColor(fieldName(f), kEntryBlack);
 }
@@ -532,9 +532,9 @@ bool storeIntegralPulse(ParamDialogModel& m)
 
 bool integralDerive(ParamDialogModel&) { return CalcSampleTime(); }
 
-DialogSpec makeIntegralSpec()
+DialogDesc makeIntegralDesc()
 {
-    DialogSpec s = detectionSpec("frmSetPara077积分脉冲电流检测", kFields077, "Label1");
+    DialogDesc s = detectionDesc("frmSetPara077积分脉冲电流检测", kFields077, "Label1");
     s.checkAll = storeIntegralPulse;
     s.afterFill = integralFill;
     s.derive = integralDerive;
@@ -544,28 +544,28 @@ DialogSpec makeIntegralSpec()
 
 } // namespace
 
-const DialogSpec& diffPulseDialog()
+const DialogDesc& diffPulseDialog()
 {
-    static const DialogSpec spec = makeDiffSpec("frmSetPara071差分脉冲电流检测", kFields071);
-    return spec;
+    static const DialogDesc desc = makeDiffDesc("frmSetPara071差分脉冲电流检测", kFields071);
+    return desc;
 }
 
-const DialogSpec& doubleDiffPulseDialog()
+const DialogDesc& doubleDiffPulseDialog()
 {
-    static const DialogSpec spec = makeDiffSpec("frmSetPara072双差分脉冲电流检测", kFields072);
-    return spec;
+    static const DialogDesc desc = makeDiffDesc("frmSetPara072双差分脉冲电流检测", kFields072);
+    return desc;
 }
 
-const DialogSpec& triplePulseDialog()
+const DialogDesc& triplePulseDialog()
 {
-    static const DialogSpec spec = makeTripleSpec();
-    return spec;
+    static const DialogDesc desc = makeTripleDesc();
+    return desc;
 }
 
-const DialogSpec& integralPulseDialog()
+const DialogDesc& integralPulseDialog()
 {
-    static const DialogSpec spec = makeIntegralSpec();
-    return spec;
+    static const DialogDesc desc = makeIntegralDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -7,13 +7,13 @@
 // and three conditioning levels). Each keeps its cycle in gStepValue / gStepTime and is read
 // by its own store routine on 确定.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& diffPulseDialog();       // 71
-const DialogSpec& doubleDiffPulseDialog(); // 72
-const DialogSpec& triplePulseDialog();     // 73
-const DialogSpec& integralPulseDialog();   // 77
+const DialogDesc& diffPulseDialog();       // 71
+const DialogDesc& doubleDiffPulseDialog(); // 72
+const DialogDesc& triplePulseDialog();     // 73
+const DialogDesc& integralPulseDialog();   // 77
 
 } // namespace kvn::dialogs

@@ -34,9 +34,9 @@ bool totals(ParamDialogModel&)
     return CalcSampleTime();
 }
 
-DialogSpec frameOf(const char* form, std::span<const FieldSpec> fields)
+DialogDesc frameOf(const char* form, std::span<const FieldDesc> fields)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.fields = fields;
     s.baseHeight = 6000;
@@ -58,11 +58,11 @@ const char* const kOwnQuietBox = "Check_QuietEeee";
 const QString kOwnQuiet = QString::fromUtf8(kOwnQuietBox);
 constexpr FieldIndex kQuiet = 1, kConstant = 3;
 
-constexpr std::array<FieldSpec, 5> kElectrolysisFields{{
+constexpr std::array<FieldDesc, 5> kElectrolysisFields{{
     entryBox(field(0, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP",
              E::SamplePeriod),
     [] {
-        FieldSpec f = enabledBy(entryBox(field(kQuiet, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0),
+        FieldDesc f = enabledBy(entryBox(field(kQuiet, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0),
                                          "Text_QuietEeee", "Label_QuietEeee", E::QuietE),
                                 kOwnQuietBox);
         f.onlyWhileEnabled = true; // unticked it only mirrors the constant potential
@@ -75,7 +75,7 @@ constexpr std::array<FieldSpec, 5> kElectrolysisFields{{
     entryBox(field(4, "运行时间(S)", T::samples(1, true), "0.####", 0, 0), "Text_Step1Time", "Label_Step1Time",
              E::StepPoints),
 }};
-constexpr std::array<ControlSpec, 1> kElectrolysisControls{{
+constexpr std::array<ControlDesc, 1> kElectrolysisControls{{
     {kOwnQuietBox, ControlKind::Check, "Check1", "Frame_Run"},
 }};
 
@@ -109,9 +109,9 @@ void electrolysisAfterChecks(ParamDialogModel& m)
         gTechnicPara.piEvQuiet = gStepValue[1];
 }
 
-DialogSpec makeElectrolysis()
+DialogDesc makeElectrolysis()
 {
-    DialogSpec s = frameOf("frmSetPara061恒电位电解It", kElectrolysisFields);
+    DialogDesc s = frameOf("frmSetPara061恒电位电解It", kElectrolysisFields);
     s.extraControls = kElectrolysisControls;
     s.install = electrolysisInstall;
     s.onChange = electrolysisChange;
@@ -122,7 +122,7 @@ DialogSpec makeElectrolysis()
 
 // ---- 063: deposition, quiet time, stripping ----
 
-constexpr std::array<FieldSpec, 7> kStrippingFields{{
+constexpr std::array<FieldDesc, 7> kStrippingFields{{
     entryBox(field(0, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP",
              E::SamplePeriod),
     entryBox(field(100, "富集电位(V)", T::of(&P::piEvEnrich), "0.####", 0, 0), "Text_EnrichEeee", "L(100)",
@@ -142,9 +142,9 @@ constexpr std::array<FieldSpec, 7> kStrippingFields{{
 // box keeps what the user left.
 void strippingInstall(ParamDialogModel& m) { m.setChecked(QStringLiteral("Check_Stir"), true); }
 
-DialogSpec makeStripping()
+DialogDesc makeStripping()
 {
-    DialogSpec s = frameOf("frmSetPara063恒电位溶出It", kStrippingFields);
+    DialogDesc s = frameOf("frmSetPara063恒电位溶出It", kStrippingFields);
     s.frames |= FrameEnrich | FrameStir;
     s.enrichAlwaysShown = true;
     s.install = strippingInstall;
@@ -154,16 +154,16 @@ DialogSpec makeStripping()
 
 } // namespace
 
-const DialogSpec& electrolysisDialog()
+const DialogDesc& electrolysisDialog()
 {
-    static const DialogSpec spec = makeElectrolysis();
-    return spec;
+    static const DialogDesc desc = makeElectrolysis();
+    return desc;
 }
 
-const DialogSpec& strippingDialog()
+const DialogDesc& strippingDialog()
 {
-    static const DialogSpec spec = makeStripping();
-    return spec;
+    static const DialogDesc desc = makeStripping();
+    return desc;
 }
 
 } // namespace kvn::dialogs

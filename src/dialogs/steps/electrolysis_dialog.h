@@ -5,11 +5,11 @@
 // (63, 64), a deposition, the quiet time and the stripping potential. Both store the run as
 // two step entries: one sample and the run time at the same potential.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& electrolysisDialog();
-const DialogSpec& strippingDialog();
+const DialogDesc& electrolysisDialog();
+const DialogDesc& strippingDialog();
 
 } // namespace kvn::dialogs

@@ -74,7 +74,7 @@ const FrameOptions* frameOptions(const char* form)
     return nullptr;
 }
 
-DialogSpec withFrameOptions(DialogSpec s)
+DialogDesc withFrameOptions(DialogDesc s)
 {
     const FrameOptions* row = frameOptions(s.formName);
     if (!row)

@@ -3,7 +3,7 @@
 // The frame options of the step, impedance, corrosion, battery and resistance dialogs as one
 // table, read by one routine when a dialog's description is made.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <array>
 #include <cstdint>
@@ -46,6 +46,6 @@ const FrameOptions* frameOptions(const char* form);
 // A description with the frame options of its form's row: codes, factory example, title and
 // caption, E2 frame, open-circuit box, apply button, range combos, help button and id and axis
 // directions. A form without a row keeps what it has.
-DialogSpec withFrameOptions(DialogSpec s);
+DialogDesc withFrameOptions(DialogDesc s);
 
 } // namespace kvn::dialogs

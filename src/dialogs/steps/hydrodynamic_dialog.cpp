@@ -19,7 +19,7 @@ constexpr FieldIndex kIncrement = 4, kPeriods = 8;
 const QString kRotationTest = QStringLiteral("Check_旋转测试");
 const QString kRateLabel = QStringLiteral("Label_扫描速率");
 
-constexpr std::array<FieldSpec, 9> kFields{{
+constexpr std::array<FieldDesc, 9> kFields{{
     field(0, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0),
     field(1, "静置时间(S)", T::of(&P::pitimequiet), "0", 0, 0),
     field(2, "起始电位(V)", T::of(&P::piEvInit), "0.####", 0, 0),
@@ -32,7 +32,7 @@ constexpr std::array<FieldSpec, 9> kFields{{
     notChecked(field(kPeriods, "调制周期数", T{}, "0.######", 0, 0)),
 }};
 
-constexpr std::array<ControlSpec, 2> kControls{{
+constexpr std::array<ControlDesc, 2> kControls{{
     {"Check_旋转测试", ControlKind::Check, "旋转测试", "Frame_Run"},
     {"Label_扫描速率", ControlKind::Label, "扫描速率(V/S) = ", "Frame_Run"},
 }};
@@ -58,7 +58,7 @@ bool readAndDerive(ParamDialogModel& m, bool tellUser)
         return tellUser && refuse(m, kIncrement, "<电位增量>须大于0。");
     if (periods < 1)
         return tellUser && refuse(m, kPeriods, "<调制周期数>须大于0。");
-    for (const FieldSpec& f : kFields)
+    for (const FieldDesc& f : kFields)
         m.setColor(fieldName(f), kFieldBlue);
     p.piEvQuiet = m.fieldValue(0);
     p.pitimequiet = m.fieldValue(1);
@@ -142,9 +142,9 @@ void closing(ParamDialogModel& m, bool confirmed)
     p.NumStir = m.checked(kRotationTest) ? 1 : 0;
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kHydrodynamicForm;
     s.fields = kFields;
     s.baseHeight = 7400;
@@ -167,10 +167,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& hydrodynamicDialog()
+const DialogDesc& hydrodynamicDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

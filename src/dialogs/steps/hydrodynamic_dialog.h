@@ -4,11 +4,11 @@
 // staircase at a rotating disk whose rotation is modulated; the rotation goes out through the
 // instrument's analog control output, and the rotation test turns the disk from the dialog.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& hydrodynamicDialog();
+const DialogDesc& hydrodynamicDialog();
 
 inline constexpr const char* kHydrodynamicForm = "frmSetPara261流体力学调制伏安法";
 

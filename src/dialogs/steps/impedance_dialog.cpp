@@ -26,7 +26,7 @@ constexpr std::int16_t kCode = 131;
 // The boxes carry no bounds: their limits are applied while they are typed and at 运行.
 constexpr float kAny = 3.0e38f;
 constexpr FieldIndex kQuiet = 0, kBias = 1, kInit = 2, kFinal = 3, kAmplitude = 4;
-constexpr std::array<FieldSpec, 5> kFields{{
+constexpr std::array<FieldDesc, 5> kFields{{
     field(kQuiet, "静置时间(S)", T::of(&P::pitimequiet), "0", -kAny, kAny),
     field(kBias, "偏置电位(V)", T::of(&P::EvBias), "0.####", -kAny, kAny),
     field(kInit, "起始频率(Hz)", T::of(&P::FreqInit), "0.#####", -kAny, kAny),
@@ -82,11 +82,11 @@ QString periodsBox(int b) { return bandName("Text_ZhouBoNum", b); }
 QString timeBox(int b) { return bandName("Text_RunTime", b); }
 
 // The controls beside the fields, the eleven band rows made from the one row description.
-std::vector<ControlSpec> makeControls()
+std::vector<ControlDesc> makeControls()
 {
     static std::deque<std::string> names; // the descriptions keep pointers into it
     const auto keep = [](const QString& s) { return names.emplace_back(s.toStdString()).c_str(); };
-    std::vector<ControlSpec> c;
+    std::vector<ControlDesc> c;
     c.push_back({kImpeAutoScaleBox, ControlKind::Check, "自动量程", "Frame_Run"});
     c.push_back({"Text_TimerOpenE", ControlKind::Text, nullptr, "Frame_Run"});
     c.push_back({kBandFrame, ControlKind::Frame, "频率", nullptr});
@@ -108,9 +108,9 @@ std::vector<ControlSpec> makeControls()
     return c;
 }
 
-const std::vector<ControlSpec>& controls()
+const std::vector<ControlDesc>& controls()
 {
-    static const std::vector<ControlSpec> c = makeControls();
+    static const std::vector<ControlDesc> c = makeControls();
     return c;
 }
 
@@ -306,9 +306,9 @@ bool requestRun(ParamDialogModel& m)
     return true;
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kImpedanceSpectrumForm;
     s.fields = kFields;
     s.baseHeight = 9000;
@@ -392,10 +392,10 @@ ImpedanceRunTime impedanceRunTime(const AcGrid& pointsPerPeriod, const std::arra
     return r;
 }
 
-const DialogSpec& impedanceSpectrumDialog()
+const DialogDesc& impedanceSpectrumDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -5,7 +5,7 @@
 // form of the spectrum, and a 运行 that asks the run to start at the next second. The run
 // reads its 自动量程 box while the dialog is hidden.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "technique/technic_para.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ namespace kvn::dialogs {
 inline constexpr const char* kImpedanceSpectrumForm = "frmSetPara131交流阻抗";
 inline constexpr const char* kImpeAutoScaleBox = "Check_ImpeAutoScale";
 
-const DialogSpec& impedanceSpectrumDialog();
+const DialogDesc& impedanceSpectrumDialog();
 
 // The bands of the grid, 1 to 11.
 inline constexpr int kFirstBand = 1;

@@ -19,10 +19,10 @@ using T = FieldTarget;
 using E = EntryCheck;
 
 // A field of these dialogs: its own box and label, tested by CheckEntryRange.
-constexpr FieldSpec ranged(FieldIndex i, const char* box, const char* label, const char* messageLabel, FieldTarget t,
+constexpr FieldDesc ranged(FieldIndex i, const char* box, const char* label, const char* messageLabel, FieldTarget t,
                            const char* picture, float min, float max)
 {
-    FieldSpec f = field(i, label, t, picture, min, max);
+    FieldDesc f = field(i, label, t, picture, min, max);
     f.box = box;
     f.labelBox = nullptr;
     f.entry = E::Range;
@@ -30,7 +30,7 @@ constexpr FieldSpec ranged(FieldIndex i, const char* box, const char* label, con
     return f;
 }
 
-constexpr std::array<FieldSpec, 6> kPotentialFields{{
+constexpr std::array<FieldDesc, 6> kPotentialFields{{
     ranged(0, "Text_静置时间", "静置时间(S)", "静置时间", T::of(&P::pitimequiet), "0", 0, 1280000),
     ranged(1, "Text_起始电位", "起始电位(V)", "起始电位", T::of(&P::piEvInit), "0.####", -6.4f, 6.4f),
     ranged(2, "Text_终止电位", "终止电位(V)", "终止电位", T::of(&P::piEvFinal), "0.####", -6.4f, 6.4f),
@@ -40,7 +40,7 @@ constexpr std::array<FieldSpec, 6> kPotentialFields{{
 }};
 
 // The run time is shown from the samples of step 1 and stored back into them.
-constexpr std::array<FieldSpec, 6> kTimeFields{{
+constexpr std::array<FieldDesc, 6> kTimeFields{{
     ranged(0, "Text_静置时间", "静置时间(S)", "静置时间", T::of(&P::pitimequiet), "0", 0, 1280000),
     ranged(1, "Text_偏置电位", "偏置电位(V)", "偏置电位", T::of(&P::piEvInit), "0.####", -6.4f, 6.4f),
     ranged(2, "Text_采样周期", "采样周期(S)", "采样周期", T::of(&P::piperiodP), "0.####", 1, 1000),
@@ -49,13 +49,13 @@ constexpr std::array<FieldSpec, 6> kTimeFields{{
     ranged(5, "Text_交流振幅", "交流幅度(V)", "交流振幅", T::of(&P::piEvAmplitude), "0.#######", 0.001f, 0.5f),
 }};
 
-constexpr FieldSpec notFilled(FieldSpec f)
+constexpr FieldDesc notFilled(FieldDesc f)
 {
     f.filled = false;
     return f;
 }
 
-constexpr std::array<FieldSpec, 5> kFrequencyFields{{
+constexpr std::array<FieldDesc, 5> kFrequencyFields{{
     ranged(0, "Text_静置时间", "静置时间(S)", "静置时间", T::of(&P::pitimequiet), "0", 0, 1280000),
     notFilled(ranged(1, "Text_偏置电位", "偏置电位(V)", "偏置电位", T::of(&P::piEvInit), "0.####", -6.4f, 6.4f)),
     ranged(2, "Text_起始频率", "起始频率(Hz)", "起始频率", T::of(&P::FreqInit), "0.####", 1, 139000),
@@ -63,7 +63,7 @@ constexpr std::array<FieldSpec, 5> kFrequencyFields{{
     ranged(4, "Text_交流振幅", "交流幅度(V)", "交流振幅", T::of(&P::piEvAmplitude), "0.#######", 0.001f, 3.2f),
 }};
 
-constexpr std::array<ControlSpec, 1> kCountdownControls{{
+constexpr std::array<ControlDesc, 1> kCountdownControls{{
     {"Text_TimerOpenE", ControlKind::Text, nullptr, "Frame_Run"},
 }};
 
@@ -156,9 +156,9 @@ void holdWhileMonitoring(ParamDialogModel& m)
         m.setEnabled(kEnter, false);
 }
 
-DialogSpec baseSpec(const char* form)
+DialogDesc baseDesc(const char* form)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.baseHeight = 6000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -167,18 +167,18 @@ DialogSpec baseSpec(const char* form)
     return s;
 }
 
-DialogSpec makePotential(const char* form)
+DialogDesc makePotential(const char* form)
 {
-    DialogSpec s = baseSpec(form);
+    DialogDesc s = baseDesc(form);
     s.fields = kPotentialFields;
     s.install = installPotential;
     s.derive = derivePotentialSteps;
     return withFrameOptions(s);
 }
 
-DialogSpec makeTime()
+DialogDesc makeTime()
 {
-    DialogSpec s = baseSpec("frmSetPara133阻抗时间");
+    DialogDesc s = baseDesc("frmSetPara133阻抗时间");
     s.fields = kTimeFields;
     s.extraControls = kCountdownControls;
     s.install = installCountdown;
@@ -187,9 +187,9 @@ DialogSpec makeTime()
     return withFrameOptions(s);
 }
 
-DialogSpec makeFrequency()
+DialogDesc makeFrequency()
 {
-    DialogSpec s = baseSpec("frmSetPara172微分电容频率");
+    DialogDesc s = baseDesc("frmSetPara172微分电容频率");
     s.fields = kFrequencyFields;
     s.extraControls = kCountdownControls;
     s.install = installFrequency;
@@ -201,28 +201,28 @@ DialogSpec makeFrequency()
 
 } // namespace
 
-const DialogSpec& impedancePotentialDialog()
+const DialogDesc& impedancePotentialDialog()
 {
-    static const DialogSpec spec = makePotential("frmSetPara132阻抗电位");
-    return spec;
+    static const DialogDesc desc = makePotential("frmSetPara132阻抗电位");
+    return desc;
 }
 
-const DialogSpec& capacitancePotentialDialog()
+const DialogDesc& capacitancePotentialDialog()
 {
-    static const DialogSpec spec = makePotential("frmSetPara171微分电容电位");
-    return spec;
+    static const DialogDesc desc = makePotential("frmSetPara171微分电容电位");
+    return desc;
 }
 
-const DialogSpec& impedanceTimeDialog()
+const DialogDesc& impedanceTimeDialog()
 {
-    static const DialogSpec spec = makeTime();
-    return spec;
+    static const DialogDesc desc = makeTime();
+    return desc;
 }
 
-const DialogSpec& capacitanceFrequencyDialog()
+const DialogDesc& capacitanceFrequencyDialog()
 {
-    static const DialogSpec spec = makeFrequency();
-    return spec;
+    static const DialogDesc desc = makeFrequency();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -5,13 +5,13 @@
 // caption), frmSetPara133阻抗时间 and frmSetPara172微分电容频率. Every field is tested at 确定
 // with its bounds; 133 and 172 hold 确定 back until the open-circuit countdown has run.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& impedancePotentialDialog();    // 132
-const DialogSpec& capacitancePotentialDialog();  // 171
-const DialogSpec& impedanceTimeDialog();         // 133
-const DialogSpec& capacitanceFrequencyDialog();  // 172
+const DialogDesc& impedancePotentialDialog();    // 132
+const DialogDesc& capacitancePotentialDialog();  // 171
+const DialogDesc& impedanceTimeDialog();         // 133
+const DialogDesc& capacitanceFrequencyDialog();  // 172
 
 } // namespace kvn::dialogs

@@ -60,7 +60,7 @@ const Member& memberOf(int code)
     return kMembers[0];
 }
 
-const Member& memberOf(const ParamDialogModel& m) { return memberOf(m.spec().codes.empty() ? 0 : m.spec().codes[0]); }
+const Member& memberOf(const ParamDialogModel& m) { return memberOf(m.desc().codes.empty() ? 0 : m.desc().codes[0]); }
 
 void takeRange(float& range, const QString& text)
 {
@@ -78,44 +78,44 @@ std::int32_t runSamples(float seconds)
 
 // ---- fields ---------------------------------------------------------------------------
 
-constexpr FieldSpec box(FieldIndex i, const char* label, FieldTarget t, const char* picture, const char* name,
+constexpr FieldDesc box(FieldIndex i, const char* label, FieldTarget t, const char* picture, const char* name,
                         const char* labelName)
 {
     return named(field(i, label, t, picture, 0, 0), name, labelName);
 }
 
-constexpr FieldSpec kRunLeft = box(1, "运行时间(S)", T::samples(1), "0.####", "Text_Left(1)", "Label_Left(1)");
-constexpr FieldSpec kPeriodLeft = box(2, "采样间隔(S)", T::of(&P::piperiodP), "0.####", "Text_Left(2)", "Label_Left(2)");
+constexpr FieldDesc kRunLeft = box(1, "运行时间(S)", T::samples(1), "0.####", "Text_Left(1)", "Label_Left(1)");
+constexpr FieldDesc kPeriodLeft = box(2, "采样间隔(S)", T::of(&P::piperiodP), "0.####", "Text_Left(2)", "Label_Left(2)");
 
-constexpr std::array<FieldSpec, 2> kPlainFields{{kRunLeft, kPeriodLeft}};
-constexpr std::array<FieldSpec, 3> kOpenFields{{
+constexpr std::array<FieldDesc, 2> kPlainFields{{kRunLeft, kPeriodLeft}};
+constexpr std::array<FieldDesc, 3> kOpenFields{{
     box(0, "静置时间(S)", T::of(&P::pitimequiet), "0", "Text_Left(0)", "Label_Left(0)"), kRunLeft, kPeriodLeft}};
-constexpr std::array<FieldSpec, 4> kChlorideFields{{
+constexpr std::array<FieldDesc, 4> kChlorideFields{{
     kRunLeft, kPeriodLeft,
     box(3, "标准电极电位(V)", T::of(&P::EvStdElectrode), "0.####", "Text_EvStdElectrode", "Label_EvStdElectrode"),
     box(4, "时间常数(S)", T::of(&P::TimeConstant), "0.###", "Text_TimeConstant", "Label_TimeConstant")}};
-constexpr std::array<FieldSpec, 2> kCurrentFields{{
+constexpr std::array<FieldDesc, 2> kCurrentFields{{
     box(1, "运行时间(S)", T::samples(1), "0.####", "Text_Step1Time", "Label_Step1Time"),
     box(2, "采样间隔(S)", T::of(&P::piperiodP), "0.####", "Text_PeriodP", "Label_PeriodP")}};
-constexpr std::array<FieldSpec, 3> kGalvanicFields{{
+constexpr std::array<FieldDesc, 3> kGalvanicFields{{
     box(0, "采样间隔(S)", T::of(&P::piperiodP), "0.####", "Text_PeriodP", "Label_PeriodP"),
     box(1, "静置时间(S)", T::of(&P::pitimequiet), "0", "Text_QuietTime", "Label_QuietTime"),
     box(2, "运行时间(S)", T::samples(1), "0.####", "Text_Step1Time", "Label_Step1Time")}};
 
-constexpr std::array<ControlSpec, 2> kMacroCellControls{{
+constexpr std::array<ControlDesc, 2> kMacroCellControls{{
     {"Label_TimeConstant", ControlKind::Label, "时间常数(S)", "Frame_Run"},
     {"Text_TimeConstant", ControlKind::Text, "", "Frame_Run"},
 }};
-constexpr std::array<ControlSpec, 1> kChlorideControls{{
+constexpr std::array<ControlDesc, 1> kChlorideControls{{
     {"Command1", ControlKind::Button, "将参数存入用户配置文件", nullptr},
 }};
-constexpr std::array<ControlSpec, 4> kGalvanicControls{{
+constexpr std::array<ControlDesc, 4> kGalvanicControls{{
     {"Label_电压量程", ControlKind::Label, "电压量程(V)", "Frame_Run"},
     {"Combo_电压量程", ControlKind::Combo, "", "Frame_Run"},
     {"Label_电流量程", ControlKind::Label, "电流量程(A)", "Frame_Run"},
     {"Combo_电流量程", ControlKind::Combo, "", "Frame_Run"},
 }};
-constexpr std::array<ControlSpec, 5> kNoiseControls{{
+constexpr std::array<ControlDesc, 5> kNoiseControls{{
     {"Label_电压量程", ControlKind::Label, "电压量程(V)", "Frame_Multi"},
     {"Combo_电压量程", ControlKind::Combo, "", "Frame_Multi"},
     {"Label_电流量程", ControlKind::Label, "电流量程(A)", "Frame_Multi"},
@@ -293,9 +293,9 @@ void noiseInstall(ParamDialogModel& m)
     });
 }
 
-DialogSpec member(const char* form, std::span<const FieldSpec> fields, std::span<const ControlSpec> controls = {})
+DialogDesc member(const char* form, std::span<const FieldDesc> fields, std::span<const ControlDesc> controls = {})
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.fields = fields;
     s.extraControls = controls;
@@ -310,40 +310,40 @@ DialogSpec member(const char* form, std::span<const FieldSpec> fields, std::span
     return withFrameOptions(s);
 }
 
-DialogSpec makeMacroCell()
+DialogDesc makeMacroCell()
 {
-    DialogSpec s = member("frmSetPara207宏电池电流监测", kCurrentFields, kMacroCellControls);
+    DialogDesc s = member("frmSetPara207宏电池电流监测", kCurrentFields, kMacroCellControls);
     s.onChange = timeConstantFollows;
     return s;
 }
 
-DialogSpec makeChloride()
+DialogDesc makeChloride()
 {
-    DialogSpec s = member("frmSetPara206氯离子浓度监测", kChlorideFields, kChlorideControls);
+    DialogDesc s = member("frmSetPara206氯离子浓度监测", kChlorideFields, kChlorideControls);
     s.onChange = timeConstantFollows;
     s.afterFill = chlorideAfterFill;
     return s;
 }
 
-DialogSpec makeGalvanic()
+DialogDesc makeGalvanic()
 {
-    DialogSpec s = member("frmSetPara211电偶腐蚀", kGalvanicFields, kGalvanicControls);
+    DialogDesc s = member("frmSetPara211电偶腐蚀", kGalvanicFields, kGalvanicControls);
     s.afterFill = galvanicAfterFill;
     return s;
 }
 
-DialogSpec makeNoise()
+DialogDesc makeNoise()
 {
-    DialogSpec s = member(kNoiseForm, kGalvanicFields, kNoiseControls);
+    DialogDesc s = member(kNoiseForm, kGalvanicFields, kNoiseControls);
     s.afterFill = galvanicAfterFill;
     s.install = noiseInstall;
     s.yDirection = 1; // the noise is drawn with its current upwards
     return s;
 }
 
-DialogSpec makeZeroResistance()
+DialogDesc makeZeroResistance()
 {
-    DialogSpec s = member("frmSetPara221零阻电流计", kCurrentFields);
+    DialogDesc s = member("frmSetPara221零阻电流计", kCurrentFields);
     s.e2OptionCaptions = kZeroResistanceE2;
     s.e2AtLoad = true;
     s.afterFill = zeroResistanceAfterFill;
@@ -381,23 +381,23 @@ bool oneSegmentPlan(std::int32_t n, bool perSecond200)
     return true;
 }
 
-std::span<const DialogSpec* const> monitoringDialogs()
+std::span<const DialogDesc* const> monitoringDialogs()
 {
-    static const DialogSpec plating = member("frmSetPara085电镀电位监测Et", kPlainFields);
-    static const DialogSpec open = member("frmSetPara091开路电位Et", kOpenFields);
-    static const DialogSpec chloride = makeChloride();
-    static const DialogSpec macroCell = makeMacroCell();
-    static const DialogSpec galvanic = makeGalvanic();
-    static const DialogSpec noise = makeNoise();
-    static const DialogSpec potentiometer = member("frmSetPara220高阻电位计", kPlainFields);
-    static const DialogSpec ammeter = makeZeroResistance();
-    static const std::array<const DialogSpec*, 8> all{&plating, &open,  &chloride,      &macroCell,
+    static const DialogDesc plating = member("frmSetPara085电镀电位监测Et", kPlainFields);
+    static const DialogDesc open = member("frmSetPara091开路电位Et", kOpenFields);
+    static const DialogDesc chloride = makeChloride();
+    static const DialogDesc macroCell = makeMacroCell();
+    static const DialogDesc galvanic = makeGalvanic();
+    static const DialogDesc noise = makeNoise();
+    static const DialogDesc potentiometer = member("frmSetPara220高阻电位计", kPlainFields);
+    static const DialogDesc ammeter = makeZeroResistance();
+    static const std::array<const DialogDesc*, 8> all{&plating, &open,  &chloride,      &macroCell,
                                                       &galvanic, &noise, &potentiometer, &ammeter};
     return all;
 }
 
-const DialogSpec* monitoringDialog(int code) { return dialogForCode(monitoringDialogs(), code); }
+const DialogDesc* monitoringDialog(int code) { return dialogForCode(monitoringDialogs(), code); }
 
-void addMonitoringDialogs(ParamDialogRegistry& registry) { registry.addSpecs(monitoringDialogs()); }
+void addMonitoringDialogs(ParamDialogRegistry& registry) { registry.addDescs(monitoringDialogs()); }
 
 } // namespace kvn::dialogs

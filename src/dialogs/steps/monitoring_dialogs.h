@@ -5,7 +5,7 @@
 // 207 宏电池电流监测, 211 电偶腐蚀, 220 高阻电位计, 221 零阻电流计, and the electrochemical
 // noise dialog (212), 211's dialog with a power-of-two sample count and the de-bias box.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "dialogs/param_dialogs.h"
 
 #include <cstdint>
@@ -14,8 +14,8 @@
 namespace kvn::dialogs {
 
 // The descriptions of the eight dialogs, in the order of their codes above.
-std::span<const DialogSpec* const> monitoringDialogs();
-const DialogSpec* monitoringDialog(int code);
+std::span<const DialogDesc* const> monitoringDialogs();
+const DialogDesc* monitoringDialog(int code);
 
 // The one-segment time plan of n run samples; the 200-per-second sampling (211, 212) or
 // CalcSampleTime. False when CalcSampleTime refused.

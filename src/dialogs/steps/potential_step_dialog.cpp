@@ -46,7 +46,7 @@ void noRecordBeforeStep(ParamDialogModel&)
 }
 
 // In the order 确定 checks them.
-constexpr std::array<FieldSpec, 6> kFields{{
+constexpr std::array<FieldDesc, 6> kFields{{
     entryBox(field(0, "采样间隔(S)", T::of(&P::piperiodP), "0.#####", 0, 0), "Text_PeriodP", "Label_PeriodP",
         E::SamplePeriod),
     entryBox(field(1, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0), "Text_QuietEEEE", "Label_QuietEEEE", E::QuietE),
@@ -60,7 +60,7 @@ constexpr std::array<FieldSpec, 6> kFields{{
         E::StepPoints),
 }};
 
-constexpr std::array<ControlSpec, 1> kControls{{
+constexpr std::array<ControlDesc, 1> kControls{{
     {kBeforeJumpBox, ControlKind::Check, "Check1", "Frame_Run"},
 }};
 
@@ -106,9 +106,9 @@ bool derive(ParamDialogModel&)
     return CalcSampleTime();
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmSetPara051单电位阶跃It";
     s.fields = kFields;
     s.baseHeight = 6000;
@@ -129,10 +129,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& singleStepDialog()
+const DialogDesc& singleStepDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 // ---- frmSetPara053多电位阶跃It ----
@@ -142,15 +142,15 @@ namespace {
 constexpr FieldIndex kSamplePeriod = 0, kQuietE = 1, kQuietTime = 2, kNumSegment = 3;
 constexpr StepRows kRows{16, "Check_Step", 11, 31, kSamplePeriod, kNumSegment, 65000};
 
-constexpr FieldSpec valueRow(FieldSpec f, const char* name, const char* label)
+constexpr FieldDesc valueRow(FieldDesc f, const char* name, const char* label)
 {
     return checkedBy(named(f, name, label), E::Real, "<阶跃电位>超限");
 }
 // Tested by the step rules of ValidateSteps, not one by one.
-constexpr FieldSpec row(FieldSpec f, const char* name, const char* label) { return named(f, name, label); }
+constexpr FieldDesc row(FieldDesc f, const char* name, const char* label) { return named(f, name, label); }
 
 // Filled in this order; 确定 and 应用 test them through ValidateSteps.
-constexpr std::array<FieldSpec, 36> kMultiFields{{
+constexpr std::array<FieldDesc, 36> kMultiFields{{
     entryBox(field(kSamplePeriod, "采样间隔(S)", T::of(&P::piperiodP), "0.#####", 0, 0), "Text_SamplePeriod",
         "Label_SamplePeriod", E::SamplePeriod),
     entryBox(field(kQuietE, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", 0, 0), "Text_QuietE", "Label_QuietE", E::QuietE),
@@ -192,7 +192,7 @@ constexpr std::array<FieldSpec, 36> kMultiFields{{
     row(field(46, "阶跃16时间(S)", T::samples(16, true), "0.#####", 0, 0), "Text_StepTime(16)", "Label_StepTime(16)"),
 }};
 
-constexpr std::array<ControlSpec, 16> kMultiControls{{
+constexpr std::array<ControlDesc, 16> kMultiControls{{
     {"Check_Step(1)", ControlKind::Check, "", "Frame_Run"},
     {"Check_Step(2)", ControlKind::Check, "", "Frame_Run"},
     {"Check_Step(3)", ControlKind::Check, "", "Frame_Run"},
@@ -255,9 +255,9 @@ void multiAfterActivation(ParamDialogModel& m) { RefreshStepFields(m, kRows); }
 
 bool multiDerive(ParamDialogModel&) { return CalcSampleTime(); }
 
-DialogSpec makeMultiSpec()
+DialogDesc makeMultiDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmSetPara053多电位阶跃It";
     s.fields = kMultiFields;
     s.baseHeight = 9000;
@@ -280,28 +280,28 @@ DialogSpec makeMultiSpec()
 
 } // namespace
 
-const DialogSpec& multiStepDialog()
+const DialogDesc& multiStepDialog()
 {
-    static const DialogSpec spec = makeMultiSpec();
-    return spec;
+    static const DialogDesc desc = makeMultiDesc();
+    return desc;
 }
 
 void addStepDialogs(ParamDialogRegistry& registry)
 {
-    registry.addSpec(singleStepDialog());
-    registry.addSpec(multiStepDialog());
-    registry.addSpec(electrolysisDialog());
-    registry.addSpec(strippingDialog());
-    registry.addSpec(impedanceSpectrumDialog());
-    registry.addSpec(impedancePotentialDialog());
-    registry.addSpec(capacitancePotentialDialog());
-    registry.addSpec(impedanceTimeDialog());
-    registry.addSpec(capacitanceFrequencyDialog());
-    registry.addSpec(diffPulseDialog());
-    registry.addSpec(doubleDiffPulseDialog());
-    registry.addSpec(triplePulseDialog());
-    registry.addSpec(integralPulseDialog());
-    registry.addSpec(pulsePlatingDialog());
+    registry.addDesc(singleStepDialog());
+    registry.addDesc(multiStepDialog());
+    registry.addDesc(electrolysisDialog());
+    registry.addDesc(strippingDialog());
+    registry.addDesc(impedanceSpectrumDialog());
+    registry.addDesc(impedancePotentialDialog());
+    registry.addDesc(capacitancePotentialDialog());
+    registry.addDesc(impedanceTimeDialog());
+    registry.addDesc(capacitanceFrequencyDialog());
+    registry.addDesc(diffPulseDialog());
+    registry.addDesc(doubleDiffPulseDialog());
+    registry.addDesc(triplePulseDialog());
+    registry.addDesc(integralPulseDialog());
+    registry.addDesc(pulsePlatingDialog());
     addTitrationDialogs(registry);
     addMonitoringDialogs(registry);
     addCurrentDialogs(registry);

@@ -4,13 +4,13 @@
 // optional record before the step and the step itself, and frmSetPara053多电位阶跃It (53, 54)
 // with up to sixteen steps repeated, into gStepValue / gStepTime.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "dialogs/param_dialogs.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& singleStepDialog();
-const DialogSpec& multiStepDialog();
+const DialogDesc& singleStepDialog();
+const DialogDesc& multiStepDialog();
 
 // The step dialogs of this folder, added once at start.
 void addStepDialogs(ParamDialogRegistry& registry);

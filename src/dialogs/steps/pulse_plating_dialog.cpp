@@ -81,16 +81,16 @@ constexpr std::array<PulseNames, kPulses> kNames{{
 }};
 // clang-format on
 
-constexpr FieldSpec box(FieldIndex i, const char* caption, const char* name, const char* label)
+constexpr FieldDesc box(FieldIndex i, const char* caption, const char* name, const char* label)
 {
-    FieldSpec f = named(field(i, caption, T{}, "", 0, 0), name, label);
+    FieldDesc f = named(field(i, caption, T{}, "", 0, 0), name, label);
     f.filled = false; // the activation fills the boxes itself, the confirmation leaves them
     return f;
 }
 
-constexpr std::array<FieldSpec, 3 * kPulses + 6> makeFields()
+constexpr std::array<FieldDesc, 3 * kPulses + 6> makeFields()
 {
-    std::array<FieldSpec, 3 * kPulses + 6> a{};
+    std::array<FieldDesc, 3 * kPulses + 6> a{};
     std::size_t n = 0;
     for (int i = 1; i <= kPulses; ++i) {
         const PulseNames& p = kNames[std::size_t(i - 1)];
@@ -115,7 +115,7 @@ const QString kDispGroup = QStringLiteral("Check_DispGroup");
 const QString kDisplayDots = QStringLiteral("Label_NumDisplayDot");
 const char* const kRunTimeGroup = "Option_RealRunTime";
 
-constexpr std::array<ControlSpec, 15> kControls{{
+constexpr std::array<ControlDesc, 15> kControls{{
     {"Check_InGroup(1)", ControlKind::Check, "", "Frame_Run"},
     {"Check_InGroup(2)", ControlKind::Check, "", "Frame_Run"},
     {"Check_InGroup(3)", ControlKind::Check, "", "Frame_Run"},
@@ -207,7 +207,7 @@ void RefreshPulseControls(ParamDialogModel& m)
 {
     if (!formOf(m).activated)
         return;
-    for (const FieldSpec& f : kFields)
+    for (const FieldDesc& f : kFields)
         m.setColor(fieldName(f), kEntryBlack);
     const bool separate = m.checked(kSeparateTerm);
     const QString term1 = m.fieldText(termField(1));
@@ -539,15 +539,15 @@ void install(ParamDialogModel& m)
         RefreshPulseControls(*model);
         CheckAndStorePulsePara(*model);
     });
-    m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(model->spec().helpId); });
+    m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(model->desc().helpId); });
     m.setText(QStringLiteral("Frame_Run"), QStringLiteral("脉冲"));
     m.setChecked(inGroup(1), true);
     m.selectOption(kRunTimeGroup, 0);
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kPulsePlatingForm;
     s.fields = kFields;
     s.extraControls = kControls;
@@ -566,10 +566,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& pulsePlatingDialog()
+const DialogDesc& pulsePlatingDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -5,11 +5,11 @@
 // or until a net plated charge has passed; the dialog also decides how many passes of the
 // group are recorded for display and how many are skipped between them.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& pulsePlatingDialog();
+const DialogDesc& pulsePlatingDialog();
 
 inline constexpr const char* kPulsePlatingForm = "frmSetPara084群脉冲电镀Et";
 

@@ -85,7 +85,7 @@ const Member& memberOf(int code)
             return m;
     return kMembers[0];
 }
-const Member& memberOf(const ParamDialogModel& m) { return memberOf(m.spec().codes.empty() ? 0 : m.spec().codes[0]); }
+const Member& memberOf(const ParamDialogModel& m) { return memberOf(m.desc().codes.empty() ? 0 : m.desc().codes[0]); }
 
 // mExcitation: -I, +I, -I of each dialog, kept between openings.
 std::array<float, 3>& excitationOf(int code)
@@ -97,7 +97,7 @@ std::array<float, 3>& excitationOf(int code)
 #define IR_OPTION(i) {"Option_IR(" #i ")", ControlKind::Option, nullptr, "Frame_激励电流", kIrGroup, i}
 #define E_OPTION(i, c) {"Option_E(" #i ")", ControlKind::Option, c, "Frame_开路电压", kSourceGroup, i}
 
-constexpr ControlSpec kCommon[] = {
+constexpr ControlDesc kCommon[] = {
     {"Frame_激励电流", ControlKind::Frame, "激励电流----------可测电阻范围", nullptr},
     IR_OPTION(0), IR_OPTION(1), IR_OPTION(2), IR_OPTION(3), IR_OPTION(4), IR_OPTION(5), IR_OPTION(6),
     IR_OPTION(7), IR_OPTION(8), IR_OPTION(9), IR_OPTION(10), IR_OPTION(11), IR_OPTION(12), IR_OPTION(13),
@@ -116,9 +116,9 @@ constexpr ControlSpec kCommon[] = {
 constexpr std::size_t kCommonCount = std::size(kCommon);
 
 template <std::size_t N>
-constexpr std::array<ControlSpec, kCommonCount + N> withCommon(const ControlSpec (&own)[N])
+constexpr std::array<ControlDesc, kCommonCount + N> withCommon(const ControlDesc (&own)[N])
 {
-    std::array<ControlSpec, kCommonCount + N> all{};
+    std::array<ControlDesc, kCommonCount + N> all{};
     for (std::size_t i = 0; i < kCommonCount; ++i)
         all[i] = kCommon[i];
     for (std::size_t i = 0; i < N; ++i)
@@ -126,18 +126,18 @@ constexpr std::array<ControlSpec, kCommonCount + N> withCommon(const ControlSpec
     return all;
 }
 
-constexpr ControlSpec k271Own[] = {
+constexpr ControlDesc k271Own[] = {
     {"Frame_开路电压", ControlKind::Frame, "开路电压", nullptr},
     E_OPTION(0, "E = 0 无源"), E_OPTION(1, "E < 1.5V"), E_OPTION(2, "E < 4.5V"), E_OPTION(3, "E < 9.5V"),
 };
-constexpr ControlSpec k272Own[] = {
+constexpr ControlDesc k272Own[] = {
     {"Frame_材料", ControlKind::Frame, "材料", nullptr},
     {"Label_材料面积", ControlKind::Label, "材料截面积(mm^2)", "Frame_材料"},
     {"Text_材料面积", ControlKind::Text, "", "Frame_材料"},
     {"Label_材料长度", ControlKind::Label, "材料长度(mm)", "Frame_材料"},
     {"Text_材料长度", ControlKind::Text, "", "Frame_材料"},
 };
-constexpr ControlSpec k273Own[] = {
+constexpr ControlDesc k273Own[] = {
     {"Frame_材料", ControlKind::Frame, "材料", nullptr},
     {"Label_材料厚度", ControlKind::Label, "材料厚度(mm)", "Frame_材料"},
     {"Text_材料厚度", ControlKind::Text, "", "Frame_材料"},
@@ -149,7 +149,7 @@ constexpr ControlSpec k273Own[] = {
     {"Label_间距修正系数", ControlKind::Label, "间距修正系数", "Frame_探针"},
     {"Text_间距修正系数", ControlKind::Text, "", "Frame_探针"},
 };
-constexpr ControlSpec k274Own[] = {
+constexpr ControlDesc k274Own[] = {
     {"Frame_材料", ControlKind::Frame, "材料", nullptr},
     {"Label_材料长度", ControlKind::Label, "材料长度(mm)", "Frame_材料"},
     {"Text_材料长度", ControlKind::Text, "", "Frame_材料"},
@@ -291,9 +291,9 @@ bool confirmResistance(ParamDialogModel& m)
 bool deriveResistance(ParamDialogModel&) { return CalcSampleTime(); }
 
 template <std::size_t N>
-DialogSpec member(const char* form, const std::array<ControlSpec, N>& controls)
+DialogDesc member(const char* form, const std::array<ControlDesc, N>& controls)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = form;
     s.extraControls = controls;
     s.baseHeight = 7000;
@@ -303,7 +303,7 @@ DialogSpec member(const char* form, const std::array<ControlSpec, N>& controls)
     s.activated = activated;
     s.checkAll = confirmResistance;
     s.derive = deriveResistance;
-    DialogSpec out = withFrameOptions(s);
+    DialogDesc out = withFrameOptions(s);
     out.yDirection = 1;
     return out;
 }
@@ -326,23 +326,23 @@ int excitationOptionFor(float amps, float evScale)
     return kTenMilliamps;
 }
 
-std::span<const DialogSpec* const> resistanceDialogs()
+std::span<const DialogDesc* const> resistanceDialogs()
 {
-    static const DialogSpec d271 = member("frmSetPara271分立器件内阻测量", k271Controls);
-    static const DialogSpec d272 = member("frmSetPara272线状材料电阻率测量", k272Controls);
-    static const DialogSpec d273 = member("frmSetPara273四探针方块电阻测量", k273Controls);
-    static const DialogSpec d274 = member("frmSetPara274刀型探头方块电阻测量", k274Controls);
-    static const std::array<const DialogSpec*, 4> all{&d271, &d272, &d273, &d274};
+    static const DialogDesc d271 = member("frmSetPara271分立器件内阻测量", k271Controls);
+    static const DialogDesc d272 = member("frmSetPara272线状材料电阻率测量", k272Controls);
+    static const DialogDesc d273 = member("frmSetPara273四探针方块电阻测量", k273Controls);
+    static const DialogDesc d274 = member("frmSetPara274刀型探头方块电阻测量", k274Controls);
+    static const std::array<const DialogDesc*, 4> all{&d271, &d272, &d273, &d274};
     return all;
 }
 
-const DialogSpec* resistanceDialog(int code) { return dialogForCode(resistanceDialogs(), code); }
+const DialogDesc* resistanceDialog(int code) { return dialogForCode(resistanceDialogs(), code); }
 
-void addResistanceDialogs(ParamDialogRegistry& registry) { registry.addSpecs(resistanceDialogs()); }
+void addResistanceDialogs(ParamDialogRegistry& registry) { registry.addDescs(resistanceDialogs()); }
 
 void showResistWaveChecks(ParamDialogRegistry& registry)
 {
-    for (const DialogSpec* dialog : resistanceDialogs())
+    for (const DialogDesc* dialog : resistanceDialogs())
         if (ParamDialogModel* m = registry.model(QString::fromUtf8(dialog->formName)))
             m->setVisible(kWave, true);
 }

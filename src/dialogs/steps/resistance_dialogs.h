@@ -4,7 +4,7 @@
 // 电阻测量: one excitation table, the same timing fields and sampling plan; 271 adds the
 // open-circuit voltage of a source, 272-274 the sample geometry.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "dialogs/param_dialogs.h"
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 namespace kvn::dialogs {
 
-std::span<const DialogSpec* const> resistanceDialogs();
-const DialogSpec* resistanceDialog(int code);
+std::span<const DialogDesc* const> resistanceDialogs();
+const DialogDesc* resistanceDialog(int code);
 
 // One row of the excitation table Option_IR(0 .. 13): the current and the voltage range.
 struct ExcitationOption {

@@ -55,7 +55,7 @@ void stepTickClick(ParamDialogModel& m, const StepRows& rows, int k)
 
 void RefreshStepFields(ParamDialogModel& m, const StepRows& rows)
 {
-    for (const FieldSpec& f : m.spec().fields)
+    for (const FieldDesc& f : m.desc().fields)
         m.setColor(fieldName(f), kEntryBlack);
     for (int i = 1; i <= rows.count; ++i) {
         const bool on = m.checked(tickName(rows, i));

@@ -5,7 +5,7 @@
 // tables gStepValue / gStepTime and their totals. The multiple potential steps (16 rows), the
 // multiple current steps and the pulse charging (6 rows) share it.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 

@@ -36,13 +36,13 @@ bool refuse(ParamDialogModel& m, const QString& box, const char* message)
     return false;
 }
 
-constexpr FieldSpec box(FieldIndex i, const char* label, T t, const char* picture, const char* text,
+constexpr FieldDesc box(FieldIndex i, const char* label, T t, const char* picture, const char* text,
                         const char* labelBox)
 {
     return named(field(i, label, t, picture, 0, 0), text, labelBox);
 }
 
-constexpr FieldSpec shownByDialog(FieldSpec f)
+constexpr FieldDesc shownByDialog(FieldDesc f)
 {
     f.filled = false;
     return f;
@@ -58,7 +58,7 @@ const QString kRange = QStringLiteral("Combo_AScale");
 constexpr std::int32_t kTitrationConversions = 1000; // a second
 constexpr std::int32_t kTitrationPreSamples = 16;
 
-constexpr std::array<FieldSpec, 7> kTitrationFields{{
+constexpr std::array<FieldDesc, 7> kTitrationFields{{
     box(kQuiet, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", "Text_静置电位", "Label_静置电位"),
     box(kQuietTime, "静置时间(S)", T::of(&P::pitimequiet), "0", "Text_静置时间", "Label_静置时间"),
     box(kInit, "起始电位(V)", T::of(&P::piEvInit), "0.####", "Text_起始电位", "Label_起始电位"),
@@ -68,7 +68,7 @@ constexpr std::array<FieldSpec, 7> kTitrationFields{{
     box(kPeriod, "采样周期(S)", T::of(&P::piperiodP), "0.#######", "Text_采样周期", "Label_采样周期"),
 }};
 
-constexpr std::array<ControlSpec, 4> kTitrationControls{{
+constexpr std::array<ControlDesc, 4> kTitrationControls{{
     {"Check_QuietE", ControlKind::Check, "Check1", "Frame_Run"},
     {"Label1", ControlKind::Label, "静置电位", "Frame_Run"},
     {"Check_自动量程", ControlKind::Check, "自动量程(适于:扫速≤0.01)", "Frame_Run"},
@@ -132,7 +132,7 @@ void titrationChange(ParamDialogModel& m, FieldIndex i)
 bool checkTitration(ParamDialogModel& m)
 {
     TechnicPara& p = gTechnicPara;
-    for (const FieldSpec& f : kTitrationFields)
+    for (const FieldDesc& f : kTitrationFields)
         m.setColor(fieldName(f), kFieldBlue);
     const float init = m.fieldValue(kInit), final = m.fieldValue(kFinal), height = m.fieldValue(kHeight);
     const float stepTime = m.fieldValue(kStepTime), period = m.fieldValue(kPeriod);
@@ -166,9 +166,9 @@ bool checkTitration(ParamDialogModel& m)
     return true;
 }
 
-DialogSpec makeTitration()
+DialogDesc makeTitration()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kTitrationForm;
     s.fields = kTitrationFields;
     s.baseHeight = 6200;
@@ -197,7 +197,7 @@ const QString kStepLabel = QStringLiteral("Label_采样间隔");
 const QString kPotentialRange = QStringLiteral("Combo_VScale");
 const QString kCurrentPicture = QStringLiteral("0.#########");
 
-constexpr std::array<FieldSpec, 6> kScanFields{{
+constexpr std::array<FieldDesc, 6> kScanFields{{
     shownByDialog(box(kStart, "起始电流(A)", T{}, "0.#########", "Text_起始电流", "Label_起始电流")),
     shownByDialog(box(kEnd, "终止电流(A)", T{}, "0.#########", "Text_终止电流", "Label_终止电流")),
     shownByDialog(box(kRate, "扫描速率(A/S)", T{}, "0.#########", "Text_扫描速率", "Label_扫描速率")),
@@ -208,7 +208,7 @@ constexpr std::array<FieldSpec, 6> kScanFields{{
               "Check_限制高电位"),
 }};
 
-constexpr std::array<ControlSpec, 5> kScanControls{{
+constexpr std::array<ControlDesc, 5> kScanControls{{
     {"Label_Titel", ControlKind::Label, "电化学方法：电流扫描计时电位法", nullptr},
     {"Check_限制低电位", ControlKind::Check, "", "Frame_Run"},
     {"Check_限制高电位", ControlKind::Check, "", "Frame_Run"},
@@ -301,9 +301,9 @@ void scanClosing(ParamDialogModel&, bool confirmed)
         p.TimeAll = p.piEvIncrement * float(p.NumSaInCurve) / p.piRatioScan;
 }
 
-DialogSpec makeCurrentScan()
+DialogDesc makeCurrentScan()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kCurrentScanForm;
     s.fields = kScanFields;
     s.baseHeight = 6200;
@@ -324,22 +324,22 @@ DialogSpec makeCurrentScan()
 
 } // namespace
 
-const DialogSpec& titrationDialog()
+const DialogDesc& titrationDialog()
 {
-    static const DialogSpec spec = makeTitration();
-    return spec;
+    static const DialogDesc desc = makeTitration();
+    return desc;
 }
 
-const DialogSpec& currentScanDialog()
+const DialogDesc& currentScanDialog()
 {
-    static const DialogSpec spec = makeCurrentScan();
-    return spec;
+    static const DialogDesc desc = makeCurrentScan();
+    return desc;
 }
 
 void addTitrationDialogs(ParamDialogRegistry& registry)
 {
-    registry.addSpec(titrationDialog());
-    registry.addSpec(currentScanDialog());
+    registry.addDesc(titrationDialog());
+    registry.addDesc(currentScanDialog());
 }
 
 } // namespace kvn::dialogs

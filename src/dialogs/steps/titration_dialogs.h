@@ -5,14 +5,14 @@
 // frmSetPara181电流扫描计时电位法: the current-scan chronopotentiometry (181), a linear current
 // ramp while the potential is recorded, with optional potential limits.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
 class ParamDialogRegistry;
 
-const DialogSpec& titrationDialog();
-const DialogSpec& currentScanDialog();
+const DialogDesc& titrationDialog();
+const DialogDesc& currentScanDialog();
 void addTitrationDialogs(ParamDialogRegistry& registry);
 
 inline constexpr const char* kTitrationForm = "frmSetPara166恒电位间歇滴定";

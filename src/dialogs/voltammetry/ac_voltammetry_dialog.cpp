@@ -24,7 +24,7 @@ bool segmented(int code) { return code == 113 || code == 115; }
 
 // The boxes carry no bounds: ApplyAcFields reads them all at once.
 constexpr float kAny = 3.0e38f;
-constexpr std::array<FieldSpec, 11> kFields{{
+constexpr std::array<FieldDesc, 11> kFields{{
     field(0, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", -kAny, kAny),
     field(1, "静置时间(S)", T::of(&P::pitimequiet), "0", -kAny, kAny),
     field(2, "起始电位(V)", T::of(&P::piEvInit), "0.####", -kAny, kAny),
@@ -52,7 +52,7 @@ const QString kTitle = QStringLiteral("Label_Titel");
 const QString kRate = QStringLiteral("Label_扫描速率");
 const QString kWaves = QStringLiteral("Label_正弦波个数");
 
-constexpr std::array<ControlSpec, 3> kControls{{
+constexpr std::array<ControlDesc, 3> kControls{{
     {"Label_Titel", ControlKind::Label, "电化学方法：交流伏安法", nullptr},
     {"Label_扫描速率", ControlKind::Label, "扫描速率(V/S) = ", "Frame_Run"},
     {"Label_正弦波个数", ControlKind::Label, "每样点正弦波个数(N) =", "Frame_Run"},
@@ -151,9 +151,9 @@ bool deriveTimeAll(ParamDialogModel&)
     return true;
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmSetPara111交流Iv";
     s.codes = kCodes;
     s.fields = kFields;
@@ -230,10 +230,10 @@ AcPlan acVoltammetryPlan(std::int32_t code, const AcPlanInput& in)
     return plan;
 }
 
-const DialogSpec& acVoltammetryDialog()
+const DialogDesc& acVoltammetryDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -4,7 +4,7 @@
 // 115 over several segments, 114 at the second harmonic). Every box is read at once on
 // 应用 and 确定; the plan of the staircase and its sampled periods follows from them.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 
 namespace kvn::dialogs {
 
-const DialogSpec& acVoltammetryDialog();
+const DialogDesc& acVoltammetryDialog();
 
 // What the plan is derived from: the staircase and the excitation as typed.
 struct AcPlanInput {

@@ -4,7 +4,7 @@
 // table, the points per segment, the segment limit and its cut-back, the run-time line, the
 // second-vertex box and the cross-field tests of 确定.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <QString>
 
@@ -26,14 +26,14 @@ inline constexpr float kMaxEndlessRate = 500;
 void incrementFloor(ParamDialogModel& m);
 
 // The fields in the order 确定 checks them; `segmentRule` is field 7's rule after rounding.
-constexpr std::array<FieldSpec, 10> fields(void (*segmentRule)(ParamDialogModel&))
+constexpr std::array<FieldDesc, 10> fields(void (*segmentRule)(ParamDialogModel&))
 {
     using P = TechnicPara;
     using T = FieldTarget;
-    FieldSpec increment =
+    FieldDesc increment =
         divisor(field(6, "采样间隔(V)", T::of(&P::piEvIncrement), "0.#######", 0.0000125f, 0.5f));
     increment.postRule = incrementFloor;
-    FieldSpec segments = field(7, "扫描段数(N)", T::of(&P::plnumsegment), "0", 1.0f, 1000000.0f);
+    FieldDesc segments = field(7, "扫描段数(N)", T::of(&P::plnumsegment), "0", 1.0f, 1000000.0f);
     segments.postRule = segmentRule;
     return {{
         field(100, "富集电位(V)", T::of(&P::piEvEnrich), "0.####", -12.8f, 12.8f),

@@ -37,9 +37,9 @@ void segmentRule(ParamDialogModel& m)
                                                         : std::int32_t(even);
 }
 
-constexpr std::array<FieldSpec, 10> kFields = cyclic::fields(segmentRule);
+constexpr std::array<FieldDesc, 10> kFields = cyclic::fields(segmentRule);
 
-constexpr std::array<ControlSpec, 5> kControls{{
+constexpr std::array<ControlDesc, 5> kControls{{
     {"Check_CBE2", ControlKind::Check, "", "Frame_Run"},
     {"Check_无限循环", ControlKind::Check, "", "Frame_Run"},
     {"Label_无限循环", ControlKind::Label, "无限循环(保留最后8段数据)", "Frame_Run"},
@@ -104,9 +104,9 @@ bool derive(ParamDialogModel& m)
                                 QStringLiteral("，已超过1280000， 请减少<扫描段数>、或增大<采样间隔>、或启用<无限循环>。"));
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kCyclicVoltammetryForm;
     s.codes = kCodes;
     s.fields = kFields;
@@ -130,10 +130,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& cyclicVoltammetryDialog()
+const DialogDesc& cyclicVoltammetryDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

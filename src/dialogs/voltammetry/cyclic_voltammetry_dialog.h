@@ -3,11 +3,11 @@
 // frmSetPara013线性扫描循环Iv: cyclic voltammetry (13), sweeping back and forth between two
 // vertices for a number of segments, or endlessly (Check_无限循环, read by the sweep runs).
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& cyclicVoltammetryDialog();
+const DialogDesc& cyclicVoltammetryDialog();
 
 inline constexpr const char* kCyclicVoltammetryForm = "frmSetPara013线性扫描循环Iv";
 inline constexpr const char* kCapacitanceForm = "frm_修改电容属性";

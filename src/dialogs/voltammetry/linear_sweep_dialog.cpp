@@ -24,7 +24,7 @@ using T = FieldTarget;
 constexpr std::array<std::int16_t, 2> kCodes{11, 12};
 
 // In the order 确定 checks them; the deposition fields also while their frame is hidden.
-constexpr std::array<FieldSpec, 8> kFields{{
+constexpr std::array<FieldDesc, 8> kFields{{
     field(100, "富集电位(V)", T::of(&P::piEvEnrich), "0.####", -12.8f, 12.8f),
     field(101, "富集时间(S)", T::of(&P::piTimeEnrich), "0", 0.0f, 1280000.0f),
     field(0, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", -12.8f, 12.8f),
@@ -39,7 +39,7 @@ constexpr std::array<HelpTopic, 2> kHelp{{{11, 2020101}, {12, 2020102}}};
 
 // The final-check presets of the factory test set-up: test resistor, range, expected overload.
 // 15 and 16 sweep ±0.2 V although their captions read +/-1.1V.
-constexpr std::array<PresetSpec, 20> kPresets{{
+constexpr std::array<PresetDesc, 20> kPresets{{
     {" 5Ω  +/-12.8V 5V/S 0.01V 2A    10V*@2A   溢出", {"-12.8", "0", "-12.8", "12.8", "5", "0.01"}, "2"},
     {"10Ω  +/-12.8V 5V/S 0.01V 1A    10V*@1A   溢出", {"-12.8", "0", "-12.8", "12.8", "5", "0.01"}, "1"},
     {"10Ω  +/-12.8V 5V/S 0.01V 5E-1  5V*@500mA 溢出", {"-12.8", "0", "-12.8", "12.8", "5", "0.01"}, "5E-1"},
@@ -77,9 +77,9 @@ bool deriveSweep(ParamDialogModel&)
     return CalcSampleSweep(rate, increment);
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = "frmSetPara011线性扫描Iv";
     s.codes = kCodes;
     s.fields = kFields;
@@ -102,24 +102,24 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& linearSweepDialog()
+const DialogDesc& linearSweepDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 void addVoltammetryDialogs(ParamDialogRegistry& registry)
 {
-    registry.addSpec(linearSweepDialog());
-    registry.addSpec(cyclicVoltammetryDialog());
-    registry.addSpec(potentiodynamicDialog());
-    registry.addSpec(lumiCyclicVoltammetryDialog());
-    registry.addSpec(staircaseDialog());
-    registry.addSpec(squareWaveDialog());
-    registry.addSpec(differentialPulseDialog());
-    registry.addSpec(normalPulseDialog());
-    registry.addSpec(differentialNormalPulseDialog());
-    registry.addSpec(acVoltammetryDialog());
+    registry.addDesc(linearSweepDialog());
+    registry.addDesc(cyclicVoltammetryDialog());
+    registry.addDesc(potentiodynamicDialog());
+    registry.addDesc(lumiCyclicVoltammetryDialog());
+    registry.addDesc(staircaseDialog());
+    registry.addDesc(squareWaveDialog());
+    registry.addDesc(differentialPulseDialog());
+    registry.addDesc(normalPulseDialog());
+    registry.addDesc(differentialNormalPulseDialog());
+    registry.addDesc(acVoltammetryDialog());
 }
 
 } // namespace kvn::dialogs

@@ -3,13 +3,13 @@
 // frmSetPara011线性扫描Iv: linear sweep voltammetry (11) and linear sweep stripping
 // voltammetry (12, with its deposition step).
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
 class ParamDialogRegistry;
 
-const DialogSpec& linearSweepDialog();
+const DialogDesc& linearSweepDialog();
 
 // The voltammetry dialogs built so far, added to the registry.
 void addVoltammetryDialogs(ParamDialogRegistry& registry);

@@ -19,15 +19,15 @@ constexpr std::array<HelpTopic, 1> kHelp{{{251, 0}}};
 
 void roundOnly(ParamDialogModel&) {}
 
-constexpr std::array<FieldSpec, 10> kFields = cyclic::fields(roundOnly);
+constexpr std::array<FieldDesc, 10> kFields = cyclic::fields(roundOnly);
 
-constexpr ControlSpec option(const char* name, const char* group, int index, const char* caption,
+constexpr ControlDesc option(const char* name, const char* group, int index, const char* caption,
                              const char* frame)
 {
-    return ControlSpec{name, ControlKind::Option, caption, frame, group, index};
+    return ControlDesc{name, ControlKind::Option, caption, frame, group, index};
 }
 
-constexpr std::array<ControlSpec, 30> kControls{{
+constexpr std::array<ControlDesc, 30> kControls{{
     {"Check_CBE2", ControlKind::Check, "", "Frame_Run"},
     {"Check_Anti50Hz", ControlKind::Check, "抑制工频干扰", "Frame_Run"},
     {"Label_扫描时间", ControlKind::Label, "", "Frame_Run"},
@@ -118,9 +118,9 @@ bool derive(ParamDialogModel&)
                                 QStringLiteral("，已超过1280000， 请减少<扫描段数>、或增大<采样间隔>、或启用<无限循环>。"));
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kLumiCyclicVoltammetryForm;
     s.codes = kCodes;
     s.fields = kFields;
@@ -146,10 +146,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& lumiCyclicVoltammetryDialog()
+const DialogDesc& lumiCyclicVoltammetryDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -4,14 +4,14 @@
 // cyclic sweep without E2, filter frame and endless cycling, plus the detector's gain, filter
 // and photodetector bias, and a mains rejection box of its own (Check_Anti50Hz).
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 #include <array>
 #include <cstdint>
 
 namespace kvn::dialogs {
 
-const DialogSpec& lumiCyclicVoltammetryDialog();
+const DialogDesc& lumiCyclicVoltammetryDialog();
 
 inline constexpr const char* kLumiCyclicVoltammetryForm = "frmSetPara251循环伏安发光检测";
 

@@ -28,7 +28,7 @@ const QString kCellDialog = QStringLiteral("frmSetPara000电解池");
 
 constexpr std::array<std::int16_t, 1> kCodes{15};
 
-constexpr std::array<FieldSpec, 5> kFields{{
+constexpr std::array<FieldDesc, 5> kFields{{
     field(1, "静置时间(S)", T::of(&P::pitimequiet), "0", 0.0f, 1280000.0f),
     field(2, "起始电位(V)", T::of(&P::piEvInit), "0.####", -12.8f, 12.8f),
     field(3, "终止电位(V)", T::of(&P::piEvFinal), "0.####", -12.8f, 12.8f),
@@ -36,7 +36,7 @@ constexpr std::array<FieldSpec, 5> kFields{{
     divisor(field(5, "采样间隔(V)", T::of(&P::piEvIncrement), "0.#######", 0.0000125f, 0.5f)),
 }};
 
-constexpr std::array<ControlSpec, 16> kControls{{
+constexpr std::array<ControlDesc, 16> kControls{{
     {"Label1", ControlKind::Label, "本方法采用阳极电流为正原则", nullptr},
     {"Label_ScaleMidu", ControlKind::Label, "电流密度量程(A/cm^2) =", "Frame_Run"},
     {"Frame1", ControlKind::Frame, "正向扫描（阳极极化）", nullptr},
@@ -148,7 +148,7 @@ void install(ParamDialogModel& m)
     // re-activation loads.
     m.onClick(kCellButton, [model] {
         std::vector<std::pair<FieldIndex, QString>> typed;
-        for (const FieldSpec& f : model->spec().fields)
+        for (const FieldDesc& f : model->desc().fields)
             typed.emplace_back(f.index, model->fieldText(f.index));
         const QString range = model->text(kRange), anodic = model->text(kAnodic), cathodic = model->text(kCathodic);
         const int anodicAction = model->selectedOption(kAnodicGroup);
@@ -167,9 +167,9 @@ void install(ParamDialogModel& m)
     m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(0); });
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = kPotentiodynamicForm;
     s.codes = kCodes;
     s.fields = kFields;
@@ -195,10 +195,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& potentiodynamicDialog()
+const DialogDesc& potentiodynamicDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -4,11 +4,11 @@
 // potential and back, stored as current density, with an anodic limit that stops or turns
 // the scan and a cathodic limit that stops it.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 
 namespace kvn::dialogs {
 
-const DialogSpec& potentiodynamicDialog();
+const DialogDesc& potentiodynamicDialog();
 
 inline constexpr const char* kPotentiodynamicForm = "frmSetPara015动电位扫描Iv";
 

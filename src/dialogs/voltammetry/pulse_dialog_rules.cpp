@@ -9,11 +9,11 @@
 
 namespace kvn::dialogs {
 
-DialogSpec pulseDialogBase(const char* formName, std::span<const std::int16_t> codes,
-                           std::span<const FieldSpec> fields, std::int32_t baseHeight,
+DialogDesc pulseDialogBase(const char* formName, std::span<const std::int16_t> codes,
+                           std::span<const FieldDesc> fields, std::int32_t baseHeight,
                            std::span<const HelpTopic> help)
 {
-    DialogSpec s{};
+    DialogDesc s{};
     s.formName = formName;
     s.codes = codes;
     s.fields = fields;

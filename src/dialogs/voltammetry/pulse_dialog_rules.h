@@ -2,7 +2,7 @@
 
 // What the staircase, square wave and pulse dialogs share once their fields passed.
 
-#include "dialogs/param_dialog_spec.h"
+#include "dialogs/param_dialog_desc.h"
 #include "technique/technic_para.h"
 
 namespace kvn::dialogs {
@@ -25,8 +25,8 @@ inline void atLeast(float& v, float b)
 // What the five dialogs have in common: checked on 应用 and 确定, the deposition, E2,
 // open-circuit, quiet-potential and stirrer boxes, the quiet potential following the
 // initial one. The caller adds its E2 rule, its timing and its derive step.
-DialogSpec pulseDialogBase(const char* formName, std::span<const std::int16_t> codes,
-                           std::span<const FieldSpec> fields, std::int32_t baseHeight,
+DialogDesc pulseDialogBase(const char* formName, std::span<const std::int16_t> codes,
+                           std::span<const FieldDesc> fields, std::int32_t baseHeight,
                            std::span<const HelpTopic> help);
 
 // The scan range of at least 0.01 V; false after "扫描范围过小，请重新设置。".

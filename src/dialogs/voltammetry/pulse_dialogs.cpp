@@ -18,7 +18,7 @@ using T = FieldTarget;
 enum Dialog : std::size_t { D041, D043, D044, kDialogs };
 
 struct PulseField {
-    FieldSpec spec;
+    FieldDesc desc;
     std::array<int, kDialogs> index;
     float maxIn044 = 0; // the upper bound in 044 where it differs (both E2 modes)
 };
@@ -55,14 +55,14 @@ constexpr std::size_t fieldCount(Dialog d)
 }
 
 template <Dialog D>
-constexpr std::array<FieldSpec, fieldCount(D)> fieldsOf()
+constexpr std::array<FieldDesc, fieldCount(D)> fieldsOf()
 {
-    std::array<FieldSpec, fieldCount(D)> out{};
+    std::array<FieldDesc, fieldCount(D)> out{};
     std::size_t n = 0;
     for (const PulseField& f : kTable) {
         if (f.index[D] < 0)
             continue;
-        FieldSpec s = f.spec;
+        FieldDesc s = f.desc;
         s.index = f.index[D];
         if (D == D044 && f.maxIn044 != kNo)
             s.max = s.maxE2 = f.maxIn044;
@@ -157,10 +157,10 @@ constexpr std::array<HelpTopic, 2> kHelp041{{{41, 2020401}, {42, 2020402}}};
 constexpr std::array<HelpTopic, 1> kHelp043{{{43, 2020403}}};
 constexpr std::array<HelpTopic, 1> kHelp044{{{44, 2020404}}};
 
-DialogSpec pulseSpec(const char* form, std::span<const std::int16_t> codes, std::span<const FieldSpec> fields,
+DialogDesc pulseDesc(const char* form, std::span<const std::int16_t> codes, std::span<const FieldDesc> fields,
                      std::int32_t height, std::span<const HelpTopic> help, E2OnOk e2, void (*timing)(ParamDialogModel&))
 {
-    DialogSpec s = pulseDialogBase(form, codes, fields, height, help);
+    DialogDesc s = pulseDialogBase(form, codes, fields, height, help);
     s.e2OnOk = e2;
     s.afterChecks = timing;
     s.derive = derivePulsePlan;
@@ -169,25 +169,25 @@ DialogSpec pulseSpec(const char* form, std::span<const std::int16_t> codes, std:
 
 } // namespace
 
-const DialogSpec& differentialPulseDialog()
+const DialogDesc& differentialPulseDialog()
 {
-    static const DialogSpec spec =
-        pulseSpec("frmSetPara041差示Iv", kCodes041, kFields041, 7215, kHelp041, E2OnOk::Box, timing041);
-    return spec;
+    static const DialogDesc desc =
+        pulseDesc("frmSetPara041差示Iv", kCodes041, kFields041, 7215, kHelp041, E2OnOk::Box, timing041);
+    return desc;
 }
 
-const DialogSpec& normalPulseDialog()
+const DialogDesc& normalPulseDialog()
 {
-    static const DialogSpec spec =
-        pulseSpec("frmSetPara043常规Iv", kCodes043, kFields043, 6870, kHelp043, E2OnOk::ByModeOnEnter, timing043);
-    return spec;
+    static const DialogDesc desc =
+        pulseDesc("frmSetPara043常规Iv", kCodes043, kFields043, 6870, kHelp043, E2OnOk::ByModeOnEnter, timing043);
+    return desc;
 }
 
-const DialogSpec& differentialNormalPulseDialog()
+const DialogDesc& differentialNormalPulseDialog()
 {
-    static const DialogSpec spec =
-        pulseSpec("frmSetPara044差示常规Iv", kCodes044, kFields044, 7590, kHelp044, E2OnOk::Box, timing044);
-    return spec;
+    static const DialogDesc desc =
+        pulseDesc("frmSetPara044差示常规Iv", kCodes044, kFields044, 7590, kHelp044, E2OnOk::Box, timing044);
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -25,7 +25,7 @@ bool cyclicOnly(int code) { return code == 33; }
 const char* finalLabel(int code) { return code == 33 ? "折返电位(V)" : nullptr; }
 
 // In the order 确定 checks them; T(7) also while the automatic width disables it.
-constexpr std::array<FieldSpec, 11> kFields{{
+constexpr std::array<FieldDesc, 11> kFields{{
     field(100, "富集电位(V)", T::of(&P::piEvEnrich), "0.####", -12.8f, 12.8f),
     field(101, "富集时间(S)", T::of(&P::piTimeEnrich), "0", 0.0f, 1280000.0f),
     field(0, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", -12.8f, 12.8f),
@@ -40,7 +40,7 @@ constexpr std::array<FieldSpec, 11> kFields{{
     shownOnlyFor(field(8, "扫描段数(N)", T::of(&P::plnumsegment), "0", 1.0f, 10000.0f), cyclicOnly),
 }};
 
-constexpr std::array<ControlSpec, 1> kControls{{
+constexpr std::array<ControlDesc, 1> kControls{{
     {"Check_SampleWidth", ControlKind::Check, "", "Frame_Run"},
 }};
 
@@ -107,7 +107,7 @@ bool derive(ParamDialogModel& m)
     // width that passes now would be refused by every later confirmation in a box the
     // user cannot edit.
     if (p.NumE2Mode != E2Off) {
-        const FieldSpec* w = m.fieldSpec(kWidthField);
+        const FieldDesc* w = m.fieldDesc(kWidthField);
         m.mFieldIndex = kWidthField;
         m.checkFieldValue(w->minE2, w->maxE2);
         if (!m.mFieldOK)
@@ -121,9 +121,9 @@ bool derive(ParamDialogModel& m)
     return CheckPulseBuffer();
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s = pulseDialogBase("frmSetPara031方波Iv", kCodes, kFields, 7215, kHelp);
+    DialogDesc s = pulseDialogBase("frmSetPara031方波Iv", kCodes, kFields, 7215, kHelp);
     s.e2OnOk = E2OnOk::Box;
     s.extraControls = kControls;
     s.activated = activated;
@@ -135,10 +135,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& squareWaveDialog()
+const DialogDesc& squareWaveDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -22,7 +22,7 @@ const char* periodLabel(int code) { return code == 27 ? "采样周期(S)" : null
 
 // In the order 确定 checks them; the hidden deposition boxes and T(7) too. T(8) is only
 // shown: 27 runs at the rate its set holds.
-constexpr std::array<FieldSpec, 11> kFields{{
+constexpr std::array<FieldDesc, 11> kFields{{
     field(100, "富集电位(V)", T::of(&P::piEvEnrich), "0.####", -12.8f, 12.8f),
     field(101, "富集时间(S)", T::of(&P::piTimeEnrich), "0", 0.0f, 1280000.0f),
     field(0, "静置电位(V)", T::of(&P::piEvQuiet), "0.####", -12.8f, 12.8f),
@@ -49,9 +49,9 @@ void splitStepPeriod(ParamDialogModel&)
     atMost(p.piperiods, p.piperiod2 / 2);
 }
 
-DialogSpec makeSpec()
+DialogDesc makeDesc()
 {
-    DialogSpec s = pulseDialogBase("frmSetPara021阶梯Iv", kCodes, kFields, 6855, kHelp);
+    DialogDesc s = pulseDialogBase("frmSetPara021阶梯Iv", kCodes, kFields, 6855, kHelp);
     s.e2OnOk = E2OnOk::ByModeOnEnter;
     s.afterChecks = splitStepPeriod;
     s.derive = derivePulsePlan;
@@ -60,10 +60,10 @@ DialogSpec makeSpec()
 
 } // namespace
 
-const DialogSpec& staircaseDialog()
+const DialogDesc& staircaseDialog()
 {
-    static const DialogSpec spec = makeSpec();
-    return spec;
+    static const DialogDesc desc = makeDesc();
+    return desc;
 }
 
 } // namespace kvn::dialogs

@@ -62,7 +62,7 @@ namespace kvn::boards {
 namespace {
 
 using E = RecordEncoding;
-const YRecordSpec kYMap[] = {
+const YRecordDesc kYMap[] = {
     {yrec::kSerialHigh, u"序列号前8位", E::Plain, 9010101, 99123199, "gSerialHigh"},
     {yrec::kSerialLow, u"序列号校验位", E::Plain, 0, 99, "gSerialLow"},
     {yrec::kRemark, u"备注", E::Plain, 0, 2147483647.0, ""},
@@ -93,17 +93,17 @@ EepromRecord plain(std::uint32_t v)
 
 } // namespace
 
-std::span<const YRecordSpec> yEepromMap() { return kYMap; }
+std::span<const YRecordDesc> yEepromMap() { return kYMap; }
 
-const YRecordSpec* yRecordAt(std::uint8_t address)
+const YRecordDesc* yRecordAt(std::uint8_t address)
 {
-    for (const YRecordSpec& r : kYMap)
+    for (const YRecordDesc& r : kYMap)
         if (r.address == address)
             return &r;
     return nullptr;
 }
 
-EepromRecord encodeZero(const YRecordSpec& row, std::int32_t value)
+EepromRecord encodeZero(const YRecordDesc& row, std::int32_t value)
 {
     const auto lower = static_cast<std::int32_t>(row.lower), upper = static_cast<std::int32_t>(row.upper);
     return *makeZeroRecord(value < lower ? lower : value > upper ? upper : value);

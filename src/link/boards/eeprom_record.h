@@ -36,15 +36,15 @@ namespace kvn::boards {
 // The records of the Y EEPROM below the impedance image (YEepromMap): where each lives,
 // how it is encoded and what a write clamps it to.
 enum class RecordEncoding { Zero, Gain, Plain };
-struct YRecordSpec {
+struct YRecordDesc {
     std::uint8_t address;
     const char16_t* record;
     RecordEncoding encoding;
     double lower, upper; // the clamp of a write (Plain: the range the value must hold)
     const char* variable;
 };
-std::span<const YRecordSpec> yEepromMap();
-const YRecordSpec* yRecordAt(std::uint8_t address);
+std::span<const YRecordDesc> yEepromMap();
+const YRecordDesc* yRecordAt(std::uint8_t address);
 
 // The addresses of the map's records, for every reader and writer of them.
 namespace yrec {
@@ -60,7 +60,7 @@ inline constexpr std::uint8_t kModelRecordAddress = 8; // of the A EEPROM
 inline constexpr int kSerialCheckAddend = 0;
 
 // A zero or gain record for the map's row, its value clamped as the row says.
-EepromRecord encodeZero(const YRecordSpec& row, std::int32_t value);
+EepromRecord encodeZero(const YRecordDesc& row, std::int32_t value);
 // The gain clamped to 0.95 ... 1.05 in single precision, then round(k x 2^23) half to even.
 EepromRecord encodeGain(float factor);
 // The serial number's records 8 and 12 from the whole number of the entry's first eight

@@ -17,13 +17,13 @@ constexpr std::int32_t kMinWatchdog = 100;
 
 // Where a table starts: at the initial potential, or an amplitude below or above it.
 enum class Base : std::uint8_t { Start, BelowStart, AboveStart };
-struct TableSpec {
+struct TableDesc {
     Base base;
     bool ramps; // the table steps with the scan; else it holds its first code
 };
 
 enum class StartCommand : std::uint8_t { ThreePhase, FourPhase, FivePhase };
-struct StartSpec {
+struct StartDesc {
     StartCommand command;
     std::uint8_t kind, last; // the builder's arguments after the count
 };
@@ -34,23 +34,23 @@ struct StartSpec {
 struct PulseRow {
     std::array<std::int32_t, 4> codes; // 0 ends the list
     std::int32_t tables;
-    std::array<TableSpec, 3> spec;
+    std::array<TableDesc, 3> desc;
     std::int32_t lastMul, lastAdd;
     std::uint8_t cycleEnable;
     std::int32_t dataMode;
-    StartSpec start;
-    StartSpec startWithRest;
+    StartDesc start;
+    StartDesc startWithRest;
 };
 
-constexpr StartSpec kThree11{StartCommand::ThreePhase, 1, 1};
-constexpr StartSpec kThree21{StartCommand::ThreePhase, 2, 1};
-constexpr StartSpec kFour21{StartCommand::FourPhase, 2, 1};
-constexpr StartSpec kFive21{StartCommand::FivePhase, 2, 1};
-constexpr StartSpec kFive31{StartCommand::FivePhase, 3, 1};
-constexpr TableSpec kRamp{Base::Start, true};
-constexpr TableSpec kHold{Base::Start, false};
-constexpr TableSpec kRampBelow{Base::BelowStart, true};
-constexpr TableSpec kRampAbove{Base::AboveStart, true};
+constexpr StartDesc kThree11{StartCommand::ThreePhase, 1, 1};
+constexpr StartDesc kThree21{StartCommand::ThreePhase, 2, 1};
+constexpr StartDesc kFour21{StartCommand::FourPhase, 2, 1};
+constexpr StartDesc kFive21{StartCommand::FivePhase, 2, 1};
+constexpr StartDesc kFive31{StartCommand::FivePhase, 3, 1};
+constexpr TableDesc kRamp{Base::Start, true};
+constexpr TableDesc kHold{Base::Start, false};
+constexpr TableDesc kRampBelow{Base::BelowStart, true};
+constexpr TableDesc kRampAbove{Base::AboveStart, true};
 
 constexpr std::array<PulseRow, 7> kPulseRows = {{
     {{21, 22, 27, 0}, 1, {kRamp}, 1, 1, 1, DataMode33, kThree11, kThree11},
@@ -196,11 +196,11 @@ void PulsePhases::RunPhasePulse0()
         const std::int32_t amplitude = pulseAmplitudeCode(perVolt, p.piEvAmplitude, rising);
         const std::int32_t count = p.NumSaPerSegment + 3;
         for (std::int32_t k = 0; k < row->tables; ++k) {
-            const TableSpec& spec = row->spec[static_cast<std::size_t>(k)];
-            const std::int32_t first = spec.base == Base::BelowStart   ? start - amplitude
-                                       : spec.base == Base::AboveStart ? start + amplitude
+            const TableDesc& desc = row->desc[static_cast<std::size_t>(k)];
+            const std::int32_t first = desc.base == Base::BelowStart   ? start - amplitude
+                                       : desc.base == Base::AboveStart ? start + amplitude
                                                                        : start;
-            if (!loadTable(k, first, spec.ramps ? step : 0, count, row->tables))
+            if (!loadTable(k, first, desc.ramps ? step : 0, count, row->tables))
                 return;
         }
     }
@@ -288,7 +288,7 @@ void PulsePhases::RunPhasePulse2()
     // 8. The waveform; a code between 21 and 44 that names no technique starts none.
     if (!row)
         return;
-    const StartSpec start = acq.mPulseRest != 0 ? row->startWithRest : row->start;
+    const StartDesc start = acq.mPulseRest != 0 ? row->startWithRest : row->start;
     const std::int32_t points = p.NumSaInCurve + 3;
     switch (start.command) {
     case StartCommand::ThreePhase:

@@ -4,7 +4,7 @@
 
 #include "core/number_text.h"
 #include "link/boards/identity.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "technique/technic_para.h"
 
 #include <cmath>

@@ -26,7 +26,7 @@ constexpr const char16_t* kComm = u"通信错误！";
 constexpr const char16_t* kCheck = u"校验错！EEPROM未写入或数据错。";
 constexpr const char16_t* kCheckScan = u"校验错！EEPROM未写入?";
 
-const ZeroRowSpec kZeroRows[] = {
+const ZeroRowDesc kZeroRows[] = {
     {"Cmd_ReadScanZero", u"读Scan零点", "Cmd_SaveScanZero", u"存Scan零点", y::kScanSelfZero, u"Text_gVScan0Self",
      u"Text_实测Vscan", 6.5536, kProtocol, kCheckScan},
     {"Cmd_ReadScanZero", u"读Scan零点", "Cmd_SaveScanZero", u"存Scan零点", y::kScanSysZero, u"Text_gVScan0Sys",
@@ -47,7 +47,7 @@ const ZeroRowSpec kZeroRows[] = {
      u"Text_SoftZero850", nullptr, 0, kComm, kCheck},
 };
 
-const GainRowSpec kGainRows[] = {
+const GainRowDesc kGainRows[] = {
     {"Cmd_ReadSoftK8381", u"读软件增益8381", "Cmd_SaveSoftK8381", u"存软件增益8381", y::kSoftGain8381,
      u"Text_SoftK8381", u"Text_SoftK8381Hex"},
     {"Cmd_ReadSoftK850", u"读软件增益850", "Cmd_SaveSoftK850", u"存软件增益850", y::kSoftGain850, u"Text_SoftK850",
@@ -91,7 +91,7 @@ const QString kTypeBox = QStringLiteral("Text_aIn51Type");
 const QString kModelBoxes[] = {QStringLiteral("Text_输入型号8"), QStringLiteral("Text_输入型号9"),
                                QStringLiteral("Text_输入型号A"), QStringLiteral("Text_输入型号B")};
 
-const IdentityButtonSpec kIdentityButtons[] = {
+const IdentityButtonDesc kIdentityButtons[] = {
     {"Cmd_ReadInstrumentSerialNum", u"读仪器序列号", [](ZeroFullRecords& r) { r.readSerial(); }},
     {"Cmd_SaveInstrumentSerialNum", u"存仪器序列号", [](ZeroFullRecords& r) { r.saveSerial(); }},
     {"Cmd_ReadInstrumentRemark", u"读仪器备注", [](ZeroFullRecords& r) { r.readRemark(); }},
@@ -103,19 +103,19 @@ const IdentityButtonSpec kIdentityButtons[] = {
     {"Cmd_导入Y值", u"导入Y值", [](ZeroFullRecords& r) { r.importY(); }},
 };
 
-const IdentityBoxSpec kIdentityBoxes[] = {
+const IdentityBoxDesc kIdentityBoxes[] = {
     {u"Text_InstrumentSerialNum", u""}, {u"Text_InstrumentRemark", u""}, {u"Text_槽压值", u""},
     {u"Text_输入型号8", u"Ck"},         {u"Text_输入型号9", u"H_E4"},     {u"Text_输入型号A", u""},
     {u"Text_输入型号B", u""},           {u"Text_aIn51Type", u"仪器型号"},
 };
 
-const SwitchSpec kSwitches[] = {
+const SwitchDesc kSwitches[] = {
     {"Check_开启出错恢复", u"开启出错恢复", &ZeroFullHost::gf_OnError},
     {"Check_Test850", u"测试850", &ZeroFullHost::test850},
 };
 
 // Zero, a quarter, a half and full scale of 65535.
-const DacLevelSpec kDacLevels[] = {
+const DacLevelDesc kDacLevels[] = {
     {"Cmd_8811零", u"8811零", 0},
     {"Cmd_8811Q", u"8811Q", 16384},
     {"Cmd_8811半", u"8811半", 32768},
@@ -138,14 +138,14 @@ std::optional<std::uint8_t> byteEntry(const QString& entry, bool hex)
 
 } // namespace
 
-std::span<const SwitchSpec> switchTable() { return kSwitches; }
-std::span<const DacLevelSpec> dac8811Table() { return kDacLevels; }
+std::span<const SwitchDesc> switchTable() { return kSwitches; }
+std::span<const DacLevelDesc> dac8811Table() { return kDacLevels; }
 
-std::span<const IdentityButtonSpec> identityButtonTable() { return kIdentityButtons; }
-std::span<const IdentityBoxSpec> identityBoxTable() { return kIdentityBoxes; }
+std::span<const IdentityButtonDesc> identityButtonTable() { return kIdentityButtons; }
+std::span<const IdentityBoxDesc> identityBoxTable() { return kIdentityBoxes; }
 
-std::span<const ZeroRowSpec> zeroRowTable() { return kZeroRows; }
-std::span<const GainRowSpec> gainRowTable() { return kGainRows; }
+std::span<const ZeroRowDesc> zeroRowTable() { return kZeroRows; }
+std::span<const GainRowDesc> gainRowTable() { return kGainRows; }
 
 bool startsWithNumber(const QString& t)
 {
@@ -160,16 +160,16 @@ bool startsWithNumber(const QString& t)
 
 ZeroFullRecords::ZeroFullRecords(boards::Boards& boards, ZeroFullHost h) : host(std::move(h)), mBoards(boards)
 {
-    for (const ZeroRowSpec& r : kZeroRows) {
+    for (const ZeroRowDesc& r : kZeroRows) {
         boxes[text(r.codeBox)] = r.initialText ? text(r.initialText) : QString();
         if (r.measuredBox)
             boxes[text(r.measuredBox)] = QString();
     }
-    for (const IdentityBoxSpec& b : kIdentityBoxes)
+    for (const IdentityBoxDesc& b : kIdentityBoxes)
         boxes[text(b.box)] = text(b.initialText);
 }
 
-void ZeroFullRecords::showMeasured(const ZeroRowSpec& row)
+void ZeroFullRecords::showMeasured(const ZeroRowDesc& row)
 {
     if (!row.measuredBox)
         return;
@@ -179,7 +179,7 @@ void ZeroFullRecords::showMeasured(const ZeroRowSpec& row)
 
 bool ZeroFullRecords::readZero(const char* button)
 {
-    for (const ZeroRowSpec& row : kZeroRows) {
+    for (const ZeroRowDesc& row : kZeroRows) {
         if (std::strcmp(row.readButton, button) != 0)
             continue;
         boards::EepromRecord r{};
@@ -203,7 +203,7 @@ bool ZeroFullRecords::readZero(const char* button)
 
 void ZeroFullRecords::saveZero(const char* button)
 {
-    for (const ZeroRowSpec& row : kZeroRows) {
+    for (const ZeroRowDesc& row : kZeroRows) {
         if (std::strcmp(row.saveButton, button) != 0)
             continue;
         const QString source = text(row.measuredBox ? row.measuredBox : row.codeBox);
@@ -222,7 +222,7 @@ void ZeroFullRecords::saveZero(const char* button)
 
 void ZeroFullRecords::readGain(const char* button)
 {
-    for (const GainRowSpec& row : kGainRows) {
+    for (const GainRowDesc& row : kGainRows) {
         if (std::strcmp(row.readButton, button) != 0)
             continue;
         boards::EepromRecord r{};
@@ -244,7 +244,7 @@ void ZeroFullRecords::readGain(const char* button)
 
 void ZeroFullRecords::saveGain(const char* button)
 {
-    for (const GainRowSpec& row : kGainRows) {
+    for (const GainRowDesc& row : kGainRows) {
         if (std::strcmp(row.saveButton, button) != 0)
             continue;
         const QString box = text(row.valueBox);

@@ -22,7 +22,7 @@ namespace kvn::service {
 class ZeroFullRecords;
 
 // One zero record of the screen. Rows that share a button are read and written in turn.
-struct ZeroRowSpec {
+struct ZeroRowDesc {
     const char* readButton;
     const char16_t* readCaption;
     const char* saveButton;
@@ -35,9 +35,9 @@ struct ZeroRowSpec {
     const char16_t* checkText;   // shown when the record fails its check
     const char16_t* initialText = nullptr;
 };
-std::span<const ZeroRowSpec> zeroRowTable();
+std::span<const ZeroRowDesc> zeroRowTable();
 
-struct GainRowSpec {
+struct GainRowDesc {
     const char* readButton;
     const char16_t* readCaption;
     const char* saveButton;
@@ -46,7 +46,7 @@ struct GainRowSpec {
     const char16_t* valueBox;
     const char16_t* hexBox;
 };
-std::span<const GainRowSpec> gainRowTable();
+std::span<const GainRowDesc> gainRowTable();
 
 inline const QString kNotANumber = QStringLiteral("框中不是数值，未写入EEPROM：");
 
@@ -69,20 +69,20 @@ struct ZeroFullHost {
     std::vector<float>* gWorkY = nullptr;
 };
 
-struct SwitchSpec {
+struct SwitchDesc {
     const char* box;
     const char16_t* caption;
     bool* ZeroFullHost::*value;
 };
-std::span<const SwitchSpec> switchTable();
+std::span<const SwitchDesc> switchTable();
 
 // The four test levels of the DAC8811.
-struct DacLevelSpec {
+struct DacLevelDesc {
     const char* button;
     const char16_t* caption;
     std::int32_t code;
 };
-std::span<const DacLevelSpec> dac8811Table();
+std::span<const DacLevelDesc> dac8811Table();
 
 inline const QString kSerialHint = QStringLiteral("        只需输入前8位，包含前导零。");
 inline const QString kNegativeRemark = QStringLiteral("备注应为 0 ~ 2147483647 的整数，未写入EEPROM。");
@@ -90,18 +90,18 @@ inline const QString kModelNotByte =
     QStringLiteral("型号字节应为 0 ~ 255 的整数（型号H为十六进制，如 E4），未写入EEPROM。");
 
 // The identity rows: serial number, remark, cell voltage and the A board's model record.
-struct IdentityButtonSpec {
+struct IdentityButtonDesc {
     const char* button;
     const char16_t* caption;
     void (*act)(ZeroFullRecords&);
 };
-std::span<const IdentityButtonSpec> identityButtonTable();
+std::span<const IdentityButtonDesc> identityButtonTable();
 // The boxes of the identity rows with the texts they open with.
-struct IdentityBoxSpec {
+struct IdentityBoxDesc {
     const char16_t* box;
     const char16_t* initialText;
 };
-std::span<const IdentityBoxSpec> identityBoxTable();
+std::span<const IdentityBoxDesc> identityBoxTable();
 
 class ZeroFullRecords {
 public:
@@ -130,7 +130,7 @@ public:
     ZeroFullHost host;
 
 private:
-    void showMeasured(const ZeroRowSpec& row);
+    void showMeasured(const ZeroRowDesc& row);
     boards::Boards& mBoards;
 };
 

@@ -72,7 +72,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
 
     auto* switches = new QHBoxLayout;
-    for (const SwitchSpec& sw : switchTable()) {
+    for (const SwitchDesc& sw : switchTable()) {
         auto* check = named(new QCheckBox(QString::fromUtf16(sw.caption), this), QString::fromUtf8(sw.box));
         bool* value = mRecords.host.*sw.value;
         check->setEnabled(value != nullptr);
@@ -121,14 +121,14 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
             showBoxes();
         });
     };
-    for (const ZeroRowSpec& z : zeroRowTable()) {
+    for (const ZeroRowDesc& z : zeroRowTable()) {
         addBox(z.codeBox, line, 0);
         addBox(z.measuredBox, line, 1);
         addButton(z.readButton, z.readCaption, line, 2, [](ZeroFullRecords& r, const char* b) { r.readZero(b); });
         addButton(z.saveButton, z.saveCaption, line, 3, [](ZeroFullRecords& r, const char* b) { r.saveZero(b); });
         ++line;
     }
-    for (const GainRowSpec& g : gainRowTable()) {
+    for (const GainRowDesc& g : gainRowTable()) {
         addBox(g.valueBox, line, 0);
         addBox(g.hexBox, line, 1);
         addButton(g.readButton, g.readCaption, line, 2, [](ZeroFullRecords& r, const char* b) { r.readGain(b); });
@@ -143,7 +143,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     auto* identity = named(new QGroupBox(QStringLiteral("仪器"), this), QStringLiteral("Frame_仪器"));
     auto* idRows = new QGridLayout(identity);
     int k0 = 0;
-    for (const IdentityBoxSpec& b : identityBoxTable()) {
+    for (const IdentityBoxDesc& b : identityBoxTable()) {
         const QString n = QString::fromUtf16(b.box);
         auto* box = named(new QLineEdit(mRecords.boxes[n], identity), n);
         mBoxes[n] = box;
@@ -157,7 +157,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
                       k0 / 4 + 1, 0, 1, 4);
     identity->findChild<QLabel*>(QStringLiteral("Label_型号H"))->setWordWrap(true);
     int k1 = (k0 / 4 + 2) * 4;
-    for (const IdentityButtonSpec& b : identityButtonTable()) {
+    for (const IdentityButtonDesc& b : identityButtonTable()) {
         auto* button = named(new QPushButton(QString::fromUtf16(b.caption), identity), QString::fromUtf8(b.button));
         idRows->addWidget(button, k1 / 4, k1 % 4);
         ++k1;
@@ -169,7 +169,7 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
             showBoxes();
         });
     }
-    for (const DacLevelSpec& level : dac8811Table()) {
+    for (const DacLevelDesc& level : dac8811Table()) {
         auto* button = named(new QPushButton(QString::fromUtf16(level.caption), identity), QString::fromUtf8(level.button));
         idRows->addWidget(button, k1 / 4, k1 % 4);
         ++k1;

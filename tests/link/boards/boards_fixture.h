@@ -2,7 +2,7 @@
 
 #include "link/boards/boards.h"
 #include "link/link_fixture.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "boards_fixture.h"
 
 #include "link/boards/arg_layout.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 #include <functional>
 #include <limits>

@@ -7,9 +7,9 @@ namespace {
 
 EepromRecord rec(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) { return {a, b, c, d}; }
 
-const YRecordSpec& row(std::uint8_t address)
+const YRecordDesc& row(std::uint8_t address)
 {
-    const YRecordSpec* r = yRecordAt(address);
+    const YRecordDesc* r = yRecordAt(address);
     EXPECT_NE(r, nullptr) << int(address);
     return *r;
 }
@@ -17,7 +17,7 @@ const YRecordSpec& row(std::uint8_t address)
 TEST(EepromMap, EveryRecordBelowTheImageOnItsOwnFourBytes)
 {
     std::uint8_t last = 0;
-    for (const YRecordSpec& r : yEepromMap()) {
+    for (const YRecordDesc& r : yEepromMap()) {
         EXPECT_EQ(r.address % 4, 0) << int(r.address);
         EXPECT_GT(r.address, last) << int(r.address);
         EXPECT_LT(r.address, 192) << int(r.address);

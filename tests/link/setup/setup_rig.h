@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/boards/sim_rig.h"
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 #include "link/setup/range_tables.h"
 #include "link/setup/setup.h"
 #include "sim/wire.h"

@@ -1,8 +1,8 @@
-#include "link/command_specs.h"
+#include "link/command_descs.h"
 
 namespace kvn {
 
-const std::array<CommandSpec, kCommandEntries> kCommands = {{
+const std::array<CommandDesc, kCommandEntries> kCommands = {{
     // W board
     {"wHellow", 0x1001},
     {"wGetCpldVer", 0x1003},

@@ -4,7 +4,7 @@
 // functions that make one dialog differ from the others. One ParamDialogModel runs any of these
 // descriptions headless; one ParamDialogWidget builds its window from the same description.
 //
-// Adding a dialog: a table of FieldSpec in the order 确定 checks the fields, a DialogSpec with
+// Adding a dialog: a table of FieldDesc in the order 确定 checks the fields, a DialogDesc with
 // its frames, help topics and hooks (derive for the cross-field tests and the sampling plan,
 // postRule for a field's own clamp or rounding, install for the handlers of its extra
 // controls), and a line in its family's add...Dialogs. The framework does the rest: activation,
@@ -73,7 +73,7 @@ enum class EntryCheck : std::uint8_t {
     Range,        // CheckEntryRange within [min, max] into the target, with entryLabel
 };
 
-struct FieldSpec {
+struct FieldDesc {
     FieldIndex index;
     const char* label;  // caption of L(index), UTF-8
     FieldTarget target;
@@ -105,52 +105,52 @@ struct FieldSpec {
     bool onlyWhileEnabled = false;
 };
 
-constexpr FieldSpec field(FieldIndex i, const char* label, FieldTarget t, const char* picture, float min,
+constexpr FieldDesc field(FieldIndex i, const char* label, FieldTarget t, const char* picture, float min,
                           float max)
 {
-    return FieldSpec{i, label, t, picture, min, max, min, max};
+    return FieldDesc{i, label, t, picture, min, max, min, max};
 }
 
-constexpr FieldSpec divisor(FieldSpec f)
+constexpr FieldDesc divisor(FieldDesc f)
 {
     f.divisor = true;
     return f;
 }
-constexpr FieldSpec withE2Bounds(FieldSpec f, float minE2, float maxE2)
+constexpr FieldDesc withE2Bounds(FieldDesc f, float minE2, float maxE2)
 {
     f.minE2 = minE2;
     f.maxE2 = maxE2;
     return f;
 }
-constexpr FieldSpec shownOnlyFor(FieldSpec f, bool (*shown)(int code))
+constexpr FieldDesc shownOnlyFor(FieldDesc f, bool (*shown)(int code))
 {
     f.shownFor = shown;
     return f;
 }
-constexpr FieldSpec captionFor(FieldSpec f, const char* (*caption)(int code))
+constexpr FieldDesc captionFor(FieldDesc f, const char* (*caption)(int code))
 {
     f.labelFor = caption;
     return f;
 }
-constexpr FieldSpec named(FieldSpec f, const char* box, const char* labelBox)
+constexpr FieldDesc named(FieldDesc f, const char* box, const char* labelBox)
 {
     f.box = box;
     f.labelBox = labelBox;
     return f;
 }
-inline QString fieldName(const FieldSpec& f) { return f.box ? QString::fromUtf8(f.box) : fieldName(f.index); }
-inline QString labelName(const FieldSpec& f)
+inline QString fieldName(const FieldDesc& f) { return f.box ? QString::fromUtf8(f.box) : fieldName(f.index); }
+inline QString labelName(const FieldDesc& f)
 {
     return f.labelBox ? QString::fromUtf8(f.labelBox) : labelName(f.index);
 }
-constexpr FieldSpec checkedBy(FieldSpec f, EntryCheck check, const char* label = nullptr)
+constexpr FieldDesc checkedBy(FieldDesc f, EntryCheck check, const char* label = nullptr)
 {
     f.entry = check;
     f.entryLabel = label;
     return f;
 }
 // A named box tested by an entry check, with a rule after it is stored.
-constexpr FieldSpec entryBox(FieldSpec f, const char* box, const char* label, EntryCheck check,
+constexpr FieldDesc entryBox(FieldDesc f, const char* box, const char* label, EntryCheck check,
                              void (*post)(ParamDialogModel&) = nullptr)
 {
     f.box = box;
@@ -159,12 +159,12 @@ constexpr FieldSpec entryBox(FieldSpec f, const char* box, const char* label, En
     f.postRule = post;
     return f;
 }
-constexpr FieldSpec enabledBy(FieldSpec f, const char* box)
+constexpr FieldDesc enabledBy(FieldDesc f, const char* box)
 {
     f.enabledBy = box;
     return f;
 }
-constexpr FieldSpec notChecked(FieldSpec f)
+constexpr FieldDesc notChecked(FieldDesc f)
 {
     f.checked = false;
     return f;
@@ -172,7 +172,7 @@ constexpr FieldSpec notChecked(FieldSpec f)
 
 // When the fields are checked. Dialogs that read all their boxes at once (the AC dialogs) or
 // store into tables of their own (pulsed amperometric detection) take ApplyAndOk and put
-// their own reading in DialogSpec::checkAll.
+// their own reading in DialogDesc::checkAll.
 enum class CheckTrigger {
     LostFocusAndOk, // each field as it loses the focus, all of them on 确定 (the sweeps)
     ApplyAndOk,     // only on 应用 and 确定 (staircase, square wave, pulse)
@@ -223,7 +223,7 @@ struct HelpTopic {
 };
 
 // A button of the preset frame: the texts it writes and its caption.
-struct PresetSpec {
+struct PresetDesc {
     const char* caption;
     const char* texts[6]; // T(0) .. T(5)
     const char* range;    // Combo_AScale
@@ -235,7 +235,7 @@ struct PresetSpec {
 // A Text is a text box outside the field table (its changes reach ParamDialogModel::onTextChange),
 // a Combo an editable combo box, a Radio an option button of its own name (not an array).
 enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio, Picture };
-struct ControlSpec {
+struct ControlDesc {
     const char* name;
     ControlKind kind;
     const char* caption;
@@ -244,10 +244,10 @@ struct ControlSpec {
     int index = -1;              // options only
 };
 
-struct DialogSpec {
+struct DialogDesc {
     const char* formName;
     std::span<const std::int16_t> codes;
-    std::span<const FieldSpec> fields; // in the order 确定 checks them
+    std::span<const FieldDesc> fields; // in the order 确定 checks them
     std::int32_t baseHeight;           // twips, before the frames are fitted
     std::span<const HelpTopic> help;
     CheckTrigger trigger;
@@ -257,8 +257,8 @@ struct DialogSpec {
     float TechnicPara::*quietFollows = &TechnicPara::piEvInit;
     // The scan-rate field that the automatic-range rules read.
     FieldIndex rateField = -1;
-    std::span<const PresetSpec> presets;
-    std::span<const ControlSpec> extraControls;
+    std::span<const PresetDesc> presets;
+    std::span<const ControlDesc> extraControls;
     // Captions of Option_E2模式(0..3) where they differ from the sweep dialog's (null: the same).
     std::span<const char* const> e2OptionCaptions;
     // After every field check (011: plnumsegment = 1).
