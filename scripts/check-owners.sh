@@ -26,8 +26,7 @@ mSlot2Used mLeadInPoints mPointsPerPeriod mWaveIndex mRangeIndex mFastAdc mParaD
 mAutoView mDealling mNeedSave mFirstWindow mTraceX mStatus mProductName"
 
 # name[,name...] | the headers that may hold it | why the holders are different things
-# A line "== ..." heads a section. The last section holds names without a reason: those
-# still to be made one.
+# A line "== ..." heads a section.
 read -r -d '' KEPT <<'EOF' || true
 gFileHeaderOnly,gSlice | datafile/reader.h datafile/writer.h | file records: what a read leaves for the caller to apply, what a save gathers
 gMemo1Lines,gMemo2Lines | datafile/reader.h datafile/writer.h plot/plot_results.h | the read's and the save's records beside the plot's memos
@@ -70,16 +69,6 @@ mRangeIndex | acquire/acquire_state.h sim/instrument.h | the simulated board's o
 mPtFirst | analysis/impedance_fit/estimation.h sim/instrument.h | two unrelated things: a point of the fit's estimate, the simulator's sample counter
 gUndoX,gUndoY,gUndoY2 | process/curve_cut.h process/cycles.h | the cut's undo copy and the cycle table's per-cycle curves, two uses that are never read across
 gFilterFreq | run/phases/phase_context.h technique/panel_lines.h | the runs' options own it; PanelInputs are the panel's arguments, gathered afresh for every rebuild
-
-== still held twice, each to be made one (the next work on one owner)
-gLineWidth | app/shell_state.h plot/plot_state.h | -
-mGroupSum1,mTraceX,mWaveIndex | acquire/acquire_state.h acquire/impedance_block.h | -
-mPointsPerPeriod | acquire/impedance_block.h run/phases/impedance_point.h | -
-mAutoView | acquire/acquire_state.h run/phases/impedance_phases.h | -
-mDeBiasCode | acquire/acquire_state.h run/phases/impedance_point.h | -
-mFastAdc | run/phases/impedance_phases.h run/run_start.h | -
-mFullXCenter,mFullXScale | acquire/battery_state.h run/phases/phase_context.h | -
-
 EOF
 
 # Every value member with a checked name: "name header" a line, once per header.

@@ -129,8 +129,8 @@ void TakeSamples177(SampleContext& c, std::int16_t& count)
                     acq.mGroupSum1 * c.run.mScale1 / static_cast<float>(group);
                 acq.mSliceIndex = (acq.mSliceIndex + 1) % n;
                 if (acq.mSliceIndex == 0) {
-                    acq.mWaveIndex = (acq.mWaveIndex + 1) % periods;
-                    if (acq.mWaveIndex == 0)
+                    acq.mPeriodIndex = (acq.mPeriodIndex + 1) % periods;
+                    if (acq.mPeriodIndex == 0)
                         endOfPoint(c, n, periods);
                 }
             }

@@ -69,7 +69,7 @@ struct AcquireState : RingState {
     std::int32_t mWindow = 1;     // running-average length 1 .. 50
     std::int32_t mHalfWindow = 0; // mWindow \ 2
     bool mDataEnd = false;        // end of data requested inside the group step
-    std::int16_t mTraceX = 0;     // x position 0 .. 999 of the raw trace on F3
+    std::int16_t mTraceX = 0;     // x position of the raw trace on F3: 0 .. 999, 0 .. 1599 (impedance)
 
     // Running-average rings of channel 1 and 2 (the first mWindow elements are used).
     std::array<float, kMaxWindow> mRing1{}, mRing2{};
@@ -79,6 +79,9 @@ struct AcquireState : RingState {
     bool mAutoView = false, mViewStarted = false;
     float mRunYMax = 0, mRunYMin = 0;
     float mFullYCenter = 0, mFullYScale = 0;
+    // The X half of the full-scale view: the run phases set it, the battery handler widens
+    // it, the range changes of the automatic ranging return to it.
+    float mFullXCenter = 0, mFullXScale = 1;
 
     // Automatic current ranging (frame mode 4). The range table itself is the decoder's
     // ReadingState::mRangeScale, the hold count mRangeHoldoff, the settling mf_RangeSettled.
@@ -170,7 +173,7 @@ struct AcquireState : RingState {
     std::vector<float> mDftA, mDftB;
     float gLockInScale = 0;
     std::int32_t mSliceIndex = 0; // k, 0 .. gSlice - 1
-    std::int32_t mWaveIndex = 0;  // w, 0 .. gWavesPerPoint - 1
+    std::int32_t mPeriodIndex = 0; // w, 0 .. gWavesPerPoint - 1
     std::int32_t mSliceWrite = 0; // next element of gSliceData
     bool mSkipFirstGroup = false, mSkipFirstPoint = false;
     std::int32_t mAcTracePos = 0; // x of the raw trace, 0 .. 1099
@@ -179,6 +182,14 @@ struct AcquireState : RingState {
 
     // The impedance techniques (data modes 209, 178, 193, 179): the block of the point.
     ImpedanceBlock impedance;
+    // The counters phase 3 clears before it asks for a block.
+    void startImpedancePoint()
+    {
+        mGroupSum1 = 0;
+        impedance.mWaveGroupCount = 0;
+        impedance.mWaveIndex = 0;
+        mTraceX = 0;
+    }
     // Battery cycling (data mode 10153): the stage in progress.
     BatteryRun battery;
 };

@@ -12,13 +12,13 @@ namespace {
 bool cycleCounted(std::int32_t technique) { return technique == 143 || technique == 153; }
 
 // The full-scale time span doubled until it reaches x, from 0.
-void widenTimeAxis(BatteryRun& b, float x)
+void widenTimeAxis(AcquireState& acq, float x)
 {
-    if (!(b.mFullXScale > 0) || !std::isfinite(b.mFullXScale))
-        b.mFullXScale = 1;
-    while (b.mFullXScale < x && std::isfinite(b.mFullXScale * 2))
-        b.mFullXScale *= 2;
-    b.mFullXCenter = b.mFullXScale / 2;
+    if (!(acq.mFullXScale > 0) || !std::isfinite(acq.mFullXScale))
+        acq.mFullXScale = 1;
+    while (acq.mFullXScale < x && std::isfinite(acq.mFullXScale * 2))
+        acq.mFullXScale *= 2;
+    acq.mFullXCenter = acq.mFullXScale / 2;
 }
 
 } // namespace
@@ -77,13 +77,13 @@ void TakeSamples10153(SampleContext& c, std::int16_t& count)
         if (cycleCounted(p.plnumtechnic)) {
             if (w.gWorkX[k] > c.view.mDispXCenter + c.view.mDispXScale / 2 && c.host.menu_ZoomScale)
                 c.host.menu_ZoomScale();
-        } else if (w.gWorkX[k] > b.mFullXCenter + b.mFullXScale / 2) {
+        } else if (w.gWorkX[k] > c.acq.mFullXCenter + c.acq.mFullXScale / 2) {
             // Measured against the full-scale window it widens, not against the view: the
             // zoom fits the view to the samples, so the next one would lie beyond it again
             // and the span would double at every sample.
-            widenTimeAxis(b, w.gWorkX[k]);
-            c.view.mDispXScale = b.mFullXScale;
-            c.view.mDispXCenter = b.mFullXCenter;
+            widenTimeAxis(c.acq, w.gWorkX[k]);
+            c.view.mDispXScale = c.acq.mFullXScale;
+            c.view.mDispXCenter = c.acq.mFullXCenter;
             if (c.host.menu_ZoomScale)
                 c.host.menu_ZoomScale();
         }

@@ -22,8 +22,8 @@ struct BatteryRun {
     double mBatCapacity = 0;          // Ah moved since the cycle's charge or discharge began
     double mBatCapacityAtStart = 0;   // mBatCapacity when the stage began
     std::int32_t mBatSettle = 0;      // samples before the cut-offs act (always 0)
-    // The full-scale X window, which the handler widens as the run grows.
-    float mFullXCenter = 0, mFullXScale = 1;
+    // The full-scale X window, which the handler widens as the run grows, is the
+    // acquisition's (AcquireState), shared with every technique.
     // The samples the work arrays hold for this run; the run ends in order there.
     std::int32_t mBatRoom = 0;
 

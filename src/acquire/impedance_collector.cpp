@@ -24,7 +24,8 @@ constexpr double kTraceTop = 36, kTraceZero = 200, kTraceBottom = 364, kTraceWid
 void trace(SampleContext& c, ImpedanceBlock& b, float a)
 {
     AcquireHost& h = c.host;
-    if (b.mTraceX == 0) {
+    std::int16_t& x = c.acq.mTraceX;
+    if (x == 0) {
         if (h.traceClear)
             h.traceClear();
         if (h.traceLine)
@@ -32,14 +33,14 @@ void trace(SampleContext& c, ImpedanceBlock& b, float a)
                 h.traceLine(0, y, kTraceWidth, y, 8);
     }
     if (b.mPointsPerPeriod > 0 && b.mWaveIndex % b.mPointsPerPeriod == 0 && h.traceLine)
-        h.traceLine(b.mTraceX, kTraceTop, b.mTraceX, kTraceBottom, 8);
+        h.traceLine(x, kTraceTop, x, kTraceBottom, 8);
     if (h.tracePoint)
-        h.tracePoint(b.mTraceX, kTraceZero - a / 200.0, 4);
+        h.tracePoint(x, kTraceZero - a / 200.0, 4);
     if (b.mPointsPerPeriod == 1000) {
         if (b.mWaveIndex % 4 == 0)
-            b.mTraceX = (b.mTraceX + 1) % 1600;
+            x = static_cast<std::int16_t>((x + 1) % 1600);
     } else if (b.mPointsPerPeriod < 1000)
-        b.mTraceX = (b.mTraceX + 1) % 1600;
+        x = static_cast<std::int16_t>((x + 1) % 1600);
 }
 
 void handOver(SampleContext& c, const CollectorRow& row)
@@ -63,12 +64,12 @@ void collect(SampleContext& c, std::int16_t& count, const CollectorRow& row)
         return;
     }
     for (std::int32_t i = 0; i < count && i < static_cast<std::int32_t>(c.readings.mReading1.size()); ++i) {
-        b.mGroupSum1 += c.readings.mReading1[static_cast<std::size_t>(i)];
+        c.acq.mGroupSum1 += c.readings.mReading1[static_cast<std::size_t>(i)];
         b.mWaveGroupCount = (b.mWaveGroupCount + 1) % group;
         if (b.mWaveGroupCount != 0)
             continue;
-        const float a = b.mGroupSum1 / static_cast<float>(group);
-        b.mGroupSum1 = 0;
+        const float a = c.acq.mGroupSum1 / static_cast<float>(group);
+        c.acq.mGroupSum1 = 0;
         trace(c, b, a);
         b.mWaveBlock[static_cast<std::size_t>(b.mWaveIndex)] = a * c.run.mScale1;
         if (b.mWaveIndex > last)

@@ -395,8 +395,8 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
         ViewWindow& v = p.exp.view;
         v.mDispYCenter = v.mDataYMid = p.exp.acq.mFullYCenter;
         v.mDispYScale = v.mDataYRange = p.exp.acq.mFullYScale;
-        v.mDispXCenter = v.mDataXMid = p.exp.phases.full.mFullXCenter;
-        v.mDispXScale = v.mDataXRange = p.exp.phases.full.mFullXScale;
+        v.mDispXCenter = v.mDataXMid = p.exp.acq.mFullXCenter;
+        v.mDispXScale = v.mDataXRange = p.exp.acq.mFullXScale;
         v.makeExtentsConsistent();
         call(p.f1.hooks.menu_ZoomScale_Click);
     };

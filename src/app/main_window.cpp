@@ -464,7 +464,6 @@ void MainWindow::formLoad(const QStringList& arguments)
     prepareLegend();
     if (auto* box = qobject_cast<QCheckBox*>(control("Check_显示样点")))
         box->setChecked(false);
-    g.gLineWidth = 1;
     g.gHeadLine.clear();
     for (const char* pic : {"P1", "P1V", "P2V", "P1H", "P1YName", "P2YName"})
         setBackground(control(QString::fromUtf8(pic)), 0xFFFFFF);

@@ -103,12 +103,10 @@ struct PlotWiring::Members {
     // What the plot reads of the window and the other subsystems, as it stands now.
     void refresh()
     {
-        const ShellGlobals& g = f1.globals();
         inputs.f_Running = f1.pub.run.f_Running;
         inputs.minimized = f1.isMinimized();
         inputs.sw.menu_OverLap = viewIn.menu_OverLap = marked("menu_OverLap");
         display.menu_MultiColor = marked("menu_MultiColor");
-        display.gLineWidth = g.gLineWidth;
         state.menu_BackAdd = marked("menu_BackAdd");
         // The measurement results as their owners hold them now.
         MeasureResults& r = inputs.results;

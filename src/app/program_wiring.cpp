@@ -77,7 +77,7 @@ struct ProgramWiring::Members {
           plot(f1, link, experiment.experiment()),
           // The settings read the floating ground of their own option, so they come after
           // the shell's instrument wiring.
-          settings(f1, link, setup),
+          settings(f1, link, setup, plot.display()),
           technique(f1, experiment.experiment()),
           files(f1, experiment.experiment(), plot, settings, technique),
           overlays(f1, experiment.experiment(), plot, files, settings),

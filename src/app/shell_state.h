@@ -32,7 +32,7 @@ struct ShellGlobals {
     float gMicroAmpGain = 1.0f;
     bool gf_CurrentDensity = false;
     bool gf_FloatGround = false;
-    std::int16_t gLineWidth = 1;
+    // gLineWidth is the plot's (DisplayOptions): FG and the display panel both set it there.
     QString gHeadLine;
     QString helpFile;              // the application's help file (F1 key)
     // The step the multi-function detector chooser picked: 1 linear sweep, 2 potentiostatic

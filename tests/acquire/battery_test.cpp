@@ -39,8 +39,8 @@ struct BatteryHandlerRig : test::AcquireRig {
         para.NumCondition3En = 1;
         view.mDispXCenter = 50;
         view.mDispXScale = 100;
-        b.mFullXCenter = 50;
-        b.mFullXScale = 100;
+        acq.mFullXCenter = 50;
+        acq.mFullXScale = 100;
         host.rearmPhase = [this](const QString& step) {
             EXPECT_EQ(step, QStringLiteral("电池重复充放电3"));
             ++rearmed;
@@ -131,8 +131,8 @@ TEST(BatteryHandlerTest, TimeAxisWidens)
     rig.feed(std::vector<float>(300, 3.5f));
     EXPECT_EQ(rig.para.plptwork, 300);
     EXPECT_EQ(rig.zooms, 2);
-    EXPECT_FLOAT_EQ(rig.acq.battery.mFullXScale, 400.0f);
-    EXPECT_FLOAT_EQ(rig.acq.battery.mFullXCenter, 200.0f);
+    EXPECT_FLOAT_EQ(rig.acq.mFullXScale, 400.0f);
+    EXPECT_FLOAT_EQ(rig.acq.mFullXCenter, 200.0f);
 }
 
 // A run whose samples outgrow its work arrays ends in order at their end.

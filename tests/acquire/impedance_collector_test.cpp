@@ -25,7 +25,7 @@ struct CollectorTest : ::testing::Test {
         auto& b = rig.acq.impedance;
         b.mBlockSamples = samples;
         b.mPointsPerPeriod = perPeriod;
-        b.startPoint();
+        rig.acq.startImpedancePoint();
     }
 
     // A batch of readings first, first + 1, ...
@@ -118,7 +118,7 @@ TEST_F(CollectorTest, TraceAdvancesAPixelPerFourSamplesOfLongPeriods)
     startPoint(3000, 1, 1000);
     for (int k = 0; k < 11; ++k)
         feed(&TakeSamples209, 200, 0);
-    EXPECT_EQ(rig.acq.impedance.mTraceX, 550);
+    EXPECT_EQ(rig.acq.mTraceX, 550);
     EXPECT_EQ(periodLines, (std::vector<double>{250, 500}));
 }
 

@@ -402,8 +402,8 @@ TEST(BatteryProgram, LongChargeWidensTheTimeAxisByDoubling)
     ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
     p.w.hooks.menu_ZoomScale_Click = zoom;
     ASSERT_EQ(gTechnicPara.plptwork, 241);
-    EXPECT_FLOAT_EQ(p.exp().acq.battery.mFullXScale, 200.0f);
-    EXPECT_FLOAT_EQ(p.exp().acq.battery.mFullXCenter, 100.0f);
+    EXPECT_FLOAT_EQ(p.exp().acq.mFullXScale, 200.0f);
+    EXPECT_FLOAT_EQ(p.exp().acq.mFullXCenter, 100.0f);
     EXPECT_LT(zooms, 10);
     EXPECT_GE(p.view().mDispXCenter + p.view().mDispXScale / 2, p.exp().work.gWorkX[240]);
 }

@@ -197,12 +197,18 @@ TEST(ProgramOverlays, DisplayBoxesStoreTheirChoiceAndStayInStepWithTheGraphSetti
     box("Check_显示细中粗", 3)->click();
     EXPECT_EQ(widths(), (std::array<bool, 3>{false, false, true}));
     EXPECT_EQ(fg.options.lineWidth, 3);
-    EXPECT_EQ(p.w.globals().gLineWidth, 3);
+    EXPECT_EQ(o.gLineWidth, 3);
     box("Check_显示细中粗", 3)->click(); // the ticked one stays ticked
     EXPECT_EQ(widths(), (std::array<bool, 3>{false, false, true}));
-    fg.selectLineWidth(2); // the graph settings' own option
+    // The graph settings' own option reaches the width the plot draws with at once, with
+    // no repaint between, and a repaint keeps it.
+    fg.selectLineWidth(2);
     EXPECT_EQ(widths(), (std::array<bool, 3>{false, true, false}));
-    EXPECT_EQ(p.w.globals().gLineWidth, 2);
+    EXPECT_EQ(o.gLineWidth, 2);
+    p.plot.ReDrawCurve();
+    EXPECT_EQ(o.gLineWidth, 2);
+    fg.Form_Activate(); // showing FG again offers the plot's width
+    EXPECT_EQ(fg.options.lineWidth, 2);
 
     // Lines and markers are never both off.
     box("Check_显示连线")->click();

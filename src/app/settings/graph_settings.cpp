@@ -4,6 +4,7 @@
 #include "app/shell_state.h"
 #include "core/user_messages.h"
 #include "link/boards/boards.h"
+#include "plot/plot_state.h"
 #include "technique/technic_para.h"
 
 namespace kvn::app {
@@ -17,8 +18,8 @@ constexpr float kMicroAmpGain = 1000.0f;
 } // namespace
 
 GraphSettingsStore::GraphSettingsStore(ShellGlobals& globals, TechnicPara& p, SettingsGlobals& settings,
-                             boards::Boards* boards, GraphSettingsHost h)
-    : host(std::move(h)), g(globals), para(p), s(settings), mBoards(boards)
+                             DisplayOptions& display, boards::Boards* boards, GraphSettingsHost h)
+    : host(std::move(h)), g(globals), para(p), s(settings), mDisplay(display), mBoards(boards)
 {
 }
 
@@ -40,7 +41,7 @@ void GraphSettingsStore::applyConfigEffects(const ConfigEffects& e)
 void GraphSettingsStore::Form_Activate()
 {
     options.Check_线扫数据以电流密度表示 = g.gf_CurrentDensity;
-    selectLineWidth(g.gLineWidth);
+    selectLineWidth(mDisplay.gLineWidth);
     options.Text_HeadLine = g.gHeadLine;
     options.xPositive = para.plNumXdirection == 1;
     options.yPositive = para.plNumydirection == 1;
@@ -88,7 +89,7 @@ void GraphSettingsStore::selectLineWidth(int index)
     options.lineWidth = static_cast<std::int16_t>(index);
     if (host.tickCheck_显示细中粗)
         host.tickCheck_显示细中粗(index);
-    g.gLineWidth = options.lineWidth;
+    mDisplay.gLineWidth = options.lineWidth;
 }
 
 void GraphSettingsStore::setGraduation(bool ticked)

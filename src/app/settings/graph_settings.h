@@ -14,6 +14,7 @@
 #include <functional>
 
 namespace kvn {
+struct DisplayOptions;
 struct TechnicPara;
 namespace boards {
 class Boards;
@@ -93,9 +94,10 @@ enum class Swatch { HeadLine, XTitle, YTitle };
 // FG's handlers over its store.
 class GraphSettingsStore {
 public:
-    // boards may be null: the amplifier probe then finds nothing.
+    // boards may be null: the amplifier probe then finds nothing. display is the plot's:
+    // the line width chosen here is the one the curves are drawn with.
     GraphSettingsStore(ShellGlobals& globals, TechnicPara& para, SettingsGlobals& settings,
-                  boards::Boards* boards, GraphSettingsHost host = {});
+                  DisplayOptions& display, boards::Boards* boards, GraphSettingsHost host = {});
 
     GraphOptions options;
     GraphSettingsHost host;
@@ -144,6 +146,7 @@ private:
     ShellGlobals& g;
     TechnicPara& para;
     SettingsGlobals& s;
+    DisplayOptions& mDisplay;
     boards::Boards* mBoards;
     std::int16_t mCounter = 0;
 };

@@ -39,8 +39,9 @@ void mirrorBox(MainWindow& f1, const QString& name, int index, bool on)
 
 } // namespace
 
-SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, PortEnumerator* ports)
-    : FG(f1.globals(), gTechnicPara, settings, &setup.boards()),
+SettingsWindows::SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, DisplayOptions& display,
+                                 PortEnumerator* ports)
+    : FG(f1.globals(), gTechnicPara, settings, display, &setup.boards()),
       FIR(f1.globals(), gTechnicPara, settings),
       FCc(link, setup.boards(), portsOr(mOwnPorts, ports), f1.globals().config.gCommPort),
       FEx(f1.globals(), setup.boards()),

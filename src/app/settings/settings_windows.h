@@ -18,6 +18,7 @@
 #include <memory>
 
 namespace kvn {
+struct DisplayOptions;
 class Link;
 namespace setup {
 class Setup;
@@ -36,7 +37,9 @@ public:
     // The set-up layer keeps the high cell voltage switch and the amplifier supply; ports
     // probes COM1-16 (null: the real serial ports). Make it after the main window and
     // let it go before: the windows the registry made belong to the main window.
-    SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, PortEnumerator* ports = nullptr);
+    // display is the plot's display options, where FG's line width goes.
+    SettingsWindows(MainWindow& f1, Link& link, setup::Setup& setup, DisplayOptions& display,
+                    PortEnumerator* ports = nullptr);
 
     SettingsGlobals settings;
     GraphSettingsStore FG;

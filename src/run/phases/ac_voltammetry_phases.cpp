@@ -94,12 +94,12 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry0()
         mC.host.setDataVersion(4);
 
     // 4. The view, then the deposition potential when there is one.
-    mC.full.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
-    mC.full.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
+    mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
+    mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
     mC.acq.mFullYCenter = 0;
     mC.acq.mFullYScale = 2 * p.piIaScale;
-    mC.view.mDispXCenter = mC.full.mFullXCenter;
-    mC.view.mDispXScale = mC.full.mFullXScale;
+    mC.view.mDispXCenter = mC.acq.mFullXCenter;
+    mC.view.mDispXScale = mC.acq.mFullXScale;
     mC.view.mDispYCenter = mC.acq.mFullYCenter;
     mC.view.mDispYScale = mC.acq.mFullYScale;
     if (mC.host.DrawAxes)
@@ -181,7 +181,7 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry2()
     s.mTMode = kFrameMode14;
     startGrouping(acq, 0, 1);
     acq.mSliceIndex = 0;
-    acq.mWaveIndex = 0;
+    acq.mPeriodIndex = 0;
     acq.mSliceWrite = 0;
     acq.mSkipFirstGroup = true;
     acq.mSkipFirstPoint = true;

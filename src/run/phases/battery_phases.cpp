@@ -128,8 +128,8 @@ void BatteryPhases::RunPhaseBatteryCycle0()
     ReDimCurveArrays(mC.work, b.mBatRoom);
 
     const float xSpan = p.piperiodP * 100;
-    b.mFullXScale = xSpan;
-    b.mFullXCenter = xSpan / 2;
+    mC.acq.mFullXScale = xSpan;
+    mC.acq.mFullXCenter = xSpan / 2;
     const bool fromMinus2 = p.plnumtechnic >= 155;
     const float ySpan = fromMinus2 ? p.EvScale + 2 : 2 * p.EvScale;
     const float yCentre = fromMinus2 ? (p.EvScale - 2) / 2 : 0.0f;

@@ -89,7 +89,8 @@ void ImpedancePhases::registerOn(PhaseTable& table)
 
 ImpedanceEnv ImpedancePhases::env()
 {
-    ImpedanceEnv e{mC.acq.impedance.mWaveBlock, mWave.tables, mRef, run.derived, mC.setup.globals, &run.table};
+    ImpedanceEnv e{mC.acq.impedance, mWave.tables, mRef, run.derived,
+                   mC.setup.globals, mC.acq.mDeBiasCode, &run.table};
     e.calibration = mC.para.NumDispMode == kCalibrationMode;
     e.instrumentVersion = mIdentity.state.gInstrumentVersion;
     e.lowZCoding = mC.setup.state.mLowZCoding;
@@ -153,8 +154,8 @@ void ImpedancePhases::SetImpedanceView()
     case 7: v = {xSpan, xCentre, 200, 0}; break;
     default: break;
     }
-    mC.full.mFullXScale = v.xSpan;
-    mC.full.mFullXCenter = v.xCentre;
+    mC.acq.mFullXScale = v.xSpan;
+    mC.acq.mFullXCenter = v.xCentre;
     mC.acq.mFullYScale = v.ySpan;
     mC.acq.mFullYCenter = v.yCentre;
     mC.view.mDispXScale = v.xSpan;
@@ -185,7 +186,7 @@ void ImpedancePhases::RunPhaseImpedance1()
     DeriveImpedanceRefTables(mRef, run.derived);
 
     // 4. - 5.
-    run.mFastAdc = true;
+    mC.start.mFastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QStringLiteral("运行交流阻抗方法"));
     MakeFrequencyTable();
@@ -230,8 +231,8 @@ void ImpedancePhases::restAtQuietPotential()
     auto& pt = run.point;
     pt.mDcLevel = 0;
     run.mDeBiasLevel = 0;
-    pt.mDeBiasCode = mC.setup.DeBiasDacZero();
-    mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+    mC.acq.mDeBiasCode = mC.setup.DeBiasDacZero();
+    mC.boards.SendYDeBiasOut(mC.acq.mDeBiasCode);
     mC.ui.displayLogLine(QStringLiteral("输出静置电位"));
     mC.setup.SendSetAWithReg5();
     mC.setup.reg(10) = 16;
@@ -274,7 +275,7 @@ void ImpedancePhases::startAcquisition(bool calibration, bool seriesOff)
     }
     run.point.mImpeRangeIndex = *index;
     mC.ui.makeTxtPara();
-    run.mAutoView = true;
+    mC.acq.mAutoView = true;
     if (!calibration) {
         if (seriesOff)
             g.gSeries100ROn = 0;
@@ -425,7 +426,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     // 4. The curve so far.
     if (p >= 2) {
         para.plptwork = p - 1;
-        if (run.mAutoView)
+        if (mC.acq.mAutoView)
             mC.ui.zoomFull();
         else if (mC.link.host.PlotCurve)
             mC.link.host.PlotCurve();
@@ -475,13 +476,13 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
         if (pt.mBand < 0 || pt.mBand >= kAcDecades || pt.mBandPoint < 0 || pt.mBandPoint >= kAcPointsPerDecade)
             return false;
         const int n = acNode(pt.mBand, pt.mBandPoint);
-        pt.mPointsPerPeriod = gAcPointsPerPeriod[n];
+        blk.mPointsPerPeriod = gAcPointsPerPeriod[n];
         pt.mPeriods = gAcBandCycles[static_cast<std::size_t>(pt.mBand)];
         if (fixed)
             pt.mPeriods = std::min(pt.mPeriods, 10);
         para.NumPreSample = gAcCount[n];
         para.NumOverSample = gAcDivisor[n];
-        return gAcSlice[n] > 0 && pt.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
+        return gAcSlice[n] > 0 && blk.mPointsPerPeriod > 0 && para.NumPreSample > 0 && para.NumOverSample > 0;
     };
     if (!nodeOf(p)) {
         fail(QStringLiteral("阻抗测量数据越界（plptwork = %1），停止运行。").arg(p));
@@ -508,14 +509,14 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     }
     // 3. - 5.
     const std::int32_t blockSamples =
-        pt.mBand < 5 ? pt.mPointsPerPeriod * pt.mPeriods : pt.mPointsPerPeriod * (pt.mPeriods + 1);
+        pt.mBand < 5 ? blk.mPointsPerPeriod * pt.mPeriods : blk.mPointsPerPeriod * (pt.mPeriods + 1);
     if (blockSamples + 3 >= ImpedanceBlock::kSize || blockSamples < 1) {
         fail(QStringLiteral("阻抗波形块越界（%1 个样点），停止运行。").arg(blockSamples));
         return;
     }
     const int n = acNode(pt.mBand, pt.mBandPoint);
     para.piRatioConvert = static_cast<float>(kAcBaseClock / gAcSlice[n] / para.NumPreSample);
-    const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * pt.mPointsPerPeriod);
+    const float f = para.piRatioConvert / static_cast<float>(para.NumOverSample * blk.mPointsPerPeriod);
     if (!fixed && static_cast<std::size_t>(p) < mC.work.gWorkX.size())
         mC.work.gWorkX[p] = (f > 900000 && f < 1000000) ? 1000000.0f : f;
     mC.boards.SendWSetFreqWord(0x10000 - gAcSlice[n], 0);
@@ -542,7 +543,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
     // The range codes of the fast converter include its decade amplifier: the first
     // point of a run needs it as much as the others.
-    mC.link.readings.mf_FastAdc = run.mFastAdc;
+    mC.link.readings.mf_FastAdc = mC.start.mFastAdc;
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
         return;
@@ -554,34 +555,32 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
         const std::int32_t offset = !fixed && para.NumDispMode == kCalibrationMode
                                         ? 0
                                         : roundToInt32(run.mDeBiasLevel / kDeBiasAmpsPerCode);
-        pt.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
-        mC.boards.SendYDeBiasOut(pt.mDeBiasCode);
+        mC.acq.mDeBiasCode = std::clamp(zero - offset, 0, 0xFFFF);
+        mC.boards.SendYDeBiasOut(mC.acq.mDeBiasCode);
     }
     mC.setup.SendSetAWithReg5();
-    const QString polarisation = formatPicture((zero - pt.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0"));
+    const QString polarisation = formatPicture((zero - mC.acq.mDeBiasCode) * 0.005 / 32768, QStringLiteral("0.000e+0"));
     mC.ui.setPanel(Panel::Samples, fixed ? QStringLiteral("极化电流: ") + polarisation : polarisation);
 
     // 11. - 12. The AC band, the sample positions.
     SetAcBandCode(mC.setup.image(), mRef.gImpeCalVersion == 3 ? SelectAcBandCode3(f) : SelectAcBandCode(f));
     mC.setup.image().mGalvanicReg = kBandCodeReg;
     mC.setup.SendSetBWithReg12();
-    run.mSamplePoint0 = pt.mPointsPerPeriod == 1000 ? 2048 : ((pt.mPointsPerPeriod - 2) / 4) * 64;
-    run.mSamplePoint1 = run.mSamplePoint0 + pt.mPointsPerPeriod / 4;
-    run.mSamplePoint2 = run.mSamplePoint0 + pt.mPointsPerPeriod / 2;
+    run.mSamplePoint0 = blk.mPointsPerPeriod == 1000 ? 2048 : ((blk.mPointsPerPeriod - 2) / 4) * 64;
+    run.mSamplePoint1 = run.mSamplePoint0 + blk.mPointsPerPeriod / 4;
+    run.mSamplePoint2 = run.mSamplePoint0 + blk.mPointsPerPeriod / 2;
     mC.boards.SendWSet3PtUD(run.mSamplePoint1, run.mSamplePoint2, run.mSamplePoint0, 1);
 
     // 13. - 16. The collector, then the block. The fast converter's sums are of the
     // conversions this point accumulates.
     mC.link.readings.mFastCount = std::max(run.mAccumCount, 1);
     mC.link.inputs.NumPreSample = std::max(para.NumPreSample, 1);
-    // The receive timer leaves the spectrum's points to its own plotting, one point behind.
-    blk.startPoint();
+    mC.acq.startImpedancePoint();
     blk.mBlockSamples = blockSamples;
-    blk.mPointsPerPeriod = pt.mPointsPerPeriod;
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();
-    if (run.mFastAdc)
+    if (mC.start.mFastAdc)
         mC.boards.SendFGather(0, blockSamples + 3, mC.acq.mRangeIndex, run.mBlockHalf);
     else {
         mC.boards.SetupPtAndBarrel(para.piRatioConvert, para.plnumtechnic);
@@ -628,8 +627,8 @@ void ImpedancePhases::FixedPhase0(const FixedFrequencyVariant& v)
         xSpan = p.piperiodP * static_cast<float>(p.NumSaInCurve);
         xCentre = xSpan / 2;
     }
-    mC.full.mFullXScale = mC.view.mDispXScale = xSpan;
-    mC.full.mFullXCenter = mC.view.mDispXCenter = xCentre;
+    mC.acq.mFullXScale = mC.view.mDispXScale = xSpan;
+    mC.acq.mFullXCenter = mC.view.mDispXCenter = xCentre;
     mC.acq.mFullYScale = mC.view.mDispYScale = v.ySpan;
     mC.acq.mFullYCenter = mC.view.mDispYCenter = v.yCentre;
     if (mC.host.DrawAxes)
@@ -653,7 +652,7 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
             return;
     }
     DeriveImpedanceRefTables(mRef, run.derived);
-    run.mFastAdc = true;
+    mC.start.mFastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QString::fromUtf16(v.log));
     run.table = FrequencyPointTable{};
@@ -733,7 +732,7 @@ void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
     mC.ui.flushAutoBackup();
     // The curve so far, this point included.
     para.plptwork = p + 1;
-    if (run.mAutoView)
+    if (mC.acq.mAutoView)
         mC.ui.zoomFull();
     else if (mC.link.host.PlotCurve)
         mC.link.host.PlotCurve();

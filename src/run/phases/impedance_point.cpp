@@ -239,21 +239,21 @@ PointFault CalcImpedancePoint(ImpedancePointState& s, const ImpedanceEnv& env, s
         return f;
     if (p < 0 || p >= static_cast<std::int32_t>(std::min(s.mImpeY.size(), s.mImpeY2.size())))
         return outside("plptwork", p);
-    const std::int32_t n = s.mPointsPerPeriod;
+    const std::int32_t n = env.block.mPointsPerPeriod;
     const std::int32_t periods = s.mPeriods;
     const bool longPeriod = n == AcWaveTables::kLong;
     const std::int32_t column = (n - 2) / 4;
     if (n < 1 || periods < 1 || (!longPeriod && (n > AcWaveTables::kRows || column > 31 || column < 0)))
         return outside("mPointsPerPeriod", n);
     const std::int32_t first = s.mBand < 5 ? 0 : 1;
-    if (static_cast<long long>(first + periods) * n >= static_cast<long long>(env.block.size()))
+    if (static_cast<long long>(first + periods) * n >= static_cast<long long>(env.block.mWaveBlock.size()))
         return outside("mWaveBlock", static_cast<long long>(first + periods) * n);
 
     float totalRe = 0, totalIm = 0, totalMax = 0, totalMin = 0, totalMean = 0;
     for (std::int32_t i = first; i < first + periods; ++i) {
         float re = 0, im = 0, mx = -10, mn = 10, sum = 0;
         for (std::int32_t k = 0; k < n; ++k) {
-            const float x = env.block[static_cast<std::size_t>(i * n + k + 1)];
+            const float x = env.block.mWaveBlock[static_cast<std::size_t>(i * n + k + 1)];
             if (longPeriod) {
                 re += x * env.wave.mRefCos1000[k];
                 im += x * env.wave.mRefSin1000[k];
@@ -351,7 +351,7 @@ RangeDecision ImpedanceRangeControl(ImpedancePointState& s, const ImpedanceEnv& 
     const bool small = amax < 0.3f * r && amin < 0.3f * r;
     const bool tiny = amax < 0.1f * r && amin < 0.1f * r;
     const bool offset = std::fabs((s.mWaveMax + s.mWaveMin) / 2) > 0.05f * r;
-    const bool saturated = s.mDeBiasCode == 0 || s.mDeBiasCode == 65535;
+    const bool saturated = env.mDeBiasCode == 0 || env.mDeBiasCode == 65535;
     std::int32_t lower = 0, upper = 0;
     // The range limits of the point's band; the first point of a strong current starts
     // no lower than entry 25.

@@ -4,6 +4,7 @@
 // correction by the reference tables, the decision whether the range suits it, and the AC
 // band code of the next frequency.
 
+#include "acquire/impedance_block.h"
 #include "link/setup/board_image.h"
 #include "link/setup/setup.h"
 #include "run/phases/ac_waveform.h"
@@ -39,14 +40,14 @@ void DeriveImpedanceRefTables(const service::ImpedanceReference& ref, DerivedImp
 struct ImpedancePointState {
     std::int32_t mBand = 0, mBandPoint = 0;
     std::int32_t mFixedBand = 0, mFixedBandPoint = 0; // single-frequency techniques
-    std::int32_t mPointsPerPeriod = 0;                 // N
+    // N, the samples per period, is the block's (ImpedanceBlock): the collector reads it too.
     std::int32_t mPeriods = 0;                         // P
     float mAcPeak = 0;                                 // peak excitation (V)
     float mWaveMax = 0, mWaveMin = 0, mDcLevel = 0;
     std::int32_t mImpeRangeIndex = 0;
     std::array<float, kImpeRanges> mImpeRangeTable = ImpeRangeTable();
     std::int32_t mRangeRetries = 0;
-    std::int32_t mDeBiasCode = 0;
+    // mDeBiasCode, the de-bias code last sent, is the acquisition's (AcquireState).
     // Admittance modulus (S) and phase (rad) of each point.
     // Phase 0 of the single-frequency techniques sizes them to their points.
     std::vector<float> mImpeY = std::vector<float>(kImpeResults), mImpeY2 = std::vector<float>(kImpeResults);
@@ -54,12 +55,14 @@ struct ImpedancePointState {
 
 // What the computation reads around the point.
 struct ImpedanceEnv {
-    // mWaveBlock, the collector's current samples (A): sample s of period i at i x N + s + 1.
-    const std::vector<float>& block;
+    // The collector's block: in mWaveBlock (A) sample s of period i at i x N + s + 1, N its
+    // mPointsPerPeriod.
+    const ImpedanceBlock& block;
     const AcWaveTables& wave;
     service::ImpedanceReference& ref;
     const DerivedImpedanceRef& derived;
     setup::SetupGlobals& globals; // the series resistor and the low-impedance coding
+    const std::int32_t& mDeBiasCode; // the acquisition's: 0 and 65535 are saturated
     // 131 and 172 take the point's node from the table; the others the fixed node.
     const FrequencyPointTable* table = nullptr;
     bool calibration = false; // NumDispMode 7

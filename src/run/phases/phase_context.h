@@ -78,12 +78,6 @@ struct PhaseHost {
     Hook<bool()> LumiAcquisitionStart{"PhaseHost::LumiAcquisitionStart"};
 };
 
-// The full-scale view the sweep phases compute; the Y half lives with the handlers.
-struct FullView {
-    float mFullXCenter = 0;
-    float mFullXScale = 1;
-};
-
 // Everything a phase reads and writes, reached explicitly.
 struct PhaseContext {
     RunState& run;
@@ -99,13 +93,12 @@ struct PhaseContext {
     RunUi& ui;
     PhaseOptions& options;
     PhaseHost& host;
-    FullView full{};
 
     // The view a run starts in: its full-scale window, shown as it is, and the axes drawn.
     void showFullView(float xCentre, float xSpan, float ySpan, float yCentre = 0)
     {
-        full.mFullXCenter = xCentre;
-        full.mFullXScale = xSpan;
+        acq.mFullXCenter = xCentre;
+        acq.mFullXScale = xSpan;
         acq.mFullYCenter = yCentre;
         acq.mFullYScale = ySpan;
         view.mDispXCenter = xCentre;

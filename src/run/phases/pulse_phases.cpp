@@ -177,12 +177,12 @@ void PulsePhases::RunPhasePulse0()
     mC.setup.MakeSweepPoints(p.plnumsegment, p.NumSaPerSegment);
 
     // 3. The full-scale view.
-    mC.full.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
-    mC.full.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
+    mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
+    mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
     acq.mFullYCenter = 0;
     acq.mFullYScale = 2 * p.piIaScale;
-    mC.view.mDispXCenter = mC.full.mFullXCenter;
-    mC.view.mDispXScale = mC.full.mFullXScale;
+    mC.view.mDispXCenter = mC.acq.mFullXCenter;
+    mC.view.mDispXScale = mC.acq.mFullXScale;
     mC.view.mDispYCenter = acq.mFullYCenter;
     mC.view.mDispYScale = acq.mFullYScale;
     drawAxes();

@@ -211,14 +211,14 @@ void SweepPhases::RunPhaseSweep0()
     mC.setup.MakeSweepPoints(s.mRingMode ? kRingScanSegments : p.plnumsegment, p.NumSaPerSegment);
 
     // 7. The full-scale view.
-    mC.full.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
-    mC.full.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
+    mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
+    mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
     acq.mFullYCenter = 0;
     acq.mFullYScale = 2 * p.piIaScale;
     if (t == 15)
         acq.mFullYScale = 2 * p.piIaScale / p.piMultiArer;
-    mC.view.mDispXCenter = mC.full.mFullXCenter;
-    mC.view.mDispXScale = mC.full.mFullXScale;
+    mC.view.mDispXCenter = mC.acq.mFullXCenter;
+    mC.view.mDispXScale = mC.acq.mFullXScale;
     mC.view.mDispYCenter = acq.mFullYCenter;
     mC.view.mDispYScale = acq.mFullYScale;
     if (isLogView(t))

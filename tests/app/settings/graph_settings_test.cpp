@@ -2,6 +2,7 @@
 
 #include "app/settings/color_chooser.h"
 #include "app/settings/graph_settings.h"
+#include "plot/plot_state.h"
 
 namespace kvn::test {
 namespace {
@@ -21,7 +22,8 @@ struct Fg {
         fg.colors = &colors;
     }
     SettingsRig rig;
-    GraphSettingsStore fg{rig.globals, gTechnicPara, rig.settings, rig.boards.get()};
+    DisplayOptions display; // the plot's
+    GraphSettingsStore fg{rig.globals, gTechnicPara, rig.settings, display, rig.boards.get()};
     app::ScriptedColorChooser colors;
     std::vector<bool> gridBox, supply;
     std::vector<int> widthBox;
@@ -109,7 +111,7 @@ TEST(GraphSettingsStore, GridAndLineWidthMirrorIntoTheMainWindowOnlyOnAChange)
     f.fg.selectLineWidth(3);
     f.fg.selectLineWidth(4);
     EXPECT_EQ(f.widthBox, (std::vector<int>{3}));
-    EXPECT_EQ(f.rig.globals.gLineWidth, 3);
+    EXPECT_EQ(f.display.gLineWidth, 3);
 }
 
 TEST(GraphSettingsStore, ColourSwatchesTakeTheChosenColour)
@@ -162,7 +164,8 @@ TEST(GraphSettingsStore, MicroCurrentAmplifierWithoutReplyStaysOff)
     sim::FaultSwitches noReply;
     noReply.noReply = true;
     SettingsRig rig(c, noReply);
-    GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    DisplayOptions display;
+    GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, display, rig.boards.get());
     fg.setMicroAmp(true);
     EXPECT_FALSE(fg.options.Check_开启微电流放大器);
     EXPECT_FLOAT_EQ(rig.globals.gMicroAmpGain, 1.0f);

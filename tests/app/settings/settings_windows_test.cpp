@@ -48,7 +48,8 @@ void doubleClick(QWidget* w)
 TEST(GraphSettingsWindow, SwatchDoubleClickOpensTheColourDialogAndStoresTheColour)
 {
     SettingsRig rig;
-    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    DisplayOptions display;
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, display, rig.boards.get());
     app::ScriptedColorChooser colors;
     fg.colors = &colors;
     fg.prepareSwatches();
@@ -75,7 +76,8 @@ TEST(GraphSettingsWindow, SwatchDoubleClickOpensTheColourDialogAndStoresTheColou
 TEST(GraphSettingsWindow, ControlsRunTheStoresHandlers)
 {
     SettingsRig rig;
-    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    DisplayOptions display;
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, display, rig.boards.get());
     std::vector<bool> mainGrid;
     fg.host.setCheck_显示坐标网格 = [&](bool on) { mainGrid.push_back(on); };
     app::GraphSettingsWindow w(fg);
@@ -115,7 +117,8 @@ TEST(GraphSettingsWindow, ControlsRunTheStoresHandlers)
 TEST(GraphSettingsWindow, AmplifierBoxClearedWhenTheProbeFindsNothing)
 {
     SettingsRig rig; // the simulated F board reports no amplifier
-    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, rig.boards.get());
+    DisplayOptions display;
+    app::GraphSettingsStore fg(rig.globals, gTechnicPara, rig.settings, display, rig.boards.get());
     fg.host.microAmpAttachable = [] { return true; };
     app::GraphSettingsWindow w(fg);
     w.show();
@@ -272,7 +275,8 @@ TEST(SettingsWindows, TheRegistryMakesEachWindowOnceAndFgMirrorsIntoTheMainWindo
         NoFiles files;
         app::MainWindow f1(rig.globals, files);
         setup::Setup setup(*rig.boards, *rig.identity, gTechnicPara);
-        app::SettingsWindows w(f1, *rig.link, setup);
+        DisplayOptions display;
+        app::SettingsWindows w(f1, *rig.link, setup, display);
         float gFilterFreq = 0;
         app::registerSettingsWindows(f1, w, gFilterFreq);
         for (const char* name : {"FG", "FCc", "FEx", "FAutoBak", "FIR", "frm仪器浮地设置", "frm仪器槽压设置",

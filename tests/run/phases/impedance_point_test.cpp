@@ -39,7 +39,7 @@ struct PointTest : ::testing::Test {
     // the phase the correlation reads.
     void fillBlock(int n, int periods, double amplitude, double theta, double dc = 0)
     {
-        s.mPointsPerPeriod = n;
+        blk.mPointsPerPeriod = n;
         for (int g = 0; g < periods * n; ++g)
             block[g + 1] = static_cast<float>(amplitude * std::cos(2 * kPi * (g + n / 4) / n + theta) + dc);
     }
@@ -59,14 +59,16 @@ struct PointTest : ::testing::Test {
         return {std::hypot(re, im), std::atan2(im, re)};
     }
 
-    std::vector<float> block = std::vector<float>(100001, 0.0f);
+    ImpedanceBlock blk;
+    std::vector<float>& block = blk.mWaveBlock;
     AcWaveTables wave;
     service::ImpedanceReference ref;
     DerivedImpedanceRef derived;
     setup::SetupGlobals globals;
     FrequencyPointTable table;
     ImpedancePointState s;
-    ImpedanceEnv env{block, wave, ref, derived, globals, &table};
+    std::int32_t deBiasCode = 32768; // the acquisition's
+    ImpedanceEnv env{blk, wave, ref, derived, globals, deBiasCode, &table};
 };
 
 } // namespace
@@ -209,7 +211,7 @@ TEST_F(PointTest, IndicesOutsideTheirTablesEndTheRunInsteadOfReading)
     s.mPeriods = 1000; // 1001 periods of 126 do not fit the block
     EXPECT_TRUE(CalcImpedancePoint(s, env, 0));
     s.mPeriods = 3;
-    s.mPointsPerPeriod = 130; // no reference column
+    blk.mPointsPerPeriod = 130; // no reference column
     EXPECT_TRUE(CalcImpedancePoint(s, env, 0));
     s.mImpeRangeIndex = 42;
     std::int32_t p = 0;
@@ -302,7 +304,7 @@ TEST_F(PointTest, RangeControlDecisions)
         const float range = s.mImpeRangeTable[r.index];
         s.mWaveMax = r.max * range;
         s.mWaveMin = r.min * range;
-        s.mDeBiasCode = r.deBias;
+        deBiasCode = r.deBias;
         std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
         s.mRangeRetries = 0;
         env.autoRange = r.autoRange;
@@ -325,7 +327,7 @@ TEST_F(PointTest, FirstPointOffsetIsMeasuredAgainAtMostSixTimes)
     const float range = s.mImpeRangeTable[30];
     s.mWaveMax = 0.8f * range;
     s.mWaveMin = 0.2f * range; // mean 0.5 of the range: an offset
-    s.mDeBiasCode = 30000;
+    deBiasCode = 30000;
     std::fill(s.mImpeY.begin(), s.mImpeY.end(), 0.001f);
     std::int32_t p = 0;
     int again = 0;
@@ -347,7 +349,7 @@ TEST_F(PointTest, SeriesResistorSwitchesInForAStrongFirstPoint)
     const float range = s.mImpeRangeTable[27];
     s.mWaveMax = 0.5f * range;
     s.mWaveMin = -0.5f * range;
-    s.mDeBiasCode = 30000;
+    deBiasCode = 30000;
     s.mImpeY[0] = 0.03f;
     std::int32_t p = 0;
     ImpedanceRangeControl(s, env, p);

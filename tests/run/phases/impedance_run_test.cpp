@@ -174,8 +174,7 @@ TEST(ImpedancePhysics, BiasedCellWithALeakTracksTheDeBias)
     EXPECT_LT(c.worstPhase, 1.0);
     // The de-bias carries the direct current of 0.2 V through the leak and the circuit.
     const double dc = 0.2 * (1 / 5000.0 + 1 / (50.0 + 2000.0));
-    const auto& pt = r.exp.impedance.run.point;
-    const double taken = (pt.mDeBiasCode - r.exp.setup.DeBiasDacZero()) * 0.005 / 32768;
+    const double taken = (r.exp.acq.mDeBiasCode - r.exp.setup.DeBiasDacZero()) * 0.005 / 32768;
     EXPECT_NEAR(taken, dc, 0.05 * dc);
 }
 
@@ -577,7 +576,7 @@ TEST(FixedFrequencyFrames, OverflowWithTheDeBiasAtItsEndStopsTheRun)
         ASSERT_FALSE(r.gathered.empty());
         EXPECT_LT(r.gathered.back().point, 20);
         EXPECT_EQ(r.gathered.size(), static_cast<std::size_t>(r.gathered.back().point) + 1);
-        const std::int32_t code0 = r.exp.impedance.run.point.mDeBiasCode;
+        const std::int32_t code0 = r.exp.acq.mDeBiasCode;
         EXPECT_TRUE(code0 == 0 || code0 == 0xFFFF) << code0;
     }
 }
