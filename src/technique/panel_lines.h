@@ -29,7 +29,7 @@ struct PanelInputs {
         return shown ? *shown : none;
     }
     QString gSingleCurveMode; // "E1"/"E2" + the former NumE2Mode text after a dual curve was split
-    float gFilterFreq = 0;    // 0: input filter off
+    float gFilterFreq = 0;    // the runs' option, gathered for this rebuild; 0: input filter off
     std::span<const float> gResultTable;       // 32 rows of 16: entry e of row r at 16 r + e
     std::span<const std::int32_t> gCycleStart; // first sample of each cycle
     std::span<const float> gWorkX, gWorkY, gWorkY2;

@@ -22,19 +22,6 @@ struct LumiFileRig : ProgramRig {
     ~LumiFileRig() { FileChooser::setCurrent(nullptr); }
 
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
-    void chooseLuminescence()
-    {
-        withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-            ASSERT_NE(chooser, nullptr);
-            auto* enable = ft.findChild<QAbstractButton*>(QStringLiteral("Check_启用发光检测仪"));
-            ASSERT_NE(enable, nullptr);
-            if (!enable->isChecked())
-                enable->click();
-            chooser->option(251)->click();
-            click(ft, "Com_Enter");
-        });
-    }
     lumi::LumiLink& detector() { return program.detector()->link(); }
     // The spread of the second trace after the detector's running mean has filled.
     float lightSpread()

@@ -32,13 +32,7 @@ TEST(LuminescenceProgram, TheSweepWaitsForTheShutterCountingTheAttemptsDown)
         SCOPED_TRACE(c.emptyReads);
         ProgramRig p(sim::InstrumentConfig{}, {}, true);
         p.usb->setEmptyReadsAfterStart(c.emptyReads);
-        p.withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-            ASSERT_NE(chooser, nullptr);
-            click(ft, "Check_启用发光检测仪");
-            chooser->option(251)->click();
-            click(ft, "Com_Enter");
-        });
+        p.chooseLuminescence();
         p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
         if (::testing::Test::HasFatalFailure())
             return;

@@ -192,6 +192,21 @@ struct ProgramRig : Services {
             click(ft, "Com_Enter");
         });
     }
+    // The user enables the detector in the chooser FT and picks 251.
+    void chooseLuminescence()
+    {
+        withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
+            auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
+            ASSERT_NE(chooser, nullptr);
+            auto* enable = ft.findChild<QAbstractButton*>(QStringLiteral("Check_启用发光检测仪"));
+            ASSERT_NE(enable, nullptr);
+            if (!enable->isChecked())
+                enable->click();
+            ASSERT_TRUE(chooser->option(251)->isVisible());
+            chooser->option(251)->click();
+            click(ft, "Com_Enter");
+        });
+    }
     // Boxes of a dialog by text-box index, typed into as a user types.
     static void typeInto(QWidget& dialog, std::initializer_list<std::pair<int, const char*>> entries)
     {

@@ -300,14 +300,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b)
 TEST(RunHooks, LuminescenceVoltammetryRecordsTheLightOfTheCell)
 {
     ProgramRig p(sim::InstrumentConfig{}, {}, true);
-    p.withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-        auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-        ASSERT_NE(chooser, nullptr);
-        click(ft, "Check_启用发光检测仪");
-        ASSERT_TRUE(chooser->option(251)->isVisible());
-        chooser->option(251)->click();
-        click(ft, "Com_Enter");
-    });
+    p.chooseLuminescence();
     p.confirmParameters({{1, "0"}, {5, "1"}, {6, "0.01"}, {7, "2"}});
     ASSERT_TRUE(p.w.pub.run.mf_LumiOn);
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
@@ -353,13 +346,7 @@ TEST(RunHooks, LuminescenceVoltammetryRecordsTheLightOfTheCell)
 TEST(RunHooks, LuminescenceWithoutTheDetectorIsRefused)
 {
     ProgramRig p;
-    p.withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-        auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-        ASSERT_NE(chooser, nullptr);
-        click(ft, "Check_启用发光检测仪");
-        chooser->option(251)->click();
-        click(ft, "Com_Enter");
-    });
+    p.chooseLuminescence();
     gParaState = ParaConfirmed;
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     EXPECT_FALSE(p.w.pub.run.f_Running);

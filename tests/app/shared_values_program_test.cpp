@@ -25,18 +25,6 @@
 namespace kvn::app::test {
 namespace {
 
-// The rig's 251 chosen with the detector enabled in the chooser.
-void chooseLuminescence(ProgramRig& p)
-{
-    p.withModal(QStringLiteral("menu_SetTech"), [](QWidget& ft) {
-        auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
-        ASSERT_NE(chooser, nullptr);
-        click(ft, "Check_启用发光检测仪");
-        ASSERT_TRUE(chooser->option(251)->isVisible());
-        chooser->option(251)->click();
-        click(ft, "Com_Enter");
-    });
-}
 
 void clickOption(QWidget& window, const QString& name)
 {
@@ -124,7 +112,7 @@ TEST(SharedValuesProgram, TheCapacitanceAreasTakeTheirColoursFromTheScanDirectio
 TEST(SharedValuesProgram, TheLuminescencePanelShowsTheDetectorSettings)
 {
     ProgramRig p(sim::InstrumentConfig{}, {}, true);
-    chooseLuminescence(p);
+    p.chooseLuminescence();
     struct Choice {
         int gain, filter, bias;
         const char *gainText, *filterText, *biasText;
@@ -152,7 +140,7 @@ TEST(SharedValuesProgram, TheLuminescencePanelShowsTheDetectorSettings)
 TEST(SharedValuesProgram, TheLightTraceGrowsWhileTheLuminescenceRunGoesOn)
 {
     ProgramRig p(sim::InstrumentConfig{}, {}, true);
-    chooseLuminescence(p);
+    p.chooseLuminescence();
     p.confirmParameters({{1, "0"}, {5, "0.5"}, {6, "0.01"}, {7, "2"}});
     p.w.runMenuCommand(QStringLiteral("menu_Run"));
     ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();

@@ -83,12 +83,8 @@ RelayTestWindow::RelayTestWindow(boards::Boards& boards, RelayTestHost host, QWi
     mForm.changed = [this] { refresh(); };
     // The screen scrolls inside the window where the screen is too small for it.
     auto* window = new QVBoxLayout(this);
-    mScroll = new QScrollArea(this);
-    mScroll->setFrameShape(QFrame::NoFrame);
-    mScroll->setWidgetResizable(true);
-    auto* content = new QWidget;
-    mScroll->setWidget(content);
-    window->addWidget(mScroll);
+    mScroll = addScrolledContent(*window);
+    QWidget* content = mScroll->widget();
     auto* top = new QHBoxLayout(content);
 
     // The three columns of registers: the first A column is 自动测试1, the second 自动测试2.

@@ -1,5 +1,6 @@
 #include "service/screens/screen_fit.h"
 
+#include <QBoxLayout>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
@@ -9,6 +10,16 @@
 #include <algorithm>
 
 namespace kvn::service {
+
+QScrollArea* addScrolledContent(QBoxLayout& windowLayout, int stretch)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new QWidget);
+    windowLayout.addWidget(scroll, stretch);
+    return scroll;
+}
 
 void fitToScreen(QWidget& window, QScrollArea& content, QWidget* below)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QBoxLayout;
 class QScrollArea;
 class QWidget;
 
@@ -9,5 +10,9 @@ namespace kvn::service {
 // ask, within the screen and below a title bar, and moved onto the screen. `below` is what
 // the window's layout holds under the scroll area (its buttons), or null.
 void fitToScreen(QWidget& window, QScrollArea& content, QWidget* below);
+
+// A frameless scroll area added to the window's layout, with its (empty) content widget:
+// the screen that scrolls inside a window too small for it.
+QScrollArea* addScrolledContent(QBoxLayout& windowLayout, int stretch = 0);
 
 } // namespace kvn::service

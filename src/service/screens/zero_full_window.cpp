@@ -61,12 +61,8 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
     // The console scrolls inside the window where the screen is too small for it; its exit
     // button stays below, always in reach.
     auto* window = new QVBoxLayout(this);
-    mScroll = new QScrollArea(this);
-    mScroll->setFrameShape(QFrame::NoFrame);
-    mScroll->setWidgetResizable(true);
-    auto* content = new QWidget;
-    mScroll->setWidget(content);
-    window->addWidget(mScroll, 1);
+    mScroll = addScrolledContent(*window, 1);
+    QWidget* content = mScroll->widget();
     auto* top = new QVBoxLayout(content);
     top->addWidget(named(new QLabel(QStringLiteral("本窗口为调试界面，"), this), QStringLiteral("Label_调试界面")));
     top->addWidget(named(new QLabel(QStringLiteral("未经授权禁止操作！"), this), QStringLiteral("Label_禁止操作")));
