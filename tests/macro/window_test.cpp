@@ -303,7 +303,6 @@ TEST_F(Window, TheStepDialogShowsTheSelectedStepAndStoresOnOk)
     EXPECT_TRUE(*steps == *before);
 }
 
-// While a macro runs, 修改参数 is disabled and opens nothing.
 // Every step of the method library: each value box of the step dialog shows the longest value
 // a step takes ("-0.00001", "1280000") and the value it holds whole, in the box's own font.
 TEST_F(Window, EveryValueBoxOfTheStepDialogShowsItsValueWhole)
@@ -336,6 +335,7 @@ TEST_F(Window, EveryValueBoxOfTheStepDialogShowsItsValueWhole)
     }
 }
 
+// While a macro runs, 修改参数 is disabled and opens nothing.
 TEST_F(Window, ALockedEditorCannotOpenTheStepDialog)
 {
     window.show();
