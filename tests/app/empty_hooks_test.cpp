@@ -24,8 +24,9 @@ std::set<std::string> declaredHookNames()
             continue;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);)
-            for (std::sregex_iterator m(line.begin(), line.end(), declaration), end; m != end; ++m)
-                names.insert((*m)[1].str());
+            if (line.find("Hook<") != std::string::npos)
+                for (std::sregex_iterator m(line.begin(), line.end(), declaration), end; m != end; ++m)
+                    names.insert((*m)[1].str());
     }
     return names;
 }
