@@ -7,6 +7,7 @@
 #include "qt_application.h"
 #include "recording_host.h"
 #include "script_fixture.h"
+#include "whole_controls.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -333,6 +334,24 @@ TEST_F(Window, EveryValueBoxOfTheStepDialogShowsItsValueWhole)
         });
         // A method with parameters shows their boxes; the waiting step has one.
         EXPECT_GT(checked, 0);
+    }
+}
+
+// Every step of the method library: the step dialog shows each of its rows whole, the range
+// remarks ("[-12.8 ~ +12.8V]", "[0.000000005A ~ 0.5A]") among them.
+TEST_F(Window, EveryControlOfTheStepDialogShowsWhole)
+{
+    window.show();
+    auto* library = child<QListWidget>("List_方法库");
+    ASSERT_GT(library->count(), 0);
+    for (int method = 0; method < library->count(); ++method) {
+        SCOPED_TRACE(library->item(method)->text().toStdString());
+        library->setCurrentRow(method);
+        child<QAbstractButton>("Cmd_添加方法")->click();
+        withStepDialog([&](MacroStepDialogWindow& dialog) {
+            QApplication::processEvents();
+            EXPECT_EQ(kvn::test::wholeControlFaults(&dialog).join(QLatin1Char('\n')).toStdString(), "");
+        });
     }
 }
 
