@@ -375,7 +375,7 @@ TEST(CorrosionPrograms, TheDialogsMonitorDrawsTheOpenCircuitDriftBesideItsScale)
         SCOPED_TRACE(code);
         CorrosionRig p(std::make_unique<sim::CorrosionCell>(electrode()));
         p.chooseTechnique(code);
-        const Act watch = [&p, code](QWidget& d) {
+        const auto look = [&p, code](QWidget& d) {
             const auto label = [&d](const char* name) {
                 auto* l = d.findChild<QLabel*>(QString::fromUtf8(name));
                 return l ? l->text() : QStringLiteral("<none>");
@@ -405,6 +405,9 @@ TEST(CorrosionPrograms, TheDialogsMonitorDrawsTheOpenCircuitDriftBesideItsScale)
             p.clock.advance(5500);
             EXPECT_GT(redPixels(*trace), 5) << p.lastMessage();
             EXPECT_TRUE(label("Label_dOpenE0").contains(QStringLiteral("秒电位变化量 = "))) << label("Label_dOpenE0").toStdString();
+        };
+        const Act watch = [&look](QWidget& d) {
+            look(d);
             click(d, "Cmd_Cancel");
         };
         if (code == 101)
