@@ -212,10 +212,10 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         // Room for 16 bytes and their blanks, short of the 17th byte's two digits.
         constexpr int kBytesPerLine = 16;
         const int text = t->fontMetrics().horizontalAdvance(QString(kBytesPerLine * 3, QLatin1Char('0')));
-        const int margins = 2 * qCeil(t->document()->documentMargin()) + 2 * t->frameWidth() +
-                            t->verticalScrollBar()->sizeHint().width() + t->cursorWidth() + 1;
-        t->setFixedWidth(text + margins);
-        t->setMinimumHeight(6 * t->fontMetrics().lineSpacing());
+        const int margins = 2 * qCeil(t->document()->documentMargin()) + 2 * t->frameWidth();
+        t->setFixedWidth(text + margins + t->verticalScrollBar()->sizeHint().width() + t->cursorWidth() + 1);
+        // Eight of an image's 32 lines at a time; the box scrolls through the rest.
+        t->setFixedHeight(8 * t->fontMetrics().lineSpacing() + margins);
         return t;
     };
     mAee = box("Text_Aee");
