@@ -391,15 +391,19 @@ TEST(CorrosionPrograms, TheDialogsMonitorDrawsTheOpenCircuitDriftBesideItsScale)
             QWidget* trace = d.findChild<QWidget*>(QStringLiteral("P_dOpenE"));
             ASSERT_NE(trace, nullptr);
             ASSERT_TRUE(trace->isVisibleTo(&d));
-            // The scale from +10 at the top to -10 at the bottom, left of the trace.
-            int above = -1;
+            // The scale from +10 at the top to -10 at the bottom, left of the trace, the three
+            // between at a quarter, a half and three quarters of the way.
+            std::vector<int> tops;
             for (const char* name : {"Label_P10mV", "Label_P5mV", "Label_0mV", "Label_M5mV", "Label_M10mV"}) {
                 const QWidget* l = d.findChild<QWidget*>(QString::fromUtf8(name));
+                ASSERT_NE(l, nullptr) << name;
                 const QPoint at = l->mapTo(&d, QPoint(l->width(), 0));
-                EXPECT_GT(at.y(), above) << name;
                 EXPECT_LE(at.x(), trace->mapTo(&d, QPoint(0, 0)).x()) << name;
-                above = at.y();
+                tops.push_back(at.y());
             }
+            ASSERT_GT(tops[4], tops[0]);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_NEAR(tops[std::size_t(k)] - tops[0], k * (tops[4] - tops[0]) / 4.0, 2) << k;
             EXPECT_EQ(redPixels(*trace), 0);
             tick(d, "Check_MeasureOpenE", true);
             p.clock.advance(5500);
