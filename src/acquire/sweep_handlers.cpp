@@ -103,20 +103,11 @@ void autoRange(SampleContext& c, float a1)
 {
     auto& rd = c.readings;
     auto& acq = c.acq;
-    // The run's range is the largest one its readings came in, as each frame reports it:
-    // the panel names it and the full-scale view at the end holds the whole curve. (The
-    // Tafel run reads the large path's converter input, whatever range it started in.)
-    const std::int32_t reportedIndex = rd.mRangeTag & 0x0F;
-    const float reported = rd.mRangeScale[static_cast<std::size_t>(reportedIndex)];
-    if (reported > c.para.piIaScale)
-        c.para.piIaScale = reported;
     if (rd.mRangeHoldoff != 0 || !rd.mf_RangeSettled)
         return;
-    // Settled, a range step goes from the range the readings come in, not from a smaller
-    // one the instrument never took.
-    if (reportedIndex < acq.mRangeIndex)
-        acq.mRangeIndex = reportedIndex;
-    const float range = reported;
+    // The counts are those of the range the readings came in; the step goes from the
+    // host's own index, and SetCurrentRange alone moves the run's range.
+    const float range = rd.mRangeScale[static_cast<std::size_t>(rd.mRangeTag & 0x0F)];
     const double q = static_cast<double>(a1) / c.run.mScale1 / range;
     if (!std::isfinite(q))
         return;

@@ -541,9 +541,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     SetDefaultAc();
     // The main window's test panel and the relay test screen it opens.
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
-    p.f1.hooks.OpenCommPort = [&p] {
-        openAndIdentify(p.link, p.identity);
-    };
+    // Start-up opens the port only: the chooser, the run start and the windows that show the
+    // instrument's identity ask for it when they need it.
+    p.f1.hooks.OpenCommPort = [&p] { p.link.OpenCommPort(); };
     p.f1.setDesktop(&p.desktop);
     p.f1.setHelpViewer(&p.help);
 }

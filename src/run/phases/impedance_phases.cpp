@@ -186,7 +186,9 @@ void ImpedancePhases::RunPhaseImpedance1()
     DeriveImpedanceRefTables(mRef, run.derived);
 
     // 4. - 5.
-    mC.start.mFastAdc = true;
+    // The decoder's flag: the quiet time's range and register 9 already take the fast
+    // converter's decade coding.
+    mC.link.readings.mf_FastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QStringLiteral("运行交流阻抗方法"));
     MakeFrequencyTable();
@@ -541,9 +543,6 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
                                        QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
                                        rangeText(range));
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
-    // The range codes of the fast converter include its decade amplifier: the first
-    // point of a run needs it as much as the others.
-    mC.link.readings.mf_FastAdc = mC.start.mFastAdc;
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
         return;
@@ -580,7 +579,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();
-    if (mC.start.mFastAdc)
+    if (mC.link.readings.mf_FastAdc)
         mC.boards.SendFGather(0, blockSamples + 3, mC.acq.mRangeIndex, run.mBlockHalf);
     else {
         mC.boards.SetupPtAndBarrel(para.piRatioConvert, para.plnumtechnic);
@@ -652,7 +651,9 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
             return;
     }
     DeriveImpedanceRefTables(mRef, run.derived);
-    mC.start.mFastAdc = true;
+    // The decoder's flag: the quiet time's range and register 9 already take the fast
+    // converter's decade coding.
+    mC.link.readings.mf_FastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QString::fromUtf16(v.log));
     run.table = FrequencyPointTable{};

@@ -194,7 +194,6 @@ void SweepPhases::RunPhaseSweep0()
 
     // 4. The fast converter for fast sweeps.
     bool fast = (p.piRatioScan > kFastAdcRate && t != 101) || mC.options.test850;
-    mC.start.mFastAdc = fast;
     mC.link.readings.mf_FastAdc = fast;
     if (t == 106 && h.readPotentialCalibration)
         h.readPotentialCalibration();
@@ -331,7 +330,7 @@ void SweepPhases::RunPhaseSweep2()
             s.mScale1 = static_cast<float>(-p.NumCurrentSign) / 32000 / s.mRangeGain;
         }
         mC.setup.ZeroAdcWithImageAlt();
-        if (mC.start.mFastAdc)
+        if (mC.link.readings.mf_FastAdc)
             mC.setup.SendSetAWithReg5();
         else
             mC.setup.SendSetAWithReg4();
@@ -425,7 +424,7 @@ void SweepPhases::RunPhaseSweep2()
         std::int32_t mode = 2;
         mC.boards.SendBGatherContinue(mode);
         mC.boards.SendLRtGather(0, 1, gathered, acq.mRangeIndex);
-    } else if (mC.start.mFastAdc) {
+    } else if (mC.link.readings.mf_FastAdc) {
         mC.boards.SendFGather(0, gathered, acq.mRangeIndex, 0);
     } else {
         mC.boards.SendLRtGather(0, 0, gathered, acq.mRangeIndex);
