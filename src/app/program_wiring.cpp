@@ -377,14 +377,22 @@ void ProgramWiring::Members::wireFactoryConsole()
     };
     h.serialNumber = [this] { return identity.state.gSerialNumber; };
     imageTools = std::make_unique<service::EepromImageTools>(boards, experiment.experiment().impedanceRef, std::move(h));
-    // The rows read into and show the variables the run start fills.
+    // The rows read into and show the variables the run start fills; a value read is also
+    // the one the decoder, the limit codes and the set-up use until the next run start reads
+    // the records again.
     service::ZeroFullHost zh;
     zh.value = [this](std::uint8_t address) {
         return recordValue(experiment.experiment().runStart.calibration, address).value_or(serviceRecords[address]);
     };
     zh.store = [this](std::uint8_t address, double value) {
-        if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
+        run::Experiment& e = experiment.experiment();
+        if (!storeRecordValue(e.runStart.calibration, address, value)) {
             serviceRecords[address] = value;
+            return;
+        }
+        const run::EepromCalibration& c = e.runStart.calibration;
+        e.inst.setStreamGains(c.gSoftGain8381, c.gSoftGain850, c.gGainE2);
+        run::syncSetup(e.setup, c, e.runStart.start);
     };
     zh.identity = &identity;
     zh.gf_OnError = &globals.gf_OnError;
