@@ -271,29 +271,39 @@ TEST(AutoRange, HoldsTwoHundredReadingsBetweenSwitches)
 
 // --- Adaptive run view ---
 
+// The view follows while its auto-fit flag is set; the extents it fits to are the view's
+// own, so that 全图显示 shows what the handler keeps and a zoom (which clears the flag)
+// stops it.
 TEST(AdaptiveView, FollowsTheGroupAveragesWithOneRedrawPerCall)
 {
     AcquireRig rig;
     rig.start(100, 1, 1, 0, 11);
     rig.run.mScale1 = 1;
-    rig.acq.mAutoView = true;
-    rig.acq.mRunYMax = 0.01f;
-    rig.acq.mRunYMin = -0.01f;
+    rig.view.mf_AutoFit = -1;
+    rig.view.mLiveYMax = 0.01f;
+    rig.view.mLiveYMin = -0.01f;
     rig.tick(&TakeSamples17, std::vector<float>{0, 1, 2, 3, -5});
     EXPECT_EQ(rig.redraws, 1);
     EXPECT_TRUE(rig.acq.mViewStarted);
-    EXPECT_FLOAT_EQ(rig.acq.mRunYMax, 3.3f);
-    EXPECT_FLOAT_EQ(rig.acq.mRunYMin, -5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mLiveYMax, 3.3f);
+    EXPECT_FLOAT_EQ(rig.view.mLiveYMin, -5.5f);
     EXPECT_FLOAT_EQ(rig.view.mDispYScale, 3.3f + 5.5f);
     EXPECT_FLOAT_EQ(rig.view.mDispYCenter, (3.3f - 5.5f) / 2);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMax, 3.3f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMin, -5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYRange, 3.3f + 5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMid, (3.3f - 5.5f) / 2);
 
     rig.tick(&TakeSamples17, std::vector<float>{1, 2});
     EXPECT_EQ(rig.redraws, 1); // within the view: no redraw
 
-    rig.acq.mAutoView = false;
+    // A zoom: the window stays where the user put it.
+    rig.view.mf_AutoFit = 0;
+    rig.view.mDispYScale = 1;
     rig.tick(&TakeSamples17, std::vector<float>{100});
     EXPECT_EQ(rig.redraws, 1);
     EXPECT_FALSE(rig.acq.mViewStarted);
+    EXPECT_FLOAT_EQ(rig.view.mDispYScale, 1);
 }
 
 // --- Technique 261 ---

@@ -156,8 +156,8 @@ void ImpedancePhases::SetImpedanceView()
     }
     mC.acq.mFullXScale = v.xSpan;
     mC.acq.mFullXCenter = v.xCentre;
-    mC.acq.mFullYScale = v.ySpan;
-    mC.acq.mFullYCenter = v.yCentre;
+    mC.view.mDataYRange = v.ySpan;
+    mC.view.mDataYMid = v.yCentre;
     mC.view.mDispXScale = v.xSpan;
     mC.view.mDispXCenter = v.xCentre;
     mC.view.mDispYScale = v.ySpan;
@@ -277,7 +277,7 @@ void ImpedancePhases::startAcquisition(bool calibration, bool seriesOff)
     }
     run.point.mImpeRangeIndex = *index;
     mC.ui.makeTxtPara();
-    mC.acq.mAutoView = true;
+    mC.view.mf_AutoFit = -1;
     if (!calibration) {
         if (seriesOff)
             g.gSeries100ROn = 0;
@@ -428,7 +428,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     // 4. The curve so far.
     if (p >= 2) {
         para.plptwork = p - 1;
-        if (mC.acq.mAutoView)
+        if (mC.view.mf_AutoFit != 0)
             mC.ui.zoomFull();
         else if (mC.link.host.PlotCurve)
             mC.link.host.PlotCurve();
@@ -628,8 +628,8 @@ void ImpedancePhases::FixedPhase0(const FixedFrequencyVariant& v)
     }
     mC.acq.mFullXScale = mC.view.mDispXScale = xSpan;
     mC.acq.mFullXCenter = mC.view.mDispXCenter = xCentre;
-    mC.acq.mFullYScale = mC.view.mDispYScale = v.ySpan;
-    mC.acq.mFullYCenter = mC.view.mDispYCenter = v.yCentre;
+    mC.view.mDataYRange = mC.view.mDispYScale = v.ySpan;
+    mC.view.mDataYMid = mC.view.mDispYCenter = v.yCentre;
     if (mC.host.DrawAxes)
         mC.host.DrawAxes();
 }
@@ -733,7 +733,7 @@ void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
     mC.ui.flushAutoBackup();
     // The curve so far, this point included.
     para.plptwork = p + 1;
-    if (mC.acq.mAutoView)
+    if (mC.view.mf_AutoFit != 0)
         mC.ui.zoomFull();
     else if (mC.link.host.PlotCurve)
         mC.link.host.PlotCurve();

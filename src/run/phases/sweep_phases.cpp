@@ -145,10 +145,10 @@ void SweepPhases::logView(bool pitting)
     const float density = p.piIaScale / p.piMultiArer;
     const float top = pitting ? log10Floor(std::max(p.Condition1Value, density)) : log10Floor(density);
     const float span = pitting ? 7.0f : 6.0f;
-    mC.acq.mFullYCenter = top - span / 2;
-    mC.acq.mFullYScale = span;
-    mC.view.mDispYCenter = mC.acq.mFullYCenter;
-    mC.view.mDispYScale = mC.acq.mFullYScale;
+    mC.view.mDataYMid = top - span / 2;
+    mC.view.mDataYRange = span;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
 }
 
 void SweepPhases::RunPhaseSweep0()
@@ -212,14 +212,14 @@ void SweepPhases::RunPhaseSweep0()
     // 7. The full-scale view.
     mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
     mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
-    acq.mFullYCenter = 0;
-    acq.mFullYScale = 2 * p.piIaScale;
+    mC.view.mDataYMid = 0;
+    mC.view.mDataYRange = 2 * p.piIaScale;
     if (t == 15)
-        acq.mFullYScale = 2 * p.piIaScale / p.piMultiArer;
+        mC.view.mDataYRange = 2 * p.piIaScale / p.piMultiArer;
     mC.view.mDispXCenter = mC.acq.mFullXCenter;
     mC.view.mDispXScale = mC.acq.mFullXScale;
-    mC.view.mDispYCenter = acq.mFullYCenter;
-    mC.view.mDispYScale = acq.mFullYScale;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
     if (isLogView(t))
         logView(false);
     // The data extents are the window's: a fit while the run goes on (the range change,
@@ -342,13 +342,14 @@ void SweepPhases::RunPhaseSweep2()
     }
 
     // 6. The adaptive run view and the lead-in of the cyclic sweep.
-    acq.mRunYMax = p.piIaScale / 100;
-    acq.mRunYMin = -p.piIaScale / 100;
+    ViewWindow& v = mC.view;
+    v.mLiveYMax = p.piIaScale / 100;
+    v.mLiveYMin = -p.piIaScale / 100;
     std::int32_t startIndex = 0;
     if (t <= 13) {
-        acq.mAutoView = mC.options.runAdaptive;
-        if (acq.mAutoView) {
-            mC.view.mDispYScale = acq.mRunYMax - acq.mRunYMin;
+        v.mf_AutoFit = mC.options.runAdaptive ? -1 : 0;
+        if (v.mf_AutoFit != 0) {
+            v.mDispYScale = v.mLiveYMax - v.mLiveYMin;
             drawAxes();
         }
         if (t == 13) {
@@ -359,8 +360,6 @@ void SweepPhases::RunPhaseSweep2()
         } else {
             p.NumCareStart = p.NumCareFinish = 0;
         }
-    } else {
-        acq.mAutoView = false;
     }
 
     // 7. Acquisition from here on.
