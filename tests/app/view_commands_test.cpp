@@ -50,7 +50,7 @@ void expectView(const ViewWindow& v, const ViewWindow& expected, const char* wha
 
 // "运行时自适应显示图形" ticked, a voltammogram zoomed and fitted while it runs: the view
 // follows the current, a zoom keeps the window the user chose however the current grows,
-// and 全图显示 fits the current so far (not the full range) and follows it again.
+// and 全图显示 shows the extents the run keeps (not the full range) and follows again.
 TEST(ProgramView, AnAdaptiveVoltammogramZoomedAndFittedWhileItRuns)
 {
     ViewRig p;
