@@ -39,6 +39,8 @@ constexpr std::int32_t kIntervalMax = 600;
 constexpr std::int32_t kProgressStep = 100000;
 // Elements behind NumSaInCurve that the restore gives the X, Y and Y2 arrays.
 constexpr std::int32_t kRestoreSpare = 1667;
+// Largest file the restore takes: the samples of the largest run, in the widest layout.
+constexpr std::int64_t kMaxFileBytes = kSamplesOffset + 16LL * (kv8::kMaxRunSamples + kRestoreSpare);
 } // namespace backup
 
 // How a technique's samples are kept in the file.

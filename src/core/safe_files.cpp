@@ -212,4 +212,16 @@ FileRead readRegularFile(const QString& path, std::int64_t maxBytes)
     return r;
 }
 
+QString readRefusalText(const FileRead& r, std::int64_t maxBytes)
+{
+    switch (r.error) {
+    case FileReadError::NotRegular: return QStringLiteral("不是普通文件");
+    case FileReadError::TooLarge: return QStringLiteral("文件大于 %1 字节").arg(maxBytes);
+    case FileReadError::None:
+    case FileReadError::Open:
+    case FileReadError::Read: break;
+    }
+    return r.detail;
+}
+
 } // namespace kvn

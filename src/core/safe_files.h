@@ -82,4 +82,8 @@ struct FileRead {
 // device is refused without waiting on it and without reading from it.
 FileRead readRegularFile(const QString& path, std::int64_t maxBytes);
 
+// Why r gave nothing, as the readers' messages name it: "不是普通文件", "文件大于 N 字节",
+// or the system's text.
+QString readRefusalText(const FileRead& r, std::int64_t maxBytes);
+
 } // namespace kvn
