@@ -23,11 +23,10 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 
 namespace kvn::app::test {
 namespace {
-
-#include <sys/stat.h>
 
 using macro::test::readFile;
 using macro::test::writeFile;
