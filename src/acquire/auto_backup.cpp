@@ -435,15 +435,10 @@ RestoreOutcome AutoBackup::Restore()
         return RestoreOutcome::Refused;
     }
 
-    const std::int32_t n = longAt(bytes, backup::kCountOffset);
-    const std::int32_t technic = para.plnumtechnic;
-    const BackupLayout layout = backupLayoutFor(technic);
-    const std::int64_t capacity = static_cast<std::int64_t>(para.NumSaInCurve) + backup::kRestoreSpare;
-    const bool fits = n >= 0 && para.NumSaInCurve >= 0 && para.NumSaInCurve <= kv8::kMaxRunSamples
-                      && n <= capacity && (layout != BackupLayout::None || n == 0)
-                      && bytes.size() >= backup::kSamplesOffset + backupRecordSize(layout) * n;
-    if (!fits) {
-        refuseRestore(QStringLiteral("自动备份数据文件“%1”的样点数 %2 与文件内容不符，未恢复任何数据。").arg(mPath).arg(n));
+    if (!backupSampleCount(bytes, para)) {
+        refuseRestore(QStringLiteral("自动备份数据文件“%1”的样点数 %2 与文件内容不符，未恢复任何数据。")
+                          .arg(mPath)
+                          .arg(longAt(bytes, backup::kCountOffset)));
         return RestoreOutcome::Refused;
     }
 
@@ -458,16 +453,38 @@ RestoreOutcome AutoBackup::Restore()
         return RestoreOutcome::Refused;
     applyTechniqueState(exp);
 
-    mC.para.plptwork = n;
     if (host.setMainWindowEnabled)
         host.setMainWindowEnabled(false);
-    ReDimCurveArrays(mC.work, n);
-    RestoreSamples(bytes, restoreKindFor(technic));
+    RestoreCountAndSamples(bytes);
     if (host.AfterFileOpen)
         host.AfterFileOpen(exp);
     if (host.setMainWindowEnabled)
         host.setMainWindowEnabled(true);
     return RestoreOutcome::Restored;
+}
+
+std::optional<std::int32_t> backupSampleCount(const QByteArray& file, const TechnicPara& para)
+{
+    if (file.size() < backup::kSamplesOffset)
+        return std::nullopt;
+    const std::int32_t n = longAt(file, backup::kCountOffset);
+    const BackupLayout layout = backupLayoutFor(para.plnumtechnic);
+    const std::int64_t capacity = static_cast<std::int64_t>(para.NumSaInCurve) + backup::kRestoreSpare;
+    const bool fits = n >= 0 && para.NumSaInCurve >= 0 && para.NumSaInCurve <= kv8::kMaxRunSamples
+                      && n <= capacity && (layout != BackupLayout::None || n == 0)
+                      && file.size() >= backup::kSamplesOffset + backupRecordSize(layout) * n;
+    return fits ? std::optional(n) : std::nullopt;
+}
+
+bool AutoBackup::RestoreCountAndSamples(const QByteArray& file)
+{
+    const std::optional<std::int32_t> n = backupSampleCount(file, mC.para);
+    if (!n)
+        return false;
+    mC.para.plptwork = *n;
+    ReDimCurveArrays(mC.work, *n);
+    RestoreSamples(file, restoreKindFor(mC.para.plnumtechnic));
+    return true;
 }
 
 void AutoBackup::RestoreSamples(const QByteArray& bytes, RestoreKind kind)
@@ -530,7 +547,8 @@ void RebuildSweepPotentials(const TechnicPara& para, WorkCurves& work,
     const double init = para.piEvInit, inc = para.piEvIncrement;
     if (n <= 0 || m < 0)
         return; // no segment to rebuild
-    for (std::int64_t g = 0; g < m; ++g)
+    // Segments past the arrays' end have nothing to rebuild: a head may give any count.
+    for (std::int64_t g = 0; g < m && n * g < reach; ++g)
         for (std::int64_t j = 0; j < n; ++j) {
             const std::int64_t i = n * g + j;
             if (i >= reach)
