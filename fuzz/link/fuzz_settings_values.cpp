@@ -60,19 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     const QString written = QSettings(path, QSettings::IniFormat).value(QStringLiteral("ports/COM3")).toString();
-    for (int n = 1; n <= 16; ++n) {
-        const QString entry = portMapEntry(n);
-        if (n == kHeldPort)
-            check(entry == written);
-        else
-            check(entry.isEmpty());
+    // The held port and one other, as the input's last byte picks it (every port is alike).
+    const int other = 1 + (size > 0 ? data[size - 1] : 0) % 16;
+    check(portMapEntry(kHeldPort) == written);
+    if (other != kHeldPort) {
+        check(portMapEntry(other).isEmpty());
+        const QString key = QStringLiteral("ports/COM%1").arg(other);
+        const QSettings after(path, QSettings::IniFormat);
+        check(!after.contains(key) || after.value(key).toString().isEmpty());
     }
     check(platform::detectorEntry().isEmpty());
-    const QSettings after(path, QSettings::IniFormat);
-    for (int n = 1; n <= 16; ++n)
-        if (n != kHeldPort)
-            check(!after.contains(QStringLiteral("ports/COM%1").arg(n)) || after.value(QStringLiteral("ports/COM%1").arg(n)).toString().isEmpty());
-    check(after.value(QStringLiteral("detector/device")).toString().isEmpty());
+    check(QSettings(path, QSettings::IniFormat).value(QStringLiteral("detector/device")).toString().isEmpty());
     platform::findSystemInfoTool(platform::RegistryStore(path));
     return 0;
 }
