@@ -53,8 +53,6 @@ constexpr Entry kHandlers[] = {
 constexpr std::size_t kHandlerCount = std::size(kHandlers);
 constexpr std::size_t kHead = 16;
 
-bool inside(std::int32_t i, const std::vector<float>& a) { return i >= 0 && static_cast<std::size_t>(i) <= a.size(); }
-
 } // namespace
 
 // Head: handler, technique, capacity, array size, tick, group size, window, segments,
@@ -122,20 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = (size - kHead) / 2;
     for (std::size_t at = 0; at < n && run.mRTScanStatus == ScanAcquiring; at += tick) {
         const std::size_t count = std::min(tick, n - at);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* r = data + kHead + 2 * (at + i);
-            const auto word = static_cast<std::int16_t>(r[0] << 8 | r[1]);
-            readings.mReading1[i] = word;
-            readings.mReading2[i] = -word / 2.0f;
-            readings.mOverflow1[i] = r[1] & 1;
-            readings.mChannelMark[i] = r[1] & 2;
-            readings.mTags[i] = static_cast<std::int16_t>(r[1] & 3);
-        }
+        fuzz::putReadings(readings, data + kHead + 2 * at, count);
         readings.mBatteryReading = readings.mReading1[0] * 1e-4f;
         readings.mChargeAh += 1e-6f;
         std::int16_t k = static_cast<std::int16_t>(count);
         e.handler(c, k);
-        if (!inside(para.plptwork, work.gWorkY))
+        if (!fuzz::inside(para.plptwork, work.gWorkY))
             std::abort();
     }
     return 0;

@@ -230,6 +230,19 @@ struct MacroRun : MacroProgram {
         ASSERT_EQ(items(window, "List_工作步骤").size(), 3) << rig->lastMessage();
     }
     macro::MacroRunner& runner(QWidget& window) { return dynamic_cast<macro::MacroWindow&>(window).runner(); }
+    // A script of one step of code, its values set as given, saved as 宏/两次循环.kvnscr.
+    void saveOneStep(QWidget& window, int code, std::initializer_list<std::pair<int, float>> values)
+    {
+        auto& table = steps(window);
+        table.clear();
+        table.appendFromLibrary(macro::macroLibrary(), code);
+        for (const auto& [k, v] : values)
+            table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+        script = file(QStringLiteral("宏/两次循环.kvnscr"));
+        chooser.answers = {script};
+        click(window, "Cmd_存储宏方法脚本文件");
+    }
     QString stepFile(int step, const char* method) const
     {
         return file(QStringLiteral("宏/两次循环_%1_%2.kv8").arg(step, 3, 10, QLatin1Char('0')).arg(QString::fromUtf8(method)));
@@ -370,16 +383,8 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
 {
     start();
     QWidget& window = openMacroWindow();
-    auto& table = steps(window);
-    table.clear();
-    table.appendFromLibrary(macro::macroLibrary(), 101);
     // 2 s of monitoring, then ±0.1 V about the potential found at 0.01 V/s.
-    for (const auto& [k, v] : {std::pair{1, 2.0f}, {3, 1.0f}, {6, 0.01f}, {7, 0.001f}, {8, 0.0f}})
-        table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
-    script = file(QStringLiteral("宏/两次循环.kvnscr"));
-    chooser.answers = {script};
-    click(window, "Cmd_存储宏方法脚本文件");
+    saveOneStep(window, 101, {{1, 2.0f}, {3, 1.0f}, {6, 0.01f}, {7, 0.001f}, {8, 0.0f}});
     click(window, "Cmd_运行");
     ASSERT_TRUE(rig->clock.advanceUntil([&] { return runner(window).phase() == 1; }, 60000));
     QWidget* countdown = rig->w.windows.window(QStringLiteral("frm监测开路电位"));
@@ -404,15 +409,7 @@ TEST_F(MacroRun, ALinkAtAStepFilesNameIsReplacedNotWrittenThrough)
 {
     start();
     QWidget& window = openMacroWindow();
-    auto& table = steps(window);
-    table.clear();
-    table.appendFromLibrary(macro::macroLibrary(), 13);
-    for (const auto& [k, v] : {std::pair{1, 1.0f}, {5, 0.5f}, {6, 0.004f}, {7, 2.0f}, {8, 0.0f}})
-        table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
-    script = file(QStringLiteral("宏/两次循环.kvnscr"));
-    chooser.answers = {script};
-    click(window, "Cmd_存储宏方法脚本文件");
+    saveOneStep(window, 13, {{1, 1.0f}, {5, 0.5f}, {6, 0.004f}, {7, 2.0f}, {8, 0.0f}});
     const QString victim = file(QStringLiteral("别处.txt"));
     ASSERT_TRUE(writeFile(victim, "keep"));
     const QString planted = stepFile(0, "线性扫描循环伏安法");
