@@ -61,8 +61,13 @@ std::uint16_t Instrument::currentWord(double current, bool fast)
     const double rangeGain = rangeGainOf(range);
     // Anodic current drives the converter below mid-scale; the host's calibration
     // (software gain, range coefficient) undoes the converter's own gain error.
-    const double counts = -current / (range / decade) * 32000.0 * rangeGain / softGain;
+    const double counts = -current * microAmpGain() / (range / decade) * 32000.0 * rangeGain / softGain;
     return noisy(32768.0 + mConfig.adcOffset + counts);
+}
+
+double Instrument::microAmpGain() const
+{
+    return mConfig.microAmpFitted && (mAux & 0x01) != 0 ? 1000.0 : 1.0;
 }
 
 std::uint16_t Instrument::potentialWord(double e, double gain)
