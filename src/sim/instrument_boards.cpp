@@ -295,6 +295,7 @@ void Instrument::advanceControlOutput(double dt)
             mCtlTrace.emplace_back(mAge, mCtl.volts);
     }
     mCell->setRotation(mCtl.volts * 1000.0);
+    mCell->setStirring(stirrerOn());
 }
 
 // ---- W board: waveform memory, DAC, timing ---------------------------------------------

@@ -239,6 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Fittings, RangeTable,
                                          Fitting{7722, false, true, false}, Fitting{7722, true, true, false}),
                          [](const testing::TestParamInfo<Fitting>& i) { return nameOf(i.param); });
 
+// The smallest potentials read as exactly as the large ones: 10 mV on 1 kohm is 10 uA on the
+// 1e-05 range, with no zero of the DAC or of the converter left over.
+TEST(RangeTableZero, TenMillivoltsOnAKiloohmReadTenMicroamperes)
+{
+    ProgramRig p(std::make_unique<sim::ResistorCell>(1000.0));
+    confirm(p, 51,
+            {{"Text_PeriodP", "0.001"}, {"Text_QuietEEEE", "0"}, {"Text_QuietTime", "0"}, {"Check_BeforeJump", "1"},
+             {"Text_Step0Time", "0.02"}, {"Text_Step1Eeee", "0.01"}, {"Text_Step1Time", "0.05"}},
+            "Combo_AScale", QStringLiteral("1e-05"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(runQuietly(p, "10 mV"));
+    const double sign = gTechnicPara.NumCurrentSign;
+    const std::int32_t before = gStepTime[0] + 1;
+    EXPECT_NEAR(sign * plateau(p, 0, before), 0.0, 1e-8);
+    EXPECT_NEAR(sign * plateau(p, before, gTechnicPara.plptwork), 1e-5, 1e-7);
+}
+
 // With the extender enabled on a 7722, a 5 A step on 0.1 ohm holds 0.5 V in the file saved.
 TEST(ExtenderProgram, AFiveAmpereStepOnATenthOfAnOhmReadsHalfAVoltInTheSavedFile)
 {

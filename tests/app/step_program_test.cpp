@@ -127,45 +127,55 @@ TEST(StepPrograms, EachStepHeldForItsSamples)
 
 namespace {
 
-// The iR compensation window's test on a resistor-capacitor cell whose time constant (1 ms)
+// The iR compensation window's test on cells whose time constant (100 ohm and 10 uF: 1 ms)
 // is well above the 50 µs samples: right after the step the current is set by the series
-// resistance alone. The window stays open through the run and shows the result as it
-// arrives; "确定" with compensation on then hands 95 % of it to the run parameters.
+// resistance alone. The resistor-capacitor cell, and the redox couple with that solution
+// resistance and double layer, whose charge is stepped exactly over each sample; the
+// method's own extrapolation (two samples back to the step, times 1.04) is good to a few per
+// cent on a decay of 20 samples. The window stays open through the run and shows the result
+// as it arrives; "确定" with compensation on then hands 95 % of it to the run parameters.
 TEST(IrTestProgram, OpenWindowShowsTheSeriesResistance)
 {
     constexpr double kSeries = 100;
-    ProgramRig p(std::make_unique<sim::RcCell>(kSeries, 10e-6));
-    const std::size_t shown = p.messages.shown.size();
-    const QString prefix = QStringLiteral("测试结果：溶液电阻 =");
-    double measured = 0;
-    p.withModal(QStringLiteral("menu_iR降补偿设置"), [&](QWidget& fir) {
-        [&] {
-            // The start button works only while "自动测试" is selected.
-            const auto automatic = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(0)"));
-            ASSERT_EQ(automatic.size(), 1);
-            automatic.front()->click();
-            click(fir, "Cmd_启动测试");
-            ASSERT_EQ(gTechnicPara.plnumtechnic, 51) << p.lastMessage();
-            ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
-            EXPECT_EQ(gTechnicPara.plptwork, 111);
-            EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
-            ASSERT_TRUE(fir.isVisible());
-            auto* label = fir.findChild<QLabel*>(QStringLiteral("Label_测试结果"));
-            ASSERT_NE(label, nullptr);
-            const QString text = label->text();
-            ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("Ω"))) << text.toStdString();
-            bool ok = false;
-            measured = text.mid(prefix.size()).chopped(1).toDouble(&ok);
-            ASSERT_TRUE(ok) << text.toStdString();
-        }();
-        // The window closes only through "确定", also after a failure above.
-        if (auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿")))
-            on->setChecked(true);
-        click(fir, "Cmd_确定");
-    });
-    EXPECT_NEAR(measured, kSeries, 0.1 * kSeries);
-    EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
-    EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+    sim::RedoxParams redox;
+    redox.solutionOhms = kSeries;
+    redox.doubleLayer = 10e-6 / redox.area;
+    for (const bool couple : {false, true}) {
+        SCOPED_TRACE(couple ? "redox couple" : "resistor-capacitor");
+        ProgramRig p(couple ? std::unique_ptr<sim::Cell>(std::make_unique<sim::RedoxCell>(redox))
+                            : std::make_unique<sim::RcCell>(kSeries, 10e-6));
+        const std::size_t shown = p.messages.shown.size();
+        const QString prefix = QStringLiteral("测试结果：溶液电阻 =");
+        double measured = 0;
+        p.withModal(QStringLiteral("menu_iR降补偿设置"), [&](QWidget& fir) {
+            [&] {
+                // The start button works only while "自动测试" is selected.
+                const auto automatic = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(0)"));
+                ASSERT_EQ(automatic.size(), 1);
+                automatic.front()->click();
+                click(fir, "Cmd_启动测试");
+                ASSERT_EQ(gTechnicPara.plnumtechnic, 51) << p.lastMessage();
+                ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+                EXPECT_EQ(gTechnicPara.plptwork, 111);
+                EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+                ASSERT_TRUE(fir.isVisible());
+                auto* label = fir.findChild<QLabel*>(QStringLiteral("Label_测试结果"));
+                ASSERT_NE(label, nullptr);
+                const QString text = label->text();
+                ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("Ω"))) << text.toStdString();
+                bool ok = false;
+                measured = text.mid(prefix.size()).chopped(1).toDouble(&ok);
+                ASSERT_TRUE(ok) << text.toStdString();
+            }();
+            // The window closes only through "确定", also after a failure above.
+            if (auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿")))
+                on->setChecked(true);
+            click(fir, "Cmd_确定");
+        });
+        EXPECT_NEAR(measured, kSeries, 0.05 * kSeries);
+        EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
+        EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+    }
 }
 
 // "帮助" of each dialog opens the help at the dialog's own topic.
