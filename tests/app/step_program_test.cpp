@@ -5,6 +5,7 @@
 
 #include "platform/help_viewer.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 
@@ -194,6 +195,78 @@ TEST(StepPrograms, HelpOpensTheDialogsTopic)
         });
         EXPECT_EQ(help.ids, std::vector<std::int32_t>{topic});
         p.w.setHelpViewer(nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The largest deviation of i x sqrt(t) of the stored chronoamperogram from Cottrell's between
+// 0.1 s and 10 s after the step, each sample the mean of its conversions (spread over its
+// period, as the converter takes them). `first` is the index of the first sample after the
+// step, which ends a period after it.
+double worstCottrellDeviation(ProgramRig& p, std::int32_t first)
+{
+    const sim::RedoxParams c;
+    const double k = 96485.332 * c.area * c.concentration * std::sqrt(c.diffusion / M_PI);
+    const TechnicPara& r = gTechnicPara;
+    const double period = r.piperiodP;
+    const int pre = std::max(1, int(r.NumPreSample));
+    double worst = 0;
+    for (std::int32_t j = first; j < r.plptwork; ++j) {
+        const double end = (j - first + 1) * period;
+        if (end < 0.1 || end > 10.0)
+            continue;
+        double expected = 0;
+        for (int m = 0; m < pre; ++m)
+            expected += k / std::sqrt(end - period * m / pre) / pre;
+        const double got = r.NumCurrentSign * p.exp().work.gWorkY[std::size_t(j)];
+        worst = std::max(worst, std::fabs(got / expected - 1));
+    }
+    return worst;
+}
+
+// A cell that recovers: after two cyclic voltammograms, a potential step from the reduced
+// form's potential to well past the couple's decays as Cottrell's law says, within 3 % from
+// 0.1 s to 10 s, once the cell has stood for a minute (natural convection renews the solution
+// the sweeps oxidised), or once the stirrer has run for 5 s (the deposition of 063, stirred).
+TEST(RecoveringCellProgram, ACottrellDecayAfterTwoSweepsOnceTheCellHasStoodOrBeenStirred)
+{
+    for (const bool stirred : {false, true}) {
+        SCOPED_TRACE(stirred ? "stirred for 5 s" : "quiet for 60 s");
+        ProgramRig p;
+        p.runCyclicVoltammogram();
+        p.w.pub.run.mNeedSave = false;
+        p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        p.runCyclicVoltammogram();
+        p.w.pub.run.mNeedSave = false;
+        p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        p.chooseTechnique(stirred ? 63 : 51);
+        p.withModal(QStringLiteral("menu_SetPara"), [stirred](QWidget& d) {
+            if (stirred)
+                ProgramRig::typeInto(d, {{"Text_PeriodP", "0.01"}, {"Text_EnrichEeee", "0"}, {"Text_EnrichTime", "5"},
+                                         {"Check_Stir", "1"}, {"Text_QuietEeee", "0"}, {"Text_QuietTime", "0"},
+                                         {"Text_Step1Eeee", "0.6"}, {"Text_Step1Time", "10"}});
+            else
+                ProgramRig::typeInto(d, {{"Text_PeriodP", "0.01"}, {"Text_QuietEEEE", "0"}, {"Text_QuietTime", "60"},
+                                         {"Check_BeforeJump", "0"}, {"Text_Step1Eeee", "0.6"},
+                                         {"Text_Step1Time", "10"}});
+            if (auto* range = d.findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+                range->setEditText(QStringLiteral("1e-04"));
+            click(d, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        ASSERT_GE(gTechnicPara.plptwork, 1000);
+        // The step's first sample carries the largest current.
+        const auto& y = p.exp().work.gWorkY;
+        std::int32_t first = 0;
+        for (std::int32_t j = 0; j < gTechnicPara.plptwork; ++j)
+            if (std::fabs(y[std::size_t(j)]) > std::fabs(y[std::size_t(first)]))
+                first = j;
+        EXPECT_LT(worstCottrellDeviation(p, first), 0.03);
     }
 }
 
