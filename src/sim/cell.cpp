@@ -343,6 +343,7 @@ void RedoxCell::convect(double dt)
 
 double RedoxCell::stepPotentiostatic(double e, double dt)
 {
+    mChargedBeyondEnd = 0.0;
     if (dt <= 0)
         return faradaicCurrent();
     convect(dt);

@@ -18,7 +18,8 @@ public:
     virtual double stepPotentiostatic(double e, double dt) = 0;
     // The mean current of the last potentiostatic step, whose end current was `end`: more
     // than it for a double layer that charged within the step and was all but charged at its
-    // end. What a fine sine sees that is sampled coarser than the layer charges.
+    // end. What a converter takes over its interval, and a sine stepped coarser than the
+    // layer charges.
     virtual double meanOfLastStep(double end) const { return end; }
     // Forces the current i for dt seconds; returns the electrode potential at the end.
     virtual double stepGalvanostatic(double i, double dt) = 0;

@@ -95,8 +95,11 @@ Instrument::Reading Instrument::measure(double dt)
     }
     switch (how) {
     case Control::Potentiostatic:
+        // A conversion takes the current over its interval: the charge a double layer took
+        // within it counts, however fast it charged.
         r.potential = appliedPotential();
-        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
+        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt)
+                              : mCell->meanOfLastStep(mCell->measurePotentiostatic(r.potential, dt));
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent() + biasCurrent();

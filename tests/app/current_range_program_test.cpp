@@ -33,17 +33,6 @@ std::string nameOf(const Fitting& f)
 
 void PrintTo(const Fitting& f, std::ostream* os) { *os << nameOf(f); }
 
-void tickOption(ProgramRig& p, const char* command, const char* box)
-{
-    p.withModal(QString::fromUtf8(command), [box](QWidget& window) {
-        auto* check = window.findChild<QCheckBox*>(QString::fromUtf8(box));
-        ASSERT_NE(check, nullptr) << box;
-        check->setChecked(true);
-        if (auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定")))
-            ok->click();
-    });
-}
-
 // The program on an instrument of the fitting, its options ticked in their windows.
 std::unique_ptr<ProgramRig> rigFor(const Fitting& f)
 {
