@@ -6,6 +6,7 @@
 #include "core/user_messages.h"
 #include "datafile/technique_binding.h"
 #include "experiment/file_paths.h"
+#include "experiment/work_curves.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kLegendBoxes = kv8::kOverlays + 1;
 
-bool isSweep(std::int32_t t) { return (t >= 11 && t <= 13) || t == 251; }
+bool isSweep(std::int32_t t) { return keepsPotentialAxis(t); }
 
 // Elements of gBatLimit that carry the pitting technique's calibration.
 constexpr int calibrationElement(int i) { return 4 * i; }
