@@ -621,6 +621,9 @@ void FileMenu::AfterFileOpen()
     if (technic >= 271 && technic <= 276)
         gParaState = ParaEditing;
 
+    // The results the file brought are shown: the mark is set before the repaint below, which
+    // prints them only while it is set (an overlay panel may have cleared it earlier).
+    call(host.setMenuChecked, QStringLiteral("menu_PeakDisp"), true);
     if (d.memos.gf_Memo1 || d.memos.gf_Memo2) {
         // Memos lie in plot coordinates: the view they were placed in comes back.
         d.view.mDispXScale = displayState.gViewXScale;
@@ -634,7 +637,6 @@ void FileMenu::AfterFileOpen()
         call(host.menu_ZoomFull_Click);
     }
 
-    call(host.setMenuChecked, QStringLiteral("menu_PeakDisp"), true);
     d.run.mNeedSave = false;
     call(host.RefreshMenu);
     call(host.setLegendCaption, 0, GetFileBaseName(d.gDataPath));
