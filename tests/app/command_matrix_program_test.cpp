@@ -8,6 +8,7 @@
 #include "analysis/peak_window.h"
 #include "offered_techniques.h"
 #include "program_rig.h"
+#include "view/display_forms.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -152,14 +153,20 @@ bool inCodes(int code, std::initializer_list<std::pair<int, int>> ranges)
     return false;
 }
 
+std::set<QWidget*> visibleWindows()
+{
+    std::set<QWidget*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown.insert(top);
+    return shown;
+}
+
 // The views of the display-form menu: their default choices, each a choice that shows the
 // curve the file holds.
 void playView(MatrixRig& r)
 {
-    std::set<QWidget*> before;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            before.insert(top);
+    const std::set<QWidget*> before = visibleWindows();
     r.command("menu_选相显示");
     struct Choice {
         const char* form;
@@ -177,19 +184,22 @@ void playView(MatrixRig& r)
         {"Frm_显示181电流扫描", {"Option_显示电流(0)", "Option_显示电流(1)"}},
         {"frm_测量峰数据", {"Cmd_自动测量峰", "Cmd_返回"}},
     };
+    int views = 0;
     for (const Choice& c : choices)
-        if (QWidget* view = r.shown(QString::fromUtf8(c.form)))
+        if (QWidget* view = r.shown(QString::fromUtf8(c.form))) {
+            ++views;
             for (const char* b : c.buttons)
                 MatrixRig::press(view, b);
+        }
+    // The cycling view has no choice to make: it is opened and closed.
+    const QString form = displayFormOf(gTechnicPara.plnumtechnic);
+    EXPECT_EQ(views > 0 || (!form.isEmpty() && r.shown(form)), !form.isEmpty()) << form.toStdString();
     r.closeLeftWindows(before);
 }
 
 void playMeasure(MatrixRig& r)
 {
-    std::set<QWidget*> before;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            before.insert(top);
+    const std::set<QWidget*> before = visibleWindows();
     r.command("menu_MeasureData");
     if (QWidget* peaks = r.shown(analysis::kPeakWindowForm)) {
         for (const char* b : {"Cmd_自动测量峰", "Cmd_手动添加峰", "Cmd_减掉选中峰", "Cmd_返回"})
