@@ -311,7 +311,10 @@ void TakeSamples24(SampleContext& c, std::int16_t& count)
             const float a = static_cast<float>(acq.mGroupSum1 * c.run.mScale1 / double(group));
             acq.mGroupSum1 = 0;
             if (acq.mDropGroup) {
-                acq.mDropGroup = false;
+                // The instrument holds its first point, a whole period long, at the level
+                // set before the start: that period belongs to no plateau.
+                acq.mModPos = (acq.mModPos + 1) % len;
+                acq.mDropGroup = acq.mModPos != 0;
             } else {
                 acq.mModBuf[static_cast<std::size_t>(acq.mModPos)] = a;
                 acq.mModPos = (acq.mModPos + 1) % len;

@@ -184,6 +184,7 @@ private:
         int endMarks = 0;       // still to send
         double time = 0.0;      // acquisition time elapsed, s
         bool sweep = false;
+        bool lead = false;      // the first point, still at the level set before the sweep
         bool steps = false;     // a step table drives the DAC
         std::size_t step = 0;   // current entry of mSteps
         std::int64_t stepLeft = 0; // points left at this entry

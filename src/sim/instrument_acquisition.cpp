@@ -29,7 +29,7 @@ std::uint16_t Instrument::presentCode() const
     if (mAcq.active && mAcq.impedance)
         return mRam[std::min(wavePoint().index, mRam.size() - 1)];
     if (mAcq.active && mAcq.sweep)
-        return sweepCode();
+        return mAcq.lead ? mDac1 : sweepCode();
     if (mAcq.active && mAcq.steps && mAcq.step < mSteps.size())
         return mSteps[mAcq.step].code;
     return mDac1;
@@ -333,7 +333,10 @@ void Instrument::startAcquisition(std::int64_t points, bool sweep)
 
 void Instrument::startSweep(const CommandFrame& f, Bytes&)
 {
+    // The converter takes its first point before the table moves the DAC: that point reads
+    // the cell at the level the host set before the start, and table entry 0 comes second.
     startAcquisition(f.triple(2), true);
+    mAcq.lead = true;
 }
 
 void Instrument::setPhases(const CommandFrame& f, Bytes&)
@@ -636,7 +639,9 @@ void Instrument::emitRecord(Bytes& out)
     }
     if (--mAcq.holdLeft <= 0) {
         mAcq.holdLeft = mOver;
-        if (mAcq.sweep)
+        if (mAcq.lead)
+            mAcq.lead = false;
+        else if (mAcq.sweep)
             advanceSweep();
         if (mAcq.steps && --mAcq.stepLeft <= 0) {
             if (mAcq.step + 1 < mSteps.size()) {

@@ -325,7 +325,10 @@ TEST(Modulation, OneAmplitudePerPeriodUpToPlnumsegment)
             r.insert(r.end(), 10, v);
         return r;
     };
-    rig.tick(&TakeSamples24, groups({999})); // the dropped group
+    // The instrument's first point, held at the level before the start for a whole period,
+    // is dropped: its swing (the step onto the first plateau) is no amplitude.
+    rig.tick(&TakeSamples24, groups({999, -999, 500, 0}));
+    EXPECT_EQ(rig.para.plptwork, 0);
     for (int m = 0; m < 5; ++m) {
         const float a = float(m + 1);
         rig.tick(&TakeSamples24, groups({0, a, a / 2, -a}));

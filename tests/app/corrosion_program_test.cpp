@@ -176,8 +176,9 @@ TEST(CorrosionPrograms, TafelSlopesFromAnAbsoluteSweep)
 // A fixed range of the Tafel run, on the small path (1 mA) and on the large (10 mA): the
 // stored current at each potential is the electrode's own, with the sign the graph settings
 // give anodic current, once the sweep is 100 mV away from Ecorr (where the double layer's
-// charging current is lost in the reaction's). The few percent allowed are the millivolt
-// between the stored potential and the one the electrode sees.
+// charging current is lost in the reaction's). Each current is the one read at its own
+// potential: a sample read one step on would be a few per cent off, anodic high and
+// cathodic low.
 TEST(CorrosionPrograms, AFixedRangeTafelRunStoresTheElectrodesCurrent)
 {
     for (const char* range : {"1e-03", "1e-02"}) {
@@ -207,7 +208,7 @@ TEST(CorrosionPrograms, AFixedRangeTafelRunStoresTheElectrodesCurrent)
             if (std::fabs(eta) < 0.1)
                 continue;
             const double model = c.icorr * c.area * (std::pow(10.0, eta / c.ba) - std::pow(10.0, -eta / c.bc));
-            EXPECT_NEAR(work.gWorkY[std::size_t(k)] / model, sign, 0.06) << "at " << e << " V";
+            EXPECT_NEAR(work.gWorkY[std::size_t(k)] / model, sign, 0.01) << "at " << e << " V";
             ++compared;
         }
         EXPECT_GT(compared, 60);

@@ -477,24 +477,32 @@ TEST(Instrument, StreamIsPacedByTheSamplingTimerAndStoppedByTheRunState)
 
 TEST(Instrument, SweepRunsTheFilledRampUpAndBackDown)
 {
-    Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
-    const int zero = measuredZero(ins);
-    // 20 mV steps (200 codes) from -0.1 V; 11 points per segment.
-    ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
-    EXPECT_TRUE(ins.handle(frame("wFillRam", words({dacCode(-0.1), 200, 14}))));
-    ins.handle(frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}));
-    ins.handle(setA(49, 167)); // 1E-03 A
-    ins.handle(frame("wSetFreqWord", words({65190})));
-    ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
-    ins.handle(frame("lRtGather", {0, 0, 0, 0, 21}));
-    ins.handle(frame("wLinearSweep", {0, 0, 0, 0, 21}));
-    Bytes out;
-    ins.produce(1.0, out, 1 << 20);
-    const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
-    ASSERT_GE(currents.size(), 21u);
-    for (int i = 0; i < 21; ++i) {
-        const int k = i <= 10 ? i : 20 - i;
-        EXPECT_NEAR(currents[static_cast<std::size_t>(i)], (-0.1 + 0.02 * k) / 1000.0, 1e-3 / 32000.0) << i;
+    // The first point is read before the table moves the DAC: at the level the host set
+    // before the start (0.3 V), for the whole point; table entry 0 comes second.
+    for (const std::uint8_t over : {1, 3}) {
+        SCOPED_TRACE(over);
+        Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1000.0));
+        const int zero = measuredZero(ins);
+        // 20 mV steps (200 codes) from -0.1 V; 11 points per segment.
+        ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
+        EXPECT_TRUE(ins.handle(frame("wFillRam", words({dacCode(-0.1), 200, 14}))));
+        ins.handle(frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}));
+        ins.handle(frame("wLoadDac1", words({dacCode(0.3)})));
+        ins.handle(setA(49, 167)); // 1E-03 A
+        ins.handle(frame("wSetFreqWord", words({65190})));
+        ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, over}));
+        ins.handle(frame("lRtGather", {0, 0, 0, 0, 22}));
+        ins.handle(frame("wLinearSweep", {0, 0, 0, 0, 22}));
+        Bytes out;
+        ins.produce(1.0, out, 1 << 20);
+        const auto currents = decode14(out, zero, 1e-3, 16, ins.config().softGain8381);
+        ASSERT_GE(currents.size(), 22u * over);
+        for (std::size_t j = 0; j < 22u * over; ++j) {
+            const int i = static_cast<int>(j / over) - 1; // the table entry of this point
+            const int k = i <= 10 ? i : 20 - i;
+            const double e = i < 0 ? 0.3 : -0.1 + 0.02 * k;
+            EXPECT_NEAR(currents[j], e / 1000.0, 1e-3 / 32000.0) << j;
+        }
     }
 }
 
@@ -511,6 +519,7 @@ TEST(Instrument, SweepKeepsTurningForTheWholeGatherCountAndShowsTheCellsDrift)
         ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
         ins.handle(frame("wFillRam", words({dacCode(-0.1), 200, 14})));
         ins.handle(frame("wSet3PtUD", {0, 0, 0, 10, 0, 0, 0, 1}));
+        ins.handle(frame("wLoadDac1", words({dacCode(-0.1)}))); // the quiet level, the first point
         ins.handle(setA(49, 167)); // 1E-03 A
         ins.handle(frame("wSetFreqWord", words({65190})));
         ins.handle(frame("lSetPreOverSample", {0, 16, 0, 0, 1}));
@@ -524,14 +533,15 @@ TEST(Instrument, SweepKeepsTurningForTheWholeGatherCountAndShowsTheCellsDrift)
         ASSERT_GE(currents.size(), std::size_t{kPoints});
         const double rate = 5529600.0 / 346 / 16, lsb = 1e-3 / 32000.0;
         for (int i = 0; i < kPoints; ++i) {
-            const int k = i % 20 <= 10 ? i % 20 : 20 - i % 20;
+            const int e = std::max(i - 1, 0); // table entry
+            const int k = e % 20 <= 10 ? e % 20 : 20 - e % 20;
             const double background = drift * (i + 1) / rate;
             ASSERT_NEAR(currents[static_cast<std::size_t>(i)], (-0.1 + 0.02 * k) / 1000.0 + background,
                         2 * lsb + drift / rate)
                 << i;
         }
         // One cycle later at the same potential: the drift of one cycle's time.
-        for (int i = 0; i + 20 < kPoints; i += 37)
+        for (int i = 1; i + 20 < kPoints; i += 37)
             EXPECT_NEAR(currents[static_cast<std::size_t>(i + 20)] - currents[static_cast<std::size_t>(i)],
                         drift * 20 / rate, 3 * lsb)
                 << i;
@@ -760,6 +770,7 @@ TEST(Instrument, SweepTurnsBackAtTheCurrentLimitAndFlagsItInTheTag)
     ins.handle(frame("wSet3PtUD", {0, 0, 0xFF, 0xFF, 0, 0, 0, 1}));
     ins.handle(frame("wFillRam", words({dacCode(0.0), 100, 103})));
     ins.handle(frame("wSet3PtUD", {0, 0, 0, 100, 0, 0, 0, 1}));
+    ins.handle(frame("wLoadDac1", words({dacCode(0.0)}))); // the first point, before the table
     ins.handle(setA(49, 167)); // 1E-03 A
     const auto low = static_cast<unsigned>(std::lround((0.25e-3 / (-1e-3 / 32000.0) / sg + 32768 + zero) * 16));
     ins.handle(frame("lSetLimitHighLow", {0, 0x0F, 0xFF, 0xF0, 1, static_cast<std::uint8_t>(low >> 16),
@@ -773,12 +784,12 @@ TEST(Instrument, SweepTurnsBackAtTheCurrentLimitAndFlagsItInTheTag)
     ReadingState r;
     const auto currents = decode14(out, zero, 1e-3, 16, sg, &r);
     ASSERT_GE(currents.size(), 60u);
-    // Up to the first reading past the limit (0.26 V), then back down.
-    EXPECT_LT(r.mTags[25], 8);
-    EXPECT_GE(r.mTags[26], 8);
-    EXPECT_NEAR(currents[26], 0.26e-3, 1e-3 / 32000.0);
-    EXPECT_NEAR(currents[27], 0.25e-3, 1e-3 / 32000.0);
-    EXPECT_NEAR(currents[50], 0.02e-3, 1e-3 / 32000.0);
+    // After the first point, up to the first reading past the limit (0.26 V), then back down.
+    EXPECT_LT(r.mTags[26], 8);
+    EXPECT_GE(r.mTags[27], 8);
+    EXPECT_NEAR(currents[27], 0.26e-3, 1e-3 / 32000.0);
+    EXPECT_NEAR(currents[28], 0.25e-3, 1e-3 / 32000.0);
+    EXPECT_NEAR(currents[51], 0.02e-3, 1e-3 / 32000.0);
 }
 
 TEST(Instrument, DifferentialPulsesPlayBaseThenPulseTableAndGatherNoRest)

@@ -39,7 +39,9 @@ ScanTable titrationTable(float evInit, float evFinal, float increment, float dac
     t.step = stepWord(codes, t.rising);
     t.whole = wholeCodes(t.step);
     const int dir = t.rising ? 1 : -1;
-    t.firstCode = t.whole ? t.startCode + dir * roundToInt32(codes) : roundToInt32(start + dir * codes);
+    // The first point is read at the first step, which the phase outputs itself before the
+    // start; the table goes on from the second.
+    t.firstCode = t.whole ? t.startCode + 2 * dir * roundToInt32(codes) : roundToInt32(start + 2 * dir * codes);
     t.stepVolts = dir * std::fabs(static_cast<double>(increment));
     return t;
 }
@@ -210,7 +212,7 @@ void TitrationPhases::RunPhasePitt2()
     mC.boards.SendLSetLimitHighLow(0, kNoLimit, 0, kNoLimit);
     mC.boards.SetupPtAndBarrel(p.piRatioConvert, p.plnumtechnic);
 
-    // 8. - 9. The first step, where table entry 0 holds it.
+    // 8. - 9. The first step, read before the table moves on to the second.
     acq.mReversed = false;
     acq.mWindow = 1;
     mC.ui.displayLogLine(QStringLiteral("输出起始电位"));

@@ -95,9 +95,10 @@ struct TitrationRig : SweepRig {
     std::uint16_t ram(std::size_t i) { return sim.instrument().ram(i); }
 };
 
-// The staircase's table: entry 0 is the first step, entry n the final potential, both
-// ways and under both current conventions (the titration measures anodic current
-// positive); the step word carries bit 15 when the codes fall.
+// The staircase's table: entry 0 is the second step (the instrument reads its first point
+// at the first step, which the phase outputs before the start), entry n - 2 the final
+// potential, both ways and under both current conventions (the titration measures anodic
+// current positive); the step word carries bit 15 when the codes fall.
 TEST(TitrationPhaseFramesTest, StaircaseTableFromTheFirstStepToTheFinalPotential)
 {
     struct Case {
@@ -117,8 +118,8 @@ TEST(TitrationPhaseFramesTest, StaircaseTableFromTheFirstStepToTheFinalPotential
         const bool rising = c.final > c.init;
         EXPECT_EQ(SweepRig::word(f, 2), rising ? std::lround(codes) : 32768 + std::lround(codes)) << c.init;
         const auto code = [&rig](float e) { return std::lround(e * rig.perVolt() + rig.zero()); };
-        EXPECT_EQ(rig.ram(0), code(c.init + (rising ? 0.01f : -0.01f))) << c.init;
-        EXPECT_EQ(rig.ram(9), code(c.final)) << c.init;
+        EXPECT_EQ(rig.ram(0), code(c.init + (rising ? 0.02f : -0.02f))) << c.init;
+        EXPECT_EQ(rig.ram(8), code(c.final)) << c.init;
         rig.exp.titration.RunPhasePitt1();
         EXPECT_EQ(rig.para.NumCurrentSign, 1);
         EXPECT_LT(rig.state.mScale1, 0.0f); // anodic current reads below mid-scale
