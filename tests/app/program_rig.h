@@ -10,6 +10,7 @@
 #include "app/shell_state.h"
 #include "app/experiment_wiring.h"
 #include "core/hook.h"
+#include "core/unknown_names.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
 #include "experiment/work_curves.h"
@@ -118,9 +119,12 @@ struct Services {
             if (!isEmptyOnPurpose(name) && unsetHooksCalled.insert(name).second)
                 ADD_FAILURE() << "the program called the unset hook " << name;
         });
+        // A command or button the test names that nothing answers to is a misspelt step.
+        UnknownNames::setReporter([](const std::string& what) { ADD_FAILURE() << "nothing answers to the " << what; });
     }
     ~Services()
     {
+        UnknownNames::setReporter({});
         UnsetHooks::setReporter({});
         gTechnicPara = TechnicPara{};
         UserMessages::setCurrent(nullptr);
