@@ -58,6 +58,16 @@ inline void click(QWidget& window, const char* name)
     b->click();
 }
 
+// A control of a window by its type and object name; one that is not there fails the test
+// (and is null), so that a step the test names cannot be skipped unseen.
+template <typename T>
+T* childOf(QWidget& window, const char* name)
+{
+    auto* c = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(c, nullptr) << name << " is not in " << window.objectName().toStdString();
+    return c;
+}
+
 // A line edit of a window by its object name, typed into as a user does: focus, select all,
 // type.
 inline void typeText(QWidget& window, const QString& name, const char* text)

@@ -283,7 +283,7 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
             }
             watch.stop();
             ProgramRig::typeInto(*modal, row.named);
-            if (auto* range = modal->findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+            if (auto* range = childOf<QComboBox>(*modal, "Combo_AScale"))
                 range->setEditText(QStringLiteral("1e-03"));
             ProgramRig::typeInto(*modal, {{"Check_MeasureOpenE", "1"}});
             click(*modal, "Command_AtOnce");
@@ -329,6 +329,13 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     const auto& work = p.exp().work;
     const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
                              y2 = head(work.gWorkY2, ran.plptwork);
+    // A run that ends by itself has stored its samples, and numbers only.
+    EXPECT_GT(ran.plptwork, 0) << "no sample stored";
+    EXPECT_EQ(x.size(), std::size_t(std::max(ran.plptwork, 0))) << "fewer samples than the count";
+    for (const auto* channel : {&x, &y, &y2}) {
+        const auto bad = std::find_if(channel->begin(), channel->end(), [](float v) { return !std::isfinite(v); });
+        EXPECT_EQ(bad, channel->end()) << "sample " << (bad - channel->begin()) << " is " << (bad != channel->end() ? *bad : 0.0f);
+    }
 
     p.saveNewAndReopen(p.chooser, p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code)));
     if (::testing::Test::HasFatalFailure())

@@ -393,7 +393,7 @@ TEST(SharedValuesProgram, TheCyclingViewFollowsTheLastCyclesOfTheRun)
         p.withModal(QStringLiteral("menu_SetPara"), [&row](QWidget& dialog) {
             for (const auto& [name, text] : row.entries)
                 ProgramRig::typeInto(dialog, {{name, text}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            if (auto* combo = childOf<QComboBox>(dialog, "Combo_VScale"))
                 combo->setEditText(QString::fromLatin1(row.rcCell ? "2.0" : "5.0"));
             click(dialog, "Cmd_Enter");
         });
