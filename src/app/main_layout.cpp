@@ -131,4 +131,17 @@ std::optional<MainLayout> computeLayout(const LayoutInputs& in)
     return out;
 }
 
+int footUnderProgress(const MainLayout& layout, const QString& panel)
+{
+    const Placement* p = layout.find(panel);
+    const Placement* bar = layout.find(QStringLiteral("PicCourse"));
+    if (!p || p == bar || !bar || !p->width || !p->height || !bar->width || !bar->height)
+        return 0;
+    const int bottom = p->top + *p->height;
+    if (bar->top >= bottom || bar->top + *bar->height <= p->top || bar->left >= p->left + *p->width ||
+        bar->left + *bar->width <= p->left)
+        return 0;
+    return bottom - bar->top;
+}
+
 } // namespace kvn::app

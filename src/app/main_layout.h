@@ -55,4 +55,9 @@ const std::vector<QString>& leftColumnPanels();
 // Form_Resize's geometry. Nothing when the window is minimised.
 std::optional<MainLayout> computeLayout(const LayoutInputs& in);
 
+// How far the progress bar PicCourse reaches up into a placed control (the taller panels of
+// the left column, the overlay panel), in twips, 0 where it does not: the panel's controls
+// keep above it, so that the bar covers none of them.
+int footUnderProgress(const MainLayout& layout, const QString& panel);
+
 } // namespace kvn::app

@@ -48,6 +48,8 @@ namespace kvn::app {
 namespace {
 
 const QString kProductName = QStringLiteral("KVN7720电化学工作站");
+// Pixels between a panel's last controls and the progress bar over its foot.
+constexpr int kFootGap = 2;
 
 void callHook(const std::function<void()>& f)
 {
@@ -91,11 +93,12 @@ QWidget* makeControl(const ControlDesc& desc, QWidget* parent)
 }
 
 // A panel laid out as a grid, each control at its cell: name, array entry, row, column and
-// the columns it spans.
+// the columns (and rows) it spans.
 struct PanelCell {
     const char16_t* name;
     int index;
     int row, column, columnSpan;
+    int rowSpan = 1;
 };
 struct PanelGrid {
     const char16_t* panel;
@@ -113,7 +116,17 @@ constexpr PanelCell kTafelCells[] = {
     {u"Cmd_自动塔菲尔", 0, 3, 0, 2},    {u"Cmd_TafelExe", 0, 3, 2, 2},
     {u"Check_DispMeasure", 0, 4, 0, 2}, {u"Cmd_TafelExit", 0, 4, 2, 2},
 };
-constexpr PanelGrid kPanelGrids[] = {{u"Frame_TafelMeasure", kTafelCells}};
+// The display options below the overlay panel's curve rows: "显示连线" with its three widths
+// beside it, then one option a row, "返回" at the right beside "显示彩色" and "显示坐标网格".
+// Entry 0 of Check_显示细中粗 is never shown.
+constexpr PanelCell kDisplayOptionCells[] = {
+    {u"Check_显示连线", 0, 0, 0, 1},     {u"Check_显示细中粗", 1, 0, 1, 1},
+    {u"Check_显示细中粗", 2, 0, 2, 1},   {u"Check_显示细中粗", 3, 0, 3, 1},
+    {u"Check_显示样点", 0, 1, 0, 4},     {u"Check_显示彩色", 0, 2, 0, 2},
+    {u"Cmd_ExitBackAdd", 0, 2, 2, 2, 2}, {u"Check_显示坐标网格", 0, 3, 0, 2},
+    {u"Check_显示坐标刻度", 0, 4, 0, 4},
+};
+constexpr PanelGrid kPanelGrids[] = {{u"Frame_TafelMeasure", kTafelCells}, {u"PicBackAdd", kDisplayOptionCells}};
 
 // The panel's grid and the cell of a control, when the panel is laid out as a grid.
 const PanelGrid* panelGrid(const QWidget* panel)
@@ -124,62 +137,57 @@ const PanelGrid* panelGrid(const QWidget* panel)
     return nullptr;
 }
 
-// A panel lays its controls out in rows, or in its grid. In the overlay panel the three nine-entry arrays
-// (legend box, swatch, load button) share a row per slot, the entries of a smaller array
-// share one row, and the single controls follow two to a row.
+void addToGrid(QGridLayout* grid, const PanelGrid& g, QWidget* w, const ControlDesc& desc, int index)
+{
+    for (const PanelCell& c : g.cells)
+        if (QString::fromUtf16(c.name) == QString::fromUtf16(desc.name) && c.index == index)
+            grid->addWidget(w, c.row, c.column, c.rowSpan, c.columnSpan);
+}
+
+// A panel lays its controls out in rows, or in its grid. The overlay panel has a row per
+// curve slot (legend box, swatch, load button) and its display options in their grid below.
 void addToPanel(QWidget* panel, QWidget* w, const ControlDesc& desc, int index)
 {
-    if (const PanelGrid* g = panelGrid(panel)) {
+    const PanelGrid* g = panelGrid(panel);
+    if (panel->objectName() == QStringLiteral("PicBackAdd")) {
+        constexpr int kSlots = 9;
+        auto* column = qobject_cast<QVBoxLayout*>(panel->layout());
+        if (!column) {
+            column = new QVBoxLayout(panel);
+            column->setContentsMargins(2, 2, 2, 2);
+            column->setSpacing(1);
+            auto* rows = new QGridLayout;
+            rows->setSpacing(1);
+            rows->setColumnStretch(0, 1);
+            column->addLayout(rows);
+            auto* options = new QGridLayout;
+            options->setSpacing(1);
+            column->addLayout(options);
+            column->addStretch();
+        }
+        if (desc.count == kSlots) {
+            const int at = desc.kind == ControlKind::CheckBox ? 0 : desc.kind == ControlKind::Picture ? 1 : 2;
+            if (desc.kind == ControlKind::Picture)
+                w->setFixedSize(24, 16);
+            qobject_cast<QGridLayout*>(column->itemAt(0)->layout())->addWidget(w, index, at);
+        } else {
+            addToGrid(qobject_cast<QGridLayout*>(column->itemAt(1)->layout()), *g, w, desc, index);
+        }
+        return;
+    }
+    if (g) {
         auto* grid = qobject_cast<QGridLayout*>(panel->layout());
         if (!grid) {
             grid = new QGridLayout(panel);
             grid->setContentsMargins(4, 2, 4, 4);
             grid->setSpacing(2);
         }
-        for (const PanelCell& c : g->cells)
-            if (QString::fromUtf16(c.name) == QString::fromUtf16(desc.name) && c.index == index)
-                grid->addWidget(w, c.row, c.column, 1, c.columnSpan);
+        addToGrid(grid, *g, w, desc, index);
         return;
     }
-    if (panel->objectName() != QStringLiteral("PicBackAdd")) {
-        if (!panel->layout())
-            new QVBoxLayout(panel);
-        panel->layout()->addWidget(w);
-        return;
-    }
-    constexpr int kSlots = 9;
-    auto* grid = qobject_cast<QGridLayout*>(panel->layout());
-    if (!grid) {
-        grid = new QGridLayout(panel);
-        grid->setContentsMargins(2, 2, 2, 2);
-        grid->setSpacing(1);
-        grid->setColumnStretch(0, 1);
-    }
-    if (desc.count == kSlots) {
-        const int column = desc.kind == ControlKind::CheckBox ? 0 : desc.kind == ControlKind::Picture ? 1 : 2;
-        if (desc.kind == ControlKind::Picture)
-            w->setFixedSize(24, 16);
-        grid->addWidget(w, index, column);
-        return;
-    }
-    // The single controls go two to a row, so the panel's height holds every row.
-    const char* const kOpenRow = "kvnOpenRow";
-    if (desc.count <= 1) {
-        const QVariant open = panel->property(kOpenRow);
-        if (open.isValid()) {
-            grid->addWidget(w, open.toInt(), 1, 1, 2);
-            panel->setProperty(kOpenRow, QVariant());
-        } else {
-            const int row = std::max(grid->rowCount(), kSlots);
-            grid->addWidget(w, row, 0);
-            panel->setProperty(kOpenRow, row);
-        }
-        return;
-    }
-    const int row = std::max(grid->rowCount(), kSlots) - (index > 0 ? 1 : 0);
-    if (index == 0)
-        panel->setProperty(kOpenRow, QVariant());
-    grid->addWidget(w, row, std::max(0, index - (desc.count - 3))); // the last three entries show
+    if (!panel->layout())
+        new QVBoxLayout(panel);
+    panel->layout()->addWidget(w);
 }
 
 } // namespace
@@ -413,6 +421,17 @@ void MainWindow::Form_Resize()
     }
     if (const Placement* t = layout->find(QStringLiteral("Text_List")))
         mLastSizes.textListHeight = t->height.value_or(0);
+    // The progress bar lies over the foot of the taller panels: their controls stay above it.
+    for (const Placement& p : layout->places) {
+        QWidget* w = control(p.name);
+        QLayout* inside = w ? w->layout() : nullptr;
+        const int foot = footUnderProgress(*layout, p.name);
+        if (!inside || foot == 0)
+            continue;
+        QMargins m = inside->contentsMargins();
+        m.setBottom(std::max(m.bottom(), twipsToPixels(foot, dpiY) + kFootGap));
+        inside->setContentsMargins(m);
+    }
 
     // The rotated Y title is drawn again even when its text did not change.
     if (hooks.resetYTitle)

@@ -24,6 +24,9 @@
 #include <QStyleHints>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -471,6 +475,29 @@ struct OverlayWiring::Members {
                 if (c)
                     c->setToolTip(QString::fromUtf16(row.toolTip));
             }
+        // The buttons need no more than their captions rather than the style's wider least
+        // width: the load buttons are as wide as their widest caption, so that the curve names
+        // beside them keep the rest of the row; "返回" fills what its cell has.
+        std::map<QString, int> widest;
+        for (const RowText& row : kRowTexts)
+            for (int k = row.from; k <= row.to; ++k)
+                if (auto* b = qobject_cast<QPushButton*>(f1.control(QString::fromUtf16(row.control), k))) {
+                    QStyleOptionButton opt;
+                    opt.initFrom(b);
+                    const QSize text(b->fontMetrics().horizontalAdvance(b->text()), b->fontMetrics().height());
+                    int& w = widest[b->objectName()];
+                    w = std::max(w, b->style()->sizeFromContents(QStyle::CT_PushButton, &opt, text, b).width());
+                }
+        for (const RowText& row : kRowTexts)
+            for (int k = row.from; k <= row.to; ++k)
+                if (auto* b = qobject_cast<QPushButton*>(f1.control(QString::fromUtf16(row.control), k))) {
+                    if (b->property("index").isValid()) { // an array entry
+                        b->setFixedWidth(widest[b->objectName()]);
+                    } else {
+                        b->setMinimumWidth(widest[b->objectName()]);
+                        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+                    }
+                }
     }
 
     void wire()

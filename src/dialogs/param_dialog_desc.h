@@ -234,7 +234,11 @@ struct PresetDesc {
 // "Option_放大倍数", index 2, handled through ParamDialogModel::onSelect.
 // A Text is a text box outside the field table (its changes reach ParamDialogModel::onTextChange),
 // a Combo an editable combo box, a Radio an option button of its own name (not an array).
-enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio, Picture };
+// A Picture's labels (those that name it as their frame) stand beside it as its scale, spread
+// from its top edge to its bottom edge. A Field makes no control: it is the place of the field
+// whose box it names, with its label, in that frame among the other controls; a field without
+// one stands in the run frame (the deposition frame for T(100) and T(101)).
+enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio, Picture, Field };
 struct ControlDesc {
     const char* name;
     ControlKind kind;
@@ -243,6 +247,10 @@ struct ControlDesc {
     const char* group = nullptr; // options only
     int index = -1;              // options only
 };
+
+struct DialogDesc;
+// The frame that holds field f of the dialog: "Frame_Run", "Frame_Enrich" or one of its own.
+QString frameOfField(const DialogDesc& desc, const FieldDesc& f);
 
 struct DialogDesc {
     const char* formName;

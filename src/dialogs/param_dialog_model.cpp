@@ -130,6 +130,15 @@ void takeRange(float& range, const QString& text)
 
 } // namespace
 
+QString frameOfField(const DialogDesc& desc, const FieldDesc& f)
+{
+    const QString box = fieldName(f);
+    for (const ControlDesc& c : desc.extraControls)
+        if (c.kind == ControlKind::Field && c.frame && QString::fromUtf8(c.name) == box)
+            return QString::fromUtf8(c.frame);
+    return f.index >= 100 && (desc.frames & FrameEnrich) ? kFrameEnrich : kFrameRun;
+}
+
 ParamDialogModel::ParamDialogModel(const DialogDesc& desc, ParamDialogHost& host) : mDesc(desc), mHost(host)
 {
     build();
@@ -255,6 +264,8 @@ void ParamDialogModel::build()
         }
     }
     for (const ControlDesc& c : mDesc.extraControls) {
+        if (c.kind == ControlKind::Field)
+            continue; // the field's own box, made above
         label(QString::fromUtf8(c.name), c.caption ? QString::fromUtf8(c.caption) : QString());
         if (c.kind == ControlKind::Option && c.group)
             mOptions.emplace(QString::fromUtf8(c.group), -1); // none selected until code or user chooses

@@ -37,7 +37,7 @@ void setIndex(QWidget* w, int index) { w->setProperty("index", index); }
 // A picture box: white ground and the model's lines in its user scale.
 class PictureBox : public QWidget {
 public:
-    explicit PictureBox(QWidget* parent) : QWidget(parent) { setMinimumSize(180, 60); }
+    explicit PictureBox(QWidget* parent) : QWidget(parent) { setMinimumSize(240, 120); }
     void display(const ControlState& s)
     {
         mScale = s.scale;
@@ -123,15 +123,34 @@ void ParamDialogWidget::placeCells(QGridLayout& grid, const std::vector<Cell>& c
         if (c.label) {
             grid.addWidget(c.label, row, 1);
             grid.addWidget(c.widget, row, 2);
+        } else if (c.lead) {
+            grid.addWidget(c.widget, row, 1, 1, 2);
         } else {
             grid.addWidget(c.widget, row, 0, 1, 3);
         }
     };
+    auto isHeader = [&](std::size_t k) { return headers && k >= first - headers && k < first; };
+    // A caption of its own followed by a box of its own is that box's label, beside it.
+    auto labelOfNext = [&](std::size_t k) {
+        if (k + 1 >= cells.size() || isHeader(k) || isHeader(k + 1) || inTable(cells[k + 1]))
+            return false;
+        const Cell& c = cells[k];
+        const Cell& next = cells[k + 1];
+        return qobject_cast<QLabel*>(c.widget) && !c.label && !next.label && !next.lead &&
+               (qobject_cast<QLineEdit*>(next.widget) || qobject_cast<QComboBox*>(next.widget));
+    };
     QGridLayout* table = nullptr;
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const Cell& c = cells[k];
-        const bool header = headers && k >= first - headers && k < first;
+        const bool header = isHeader(k);
         if (!inTable(c) && !header) {
+            if (labelOfNext(k)) {
+                // A field's label is one line, as the fields' own are.
+                qobject_cast<QLabel*>(c.widget)->setWordWrap(false);
+                placeRow({c.name, c.lead, c.widget, cells[k + 1].widget});
+                ++k;
+                continue;
+            }
             placeRow(c);
             continue;
         }
@@ -264,15 +283,22 @@ void ParamDialogWidget::build()
     QGroupBox* enrich = has(FrameEnrich) ? frame(left, QStringLiteral("Frame_Enrich")) : nullptr;
     QGroupBox* run = frame(left, QStringLiteral("Frame_Run"));
     std::map<QWidget*, std::vector<Cell>> cells; // by the frame that holds them, in order
+    // The fields that stand in a frame of the dialog's own, placed there among its controls.
+    std::map<QString, Cell> placedFields;
     for (const FieldDesc& f : desc.fields) {
         const bool inEnrich = f.index >= 100 && enrich;
-        QGroupBox* owner = inEnrich ? enrich : run;
+        const bool ownFrame = !inEnrich && frameOfField(desc, f) != QLatin1String("Frame_Run");
+        QWidget* owner = ownFrame ? static_cast<QWidget*>(this) : inEnrich ? enrich : run;
         auto* l = add(new QLabel(owner), labelName(f));
         auto* t = add(new QLineEdit(owner), fieldName(f));
         setIndex(l, f.index);
         setIndex(t, f.index);
         QWidget* lead = f.index == 0 && has(FrameQuietE) ? check(QStringLiteral("Check_QuietE"), owner) : nullptr;
-        cells[owner].push_back({fieldName(f), lead, l, t});
+        const Cell cell{fieldName(f), lead, l, t};
+        if (ownFrame)
+            placedFields[cell.name] = cell;
+        else
+            cells[owner].push_back(cell);
         const int index = f.index;
         connect(t, &QLineEdit::textEdited, this, [this, index](const QString& text) {
             mModel.setFieldText(index, text);
@@ -333,9 +359,26 @@ void ParamDialogWidget::build()
         grid->addWidget(label(QStringLiteral("Label_滤波频率"), filter), 2, 0, 1, 2);
     }
     std::vector<QWidget*> ownFrames;
+    // The scale beside each picture, and a caption-less button waiting to lead the next row.
+    std::map<QWidget*, QVBoxLayout*> scales;
+    std::map<QWidget*, QWidget*> leads;
     for (const ControlDesc& c : desc.extraControls) {
         QWidget* parent = c.frame ? control(u(c.frame)) : nullptr;
         QWidget* owner = parent ? parent : this;
+        if (c.kind == ControlKind::Field) {
+            auto it = placedFields.find(u(c.name));
+            if (parent && it != placedFields.end()) {
+                cells[parent].push_back(it->second);
+                placedFields.erase(it);
+            }
+            continue;
+        }
+        if (auto s = scales.find(parent); s != scales.end() && c.kind == ControlKind::Label) {
+            if (s->second->count() > 0)
+                s->second->addStretch(1);
+            s->second->addWidget(label(u(c.name), owner), 0, Qt::AlignRight);
+            continue;
+        }
         QWidget* w = nullptr;
         switch (c.kind) {
         case ControlKind::Check: w = check(u(c.name), owner); break;
@@ -351,6 +394,7 @@ void ParamDialogWidget::build()
         }
         case ControlKind::Combo: w = combo(u(c.name), owner); break;
         case ControlKind::Picture: w = add(new PictureBox(owner), u(c.name)); break;
+        case ControlKind::Field: break;
         case ControlKind::Radio: {
             auto* o = add(new QRadioButton(owner), u(c.name));
             o->setAutoExclusive(false); // the model decides the selection
@@ -378,6 +422,18 @@ void ParamDialogWidget::build()
             break;
         }
         }
+        // A picture stands with its scale on its left.
+        QWidget* placed = w;
+        if (c.kind == ControlKind::Picture) {
+            placed = new QWidget(owner);
+            auto* row = new QHBoxLayout(placed);
+            row->setContentsMargins(0, 0, 0, 0);
+            scales[w] = new QVBoxLayout;
+            row->addLayout(scales[w]);
+            row->addWidget(w, 1);
+        }
+        const bool captionless = (c.kind == ControlKind::Radio || c.kind == ControlKind::Check) &&
+                                 (!c.caption || !*c.caption);
         if (!parent) {
             // A frame of the dialog's own is a column; a control outside any frame sits
             // below the run frame.
@@ -385,8 +441,15 @@ void ParamDialogWidget::build()
                 ownFrames.push_back(w);
             else
                 left->addWidget(w);
+        } else if (captionless && indexedParts(u(c.name)).second < 0) {
+            leads[parent] = w; // its caption is the control after it
         } else {
-            cells[parent].push_back({u(c.name), nullptr, nullptr, w});
+            QWidget* lead = nullptr;
+            if (auto l = leads.find(parent); l != leads.end()) {
+                lead = l->second;
+                leads.erase(l);
+            }
+            cells[parent].push_back({u(c.name), lead, nullptr, placed});
         }
         if (has(FrameVScale) && u(c.name) == vScaleLabel) {
             QWidget* box = combo(QStringLiteral("Combo_VScale"), owner);
@@ -396,15 +459,28 @@ void ParamDialogWidget::build()
                 left->addWidget(box);
         }
     }
-    // Four frames or more of the dialog's own stand in two rows, so that the window keeps to
-    // the width of a screen.
+    // Four frames or more of the dialog's own stand in two rows, three already when the
+    // framework's second column holds a frame, so that the window keeps to the width of a
+    // screen.
     if (!ownFrames.empty()) {
         auto* framesGrid = new QGridLayout;
         outer->addLayout(framesGrid);
         const int n = int(ownFrames.size());
-        const int perRow = n >= 4 ? (n + 1) / 2 : n;
+        const int columns = n + (right->count() > 0 ? 1 : 0);
+        const int perRow = columns >= 4 ? (n + 1) / 2 : n;
         for (int k = 0; k < n; ++k)
             framesGrid->addWidget(ownFrames[std::size_t(k)], k / perRow, k % perRow, Qt::AlignTop);
+    }
+    for (auto& [owner, w] : leads)
+        cells[owner].push_back({w->objectName(), nullptr, nullptr, w});
+    for (auto& [name, cell] : placedFields)
+        cells[run].push_back(cell); // its frame is not made: the run frame takes it
+    // A run frame that holds nothing is not made: the dialog's fields stand in its own frames.
+    if (cells[run].empty()) {
+        cells.erase(run);
+        mControls.erase(run->objectName());
+        delete run;
+        run = nullptr;
     }
     // The frames lay out what they hold, in order, once everything is made.
     for (auto& [owner, list] : cells) {

@@ -63,7 +63,7 @@ ParamDialogWindow* ParamDialogRegistry::window(const QString& formName)
 SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
 {
     SweepRunOptions o;
-    // A dialog never created has its boxes as they start: unticked.
+    // A dialog never created has its boxes as its form is designed.
     if (const ParamDialogModel* cv = existingModel(QStringLiteral("frmSetPara013线性扫描循环Iv")))
         o.endlessCycling = cv->checked(QStringLiteral("Check_无限循环"));
     if (const ParamDialogModel* q = existingModel(QStringLiteral("frmSetPara066控制电位电解库仑法")))
@@ -74,9 +74,11 @@ SweepRunOptions ParamDialogRegistry::sweepRunOptions(int code) const
         o.fastMonitor = c->checked(QStringLiteral("Check_快速监测"));
     switch (code) {
     case 11: case 12: case 13: case 15: case 101: case 106:
+        // The corrosion dialogs name their box differently, and their forms are designed with
+        // it ticked: a run before the dialog was ever made ranges automatically.
+        o.autoRange = code >= 101;
         if (const TechnicInfo* t = findTechnic(code); t && t->dialog)
             if (const ParamDialogModel* m = existingModel(technicDialog(*t)))
-                // The corrosion dialogs name their box differently.
                 o.autoRange = m->checked(code >= 101 ? QStringLiteral("Check_AutoScale")
                                                      : QStringLiteral("Check_自动量程"));
         break;

@@ -45,7 +45,6 @@ MacroStepDialogWindow::MacroStepDialogWindow(MacroSteps& steps, int step, QWidge
         mValues[r]->setObjectName(indexed("Text_参数值", i));
         mRemarks[r] = new QLabel(QStringLiteral("备注"), frame);
         mRemarks[r]->setObjectName(indexed("Label_备注", i));
-        mRemarks[r]->setWordWrap(true);
         grid->addWidget(mNames[r], i, 0);
         grid->addWidget(mValues[r], i, 1);
         grid->addWidget(mRemarks[r], i, 2);
@@ -74,6 +73,8 @@ void MacroStepDialogWindow::showEvent(QShowEvent* event)
         mActivated = true;
         mForm.Form_Activate();
         refresh();
+        // The window took its size before the activation showed the step's rows.
+        adjustSize();
     }
     QDialog::showEvent(event);
 }

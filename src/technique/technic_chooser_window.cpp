@@ -32,29 +32,26 @@ TechnicChooserWindow::TechnicChooserWindow(ChooserHost& host, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* picture = new QWidget(this);
     picture->setObjectName(QStringLiteral("Picture1"));
-    auto* grid = new QGridLayout(picture);
-    auto* outside = new QWidget(this);
-    auto* outsideRow = new QHBoxLayout(outside);
+    mGrid = new QGridLayout(picture);
+    mOutside = new QWidget(this);
+    auto* outsideRow = new QHBoxLayout(mOutside);
     layout->addWidget(picture);
-    layout->addWidget(outside);
+    layout->addWidget(mOutside);
 
     // One group for every button, so that exactly one technique is selected.
     auto* group = new QButtonGroup(this);
-    int cell = 0;
     for (const TechnicInfo& t : technicCatalogue()) {
         if (!TechnicChooser::hasOption(t.code))
             continue;
         const bool onForm = outsidePicture(t.code);
-        auto* b = new QRadioButton(technicCaption(t), onForm ? outside : picture);
+        auto* b = new QRadioButton(technicCaption(t), onForm ? mOutside : picture);
         b->setObjectName(QStringLiteral("OP"));
         b->setProperty("index", static_cast<int>(t.code));
         group->addButton(b, t.code);
-        if (onForm) {
+        if (onForm)
             outsideRow->addWidget(b);
-        } else {
-            grid->addWidget(b, cell / kColumns, cell % kColumns);
-            ++cell;
-        }
+        else
+            mInPicture.push_back(b);
         mOptions[t.code] = b;
         const int code = t.code;
         connect(b, &QRadioButton::toggled, this, [this, code](bool on) {
@@ -138,6 +135,25 @@ void TechnicChooserWindow::showChooserState()
     }
     const QSignalBlocker block(mLumi);
     mLumi->setChecked(mChooser.Check_启用发光检测仪);
+    // The offered techniques close up, in their order, and the window fits them: another
+    // model (or none connected) offers others, and the window shrinks as well as grows.
+    for (QRadioButton* b : mInPicture)
+        mGrid->removeWidget(b);
+    int cell = 0;
+    for (QRadioButton* b : mInPicture)
+        if (!b->isHidden()) {
+            mGrid->addWidget(b, cell / kColumns, cell % kColumns);
+            ++cell;
+        }
+    // The row of the options outside Picture1 takes no room while it offers none.
+    bool outsideShown = false;
+    for (auto& [code, b] : mOptions)
+        outsideShown |= b->parentWidget() == mOutside && !b->isHidden();
+    mOutside->setVisible(outsideShown);
+    // The layouts take the new options now, not at the next event round.
+    mGrid->activate();
+    layout()->activate();
+    adjustSize();
 }
 
 } // namespace kvn

@@ -5,9 +5,11 @@
 #include <QDialog>
 
 #include <map>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
+class QGridLayout;
 class QRadioButton;
 
 namespace kvn {
@@ -38,6 +40,9 @@ private:
 
     TechnicChooser mChooser;
     std::map<int, QRadioButton*> mOptions;
+    std::vector<QRadioButton*> mInPicture; // the options of Picture1, in the catalogue's order
+    QGridLayout* mGrid = nullptr;          // Picture1's
+    QWidget* mOutside = nullptr;           // the row of the options outside Picture1
     QCheckBox* mLumi = nullptr;
 };
 

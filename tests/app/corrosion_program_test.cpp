@@ -8,6 +8,8 @@
 #include "sim/cell.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -351,6 +353,72 @@ TEST(CorrosionPrograms, PittingStartsAtOnceAndStopsAtTheDensity)
     EXPECT_LT(std::fabs(work.gWorkY[std::size_t(n - 2)]) / 2, 0.0004f * 1.01f);
     EXPECT_NEAR(work.gWorkX[std::size_t(n - 1)], pit.breakdown + 0.008, 0.004);
     p.reopenSame("pitting.kv8");
+}
+
+// Red pixels of a picture as it is drawn now.
+int redPixels(QWidget& picture)
+{
+    const QImage image = picture.grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == QColor(255, 0, 0);
+    return n;
+}
+
+// Before a Tafel or pitting run the user watches the open circuit settle in the dialog: the
+// monitor draws its drift trace beside a ±10 mV scale, with the potential, the threshold of
+// the stable start and the choice of the limits' reference each under its caption.
+TEST(CorrosionPrograms, TheDialogsMonitorDrawsTheOpenCircuitDriftBesideItsScale)
+{
+    for (const int code : {101, 106}) {
+        SCOPED_TRACE(code);
+        CorrosionRig p(std::make_unique<sim::CorrosionCell>(electrode()));
+        p.chooseTechnique(code);
+        const auto look = [&p, code](QWidget& d) {
+            const auto label = [&d](const char* name) {
+                auto* l = d.findChild<QLabel*>(QString::fromUtf8(name));
+                return l ? l->text() : QStringLiteral("<none>");
+            };
+            const std::pair<const char*, const char*> captions[] = {
+                {"Label_P10mV", "10"}, {"Label_P5mV", "  5"}, {"Label_0mV", "  0"}, {"Label_M5mV", " -5"},
+                {"Label_M10mV", "-10"}, {"Label_OpenE", "开路电位(V)"}, {"Label_toOpenE", "相对于开路电位"},
+                {"Label_toRefE", "相对于参比电极电位"}, {"Label_dOpenE0", "60秒电位变化量"}};
+            for (const auto& [name, caption] : captions)
+                EXPECT_EQ(label(name), QString::fromUtf8(caption)) << name;
+            if (code == 101)
+                EXPECT_EQ(label("Label_dOpenE"), QStringLiteral("60秒电位变化量 <"));
+            QWidget* trace = d.findChild<QWidget*>(QStringLiteral("P_dOpenE"));
+            ASSERT_NE(trace, nullptr);
+            ASSERT_TRUE(trace->isVisibleTo(&d));
+            // The scale from +10 at the top to -10 at the bottom, left of the trace, the three
+            // between at a quarter, a half and three quarters of the way.
+            std::vector<int> tops;
+            for (const char* name : {"Label_P10mV", "Label_P5mV", "Label_0mV", "Label_M5mV", "Label_M10mV"}) {
+                const QWidget* l = d.findChild<QWidget*>(QString::fromUtf8(name));
+                ASSERT_NE(l, nullptr) << name;
+                const QPoint at = l->mapTo(&d, QPoint(l->width(), 0));
+                EXPECT_LE(at.x(), trace->mapTo(&d, QPoint(0, 0)).x()) << name;
+                tops.push_back(at.y());
+            }
+            ASSERT_GT(tops[4], tops[0]);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_NEAR(tops[std::size_t(k)] - tops[0], k * (tops[4] - tops[0]) / 4.0, 2) << k;
+            EXPECT_EQ(redPixels(*trace), 0);
+            tick(d, "Check_MeasureOpenE", true);
+            p.clock.advance(5500);
+            EXPECT_GT(redPixels(*trace), 5) << p.lastMessage();
+            EXPECT_TRUE(label("Label_dOpenE0").contains(QStringLiteral("秒电位变化量 = "))) << label("Label_dOpenE0").toStdString();
+        };
+        const Act watch = [&look](QWidget& d) {
+            look(d);
+            click(d, "Cmd_Cancel");
+        };
+        if (code == 101)
+            withModals(p, "menu_SetPara", {kCellOk, watch});
+        else
+            withModals(p, "menu_SetPara", {watch});
+    }
 }
 
 // The ring scan turns where the anodic density passes its limit and stops where the reverse

@@ -12,6 +12,10 @@
 #include "sim/eeprom_file.h"
 
 #include <QAction>
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -429,6 +433,53 @@ TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
     EXPECT_EQ(instrumentDump(p, B::A), zeros.repeated(8) + factoryA.mid(3 * 8, 3 * 4) + zeros.repeated(500));
     EXPECT_EQ(instrumentDump(p, B::Y), factoryY.left(3 * 192) + zeros.repeated(320));
     EXPECT_EQ(instrumentDump(p, B::YSecond), factoryQq.left(3 * 32) + zeros.repeated(480));
+}
+
+// The lines a dump box shows its text in: each line's text.
+QStringList shownLines(QWidget& w, const char* name)
+{
+    auto* box = w.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    QStringList lines;
+    if (!box)
+        return lines;
+    for (QTextBlock b = box->document()->firstBlock(); b.isValid(); b = b.next())
+        for (int k = 0; b.layout() && k < b.layout()->lineCount(); ++k) {
+            const QTextLine line = b.layout()->lineAt(k);
+            lines << b.text().mid(line.textStart(), line.textLength());
+        }
+    return lines;
+}
+
+// The dumps have no line breaks of their own: a fixed-pitch font and the boxes' width show
+// them in lines of 16 bytes, the 512 bytes of an image in 32 lines, whatever room the screen
+// leaves the window.
+TEST(ProgramFactoryConsole, TheDumpsWrapAtSixteenBytesALine)
+{
+    sim::InstrumentConfig letterE;
+    letterE.version = 5;
+    ProgramRig p(letterE);
+    p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+        QCoreApplication::processEvents();
+        for (const char* name : {"Text_Aee", "Text_Yee", "Text_QqYee"}) {
+            SCOPED_TRACE(name);
+            auto* box = zf.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+            EXPECT_EQ(shownLines(zf, name), QStringList{service::kDumpInitial});
+        }
+        for (const char* command : {"Cmd_ClearImage", "Cmd_EEpromToImage", "cmd_LookAee", "cmd_LookYee", "cmd_LookQQYee"}) {
+            click(zf, command);
+            QCoreApplication::processEvents();
+            for (const char* name : {"Text_Aee", "Text_Yee", "Text_QqYee"}) {
+                SCOPED_TRACE(std::string(command) + " " + name);
+                const QStringList lines = shownLines(zf, name);
+                ASSERT_EQ(lines.size(), 32);
+                for (const QString& line : lines)
+                    EXPECT_EQ(line.size(), 16 * 3) << line.toStdString();
+            }
+        }
+        click(zf, "Cmd_Exit");
+    });
 }
 
 } // namespace

@@ -361,6 +361,11 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
     EXPECT_FALSE(rig->w.pub.run.gMonitorOpenE);
     EXPECT_EQ(rig->globals.gOcpDisplayForm, nullptr);
 
+    // The step asks for no range of its own, and the Tafel dialog was never opened: its
+    // automatic range is ticked as the form is designed, so the sweep ranges automatically.
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return rig->w.pub.run.f_Running && gTechnicPara.plptwork > 0; }, 60000))
+        << rig->lastMessage();
+    EXPECT_TRUE(rig->w.pub.run.mAutoRange);
     ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
     EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
     EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, openE - 0.1f);

@@ -73,6 +73,25 @@ TEST(MainLayout, OnePlotFillsThePlotFrameAndTheLeftColumnStacksItsPanels)
     EXPECT_EQ(leftColumnPanels().size(), 12u);
 }
 
+// The progress bar lies over the foot of the taller panels of the left column: how far, so
+// that they keep their controls above it; the shorter ones and the plot reach not so far down.
+TEST(MainLayout, TheProgressBarCoversTheFootOfTheTallerPanels)
+{
+    const auto l = computeLayout(window(15000, 10000));
+    ASSERT_TRUE(l);
+    const struct {
+        const char* name;
+        int foot;
+    } cases[] = {
+        {"Frame_TafelMeasure", 280}, {"Frame_Smooth", 280}, {"Frame_阻抗谱删除样点", 280},
+        {"PicBackAdd", 280},         {"Frame_Main", 50},    {"Frame_Impedance", 0},
+        {"Text_List", 0},            {"Frame_Pic", 0},      {"PicCourse", 0},
+        {"no such control", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(footUnderProgress(*l, QString::fromUtf8(c.name)), c.foot) << c.name;
+}
+
 TEST(MainLayout, ATooSmallWindowKeepsThePreviousSizesAndNeverGoesNegative)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "program_rig.h"
 #include "technique/technic_chooser_window.h"
 #include "view/plot_picture.h"
+#include "whole_controls.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -102,6 +103,34 @@ TEST(ProgramOverlays, ASavedRunLoadsAsOverlayOneAndIsDrawn)
     EXPECT_EQ(p.pixelsOfSlot(1), 0);
     EXPECT_EQ(p.plot.curveSlots().gSlotCount[1], n);
     EXPECT_TRUE(p.legend(1)->isChecked());
+}
+
+// The panel as the main window shows it, at its start size and at the laptop's 1366 x 728,
+// with curves loaded: the curve names, the display options and the buttons show whole, and
+// the progress bar below covers none of them.
+TEST(ProgramOverlays, ThePanelShowsEveryControlWhole)
+{
+    OverlayRig p;
+    p.runCyclicVoltammogram();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    p.chooser.answers.push_back(p.path("cv_100mV.kv8"));
+    p.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(p.path("cv_100mV.kv8"))) << p.lastMessage();
+    p.w.show();
+    p.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    ASSERT_TRUE(p.panelShown());
+    for (int k : {1, 8}) {
+        p.chooser.answers.push_back(p.path("cv_100mV.kv8"));
+        p.load(k)->click();
+        ASSERT_EQ(p.legend(k)->text(), QStringLiteral("cv_100mV")) << p.lastMessage();
+    }
+    for (const QSize size : {QSize(1024, 720), QSize(1366, 728)}) {
+        SCOPED_TRACE(size.width());
+        p.w.resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(kvn::test::wholeControlFaults(p.w.control(QStringLiteral("PicBackAdd"))).join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 // 文件 → 新建 after a run with an overlay: no technique, so the graph draws neither the

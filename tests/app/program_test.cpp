@@ -9,6 +9,7 @@
 #include "technique/parameter_panel.h"
 #include "technique/technic_chooser_window.h"
 #include "view/scan_demo.h"
+#include "whole_controls.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -217,6 +218,36 @@ TEST(Program, OverlayPanelShowsEveryControlWithoutOverlap)
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
                 << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+}
+
+// The chooser on the simulator: an opening while the instrument does not answer offers every
+// technique for reference; answering again, the instrument's model offers fewer, and the
+// chooser is as small as at the first opening, every control whole.
+TEST(Program, TheChooserFitsWhatTheInstrumentOffersEachTime)
+{
+    ProgramRig p;
+    p.w.show();
+    auto sizeWhenOpen = [&p](bool answering) {
+        sim::FaultSwitches faults;
+        faults.noReply = !answering;
+        p.sim.setFaults(faults);
+        QSize shown;
+        int offered = 0;
+        p.withModal(QStringLiteral("menu_SetTech"), [&](QWidget& ft) {
+            QCoreApplication::processEvents();
+            shown = ft.size();
+            for (QRadioButton* b : ft.findChildren<QRadioButton*>(QStringLiteral("OP")))
+                offered += b->isVisible();
+            EXPECT_EQ(kvn::test::wholeControlFaults(&ft).join(QLatin1Char('\n')).toStdString(), "") << answering;
+            click(ft, "Cmd_Cancel");
+        });
+        return std::pair(shown, offered);
+    };
+    const auto [online, onlineOffers] = sizeWhenOpen(true);
+    const auto [offline, offlineOffers] = sizeWhenOpen(false);
+    EXPECT_GT(offlineOffers, onlineOffers);
+    EXPECT_GT(offline.height(), online.height());
+    EXPECT_EQ(sizeWhenOpen(true).first, online);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "technique/factory_examples.h"
 #include "technique/sample_plan.h"
 #include "view/plot_picture.h"
+#include "whole_controls.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -255,7 +256,8 @@ TEST(TafelProgram, AnotherExperimentsFileShowsNoneOfTheResults)
 }
 
 // The panel "塔菲尔数据测量" at the main window's default size (1024 x 720) and larger: every
-// control shows whole (at least its minimum size), inside the panel, and none covers another.
+// control shows whole (at least its minimum size), inside the panel, and none covers another;
+// and as the window shows it, nothing of the window (the progress bar below) covers any of it.
 TEST(TafelProgram, ThePanelShowsEveryControlWhole)
 {
     TafelRig rig;
@@ -289,6 +291,7 @@ TEST(TafelProgram, ThePanelShowsEveryControlWhole)
                     EXPECT_FALSE(c->geometry().intersects(d->geometry()))
                         << name << " and " << d->objectName().toStdString();
         }
+        EXPECT_EQ(kvn::test::wholeControlFaults(panel).join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 

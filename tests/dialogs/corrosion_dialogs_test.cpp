@@ -3,6 +3,7 @@
 #include "core/virtual_clock.h"
 #include "dialog_fakes.h"
 #include "dialogs/param_dialog_model.h"
+#include "dialogs/param_dialogs.h"
 #include "dialogs/steps/area_calculator.h"
 #include "dialogs/steps/cell_dialog.h"
 #include "dialogs/steps/ocp_monitor.h"
@@ -263,6 +264,30 @@ TEST(PittingDialog, AreaBlocksCountdownAndImmediateStart)
     EXPECT_EQ(d.host.run.gPendingTechnic, 101);
     EXPECT_EQ(gTechnicPara.piMultiArer, 2.0f);
     EXPECT_EQ(gParaDialogOK, -1);
+}
+
+// The run reads the automatic range of the dialog of its technique; before that dialog was
+// ever made, the box is as its form is designed: ticked.
+TEST(CorrosionDialogs, TheRunReadsTheAutomaticRangeTickedBeforeTheDialogIsMade)
+{
+    DialogWorld world;
+    VirtualClock clock;
+    Clock::setCurrent(&clock);
+    CorrosionHost host;
+    {
+        ParamDialogRegistry registry(host);
+        addCorrosionDialogs(registry);
+        for (const int code : {101, 106})
+            EXPECT_TRUE(registry.sweepRunOptions(code).autoRange) << code;
+        gTechnicPara.plnumtechnic = 101;
+        ParamDialogModel* tafel = registry.model(QStringLiteral("frmSetPara101塔菲尔2"));
+        ASSERT_NE(tafel, nullptr);
+        EXPECT_TRUE(registry.sweepRunOptions(101).autoRange);
+        tafel->setChecked(QStringLiteral("Check_AutoScale"), false);
+        EXPECT_FALSE(registry.sweepRunOptions(101).autoRange);
+        EXPECT_TRUE(registry.sweepRunOptions(106).autoRange); // its own dialog, still unmade
+    }
+    Clock::setCurrent(nullptr);
 }
 
 TEST(PittingDialog, AutomaticRangeSetsTheSmallestRange)

@@ -48,6 +48,16 @@ TEST_F(CyclicVoltammetry, FactoryExample)
     EXPECT_EQ(host.help, std::vector<std::int32_t>{2020103});
 }
 
+// The two boxes beside the quiet potential and the second vertex show no caption (the linear
+// sweep's quiet box keeps its "Check1").
+TEST_F(CyclicVoltammetry, TheQuietAndSecondVertexBoxesAreBare)
+{
+    EXPECT_EQ(model->text(QStringLiteral("Check_QuietE")), QString());
+    EXPECT_EQ(model->text(QString::fromUtf8(kSecond)), QString());
+    const ParamDialogModel linear(linearSweepDialog(), host);
+    EXPECT_EQ(linear.text(QStringLiteral("Check_QuietE")), QStringLiteral("Check1"));
+}
+
 TEST(CyclicScanTime, HoursKeepAllTheirDigits)
 {
     EXPECT_EQ(cyclic::hmsText(128), QStringLiteral("00:02:08"));

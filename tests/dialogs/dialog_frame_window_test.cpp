@@ -5,11 +5,15 @@
 #include "dialogs/param_dialog_widget.h"
 #include "dialogs/steps/frame_options.h"
 #include "dialogs/steps/potential_step_dialog.h"
+#include "dialogs/voltammetry/linear_sweep_dialog.h"
+#include "technique/technic_catalogue.h"
 
 #include "dialog_fakes.h"
 #include "qt_application.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 using namespace kvn;
 using namespace kvn::dialogs;
@@ -208,6 +213,11 @@ TEST_F(DialogFrames, StepAndBandRowsStandAsTables)
         {"frmSetPara131交流阻抗", 131, {"Label_F", "Combo_FdotNum", "Text_ZhouBoNum", "Text_RunTime"}, 1, 11,
          {"Label_频段", "Label_频点", "Label_周波", "Label_运行时间"}},
         {"frmSetPara084群脉冲电镀Et", 84, {"Label_I", "Text_I", "Label_PW", "Text_PW", "Label_Term", "Text_Term", "Check_InGroup"}, 1, 8, {}},
+        // A current step's tick leads its row.
+        {"frmSetPara082多电流阶跃Et", 82,
+         {"Check_Step", "Label_StepCurrent", "Text_StepCurrent", "Label_StepTime", "Text_StepTime"}, 1, 16, {}},
+        {"frmSetPara159电池正负脉冲充电", 159,
+         {"Check_Step", "Label_StepCurrent", "Text_StepCurrent", "Label_StepTime", "Text_StepTime"}, 1, 6, {}},
     };
     for (const Table& t : tables) {
         SCOPED_TRACE(t.form);
@@ -255,6 +265,7 @@ TEST_F(DialogFrames, StepAndBandRowsStandAsTables)
 TEST_F(DialogFrames, CaptionsOfTheBatteryAndCorrosionDialogs)
 {
     const std::pair<const char*, const char*> titles[] = {
+        {"frmSetPara159电池正负脉冲充电", "电池正负脉冲充电"},
         {"frmSetPara151电池恒流充电", "电池恒流充电"},
         {"frmSetPara152电池恒流放电", "电池恒流放电"},
         {"frmSetPara153电池恒流循环充放电", "电池恒流循环充放电"},
@@ -268,6 +279,11 @@ TEST_F(DialogFrames, CaptionsOfTheBatteryAndCorrosionDialogs)
         w->model().activate();
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
     }
+    // The pulse charging dialog's title label names the technique as the chooser does.
+    gTechnicPara.plnumtechnic = 159;
+    ParamDialogWidget* pulses = window("frmSetPara159电池正负脉冲充电");
+    pulses->model().activate();
+    EXPECT_EQ(pulses->findChild<QLabel*>(QStringLiteral("Label_Titel"))->text(), technicCaption(*findTechnic(159)));
     for (const char* form : {"frmSetPara101塔菲尔2", "frmSetPara106点蚀电位"}) {
         gTechnicPara.plnumtechnic = frameOptions(form)->codes[0];
         ParamDialogWidget* w = window(form);
@@ -276,6 +292,121 @@ TEST_F(DialogFrames, CaptionsOfTheBatteryAndCorrosionDialogs)
         auto* cancel = w->findChild<QPushButton*>(QStringLiteral("Cmd_Cancel"));
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->text(), QStringLiteral("退出")) << form;
+    }
+}
+
+// Every parameter dialog: each field with its label stands in the frame its description
+// names (a frame of the dialog's own, else the run or the deposition frame), and no frame
+// with a caption stands empty.
+TEST(DialogLayout, FieldsStandInTheirFramesAndNoCaptionedFrameIsEmpty)
+{
+    DialogWorld world;
+    FakeDialogHost host;
+    ParamDialogRegistry registry{host};
+    addVoltammetryDialogs(registry);
+    addStepDialogs(registry);
+    registry.setWindowFactory(ParamDialogWidget::factory());
+    int dialogs = 0;
+    for (const TechnicInfo& t : technicCatalogue()) {
+        const DialogDesc* desc = t.dialog ? registry.desc(technicDialog(t)) : nullptr;
+        if (!desc || registry.existingModel(technicDialog(t)))
+            continue;
+        SCOPED_TRACE(desc->formName);
+        ++dialogs;
+        gTechnicPara.plnumtechnic = t.code;
+        auto* w = dynamic_cast<ParamDialogWidget*>(registry.window(technicDialog(t)));
+        ASSERT_NE(w, nullptr);
+        w->model().activate();
+        for (const FieldDesc& f : desc->fields) {
+            const QString frame = frameOfField(*desc, f);
+            auto* holder = w->findChild<QGroupBox*>(frame);
+            ASSERT_NE(holder, nullptr) << frame.toStdString();
+            for (const QString& name : {fieldName(f), labelName(f)}) {
+                const QWidget* c = w->findChild<QWidget*>(name);
+                ASSERT_NE(c, nullptr) << name.toStdString();
+                EXPECT_TRUE(holder->isAncestorOf(c)) << name.toStdString() << " outside " << frame.toStdString();
+            }
+        }
+        for (const QGroupBox* g : w->findChildren<QGroupBox*>())
+            if (!g->title().isEmpty())
+                EXPECT_FALSE(g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+                    << g->objectName().toStdString() << " \"" << g->title().toStdString() << "\" is empty";
+    }
+    EXPECT_GT(dialogs, 50);
+}
+
+// The frames the forms give their fields, as their users see them.
+TEST_F(DialogFrames, TheFieldsOfTheCurrentCorrosionAndPulseDialogsStandInTheirFormsFrames)
+{
+    struct Place {
+        const char* form;
+        std::vector<const char*> controls;
+        const char* frame;
+        const char* caption;
+    };
+    const Place places[] = {
+        {"frmSetPara081单电流阶跃Et", {"Text_Left(0)", "Text_Left(2)", "Text_Left(4)", "Combo_VScale"}, "Frame_Multi", "参数"},
+        {"frmSetPara082多电流阶跃Et", {"Combo_VScale", "Text_NumSegment", "Text_SamplePeriod"}, "Frame1", "测量"},
+        {"frmSetPara082多电流阶跃Et", {"Check_Step(1)", "Text_StepCurrent(1)", "Text_StepTime(16)"}, "Frame_Multi", "阶跃"},
+        {"frmSetPara083控制电流Et", {"Text_Left(0)", "Text_Left(3)", "Text_Left(5)", "Label_Left(6)"}, "Frame_Multi", "设定参数"},
+        {"frmSetPara083控制电流Et", {"Check_StopE0", "Text_StopE1"}, "Frame1", "在下列条件下，终止实验"},
+        {"frmSetPara092电位溶出Et", {"Text_Left(0)", "Text_Left(4)"}, "Frame_Multi", "设定参数"},
+        {"frmSetPara101塔菲尔2", {"Option_toOpenE", "Text_InitEtoOpenE", "Text_FinalEtoOpenE", "Option_toRefE",
+                                  "Text_InitEtoRefE", "Text_FinalEtoRefE"}, "Frame_电位参数", "电位参数"},
+        {"frmSetPara101塔菲尔2", {"Text_QuietTime", "Text_ScanRatio", "Text_SampleIncrement", "Combo_AScale",
+                                  "Check_AutoScale"}, "Frame_Run", "运行参数"},
+        {"frmSetPara101塔菲尔2", {"Combo_VScale", "Check_MeasureOpenE", "Text_OpenE", "P_dOpenE", "Label_P10mV",
+                                  "Label_M10mV", "Label_dOpenE0"}, "Frame_Wave", "电位示波"},
+        {"frmSetPara101塔菲尔2", {"Check_Timer", "Text_WaitOpenE", "Check_Stable", "Text_dOpenE", "Command_AtOnce"},
+         "Frame_StartMode", "启动"},
+        {"frmSetPara106点蚀电位", {"Option_toOpenE", "Text_InitEtoOpenE", "Option_toRefE", "Text_FinalEtoRefE"},
+         "Frame_电位参数", "电位参数"},
+        {"frmSetPara106点蚀电位", {"Text_电极面积", "Cmd_计算面积"}, "Frame_电极", "电极"},
+        {"frmSetPara106点蚀电位", {"Text_终止实验条件", "Label_终止实验"}, "Frame_停止", "停止"},
+        {"frmSetPara159电池正负脉冲充电", {"Check_Step(1)", "Text_StepCurrent(1)", "Check_Step(6)", "Text_StepTime(6)"},
+         "Frame_Multi", "充电(工作电极为阴极过程，电流为正)"},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::string(p.form) + " " + p.frame);
+        gTechnicPara.plnumtechnic = frameOptions(p.form)->codes[0];
+        ParamDialogWidget* w = window(p.form);
+        ASSERT_NE(w, nullptr);
+        w->model().activate();
+        auto* frame = w->findChild<QGroupBox*>(QString::fromUtf8(p.frame));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->title(), QString::fromUtf8(p.caption));
+        for (const char* name : p.controls) {
+            const QWidget* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+            ASSERT_NE(c, nullptr) << name;
+            EXPECT_TRUE(frame->isAncestorOf(c)) << name;
+        }
+    }
+    // Each pair of limits under the choice that makes them relative to the open circuit or to
+    // the reference electrode, the choice's caption beside its button.
+    for (const char* form : {"frmSetPara101塔菲尔2", "frmSetPara106点蚀电位"}) {
+        SCOPED_TRACE(form);
+        gTechnicPara.plnumtechnic = frameOptions(form)->codes[0];
+        ParamDialogWidget* w = window(form);
+        w->show();
+        QCoreApplication::processEvents();
+        auto at = [w](const char* name) {
+            const QWidget* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+            return c ? c->mapTo(w, QPoint(0, c->height() / 2)) : QPoint(-1, -1);
+        };
+        int above = -1;
+        for (const char* name : {"Option_toOpenE", "Text_InitEtoOpenE", "Text_FinalEtoOpenE", "Option_toRefE",
+                                 "Text_InitEtoRefE", "Text_FinalEtoRefE"}) {
+            EXPECT_GT(at(name).y(), above) << name;
+            above = at(name).y();
+        }
+        for (const auto& [option, label, caption] :
+             {std::tuple{"Option_toOpenE", "Label_toOpenE", "相对于开路电位"},
+              std::tuple{"Option_toRefE", "Label_toRefE", "相对于参比电极电位"}}) {
+            EXPECT_NEAR(at(label).y(), at(option).y(), 4) << label;
+            EXPECT_GT(at(label).x(), at(option).x()) << label;
+            EXPECT_EQ(w->findChild<QLabel*>(QString::fromUtf8(label))->text(), QString::fromUtf8(caption));
+        }
+        w->hide();
     }
 }
 

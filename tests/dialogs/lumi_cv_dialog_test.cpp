@@ -28,6 +28,9 @@ TEST_F(LumiCyclicVoltammetry, FactoryExampleAndTheDetectorDefaults)
     EXPECT_EQ(model->caption(), QStringLiteral("设定参数--循环伏安发光检测"));
     EXPECT_FALSE(ticked("Check_QuietE"));
     EXPECT_FALSE(ticked("Check_CBE2"));
+    // Bare boxes beside T(0) and T(4), as in the cyclic voltammetry dialog.
+    EXPECT_EQ(model->text(QStringLiteral("Check_QuietE")), QString());
+    EXPECT_EQ(model->text(QStringLiteral("Check_CBE2")), QString());
     EXPECT_EQ(p.NumSaPerSegment, 1000);
     EXPECT_EQ(p.NumSaInCurve, 4001);
     EXPECT_EQ(model->text(QStringLiteral("Label_扫描时间")), QStringLiteral("扫描时间(HMS)=00:00:08"));

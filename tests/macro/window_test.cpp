@@ -7,6 +7,7 @@
 #include "qt_application.h"
 #include "recording_host.h"
 #include "script_fixture.h"
+#include "whole_controls.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -73,6 +74,22 @@ struct Window : ::testing::Test {
         });
         child<QAbstractButton>("Cmd_修改参数")->click();
         EXPECT_TRUE(acted);
+    }
+    // Each method of the library added as a step and its step dialog opened as the user sees it.
+    void forEveryLibraryStep(const std::function<void(MacroStepDialogWindow&)>& check)
+    {
+        window.show();
+        auto* library = child<QListWidget>("List_方法库");
+        ASSERT_GT(library->count(), 0);
+        for (int method = 0; method < library->count(); ++method) {
+            SCOPED_TRACE(library->item(method)->text().toStdString());
+            library->setCurrentRow(method);
+            child<QAbstractButton>("Cmd_添加方法")->click();
+            withStepDialog([&](MacroStepDialogWindow& dialog) {
+                QApplication::processEvents();
+                check(dialog);
+            });
+        }
     }
     static QLineEdit* valueBox(QWidget& dialog, int row)
     {
@@ -303,39 +320,39 @@ TEST_F(Window, TheStepDialogShowsTheSelectedStepAndStoresOnOk)
     EXPECT_TRUE(*steps == *before);
 }
 
-// While a macro runs, 修改参数 is disabled and opens nothing.
 // Every step of the method library: each value box of the step dialog shows the longest value
 // a step takes ("-0.00001", "1280000") and the value it holds whole, in the box's own font.
 TEST_F(Window, EveryValueBoxOfTheStepDialogShowsItsValueWhole)
 {
-    window.show();
-    auto* library = child<QListWidget>("List_方法库");
-    ASSERT_GT(library->count(), 0);
-    for (int method = 0; method < library->count(); ++method) {
-        SCOPED_TRACE(library->item(method)->text().toStdString());
-        library->setCurrentRow(method);
-        child<QAbstractButton>("Cmd_添加方法")->click();
+    forEveryLibraryStep([&](MacroStepDialogWindow& dialog) {
         int checked = 0;
-        withStepDialog([&](MacroStepDialogWindow& dialog) {
-            QApplication::processEvents();
-            for (int i = 0; i < 16; ++i) {
-                QLineEdit* box = valueBox(dialog, i);
-                ASSERT_NE(box, nullptr) << i;
-                if (!box->isVisible())
-                    continue;
-                ++checked;
-                // The room for text inside the box's frame and margins.
-                const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-                const int room = box->width() - 2 * frame - 4 - box->textMargins().left() - box->textMargins().right();
-                for (const QString& text : {QStringLiteral("-0.00001"), QStringLiteral("1280000"), box->text()})
-                    EXPECT_GE(room, box->fontMetrics().horizontalAdvance(text)) << i << " " << text.toStdString();
-            }
-        });
+        for (int i = 0; i < 16; ++i) {
+            QLineEdit* box = valueBox(dialog, i);
+            ASSERT_NE(box, nullptr) << i;
+            if (!box->isVisible())
+                continue;
+            ++checked;
+            // The room for text inside the box's frame and margins.
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+            const int room = box->width() - 2 * frame - 4 - box->textMargins().left() - box->textMargins().right();
+            for (const QString& text : {QStringLiteral("-0.00001"), QStringLiteral("1280000"), box->text()})
+                EXPECT_GE(room, box->fontMetrics().horizontalAdvance(text)) << i << " " << text.toStdString();
+        }
         // A method with parameters shows their boxes; the waiting step has one.
         EXPECT_GT(checked, 0);
-    }
+    });
 }
 
+// Every step of the method library: the step dialog shows each of its rows whole, the range
+// remarks ("[-12.8 ~ +12.8V]", "[0.000000005A ~ 0.5A]") among them.
+TEST_F(Window, EveryControlOfTheStepDialogShowsWhole)
+{
+    forEveryLibraryStep([](MacroStepDialogWindow& dialog) {
+        EXPECT_EQ(kvn::test::wholeControlFaults(&dialog).join(QLatin1Char('\n')).toStdString(), "");
+    });
+}
+
+// While a macro runs, 修改参数 is disabled and opens nothing.
 TEST_F(Window, ALockedEditorCannotOpenTheStepDialog)
 {
     window.show();

@@ -9,6 +9,7 @@
 #include "technique/technic_catalogue.h"
 #include "technique/technic_para.h"
 #include "qt_application.h"
+#include "whole_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,6 +180,29 @@ TEST_F(ChooserWindowTest, DetectorBoxHidesAndMovesOff251)
     });
     EXPECT_EQ(gTechnicPara.plnumtechnic, 11);
     EXPECT_EQ(chooserHost.lumi, kLumiDetectorOff);
+}
+
+// The chooser fits what it offers at every opening: after an opening while the instrument was
+// offline (the reference list of every technique) it is as small again as the model's list
+// needs, and each time every control shows whole.
+TEST_F(ChooserWindowTest, FitsItsOptionsAgainAtEveryOpening)
+{
+    gTechnicPara.plnumtechnic = 11;
+    auto sizeWhenOpen = [this](std::int32_t model) {
+        chooserHost.model = model;
+        QSize shown;
+        chooseWith([&] {
+            QApplication::processEvents();
+            shown = ft->size();
+            EXPECT_EQ(shown, ft->sizeHint()) << model;
+            EXPECT_EQ(kvn::test::wholeControlFaults(ft.get()).join(QLatin1Char('\n')).toStdString(), "") << model;
+        });
+        return shown;
+    };
+    const QSize online = sizeWhenOpen(7300); // a model of few techniques
+    const QSize offline = sizeWhenOpen(0);
+    EXPECT_GT(offline.height(), online.height());
+    EXPECT_EQ(sizeWhenOpen(7300), online);
 }
 
 TEST(EntryWidgets, ChecksAndFillsWorkOnTheDialogsWidgets)

@@ -1028,17 +1028,15 @@ constexpr std::array<FieldDesc, 14> k159Fields{{
     row159(field(36, "持续时间6(S)", PT::samples(6, true), "0.######", 0, 0), "Text_StepTime(6)", "Label_StepTime(6)"),
 }};
 
-constexpr std::array<ControlDesc, 9> k159Controls{{
+constexpr ControlDesc k159Controls[] = {
     {"Frame1", K::Frame, "测量", nullptr},
-    {"Frame_Multi", K::Frame, "充电(工作电极为阴极过程，电流为正)", nullptr},
-    {"Check_Step(1)", K::Check, "", "Frame_Multi"},
-    {"Check_Step(2)", K::Check, "", "Frame_Multi"},
-    {"Check_Step(3)", K::Check, "", "Frame_Multi"},
-    {"Check_Step(4)", K::Check, "", "Frame_Multi"},
-    {"Check_Step(5)", K::Check, "", "Frame_Multi"},
-    {"Check_Step(6)", K::Check, "", "Frame_Multi"},
     {"Label_VScale", K::Label, "电压量程(V)", "Frame1"},
-}};
+    {"Text_SamplePeriod", K::Field, nullptr, "Frame1"},
+    {"Text_NumSegment", K::Field, nullptr, "Frame1"},
+    {"Frame_Multi", K::Frame, "充电(工作电极为阴极过程，电流为正)", nullptr},
+    KVN_CURRENT_STEP_ROW(1), KVN_CURRENT_STEP_ROW(2), KVN_CURRENT_STEP_ROW(3),
+    KVN_CURRENT_STEP_ROW(4), KVN_CURRENT_STEP_ROW(5), KVN_CURRENT_STEP_ROW(6),
+};
 
 bool check159(ParamDialogModel& m)
 {

@@ -74,36 +74,58 @@ constexpr std::array<FieldDesc, 9> kPittingFields{{
 }};
 #undef KVN_CORROSION_FIELDS
 
-// The controls of the monitor and the limits, as both forms carry them.
-#define KVN_MONITOR_CONTROLS                                                                    \
-    ControlDesc{"Frame_电位参数", ControlKind::Frame, "电位参数", nullptr},                       \
-        ControlDesc{"Option_toOpenE", ControlKind::Radio, "相对开路电位", "Frame_电位参数"},       \
-        ControlDesc{"Option_toRefE", ControlKind::Radio, "相对参比电极", "Frame_电位参数"},        \
-        ControlDesc{"Label_toOpenE", ControlKind::Label, "相对开路电位", "Frame_电位参数"},        \
-        ControlDesc{"Label_toRefE", ControlKind::Label, "相对参比电极", "Frame_电位参数"},         \
-        ControlDesc{"Frame_开路电位", ControlKind::Frame, "开路电位", nullptr},                   \
-        ControlDesc{"Check_MeasureOpenE", ControlKind::Check, "测量开路电位", "Frame_开路电位"},   \
-        ControlDesc{"Text_OpenE", ControlKind::Text, "0", "Frame_开路电位"},                      \
-        ControlDesc{"Label_dOpenE0", ControlKind::Label, "60秒电位变化量", "Frame_开路电位"},      \
-        ControlDesc{"Check_Timer", ControlKind::Check, "倒计时开始", "Frame_开路电位"},            \
-        ControlDesc{"Label_WaitOpenE", ControlKind::Label, "开路状态等待时间(S)", "Frame_开路电位"}, \
-        ControlDesc{"Text_WaitOpenE", ControlKind::Text, "30", "Frame_开路电位"},                 \
-        ControlDesc{"Command_AtOnce", ControlKind::Button, "立即开始", "Frame_开路电位"},          \
+// The limits beside the choice of what they are relative to, the monitor with its drift trace,
+// and the start at once or after the countdown, as both forms carry them.
+#define KVN_MONITOR_CONTROLS                                                                           \
+    ControlDesc{"Frame_电位参数", ControlKind::Frame, "电位参数", nullptr},                               \
+        ControlDesc{"Option_toOpenE", ControlKind::Radio, nullptr, "Frame_电位参数"},                     \
+        ControlDesc{"Label_toOpenE", ControlKind::Label, "相对于开路电位", "Frame_电位参数"},             \
+        ControlDesc{"Text_InitEtoOpenE", ControlKind::Field, nullptr, "Frame_电位参数"},                  \
+        ControlDesc{"Text_FinalEtoOpenE", ControlKind::Field, nullptr, "Frame_电位参数"},                 \
+        ControlDesc{"Option_toRefE", ControlKind::Radio, nullptr, "Frame_电位参数"},                      \
+        ControlDesc{"Label_toRefE", ControlKind::Label, "相对于参比电极电位", "Frame_电位参数"},          \
+        ControlDesc{"Text_InitEtoRefE", ControlKind::Field, nullptr, "Frame_电位参数"},                   \
+        ControlDesc{"Text_FinalEtoRefE", ControlKind::Field, nullptr, "Frame_电位参数"},                  \
+        ControlDesc{"Frame_Wave", ControlKind::Frame, "电位示波", nullptr},                               \
+        ControlDesc{"Label_VScale", ControlKind::Label, "电压量程(V)", "Frame_Wave"},                     \
+        ControlDesc{"Check_MeasureOpenE", ControlKind::Check, "测量开路电位", "Frame_Wave"},              \
+        ControlDesc{"Label_OpenE", ControlKind::Label, "开路电位(V)", "Frame_Wave"},                      \
+        ControlDesc{"Text_OpenE", ControlKind::Text, "0", "Frame_Wave"},                                  \
+        ControlDesc{"P_dOpenE", ControlKind::Picture, nullptr, "Frame_Wave"},                             \
+        ControlDesc{"Label_P10mV", ControlKind::Label, "10", "P_dOpenE"},                                 \
+        ControlDesc{"Label_P5mV", ControlKind::Label, "  5", "P_dOpenE"},                                 \
+        ControlDesc{"Label_0mV", ControlKind::Label, "  0", "P_dOpenE"},                                  \
+        ControlDesc{"Label_M5mV", ControlKind::Label, " -5", "P_dOpenE"},                                 \
+        ControlDesc{"Label_M10mV", ControlKind::Label, "-10", "P_dOpenE"},                                \
+        ControlDesc{"Label_dOpenE0", ControlKind::Label, "60秒电位变化量", "Frame_Wave"},                 \
+        ControlDesc{"Frame_StartMode", ControlKind::Frame, "启动", nullptr},                              \
+        ControlDesc{"Check_Timer", ControlKind::Check, "倒计时开始", "Frame_StartMode"},                  \
+        ControlDesc{"Label_WaitOpenE", ControlKind::Label, "开路状态等待时间(S)", "Frame_StartMode"},     \
+        ControlDesc{"Text_WaitOpenE", ControlKind::Text, "30", "Frame_StartMode"}
+#define KVN_RUN_CONTROLS                                                                               \
+    ControlDesc{"Command_AtOnce", ControlKind::Button, "立即开始", "Frame_StartMode"},                    \
         ControlDesc{"Check_AutoScale", ControlKind::Check, "自动量程(适于:扫描速度≤0.01)", "Frame_Run"}
 
-constexpr std::array<ControlDesc, 17> kTafelControls{{
+constexpr ControlDesc kTafelControls[] = {
     KVN_MONITOR_CONTROLS,
-    {"Check_Stable", ControlKind::Check, "稳定后开始", "Frame_开路电位"},
-    {"Text_dOpenE", ControlKind::Text, "2", "Frame_开路电位"},
+    {"Check_Stable", ControlKind::Check, "稳定后开始", "Frame_StartMode"},
+    {"Label_dOpenE", ControlKind::Label, "60秒电位变化量 <", "Frame_StartMode"},
+    {"Text_dOpenE", ControlKind::Text, "2", "Frame_StartMode"},
+    KVN_RUN_CONTROLS,
     {"Cmd_电解池", ControlKind::Button, "设置电解池参数", nullptr},
-}};
-constexpr std::array<ControlDesc, 17> kPittingControls{{
+};
+constexpr ControlDesc kPittingControls[] = {
     KVN_MONITOR_CONTROLS,
+    KVN_RUN_CONTROLS,
     {"Frame_电极", ControlKind::Frame, "电极", nullptr},
+    {"Text_电极面积", ControlKind::Field, nullptr, "Frame_电极"},
+    {"Cmd_计算面积", ControlKind::Button, "计算面积", "Frame_电极"},
     {"Frame_停止", ControlKind::Frame, "停止", nullptr},
     {"Label_终止实验", ControlKind::Label, "终止实验", "Frame_停止"},
-}};
+    {"Text_终止实验条件", ControlKind::Field, nullptr, "Frame_停止"},
+};
 #undef KVN_MONITOR_CONTROLS
+#undef KVN_RUN_CONTROLS
 
 // The Tafel dialog's own range list; the pitting dialog shares it.
 const QStringList kRanges{QStringLiteral("5e-01"), QStringLiteral("1e-01"), QStringLiteral("1e-02"),

@@ -133,7 +133,17 @@ constexpr std::array<FieldDesc, 5> k081Fields{{
     leftField(3, "阶跃时间(S)", T::samples(1), "0.####"),
     leftField(4, "采样间隔(S)", T::of(&P::piperiodP), "0.#####"),
 }};
-constexpr std::array<ControlDesc, 1> k081Controls{{{"Frame_Multi", ControlKind::Frame, "参数", nullptr}}};
+// The boxes Text_Left(0) .. Text_Left(n - 1) in the frame Frame_Multi, then the potential range.
+#define KVN_LEFT_FIELD(i) ControlDesc{"Text_Left(" #i ")", ControlKind::Field, nullptr, "Frame_Multi"}
+#define KVN_LEFT_FIELDS_5                                                                               \
+    KVN_LEFT_FIELD(0), KVN_LEFT_FIELD(1), KVN_LEFT_FIELD(2), KVN_LEFT_FIELD(3), KVN_LEFT_FIELD(4)
+constexpr ControlDesc kVScaleInMulti{"Label_VScale", ControlKind::Label, "电压量程(V)", "Frame_Multi"};
+
+constexpr ControlDesc k081Controls[] = {
+    {"Frame_Multi", ControlKind::Frame, "参数", nullptr},
+    KVN_LEFT_FIELDS_5,
+    kVScaleInMulti,
+};
 
 void activated081(ParamDialogModel&) { currentsFromSet(81, {0, 1}); }
 void afterFill081(ParamDialogModel& m)
@@ -209,26 +219,17 @@ constexpr std::array<FieldDesc, 34> k082Fields{{
     row082(field(46, "阶跃16时间(S)", T::samples(16, true), "0.######", 0, 0), "Text_StepTime(16)", "Label_StepTime(16)"),
 }};
 
-constexpr std::array<ControlDesc, 18> k082Controls{{
+constexpr ControlDesc k082Controls[] = {
     {"Frame1", ControlKind::Frame, "测量", nullptr},
+    {"Label_VScale", ControlKind::Label, "电压量程(V)", "Frame1"},
+    {"Text_NumSegment", ControlKind::Field, nullptr, "Frame1"},
+    {"Text_SamplePeriod", ControlKind::Field, nullptr, "Frame1"},
     {"Frame_Multi", ControlKind::Frame, "阶跃", nullptr},
-    {"Check_Step(1)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(2)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(3)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(4)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(5)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(6)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(7)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(8)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(9)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(10)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(11)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(12)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(13)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(14)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(15)", ControlKind::Check, "", "Frame_Multi"},
-    {"Check_Step(16)", ControlKind::Check, "", "Frame_Multi"},
-}};
+    KVN_CURRENT_STEP_ROW(1),  KVN_CURRENT_STEP_ROW(2),  KVN_CURRENT_STEP_ROW(3),  KVN_CURRENT_STEP_ROW(4),
+    KVN_CURRENT_STEP_ROW(5),  KVN_CURRENT_STEP_ROW(6),  KVN_CURRENT_STEP_ROW(7),  KVN_CURRENT_STEP_ROW(8),
+    KVN_CURRENT_STEP_ROW(9),  KVN_CURRENT_STEP_ROW(10), KVN_CURRENT_STEP_ROW(11), KVN_CURRENT_STEP_ROW(12),
+    KVN_CURRENT_STEP_ROW(13), KVN_CURRENT_STEP_ROW(14), KVN_CURRENT_STEP_ROW(15), KVN_CURRENT_STEP_ROW(16),
+};
 
 // The current bounds of the instrument: the extender's, else by model.
 std::pair<float, float> stepCurrentBounds()
@@ -327,17 +328,31 @@ constexpr std::array<FieldDesc, 5> k092Fields{{
     leftField(3, "运行时间(S)", T::samples(1), "0.####"),
     leftField(4, "采样间隔(S)", T::of(&P::piperiodP), "0.####"),
 }};
-constexpr std::array<ControlDesc, 9> kLimitControls{{
+#define KVN_LIMIT_CONTROLS                                                                              \
+    ControlDesc{"Frame1", ControlKind::Frame, "在下列条件下，终止实验", nullptr},                          \
+        ControlDesc{"Check_StopE0", ControlKind::Check, "Check1", "Frame1"},                              \
+        ControlDesc{"Label_StopE0", ControlKind::Label, "电位(V) <", "Frame1"},                           \
+        ControlDesc{"Text_StopE0", ControlKind::Text, "", "Frame1"},                                      \
+        ControlDesc{"Check_StopE1", ControlKind::Check, "Check2", "Frame1"},                              \
+        ControlDesc{"Label_StopE1", ControlKind::Label, "电位(V) >", "Frame1"},                           \
+        ControlDesc{"Text_StopE1", ControlKind::Text, "", "Frame1"},                                      \
+        ControlDesc{"Check_Stir", ControlKind::Check, "富集时搅拌", nullptr}
+constexpr ControlDesc k083Controls[] = {
     {"Frame_Multi", ControlKind::Frame, "设定参数", nullptr},
-    {"Frame1", ControlKind::Frame, "在下列条件下，终止实验", nullptr},
-    {"Check_StopE0", ControlKind::Check, "Check1", "Frame1"},
-    {"Label_StopE0", ControlKind::Label, "电位(V) <", "Frame1"},
-    {"Text_StopE0", ControlKind::Text, "", "Frame1"},
-    {"Check_StopE1", ControlKind::Check, "Check2", "Frame1"},
-    {"Label_StopE1", ControlKind::Label, "电位(V) >", "Frame1"},
-    {"Text_StopE1", ControlKind::Text, "", "Frame1"},
-    {"Check_Stir", ControlKind::Check, "富集时搅拌", nullptr},
-}};
+    KVN_LEFT_FIELDS_5,
+    KVN_LEFT_FIELD(5),
+    kVScaleInMulti,
+    KVN_LIMIT_CONTROLS,
+};
+constexpr ControlDesc k092Controls[] = {
+    {"Frame_Multi", ControlKind::Frame, "设定参数", nullptr},
+    KVN_LEFT_FIELDS_5,
+    kVScaleInMulti,
+    KVN_LIMIT_CONTROLS,
+};
+#undef KVN_LIMIT_CONTROLS
+#undef KVN_LEFT_FIELDS_5
+#undef KVN_LEFT_FIELD
 
 // The label and box of a limit enabled with its tick; the condition switched at once.
 void limitClick(ParamDialogModel& m, bool high)
@@ -661,7 +676,7 @@ DialogDesc make082()
 
 DialogDesc make083()
 {
-    DialogDesc s = base("frmSetPara083控制电流Et", k083Fields, kLimitControls);
+    DialogDesc s = base("frmSetPara083控制电流Et", k083Fields, k083Controls);
     s.activated = activated083;
     s.afterFill = afterFill083;
     s.install = installLimits;
@@ -671,7 +686,7 @@ DialogDesc make083()
 
 DialogDesc make092()
 {
-    DialogDesc s = base("frmSetPara092电位溶出Et", k092Fields, kLimitControls);
+    DialogDesc s = base("frmSetPara092电位溶出Et", k092Fields, k092Controls);
     s.afterFill = fillLimits;
     s.install = installLimits;
     s.checkAll = check092;

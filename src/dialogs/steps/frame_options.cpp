@@ -42,7 +42,7 @@ constexpr std::array<FrameOptions, 47> kTable{{
     {"frmSetPara153电池恒流循环充放电", {153, 0}, F::LoadOnly, Ti::None, false, O::None, nullptr, nullptr, RangeV, 2021203, 1, 1, "电池恒流循环充放电"},
     {"frmSetPara155电池全容量分段充电", {155, 0}, F::LoadOnly, Ti::None, false, O::None, nullptr, nullptr, RangeV, 2021205, 1, 1, "电池全容量分段充电"},
     {"frmSetPara156电池全容量分段放电", {156, 0}, F::LoadOnly, Ti::None, false, O::None, nullptr, nullptr, RangeV, 2021205, 1, 1, "电池全容量分段放电"},
-    {"frmSetPara159电池正负脉冲充电", {159, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 2021201, 1, -1, "设定电化学参数"},
+    {"frmSetPara159电池正负脉冲充电", {159, 0}, F::NoLoad, Ti::TitleLabel, false, O::None, nullptr, nullptr, RangeV, 2021201, 1, -1, "电池正负脉冲充电"},
     {"frmSetPara161恒流限压快速循环充放电", {161, 0}, F::LoadOnly, Ti::None, false, O::None, nullptr, nullptr, RangeV, 0, 1, 1, "恒流限压快速循环充放电"},
     {"frmSetPara166恒电位间歇滴定", {166, 0}, F::LoadOnly, Ti::WindowCaption, false, O::HandedOver, nullptr, "Check_QuietE", RangeA, 0, 1, -1, "设定电化学参数"},
     {"frmSetPara171微分电容电位", {171, 0}, F::LoadOnly, Ti::WindowCaption, false, O::HandedOver, nullptr, nullptr, RangeA, 0, 1, 1, "设定电化学参数"},

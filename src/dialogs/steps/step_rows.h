@@ -11,6 +11,15 @@
 
 #include <cstdint>
 
+// Row i of a current step table in the frame Frame_Multi: its tick, then its current and time
+// fields, for a dialog's control list.
+#define KVN_CURRENT_STEP_ROW(i)                                                                   \
+    ::kvn::dialogs::ControlDesc{"Check_Step(" #i ")", ::kvn::dialogs::ControlKind::Check, "", "Frame_Multi"}, \
+        ::kvn::dialogs::ControlDesc{"Text_StepCurrent(" #i ")", ::kvn::dialogs::ControlKind::Field, nullptr,  \
+                                    "Frame_Multi"},                                               \
+        ::kvn::dialogs::ControlDesc{"Text_StepTime(" #i ")", ::kvn::dialogs::ControlKind::Field, nullptr,     \
+                                    "Frame_Multi"}
+
 namespace kvn::dialogs {
 
 class ParamDialogModel;

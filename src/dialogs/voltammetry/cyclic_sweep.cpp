@@ -101,6 +101,7 @@ void fillSecondVertexBox(ParamDialogModel& m)
 
 void installSecondVertexBox(ParamDialogModel& m)
 {
+    m.setText(kQuietE, QString());
     ParamDialogModel* model = &m;
     m.onToggle(kSecondVertex, [model](bool on) {
         model->setEnabled(labelName(4), on);

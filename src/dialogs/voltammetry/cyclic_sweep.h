@@ -67,7 +67,9 @@ void showScanTime(ParamDialogModel& m);
 // "HH:MM:SS" with at least two digits each.
 QString hmsText(std::int64_t seconds);
 
-// Check_CBE2 derived from the values (before every fill) and its click handler (install).
+// Check_CBE2 derived from the values (before every fill) and its click handler (install); the
+// install also leaves Check_QuietE without a caption, a bare box beside T(0) as Check_CBE2 is
+// beside T(4).
 void fillSecondVertexBox(ParamDialogModel& m);
 void installSecondVertexBox(ParamDialogModel& m);
 // After every field check: the second vertex follows the start while Check_CBE2 is unticked.

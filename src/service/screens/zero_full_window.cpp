@@ -3,6 +3,7 @@
 #include "service/screens/screen_fit.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -196,20 +199,30 @@ ZeroFullWindow::ZeroFullWindow(EepromImageTools& tools, ZeroFullRecords& records
         });
     }
     middle->addWidget(images);
-    auto* dumps = new QHBoxLayout;
+    // A dump has no line breaks: the box's width makes its lines of 16 bytes, each "XX " in a
+    // fixed-pitch font. The three stand one over another, so that the column keeps its width.
+    auto* dumps = new QVBoxLayout;
     const auto box = [this](const char* name) {
         auto* t = named(new QPlainTextEdit(this), QString::fromLatin1(name));
         t->setReadOnly(true);
+        t->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        // The dumps wrap to the width the frames above leave them.
-        t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Room for 16 bytes and their blanks, short of the 17th byte's two digits.
+        constexpr int kBytesPerLine = 16;
+        const int text = t->fontMetrics().horizontalAdvance(QString(kBytesPerLine * 3, QLatin1Char('0')));
+        const int margins = 2 * qCeil(t->document()->documentMargin()) + 2 * t->frameWidth();
+        t->setFixedWidth(text + margins + t->verticalScrollBar()->sizeHint().width() + t->cursorWidth() + 1);
+        // Eight of an image's 32 lines at a time; the box scrolls through the rest.
+        t->setFixedHeight(8 * t->fontMetrics().lineSpacing() + margins);
         return t;
     };
     mAee = box("Text_Aee");
     mYee = box("Text_Yee");
     mQqYee = box("Text_QqYee");
     for (QPlainTextEdit* t : {mAee, mYee, mQqYee})
-        dumps->addWidget(t);
+        dumps->addWidget(t, 0, Qt::AlignLeft);
     middle->addLayout(dumps, 1);
     mBeside->addStretch(1);
     auto* exit = named(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Cmd_Exit"));
