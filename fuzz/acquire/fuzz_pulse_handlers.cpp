@@ -16,8 +16,6 @@ constexpr Handler kHandlers[] = {&TakeSamples33, &TakeSamples8225, &TakeSamples3
                                  &TakeSamples35};
 constexpr std::size_t kHead = 10;
 
-bool inside(std::int32_t i, const std::vector<float>& a) { return i >= 0 && static_cast<std::size_t>(i) <= a.size(); }
-
 } // namespace
 
 // Head: handler, part 1 and 2 lengths, window, lead offsets (signed), capacity, array size,
@@ -51,17 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t n = (size - kHead) / 2;
     for (std::size_t at = 0; at < n && run.mRTScanStatus == ScanAcquiring; at += tick) {
         const std::size_t count = std::min(tick, n - at);
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint8_t* r = data + kHead + 2 * (at + i);
-            const auto word = static_cast<std::int16_t>(r[0] << 8 | r[1]);
-            readings.mReading1[i] = word;
-            readings.mReading2[i] = -word / 2.0f;
-            readings.mOverflow1[i] = r[1] & 1;
-            readings.mOverflow2[i] = r[1] & 2;
-        }
+        fuzz::putReadings(readings, data + kHead + 2 * at, count);
         std::int16_t k = static_cast<std::int16_t>(count);
         handler(c, k);
-        if (!inside(para.plptwork, work.gWorkY) || acq.mGroupCount < 0)
+        if (!fuzz::inside(para.plptwork, work.gWorkY) || acq.mGroupCount < 0)
             std::abort();
     }
     return 0;

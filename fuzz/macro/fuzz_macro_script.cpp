@@ -1,6 +1,9 @@
 // A macro script is outside bytes: whatever it holds, the reader either refuses it or gives
-// a step table that keeps its invariants, and a table it accepted is written and read back
+// a step table that keeps its invariants, whose names of library methods are the library's
+// own texts (they go into the step files' names), and a table it accepted is written and read back
 // to the same steps and bytes when no name holds a quote.
+#include "core/number_text.h"
+#include "macro/macro_library.h"
 #include "macro/macro_script.h"
 
 #include <cstdio>
@@ -37,6 +40,21 @@ void checkInvariants(const MacroSteps& s)
     }
 }
 
+// Every name in the place of a library method's parameter is that parameter's library text,
+// character for character.
+void checkLibraryNames(const MacroSteps& s)
+{
+    const MacroMethodLibrary& lib = macroLibrary();
+    for (int i = 0; i < s.count(); ++i) {
+        const std::int32_t code = roundToInt32(s.value(0, i));
+        if (!MacroMethodLibrary::hasColumn(code))
+            continue;
+        const auto& names = lib.gMacroLibName[static_cast<std::size_t>(code)];
+        for (int k = 0; k < kMacroParams && !names[static_cast<std::size_t>(k)].isEmpty(); ++k)
+            check(s.name(k, i) == names[static_cast<std::size_t>(k)]);
+    }
+}
+
 // The file cannot hold a quote inside an item (quotes are not escaped), so a name that
 // came from an unquoted item with a quote in it reads back cut at the quote; cut to an
 // empty name it even ends its step early, and the items after it are read as a new step.
@@ -58,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parseMacroScript(bytes, macroLibrary(), *read))
         return 0;
     checkInvariants(*read);
+    checkLibraryNames(*read);
     const QDateTime when(QDate(2026, 12, 26), QTime(1, 21, 38));
     const QByteArray written = writeMacroScript(*read, QStringLiteral("/f/s.kvnscr"), when);
     if (hasQuote(*read))

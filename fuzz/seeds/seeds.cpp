@@ -5,6 +5,7 @@
 
 #include "accessories/hv_supply_sim.h"
 #include "analysis/std_curve_file.h"
+#include "app/instance_slots.h"
 #include "app/runtime_config.h"
 #include "link/command_descs.h"
 #include "link/stream_decoder.h"
@@ -416,6 +417,80 @@ std::vector<Seed> simEepromFileSeeds()
     return {{"factory", factory}, {"saved-zero", sim::eepromFileBytes(ins)}, {"short", factory.left(4096)}};
 }
 
+// Instance files as the windows write them: both slots free, one taken, a garbled flag.
+std::vector<Seed> instanceFileSeeds()
+{
+    return {{"free", app::instanceFileBytes({0, 0})},
+            {"first-taken", app::instanceFileBytes({1, 0})},
+            {"garbled", app::instanceFileBytes({1, 0}).replace("\r\n1\r\n", "\r\nx\r\n")}};
+}
+
+// settings.ini as the simulator and the program leave it: a port map and a detector entry,
+// the system-information program's entries, and a file a crash cut short.
+std::vector<Seed> settingsSeeds()
+{
+    const QByteArray ports = "[ports]\nCOM1=/dev/pts/4\nCOM3=/dev/pts/5\n\n[detector]\ndevice=/dev/pts/6\n";
+    const QByteArray registry = "[registry]\nSOFTWARE/Microsoft/Shared%20Tools/MSINFO/MSINFO=/usr/bin/true\n"
+                                "SOFTWARE/Microsoft/Shared%20Tools%20Location/PATH=C:\\\\Tools\n";
+    return {{"ports-and-detector", ports}, {"registry", registry}, {"cut", ports.left(30)}};
+}
+
+// Sample streams: the head of the target (handler, technique, capacity, array size, tick,
+// group size, window, segments, samples a segment, detection period and windows,
+// integration window, flags, period), then a rising and falling reading.
+std::vector<Seed> sampleHandlerSeeds()
+{
+    auto stream = [](std::initializer_list<std::uint8_t> head, int readings) {
+        QByteArray out = withHead(head, {});
+        for (int k = 0; k < readings; ++k) {
+            const int word = 2000 + 40 * (k < readings / 2 ? k : readings - k);
+            out.append(static_cast<char>(word >> 8));
+            out.append(static_cast<char>(word & 0xFC));
+        }
+        return out;
+    };
+    return {{"sweep-17", stream({0, 1, 60, 63, 8, 1, 3, 2, 20, 1, 0, 0, 0, 0, 0, 10}, 80)},
+            {"step-51", stream({3, 0, 60, 63, 8, 2, 1, 1, 30, 1, 0, 0, 0, 0, 0, 10}, 120)},
+            {"cycling-52", stream({5, 0, 60, 63, 16, 1, 1, 4, 10, 1, 0, 0, 0, 0, 0x0C, 10}, 80)},
+            {"battery-10153", stream({10, 1, 60, 63, 16, 1, 1, 2, 10, 1, 0, 0, 0, 0, 0x24, 10}, 100)},
+            {"titration-22", stream({11, 0, 60, 63, 8, 1, 1, 1, 10, 1, 0, 0, 0, 0, 0, 10}, 60)},
+            {"detection-54", stream({13, 0, 60, 63, 12, 1, 1, 1, 10, 8, 0x31, 0x64, 2, 0, 0, 10}, 96)},
+            {"integration-55", stream({14, 0, 60, 63, 12, 1, 1, 1, 10, 8, 0, 0, 0, 0x32, 0, 10}, 96)},
+            {"inspection-153", stream({15, 0, 60, 63, 20, 1, 1, 1, 10, 1, 0, 0, 0, 0, 0, 10}, 60)},
+            {"impedance-209", stream({16, 0, 60, 63, 32, 2, 1, 1, 10, 1, 0, 0, 0, 0, 0, 15}, 128)}};
+}
+
+// Backup files from the count on, behind the target's head (technique, run length,
+// samples a segment, segments, first potential, step).
+std::vector<Seed> backupSampleSeeds()
+{
+    auto file = [](std::uint8_t technique, std::int32_t count, int recordBytes, std::int32_t perSegment,
+                   std::int32_t segments) {
+        QByteArray out;
+        auto put = [&out](std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+        out.append(static_cast<char>(technique));
+        out.append(static_cast<char>(200)); // run length 200
+        out.append('\0');
+        out.append('\0');
+        put(perSegment);
+        put(segments);
+        const float init = -0.2f, step = 0.002f;
+        out.append(reinterpret_cast<const char*>(&init), 4);
+        out.append(reinterpret_cast<const char*>(&step), 4);
+        put(count);
+        for (int i = 0; i < count * recordBytes / 4; ++i) {
+            const float v = 1e-6f * static_cast<float>(i % 50);
+            out.append(reinterpret_cast<const char*>(&v), 4);
+        }
+        return out;
+    };
+    return {{"sweep", file(1, 150, 4, 100, 2)},
+            {"time-axis", file(3, 120, 4, 120, 1)},
+            {"records", file(6, 100, 16, 100, 1)},
+            {"impedance", file(8, 30, 16, 30, 1)},
+            {"count-too-large", file(1, 100000, 0, 100, 2)}};
+}
+
 const TargetSeeds kTargets[] = {
     {"fuzz_datafile_reader", dataFileSeeds},
     {"fuzz_old_reader", oldFileSeeds},
@@ -435,6 +510,10 @@ const TargetSeeds kTargets[] = {
     {"fuzz_impe_ref_file", impeRefFileSeeds},
     {"fuzz_zero_full_blank_file", zeroFullBlankSeeds},
     {"fuzz_sim_eeprom_file", simEepromFileSeeds},
+    {"fuzz_instance_file", instanceFileSeeds},
+    {"fuzz_settings_values", settingsSeeds},
+    {"fuzz_sample_handlers", sampleHandlerSeeds},
+    {"fuzz_backup_samples", backupSampleSeeds},
 };
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "core/gbk.h"
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
 #include "plot/plot_state.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -243,8 +243,7 @@ QString HvSupply::exportPath() { return dataFile(kHvExportName); }
 
 bool HvSupply::Cmd_导出文本_Click()
 {
-    QSaveFile file(exportPath());
-    if (file.open(QIODevice::WriteOnly) && file.write(toGbk(exportText())) >= 0 && file.commit())
+    if (replaceFile(exportPath(), toGbk(exportText())))
         return true;
     // The readings are still in the window; the user learns that the file is not there.
     UserMessages::current().inform(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(exportPath()),

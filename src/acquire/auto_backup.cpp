@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/number_text.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
 
 #include <QFile>
@@ -84,12 +85,25 @@ float at(const std::vector<float>& v, std::int64_t i)
 }
 
 // Opens the existing backup file for update; a file that lost its head is not written to.
-bool openForUpdate(QFile& f, QString* why)
+bool openExisting(QFile& f, QString* why)
 {
+    // The head was put there as a file of its own; a link in its place since is not
+    // written through.
+    if (QFileInfo(f.fileName()).isSymLink()) {
+        *why = QStringLiteral("文件已被替换为链接");
+        return false;
+    }
     if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         *why = f.errorString();
         return false;
     }
+    return true;
+}
+
+bool openForUpdate(QFile& f, QString* why)
+{
+    if (!openExisting(f, why))
+        return false;
     if (f.size() < backup::kCountOffset) {
         *why = QStringLiteral("文件不完整");
         return false;
@@ -235,7 +249,11 @@ void AutoBackup::StartAutoBackup()
     in.gFileHeaderOnly = true;
     if (host.prepareHeader)
         host.prepareHeader(in);
-    const SaveResult saved = SaveDataFile(mPath, in, mC.fileState, host.headerWindow);
+    // The backup's name is the program's own: a link planted there is replaced, not followed.
+    DataFileHost window = host.headerWindow;
+    if (!window.openOutput)
+        window.openOutput = openProgramNamedFile;
+    const SaveResult saved = SaveDataFile(mPath, in, mC.fileState, window);
     if (!saved.ok()) {
         // The file of the previous run is left as it was.
         reportFailure(saved.detail);
@@ -246,9 +264,8 @@ void AutoBackup::StartAutoBackup()
 
     QFile f(mPath);
     QString why;
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
-        || !writeAtAndSync(f, backup::kCountOffset, QByteArray(4, '\0'), &why)) {
-        reportFailure(why.isEmpty() ? f.errorString() : why);
+    if (!openExisting(f, &why) || !writeAtAndSync(f, backup::kCountOffset, QByteArray(4, '\0'), &why)) {
+        reportFailure(why);
         return;
     }
     f.close();
@@ -375,17 +392,17 @@ RestoreOutcome AutoBackup::Restore()
         return RestoreOutcome::Declined;
 
     const QString name = QFileInfo(mPath).fileName();
-    QFile f(mPath);
-    if (!f.exists()) {
+    if (!QFileInfo(mPath).exists()) {
         refuseRestore(QStringLiteral("找不到自动备份数据文件“%1”，未恢复任何数据。").arg(mPath));
         return RestoreOutcome::Refused;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        refuseRestore(QStringLiteral("无法读取自动备份数据文件“%1”（%2），未恢复任何数据。").arg(mPath, f.errorString()));
+    const FileRead file = readRegularFile(mPath, backup::kMaxFileBytes);
+    if (!file.ok()) {
+        refuseRestore(QStringLiteral("无法读取自动备份数据文件“%1”（%2），未恢复任何数据。")
+                          .arg(mPath, readRefusalText(file, backup::kMaxFileBytes)));
         return RestoreOutcome::Refused;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
+    const QByteArray& bytes = file.bytes;
     if (bytes.size() < backup::kSamplesOffset) {
         refuseRestore(QStringLiteral("自动备份数据文件“%1”不完整，未恢复任何数据。").arg(mPath));
         return RestoreOutcome::Refused;
@@ -418,15 +435,10 @@ RestoreOutcome AutoBackup::Restore()
         return RestoreOutcome::Refused;
     }
 
-    const std::int32_t n = longAt(bytes, backup::kCountOffset);
-    const std::int32_t technic = para.plnumtechnic;
-    const BackupLayout layout = backupLayoutFor(technic);
-    const std::int64_t capacity = static_cast<std::int64_t>(para.NumSaInCurve) + backup::kRestoreSpare;
-    const bool fits = n >= 0 && para.NumSaInCurve >= 0 && para.NumSaInCurve <= kv8::kMaxRunSamples
-                      && n <= capacity && (layout != BackupLayout::None || n == 0)
-                      && bytes.size() >= backup::kSamplesOffset + backupRecordSize(layout) * n;
-    if (!fits) {
-        refuseRestore(QStringLiteral("自动备份数据文件“%1”的样点数 %2 与文件内容不符，未恢复任何数据。").arg(mPath).arg(n));
+    if (!backupSampleCount(bytes, para)) {
+        refuseRestore(QStringLiteral("自动备份数据文件“%1”的样点数 %2 与文件内容不符，未恢复任何数据。")
+                          .arg(mPath)
+                          .arg(longAt(bytes, backup::kCountOffset)));
         return RestoreOutcome::Refused;
     }
 
@@ -441,16 +453,38 @@ RestoreOutcome AutoBackup::Restore()
         return RestoreOutcome::Refused;
     applyTechniqueState(exp);
 
-    mC.para.plptwork = n;
     if (host.setMainWindowEnabled)
         host.setMainWindowEnabled(false);
-    ReDimCurveArrays(mC.work, n);
-    RestoreSamples(bytes, restoreKindFor(technic));
+    RestoreCountAndSamples(bytes);
     if (host.AfterFileOpen)
         host.AfterFileOpen(exp);
     if (host.setMainWindowEnabled)
         host.setMainWindowEnabled(true);
     return RestoreOutcome::Restored;
+}
+
+std::optional<std::int32_t> backupSampleCount(const QByteArray& file, const TechnicPara& para)
+{
+    if (file.size() < backup::kSamplesOffset)
+        return std::nullopt;
+    const std::int32_t n = longAt(file, backup::kCountOffset);
+    const BackupLayout layout = backupLayoutFor(para.plnumtechnic);
+    const std::int64_t capacity = static_cast<std::int64_t>(para.NumSaInCurve) + backup::kRestoreSpare;
+    const bool fits = n >= 0 && para.NumSaInCurve >= 0 && para.NumSaInCurve <= kv8::kMaxRunSamples
+                      && n <= capacity && (layout != BackupLayout::None || n == 0)
+                      && file.size() >= backup::kSamplesOffset + backupRecordSize(layout) * n;
+    return fits ? std::optional(n) : std::nullopt;
+}
+
+bool AutoBackup::RestoreCountAndSamples(const QByteArray& file)
+{
+    const std::optional<std::int32_t> n = backupSampleCount(file, mC.para);
+    if (!n)
+        return false;
+    mC.para.plptwork = *n;
+    ReDimCurveArrays(mC.work, *n);
+    RestoreSamples(file, restoreKindFor(mC.para.plnumtechnic));
+    return true;
 }
 
 void AutoBackup::RestoreSamples(const QByteArray& bytes, RestoreKind kind)
@@ -513,7 +547,8 @@ void RebuildSweepPotentials(const TechnicPara& para, WorkCurves& work,
     const double init = para.piEvInit, inc = para.piEvIncrement;
     if (n <= 0 || m < 0)
         return; // no segment to rebuild
-    for (std::int64_t g = 0; g < m; ++g)
+    // Segments past the arrays' end have nothing to rebuild: a head may give any count.
+    for (std::int64_t g = 0; g < m && n * g < reach; ++g)
         for (std::int64_t j = 0; j < n; ++j) {
             const std::int64_t i = n * g + j;
             if (i >= reach)

@@ -39,6 +39,8 @@ constexpr std::int32_t kIntervalMax = 600;
 constexpr std::int32_t kProgressStep = 100000;
 // Elements behind NumSaInCurve that the restore gives the X, Y and Y2 arrays.
 constexpr std::int32_t kRestoreSpare = 1667;
+// Largest file the restore takes: the samples of the largest run, in the widest layout.
+constexpr std::int64_t kMaxFileBytes = kSamplesOffset + 16LL * (kv8::kMaxRunSamples + kRestoreSpare);
 } // namespace backup
 
 // How a technique's samples are kept in the file.
@@ -132,6 +134,10 @@ public:
 
     // `menu_恢复自动备份数据` Click.
     RestoreOutcome Restore();
+    // The count-and-samples part of Restore, on the parameter set as the head left it: false
+    // (nothing changed) when the count does not fit; else the samples read into the work
+    // arrays and the X (and the technique's other curves) rebuilt.
+    bool RestoreCountAndSamples(const QByteArray& file);
 
     const QString& mBackupPath() const { return mPath; }
     std::int32_t mBackupCount = 0; // samples already in the file for this run
@@ -160,6 +166,10 @@ private:
     QString mPanel2;
     std::vector<float> mOwnResultTable;
 };
+
+// The sample count of a backup file when it fits the run the head describes and the file's
+// length: at most NumSaInCurve + kRestoreSpare samples, all of them in the file.
+std::optional<std::int32_t> backupSampleCount(const QByteArray& file, const TechnicPara& para);
 
 // The X of a triangular sweep between piEvInit and the vertex for plnumsegment segments of
 // NumSaPerSegment samples, with the closing sample; for 11-13 and 251 gWorkTime then takes

@@ -32,27 +32,36 @@ InstanceFileRead readInstanceFile(const QString& path)
     if (!lines)
         return r;
     r.readable = true;
+    r.flags = instanceFlagsOfLines(*lines);
+    return r;
+}
+
+InstanceFlags instanceFlagsOfLines(const std::vector<QString>& lines)
+{
     auto flag = [&](size_t i) -> std::int32_t {
-        if (i >= lines->size())
+        if (i >= lines.size())
             return 1;
-        std::optional<ListField> f = parseListField((*lines)[i]);
+        std::optional<ListField> f = parseListField(lines[i]);
         if (!f)
             return 1;
         std::optional<std::int32_t> v = listFieldToLong(*f);
         return v ? *v : 1;
     };
-    r.flags.slot1 = flag(1);
-    r.flags.slot2 = flag(2);
-    return r;
+    return {flag(1), flag(2)};
 }
 
-bool writeInstanceFile(const QString& path, InstanceFlags flags)
+QByteArray instanceFileBytes(InstanceFlags flags)
 {
     ListFileWriter w;
     w.text(kInstanceHeader);
     w.number(flags.slot1);
     w.number(flags.slot2);
-    return w.commit(path);
+    return w.bytes();
+}
+
+bool writeInstanceFile(const QString& path, InstanceFlags flags)
+{
+    return writeFileAtomically(path, instanceFileBytes(flags));
 }
 
 SlotClaim claimInstanceSlot(const QString& instancePath, bool anotherRunning,

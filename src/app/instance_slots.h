@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -40,7 +41,11 @@ struct InstanceFileRead {
 // file must never hand the same slot (and so the same port and configuration) to two
 // windows.
 InstanceFileRead readInstanceFile(const QString& path);
-// Writes header and both flags, CRLF, GBK; replaces the old file only when complete.
+// The flags of the file's lines (header, slot 1, slot 2), by the same rule.
+InstanceFlags instanceFlagsOfLines(const std::vector<QString>& lines);
+// The file's bytes: header and both flags, CRLF, GBK.
+QByteArray instanceFileBytes(InstanceFlags flags);
+// Writes them; replaces the old file only when complete.
 bool writeInstanceFile(const QString& path, InstanceFlags flags);
 
 // What the window learns from its slot claim.

@@ -2,9 +2,9 @@
 
 #include "core/gbk.h"
 #include "core/number_text.h"
+#include "core/safe_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -90,17 +90,7 @@ void ListFileWriter::number(std::int64_t value)
     mBytes += "\r\n";
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
+bool writeFileAtomically(const QString& path, const QByteArray& bytes) { return replaceFile(path, bytes); }
 
 bool ListFileWriter::commit(const QString& path) const { return writeFileAtomically(path, mBytes); }
 

@@ -43,7 +43,7 @@ struct MacroWiring::Members : macro::MacroRunHost {
             f1.hooks.Initiate();
     }
     void runTechnique() override { experiment.experiment().seq.执行宏方法(1); }
-    bool saveDataFile() override { return files.menu().执行文件存盘(false); }
+    bool saveDataFile() override { return files.menu().执行文件存盘(false, NamedBy::Program); }
     bool CalcSampleSweep(float& rate, float& increment) override { return kvn::CalcSampleSweep(rate, increment); }
     bool CalcSamplePulse() override { return kvn::CalcSamplePulse(); }
     bool CalcSampleTime() override { return kvn::CalcSampleTime(); }

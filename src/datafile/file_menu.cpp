@@ -205,7 +205,7 @@ QString FileMenu::SaveAsDialog()
         path += QStringLiteral(".kv8");
     d.gDataPath = path;
     PrepareFileSave();
-    if (!执行文件存盘(false))
+    if (!执行文件存盘(false, NamedBy::User))
         return kCancel;
     return kSaved;
 }
@@ -229,7 +229,7 @@ void FileMenu::clearOverlays()
     }
 }
 
-bool FileMenu::执行文件存盘(bool autoBackup)
+bool FileMenu::执行文件存盘(bool autoBackup, NamedBy namedBy)
 {
     gSlice = mSliceCount;
     TechnicPara& p = d.para;
@@ -289,7 +289,10 @@ bool FileMenu::执行文件存盘(bool autoBackup)
     }
     call(host.completeInputs, in);
 
-    const SaveResult saved = SaveDataFile(d.gDataPath, in, fileState, host.io.window);
+    DataFileHost window = host.io.window;
+    if (namedBy == NamedBy::Program)
+        window.openOutput = openProgramNamedFile;
+    const SaveResult saved = SaveDataFile(d.gDataPath, in, fileState, window);
     if (!saved.ok()) {
         // The experiment stays unsaved; the writer has left the window as it was.
         UserMessages::current().inform(

@@ -168,8 +168,9 @@ public:
     void menu_FileNew();
     void menu_FileOpen();
     void menu_FileSaveAs() { SaveAsDialog(); }
-    // The save worker: writes the experiment to gDataPath. A failure was reported.
-    bool 执行文件存盘(bool autoBackup);
+    // The save worker: writes the experiment to gDataPath, whose name namedBy made up (a
+    // link at a name the program made up is replaced, not followed). A failure was reported.
+    bool 执行文件存盘(bool autoBackup, NamedBy namedBy);
     // The command line's file: read whatever its extension, then its display state
     // applied. False when it was not read (the user was told why).
     bool openCommandLineFile(const QString& path);

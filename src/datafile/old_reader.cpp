@@ -2,11 +2,10 @@
 
 #include "core/gbk.h"
 #include "core/number_text.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
 #include "datafile/format.h"
 #include "datafile/reader.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -189,16 +188,32 @@ int oldFormatNumber(const QByteArray& file)
     return word < 0 ? -1 : (word >> 8) & 0xFF;
 }
 
+namespace {
+
+void showDamaged(const QString& name, const QString& why)
+{
+    UserMessages::current().inform(QStringLiteral("旧格式数据文件“%1”已损坏（%2），未读入任何数据。").arg(name, why),
+                                   kReadTitle, MsgIcon::Warning);
+}
+
+} // namespace
+
 bool OldDataFileReader::OpenOldDataFile(const QString& path)
 {
     mPath = path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    FileRead file = readRegularFile(path, elc::kMaxFileBytes);
+    switch (file.error) {
+    case FileReadError::None: return openBytes(file.bytes, path);
+    case FileReadError::Open:
+    case FileReadError::Read:
         UserMessages::current().inform(QStringLiteral("数据文件“%1”无法打开，未读入任何数据。").arg(path), kReadTitle,
                                        MsgIcon::Warning);
         return false;
+    case FileReadError::NotRegular:
+    case FileReadError::TooLarge: break;
     }
-    return openBytes(file.readAll(), path);
+    showDamaged(path, readRefusalText(file, elc::kMaxFileBytes));
+    return false;
 }
 
 bool OldDataFileReader::openBytes(const QByteArray& file, const QString& name)
@@ -261,9 +276,7 @@ bool OldDataFileReader::ReadOldDataFile(const QByteArray& bytes, const QString& 
             }
         }
     } catch (const Damaged& d) {
-        UserMessages::current().inform(
-            QStringLiteral("旧格式数据文件“%1”已损坏（%2），未读入任何数据。").arg(name, d.what), kReadTitle,
-            MsgIcon::Warning);
+        showDamaged(name, d.what);
         return false;
     }
 

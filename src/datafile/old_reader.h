@@ -46,6 +46,10 @@ constexpr int kHeadLengthWord = 8;
 constexpr int kCountWord = 9;
 
 inline const QString kOldVersionMessage = QStringLiteral("旧文件版本，不支持！");
+
+// Largest file the reader takes. The format carries five blocks of at most a run's samples
+// (about 25.6 MB) and a few records; a file several times that is none of its files.
+constexpr std::int64_t kMaxFileBytes = 64 << 20;
 } // namespace elc
 
 // What the older file carries only for the debug window: the E and N words of parameter

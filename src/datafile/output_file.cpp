@@ -1,5 +1,7 @@
 #include "datafile/output_file.h"
 
+#include "core/safe_files.h"
+
 #include <QSaveFile>
 
 namespace kvn {
@@ -58,17 +60,41 @@ private:
     QString mError;
 };
 
-} // namespace
+class ProgramNamedFile : public OutputFile {
+public:
+    explicit ProgramNamedFile(const QString& path) : mFile(path) {}
+    bool open() { return mFile.open(); }
+    bool write(const char* data, std::int64_t size) override { return mFile.write(data, size); }
+    bool commit() override { return mFile.commit(); }
+    void discard() override { mFile.discard(); }
+    QString errorString() const override { return mFile.errorString(); }
 
-std::unique_ptr<OutputFile> openReplacingFile(const QString& path, QString* error)
+private:
+    ReplacingWrite mFile;
+};
+
+template <typename File>
+std::unique_ptr<OutputFile> openOutput(const QString& path, QString* error)
 {
-    auto f = std::make_unique<ReplacingFile>(path);
+    auto f = std::make_unique<File>(path);
     if (!f->open()) {
         if (error)
             *error = f->errorString();
         return nullptr;
     }
     return f;
+}
+
+} // namespace
+
+std::unique_ptr<OutputFile> openReplacingFile(const QString& path, QString* error)
+{
+    return openOutput<ReplacingFile>(path, error);
+}
+
+std::unique_ptr<OutputFile> openProgramNamedFile(const QString& path, QString* error)
+{
+    return openOutput<ProgramNamedFile>(path, error);
 }
 
 } // namespace kvn

@@ -28,7 +28,16 @@ public:
 // Opens a replacing output for path; null with *error set when it cannot be created.
 using OutputFileFactory = std::function<std::unique_ptr<OutputFile>(const QString& path, QString* error)>;
 
-// The temporary-file-and-rename output (QSaveFile, no direct-write fallback).
+// Who made up the name a save goes to: the user in a dialog, or the program itself.
+enum class NamedBy { User, Program };
+
+// The temporary-file-and-rename output for a name the user chose in a dialog (QSaveFile,
+// no direct-write fallback): a symbolic link there is followed, its target replaced.
 std::unique_ptr<OutputFile> openReplacingFile(const QString& path, QString* error);
+
+// The same for a name the program made up itself (a macro step's file, the automatic
+// backup): a symbolic link planted at the name is replaced by the file, its target is
+// left alone.
+std::unique_ptr<OutputFile> openProgramNamedFile(const QString& path, QString* error);
 
 } // namespace kvn

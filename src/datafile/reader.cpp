@@ -4,9 +4,8 @@
 #include "core/clock.h"
 #include "core/gbk.h"
 #include "core/number_text.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <bit>
@@ -703,19 +702,21 @@ private:
     const DataFileHost& mHost;
 };
 
-bool readWholeFile(const QString& path, QByteArray& bytes, QString& why)
+// The whole file, when it is a regular file of a size the format can have. A device or a FIFO
+// is refused as any file this reader cannot take, with the reader's own message.
+ReadResult readWholeFile(const QString& path, QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return false;
+    FileRead r = readRegularFile(path, kv8::kMaxFileBytes);
+    switch (r.error) {
+    case FileReadError::None: bytes = std::move(r.bytes); return {};
+    case FileReadError::Open:
+    case FileReadError::Read: return {ReadError::Open, r.detail};
+    case FileReadError::NotRegular:
+    case FileReadError::TooLarge: break;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    const QString why = readRefusalText(r, kv8::kMaxFileBytes);
+    showRefusal(path, why);
+    return {ReadError::Refused, why};
 }
 
 } // namespace
@@ -835,9 +836,8 @@ ReadResult OpenDataFile(const QString& path, DataFileExperiment& exp, DataFileSt
                         const DataFileReadHost& host)
 {
     QByteArray bytes;
-    QString why;
-    if (!readWholeFile(path, bytes, why))
-        return {ReadError::Open, why};
+    if (const ReadResult r = readWholeFile(path, bytes); !r.ok())
+        return r;
     return ReadDataFileBytes(bytes, exp, state, host, path);
 }
 
@@ -886,9 +886,8 @@ ReadResult PeekDataFile(const QString& path, std::int32_t& count, int /*slot*/, 
                         std::int32_t& gDataVersion)
 {
     QByteArray bytes;
-    QString why;
-    if (!readWholeFile(path, bytes, why))
-        return {ReadError::Open, why};
+    if (const ReadResult r = readWholeFile(path, bytes); !r.ok())
+        return r;
     return PeekDataFileBytes(bytes, count, stage, gDataVersion, path);
 }
 

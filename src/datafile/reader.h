@@ -38,6 +38,10 @@ constexpr std::int32_t kMaxOverlayPoints = 20999999;
 constexpr std::int32_t kMaxRunSamples = 1280000;
 // Spare elements behind the samples of a 161 record's time, voltage and current arrays.
 constexpr std::int32_t kCycleSpare = 1666;
+// Largest file the reader takes: every offset of the file is a signed 32-bit number, and the
+// largest file the writer lays out (five full channels, eight overlays of the most points)
+// stays below it.
+constexpr std::int64_t kMaxFileBytes = 0x7FFFFFFF;
 } // namespace kv8
 
 // `gReadParaKeyTable`: the key table of the file read last, each key and value trimmed of

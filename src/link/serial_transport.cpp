@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace kvn {
 
 namespace {
@@ -17,18 +19,31 @@ QString portKey(int n) { return QStringLiteral("ports/COM%1").arg(n); }
 
 QSettings store() { return QSettings(settingsFilePath(), QSettings::IniFormat); }
 
+QString lockPath(int n) { return dataFile(QStringLiteral("COM%1.lock").arg(n)); }
+
 } // namespace
 
 QString settingsFilePath() { return dataFile(QStringLiteral("settings.ini")); }
 
-void setPortMapEntry(int n, const QString& devicePath)
+std::unique_ptr<HeldLock> claimPortMapEntry(int n, const QString& devicePath)
 {
+    auto lock = HeldLock::take(lockPath(n));
+    if (!lock)
+        return nullptr;
     auto s = store();
     s.setValue(portKey(n), devicePath);
     s.sync();
+    return lock;
 }
 
-QString portMapEntry(int n) { return store().value(portKey(n)).toString(); }
+QString portMapEntry(int n)
+{
+    const QString path = store().value(portKey(n)).toString();
+    if (path.isEmpty() || lockIsHeld(lockPath(n)))
+        return path;
+    removePortMapEntry(n);
+    return {};
+}
 
 void removePortMapEntry(int n)
 {
@@ -143,6 +158,12 @@ bool SerialTransport::open()
             break;
         }
         mPort.clearError();
+        return false;
+    }
+    // Only a terminal is a serial port; whatever else the path names is not written to.
+    if (::isatty(static_cast<int>(mPort.handle())) == 0) {
+        mPort.close();
+        mOpenError = kErrInvalidPort;
         return false;
     }
     mOpenError = 0;

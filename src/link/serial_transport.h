@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/safe_files.h"
 #include "link/comm_port.h"
 
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace kvn {
@@ -14,9 +16,15 @@ namespace kvn {
 QString settingsFilePath();
 
 // The port map of the settings store: COMn (1-16) -> device path, under "ports/COMn".
-// The simulated instrument writes its pseudo-terminal here so the host opens it as COMn.
-void setPortMapEntry(int n, const QString& devicePath);
+// The simulated instrument writes its pseudo-terminal here so the host opens it as COMn,
+// and holds the entry's lock file beside it ("COMn.lock") for as long as it lives. An
+// entry whose lock nobody holds is left from a simulator that is gone (a kill, a crash, a
+// closed terminal window): the system hands its terminal's name to the next terminal
+// opened, so such an entry is removed and never used.
 QString portMapEntry(int n);
+// Takes the entry's lock and then writes the entry; null (and nothing written) when
+// another process holds the lock.
+std::unique_ptr<HeldLock> claimPortMapEntry(int n, const QString& devicePath);
 void removePortMapEntry(int n);
 
 // The device behind COMn: the port map's entry, else the n-th device the system lists;
@@ -37,7 +45,7 @@ struct SerialSettings {
 };
 
 // A serial port on QSerialPort, addressed by its number COMn or by a device path; opens
-// real devices and pseudo-terminals alike. Reads and writes never wait: received bytes
+// real devices and pseudo-terminals alike, and nothing that is not a terminal. Reads and writes never wait: received bytes
 // are collected on every bytesWaiting(), written bytes are pushed out at once, so the
 // port works under the virtual clock as well as on the Qt event loop.
 class SerialTransport : public CommPort {

@@ -2,11 +2,11 @@
 
 #include "core/number_text.h"
 #include "core/paths.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
 #include "experiment/file_paths.h"
 #include "macro/macro_script.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -194,15 +194,14 @@ void MacroForm::Cmd_打开宏方法脚本文件_Click(FileChooser& chooser, User
 
 MacroForm::ReadResult MacroForm::ReadMacroScript(const QString& path, UserMessages& messages)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const FileRead file = readRegularFile(path, kMaxScriptBytes);
+    if (file.error == FileReadError::Open)
         return ReadResult::Missing;
-    const QByteArray bytes = file.readAll();
-    file.close();
     // Read into a table of its own: a refused file leaves the script shown and the one that
-    // would run the same.
+    // would run the same. A device, a FIFO or a file beyond a script's size is refused as a
+    // damaged script.
     auto read = std::make_unique<MacroSteps>();
-    if (!parseMacroScript(bytes, macroLibrary(), *read)) {
+    if (!file.ok() || !parseMacroScript(file.bytes, macroLibrary(), *read)) {
         messages.inform(kScriptCorrupt);
         return ReadResult::Refused;
     }

@@ -4,9 +4,12 @@
 #include "core/number_text.h"
 #include "core/run_state.h"
 #include "core/user_messages.h"
-#include "experiment/file_paths.h"
 #include "macro/macro_form.h"
+#include "macro/macro_library.h"
 #include "technique/technic_para.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -520,10 +523,19 @@ MacroRunner::Start MacroRunner::RunMacroStep(std::int32_t step)
 
 QString MacroRunner::stepDataPath(std::int32_t step) const
 {
-    const QString& script = mForm.scriptPath();
-    return GetFileDir(script) + QLatin1Char('/') + GetFileBaseName(script) + QLatin1Char('_')
-           + formatPicture(step, QStringLiteral("000")) + QLatin1Char('_') + mForm.steps().name(0, step)
-           + kStepDataExtension;
+    // Folder and name as the file system has them: a backslash is an ordinary character of
+    // a name, not a folder's end.
+    const QFileInfo script(mForm.scriptPath());
+    // The method's name is the library's own text, never what a script file spelt.
+    const MacroSteps& steps = mForm.steps();
+    const std::int32_t code = roundToInt32(steps.value(0, step));
+    QString method = MacroMethodLibrary::hasColumn(code)
+                         ? macroLibrary().gMacroLibName[static_cast<std::size_t>(code)][0]
+                         : QString();
+    if (method.isEmpty())
+        method = QFileInfo(steps.name(0, step)).fileName();
+    return script.dir().filePath(script.completeBaseName() + QLatin1Char('_') + formatPicture(step, QStringLiteral("000"))
+                                 + QLatin1Char('_') + method + kStepDataExtension);
 }
 
 void MacroRunner::SaveMacroStepData(std::int32_t step)

@@ -112,7 +112,11 @@ private:
     bool mPastEnd = false;
 };
 
-bool matchesLibrary(const MacroSteps& steps, const MacroMethodLibrary& lib)
+// Checks every step against the library and gives each name that matched the library's own
+// text: the check ignores blanks around a name, but the names go on into the step list and
+// the step files' names, where blanks, line ends or padding past a name's length have no
+// place.
+bool takeLibraryNames(MacroSteps& steps, const MacroMethodLibrary& lib)
 {
     for (int i = 0; i < kMacroSteps && !steps.name(0, i).isEmpty(); ++i) {
         const std::int32_t code = roundToInt32(steps.value(0, i));
@@ -125,6 +129,7 @@ bool matchesLibrary(const MacroSteps& steps, const MacroMethodLibrary& lib)
                 break;
             if (steps.name(k, i).trimmed() != want)
                 return false;
+            steps.set(k, i, names[static_cast<std::size_t>(k)], steps.value(k, i));
         }
     }
     return true;
@@ -198,7 +203,7 @@ bool parseMacroScript(const QByteArray& bytes, const MacroMethodLibrary& lib, Ma
         if (out.name(0, i).isEmpty())
             return false;
     }
-    return matchesLibrary(out, lib);
+    return takeLibraryNames(out, lib);
 }
 
 bool isMacroScriptPath(const QString& path)

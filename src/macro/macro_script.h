@@ -18,6 +18,9 @@ inline const QString kScriptExtension = QStringLiteral(".kvnscr");
 inline const QString kDefaultScriptName = QStringLiteral("宏方法_未命名.kvnscr");
 inline const QString kStepMarker = QStringLiteral("##工作步骤");
 inline const QString kEndStepNumber = QStringLiteral("10000");
+// Largest script the reader takes: 101 steps of at most 21 parameter lines each, which the
+// program writes in well under 200 kB.
+constexpr std::int64_t kMaxScriptBytes = 1 << 20;
 
 // The file's bytes for the steps in use. path is written into the header as the program
 // names it; when gives the date and time items.

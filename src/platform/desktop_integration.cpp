@@ -1,10 +1,11 @@
 #include "platform/desktop_integration.h"
 
+#include "core/safe_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace kvn::platform {
@@ -21,11 +22,8 @@ const QString kEntrySuffix = QStringLiteral(".desktop");
 // Written whole or not at all, so a half shortcut never sits on the desktop.
 bool writeWhole(const QString& path, const QByteArray& bytes, bool executable)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    if (!file.commit())
+    // The names are the program's own: a link planted at one is replaced, not followed.
+    if (!replaceFile(path, bytes))
         return false;
     if (executable) {
         // Desktops launch only shortcuts that their owner may execute.

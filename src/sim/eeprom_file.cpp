@@ -1,7 +1,7 @@
 #include "sim/eeprom_file.h"
+#include "core/safe_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace kvn::sim {
 
@@ -75,14 +75,13 @@ bool EepromFile::flush()
     const std::uint64_t writes = mInstrument.eepromWrites();
     if (mRefused || writes == mWritten)
         return true;
-    QSaveFile file(mPath);
-    if (file.open(QIODevice::WriteOnly) && file.write(eepromFileBytes(mInstrument)) == static_cast<qint64>(kEepromFileSize)
-        && file.commit()) {
+    QString error;
+    if (replaceFile(mPath, eepromFileBytes(mInstrument), &error)) {
         mWritten = writes;
         return true;
     }
     if (onMessage)
-        onMessage(QStringLiteral("cannot write the EEPROM file %1: %2").arg(mPath, file.errorString()));
+        onMessage(QStringLiteral("cannot write the EEPROM file %1: %2").arg(mPath, error));
     return false;
 }
 

@@ -18,8 +18,8 @@
 #include <memory>
 
 namespace {
-// Set by SIGINT or SIGTERM; the event loop looks at it, since a handler may do nothing
-// more than that.
+// Set by SIGINT, SIGTERM, SIGHUP (its terminal window closed) or SIGQUIT; the event loop
+// looks at it, since a handler may do nothing more than that.
 volatile std::sig_atomic_t gQuit = 0;
 void quitOnSignal(int) { gQuit = 1; }
 // The detector's cable: -1 pulled, 1 plugged in, 0 nothing asked.
@@ -79,8 +79,16 @@ int main(int argc, char** argv)
             err.flush();
         };
     }
-    if (options.asCom > 0)
-        kvn::setPortMapEntry(options.asCom, QString::fromStdString(pty->path()));
+    // The entry's lock lives as long as this process: however it ends, the program then
+    // knows the entry for stale.
+    std::unique_ptr<kvn::HeldLock> portClaim;
+    if (options.asCom > 0) {
+        portClaim = kvn::claimPortMapEntry(options.asCom, QString::fromStdString(pty->path()));
+        if (!portClaim) {
+            err << "kvn7720-sim: COM" << options.asCom << " is registered by another running simulator\n";
+            return 1;
+        }
+    }
 
     // The detector on its own terminal, seeing the light of the instrument's cell.
     kvn::sim::PtyTransport detectorPty;
@@ -88,6 +96,7 @@ int main(int argc, char** argv)
     std::unique_ptr<kvn::sim::DetectorService> detectorService;
     QTimer detectorPoll;
     QString detectorPath;
+    std::unique_ptr<kvn::HeldLock> detectorClaim;
     if (options.detector) {
         if (!detectorPty.open()) {
             err << "kvn7720-sim: cannot open a pseudo-terminal for the detector: "
@@ -99,15 +108,19 @@ int main(int argc, char** argv)
         detectorService = std::make_unique<kvn::sim::DetectorService>(detectorPty, detector);
         QObject::connect(&detectorPoll, &QTimer::timeout, [&] { detectorService->pollInput(); });
         detectorPoll.start(1);
-        kvn::platform::setDetectorEntry(detectorPath);
+        detectorClaim = kvn::platform::claimDetectorEntry(detectorPath);
+        if (!detectorClaim) {
+            err << "kvn7720-sim: the detector is registered by another running simulator\n";
+            return 1;
+        }
         std::signal(SIGUSR1, unplugOnSignal);
         std::signal(SIGUSR2, plugOnSignal);
         err << "detector " << detectorPath << "\n";
         err.flush();
     }
 
-    std::signal(SIGINT, quitOnSignal);
-    std::signal(SIGTERM, quitOnSignal);
+    for (const int quitting : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(quitting, quitOnSignal);
     QTimer quitCheck;
     QObject::connect(&quitCheck, &QTimer::timeout, [&detector] {
         if (gQuit)
@@ -131,5 +144,7 @@ int main(int argc, char** argv)
         kvn::removePortMapEntry(options.asCom);
     if (options.detector && kvn::platform::detectorEntry() == detectorPath)
         kvn::platform::removeDetectorEntry();
+    detectorClaim.reset();
+    portClaim.reset();
     return code;
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -133,6 +135,28 @@ TEST(AutoBackupLayout, TechniqueCodesPickTheirLayout)
         EXPECT_EQ(backupLayoutFor(c.code), c.layout) << c.code;
         EXPECT_EQ(restoreKindFor(c.code), c.kind) << c.code;
     }
+}
+
+// A head may give any segment count: the rebuild stops at the arrays' end, not after
+// two thousand million segments that hold nothing.
+TEST(AutoBackupRestore, TheSweepRebuildStopsAtTheArraysEnd)
+{
+    TechnicPara p;
+    p.plnumtechnic = 13;
+    p.NumSaPerSegment = 3;
+    p.plnumsegment = INT32_MAX;
+    p.piEvInit = 0.0f;
+    p.piEvFinal = 1.0f;
+    p.piEvIncrement = 0.1f;
+    WorkCurves w;
+    w.gWorkX.assign(8, -1.0f);
+    const auto started = std::chrono::steady_clock::now();
+    RebuildSweepPotentials(p, w);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    const std::vector<float> want = {0.0f, 0.1f, 0.2f, 0.3f, 0.2f, 0.1f, 0.0f, 0.1f};
+    ASSERT_EQ(w.gWorkX.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_FLOAT_EQ(w.gWorkX[i], want[i]) << i;
 }
 
 TEST(AutoBackupStart, IntervalIsClampedAndStored)

@@ -13,6 +13,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +124,48 @@ TEST_F(TwoProcesses, LuminescenceVoltammetryWithTheSimulatorsDetector)
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(3000));
     EXPECT_TRUE(platform::detectorEntry().isEmpty());
+}
+
+// A simulator killed outright leaves its entries in settings.ini; the system hands the
+// name of its terminal to the next terminal opened, which here is a stand-in for the
+// user's shell. The next program start opens neither it as COM1 nor it as the detector,
+// writes nothing to it and takes the stale entries out.
+TEST_F(TwoProcesses, EntriesOfAKilledSimulatorAreNotOpenedAtTheNextStart)
+{
+    ASSERT_TRUE(startSimulator()) << sim.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(sim.processId()), SIGKILL);
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    QSettings ini(dataFile(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const QString instrumentEntry = ini.value("ports/COM1").toString();
+    const QString detectorEntry = ini.value("detector/device").toString();
+    ASSERT_FALSE(instrumentEntry.isEmpty()) << "a kill leaves the entries";
+    ASSERT_FALSE(detectorEntry.isEmpty());
+
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    const QString shell = QString::fromLocal8Bit(name);
+    // Usually the kernel gives the freed number again; when a parallel test took it, the
+    // entries are pointed at the new terminal, as the reused name would be.
+    ini.setValue("ports/COM1", shell);
+    ini.setValue("detector/device", shell);
+    ini.sync();
+
+    SerialTransport port(QStringLiteral("57600,n,8,1"));
+    const auto detector = platform::registeredDetector();
+    EXPECT_EQ(detector, nullptr);
+    ProgramWiring program(globals, loader, port, clock, detector.get());
+    program.start(false, {});
+    EXPECT_NE(port.devicePath(), shell);
+    char got[64];
+    EXPECT_LE(::read(master, got, sizeof got), 0) << "nothing was written to the terminal";
+    ini.sync();
+    EXPECT_FALSE(ini.contains("ports/COM1"));
+    EXPECT_FALSE(ini.contains("detector/device"));
+    program.f1().hooks.Form_Unload();
+    ::close(slave);
+    ::close(master);
 }
 
 } // namespace

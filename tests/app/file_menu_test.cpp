@@ -1,7 +1,11 @@
 // The File menu of the running program: a cyclic voltammogram saved, the experiment
 // cleared, the file opened again; the exit and the bitmap export.
 
+#include "acquire/auto_backup.h"
 #include "app/file_wiring.h"
+#include "core/paths.h"
+#include "datafile/old_reader.h"
+#include "datafile/reader.h"
 #include "link/boards/identity.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
@@ -13,6 +17,8 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
+
+#include <sys/stat.h>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -210,6 +216,70 @@ TEST(ProgramFiles, RestoringTheBackupBringsTheRunBackAsAFileReadDoes)
     ASSERT_FALSE(identity.gSerialNumber.isEmpty());
     EXPECT_EQ(gTechnicPara.InstrumentType, identity.gModelText);
     EXPECT_EQ(gTechnicPara.InstrumentSerial, identity.gSerialNumber);
+}
+
+// What is no data file at a data file's name: a link to /dev/zero, a FIFO nobody writes and
+// a file larger than the format can hold. Each reader refuses it with its own message,
+// without waiting on it or reading it, and the experiment on the screen stays as it was.
+TEST(ProgramFiles, DevicesFifosAndOversizedFilesAreRefusedByEveryReader)
+{
+    FileRig p;
+    p.runCyclicVoltammogram();
+    const std::int32_t n = gTechnicPara.plptwork;
+    const std::vector<float> y(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + n);
+    p.w.pub.run.mNeedSave = false;
+    CommandLineLoader loader;
+    loader.use(&p.program.files());
+
+    struct Reader {
+        const char* name;
+        QString path;
+        std::int64_t limit;
+        std::function<void(const QString&)> open;
+    };
+    const Reader readers[] = {
+        {"kv8 menu", p.path("outside.kv8"), kv8::kMaxFileBytes,
+         [&](const QString& path) {
+             p.chooser.answers.push_back(path);
+             p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+         }},
+        {"kv8 command line", p.path("outside.kv8"), kv8::kMaxFileBytes,
+         [&](const QString& path) { EXPECT_FALSE(loader.openDataFile(path)); }},
+        {"elc menu", p.path("outside.elc"), elc::kMaxFileBytes,
+         [&](const QString& path) {
+             p.chooser.answers.push_back(path);
+             p.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+         }},
+        {"backup restore", dataFile(backup::kFileName), backup::kMaxFileBytes,
+         [&](const QString&) {
+             p.messages.answers.push_back(MsgAnswer::Yes);
+             p.w.runMenuCommand(QStringLiteral("menu_恢复自动备份数据"));
+         }},
+    };
+    enum class Kind { DevZero, Fifo, Oversized };
+    for (const Reader& r : readers)
+        for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
+            const std::string what = std::string(r.name) + " #" + std::to_string(static_cast<int>(kind));
+            QFile::remove(r.path);
+            switch (kind) {
+            case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), r.path)) << what; break;
+            case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(r.path).constData(), 0600), 0) << what; break;
+            case Kind::Oversized: {
+                QFile f(r.path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(r.limit + 1)) << what; // sparse
+                break;
+            }
+            }
+            const std::size_t shown = p.messages.shown.size();
+            r.open(r.path);
+            ASSERT_GT(p.messages.shown.size(), shown) << what;
+            EXPECT_EQ(p.messages.shown.back().icon, MsgIcon::Warning) << what << " " << p.lastMessage();
+            EXPECT_EQ(gTechnicPara.plnumtechnic, 13) << what;
+            ASSERT_EQ(gTechnicPara.plptwork, n) << what;
+            EXPECT_EQ(std::vector<float>(p.exp().work.gWorkY.begin(), p.exp().work.gWorkY.begin() + n), y) << what;
+        }
+    for (const Reader& r : readers)
+        QFile::remove(r.path);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 
 namespace kvn::app::test {
 namespace {
@@ -153,6 +154,35 @@ TEST_F(MacroProgram, TheMenuOpensTheWindowThatOpensAndSavesScripts)
     EXPECT_TRUE(steps(window) == *table);
 }
 
+// A link to /dev/zero, a FIFO nobody writes and a file larger than a script can be are
+// refused as a damaged script, without waiting on them; the steps shown stay.
+TEST_F(MacroProgram, DevicesFifosAndOversizedFilesAreRefusedAsScripts)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    const QStringList before = items(window, "List_工作步骤");
+    const QString path = file(QStringLiteral("外来.kvnscr"));
+    enum class Kind { DevZero, Fifo, Oversized };
+    for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
+        QFile::remove(path);
+        switch (kind) {
+        case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+        case Kind::Oversized: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(macro::kMaxScriptBytes + 1));
+            break;
+        }
+        }
+        rig->messages.shown.clear();
+        chooser.answers = {path};
+        click(window, "Cmd_打开宏方法脚本文件");
+        ASSERT_EQ(rig->messages.shown.size(), 1u) << static_cast<int>(kind);
+        EXPECT_EQ(rig->messages.shown[0].text, macro::kScriptCorrupt) << static_cast<int>(kind);
+        EXPECT_EQ(items(window, "List_工作步骤"), before) << static_cast<int>(kind);
+    }
+}
+
 TEST_F(MacroProgram, TheLastScriptIsRememberedAcrossAStart)
 {
     start();
@@ -200,6 +230,19 @@ struct MacroRun : MacroProgram {
         ASSERT_EQ(items(window, "List_工作步骤").size(), 3) << rig->lastMessage();
     }
     macro::MacroRunner& runner(QWidget& window) { return dynamic_cast<macro::MacroWindow&>(window).runner(); }
+    // A script of one step of code, its values set as given, saved as 宏/两次循环.kvnscr.
+    void saveOneStep(QWidget& window, int code, std::initializer_list<std::pair<int, float>> values)
+    {
+        auto& table = steps(window);
+        table.clear();
+        table.appendFromLibrary(macro::macroLibrary(), code);
+        for (const auto& [k, v] : values)
+            table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
+        ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+        script = file(QStringLiteral("宏/两次循环.kvnscr"));
+        chooser.answers = {script};
+        click(window, "Cmd_存储宏方法脚本文件");
+    }
     QString stepFile(int step, const char* method) const
     {
         return file(QStringLiteral("宏/两次循环_%1_%2.kv8").arg(step, 3, 10, QLatin1Char('0')).arg(QString::fromUtf8(method)));
@@ -340,16 +383,8 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
 {
     start();
     QWidget& window = openMacroWindow();
-    auto& table = steps(window);
-    table.clear();
-    table.appendFromLibrary(macro::macroLibrary(), 101);
     // 2 s of monitoring, then ±0.1 V about the potential found at 0.01 V/s.
-    for (const auto& [k, v] : {std::pair{1, 2.0f}, {3, 1.0f}, {6, 0.01f}, {7, 0.001f}, {8, 0.0f}})
-        table.gMacroStepValue[static_cast<std::size_t>(k)][0] = v;
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
-    script = file(QStringLiteral("宏/两次循环.kvnscr"));
-    chooser.answers = {script};
-    click(window, "Cmd_存储宏方法脚本文件");
+    saveOneStep(window, 101, {{1, 2.0f}, {3, 1.0f}, {6, 0.01f}, {7, 0.001f}, {8, 0.0f}});
     click(window, "Cmd_运行");
     ASSERT_TRUE(rig->clock.advanceUntil([&] { return runner(window).phase() == 1; }, 60000));
     QWidget* countdown = rig->w.windows.window(QStringLiteral("frm监测开路电位"));
@@ -371,6 +406,29 @@ TEST_F(MacroRun, ATafelStepMeasuresTheOpenCircuitFirstAndSweepsAroundIt)
     EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, openE - 0.1f);
     EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, openE + 0.1f);
     EXPECT_EQ(dataFiles(), QStringList{QStringLiteral("两次循环_000_塔菲尔图.kv8")});
+}
+
+// The step files' names are the program's own: a link planted at the next one's name is
+// replaced by the step's file, and the file it pointed to keeps what it held.
+TEST_F(MacroRun, ALinkAtAStepFilesNameIsReplacedNotWrittenThrough)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    saveOneStep(window, 13, {{1, 1.0f}, {5, 0.5f}, {6, 0.004f}, {7, 2.0f}, {8, 0.0f}});
+    const QString victim = file(QStringLiteral("别处.txt"));
+    ASSERT_TRUE(writeFile(victim, "keep"));
+    const QString planted = stepFile(0, "线性扫描循环伏安法");
+    ASSERT_TRUE(QFile::link(victim, planted));
+
+    click(window, "Cmd_运行");
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
+    EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
+    QFile target(victim);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("keep"));
+    const QFileInfo stored(planted);
+    EXPECT_FALSE(stored.isSymLink());
+    EXPECT_GT(stored.size(), 8192);
 }
 
 // The user composes a script in the window, sets its steps' values in the step dialog,

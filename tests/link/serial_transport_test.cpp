@@ -2,11 +2,14 @@
 #include "link_fixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSerialPortInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -99,7 +102,8 @@ TEST_F(SerialTest, PortNumbersResolveThroughThePortMapFirst)
     EXPECT_EQ(resolveCommPort(16, listed), "/dev/ttyS15");
     EXPECT_TRUE(resolveCommPort(4, listed.mid(0, 3)).isEmpty()) << "no fourth device";
 
-    setPortMapEntry(3, "/dev/pts/77");
+    const auto held3 = claimPortMapEntry(3, "/dev/pts/77");
+    ASSERT_NE(held3, nullptr);
     EXPECT_EQ(portMapEntry(3), "/dev/pts/77");
     EXPECT_EQ(resolveCommPort(3, listed), "/dev/pts/77");
     EXPECT_EQ(resolveCommPort(3, {}), "/dev/pts/77");
@@ -115,7 +119,8 @@ TEST_F(SerialTest, OpensAPseudoTerminalAsComN)
 {
     Pty pty;
     ASSERT_FALSE(pty.path.isEmpty());
-    setPortMapEntry(2, pty.path);
+    const auto held2 = claimPortMapEntry(2, pty.path);
+    ASSERT_NE(held2, nullptr);
     SerialTransport port;
     EXPECT_EQ(port.setCommPort(2), 0);
     ASSERT_TRUE(port.open()) << port.openError();
@@ -147,12 +152,61 @@ TEST_F(SerialTest, NumberThatNamesNoDeviceIsAnInvalidPort)
     const auto listed = QSerialPortInfo::availablePorts();
     SerialTransport port;
     port.setCommPort(16);
-    setPortMapEntry(16, home.filePath("no-such-device"));
+    const auto held16 = claimPortMapEntry(16, home.filePath("no-such-device"));
+    ASSERT_NE(held16, nullptr);
     EXPECT_FALSE(port.open());
     EXPECT_EQ(port.openError(), kErrInvalidPort);
     port.setCommPort(0);
     EXPECT_FALSE(port.open());
     EXPECT_EQ(port.openError(), kErrInvalidPort);
+}
+
+// What a simulator killed outright leaves: its entry and its lock file, which nobody holds.
+// The terminal named there is someone else's by now: not opened, the entry removed.
+TEST_F(SerialTest, AnEntryWhoseLockIsFreeIsRemovedAndNotOpened)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.path.isEmpty());
+    {
+        QSettings ini(settingsFilePath(), QSettings::IniFormat);
+        ini.setValue("ports/COM2", pty.path);
+    }
+    QFile lock(home.filePath("COM2.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    SerialTransport port;
+    port.setCommPort(2);
+    EXPECT_FALSE(port.open() && port.devicePath() == pty.path);
+    EXPECT_TRUE(pty.read(1).empty());
+    EXPECT_FALSE(QSettings(settingsFilePath(), QSettings::IniFormat).contains("ports/COM2"));
+
+    // Held again, the entry is used; a second claim while it is held is refused.
+    auto held = claimPortMapEntry(2, pty.path);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(claimPortMapEntry(2, "/dev/pts/999"), nullptr);
+    EXPECT_EQ(portMapEntry(2), pty.path);
+    held.reset();
+    EXPECT_TRUE(portMapEntry(2).isEmpty());
+}
+
+// A port path that names no terminal is refused, and nothing is written to it.
+TEST_F(SerialTest, APathThatIsNotATerminalIsRefused)
+{
+    const QString plain = home.filePath("plain.bin");
+    const QString fifo = home.filePath("fifo");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {plain, fifo, QStringLiteral("/dev/null")}) {
+        SerialTransport port;
+        port.setDevicePath(path);
+        EXPECT_FALSE(port.open()) << path.toStdString();
+        EXPECT_NE(port.openError(), 0) << path.toStdString();
+        EXPECT_FALSE(port.write(hex("F7 74 79")));
+    }
+    EXPECT_EQ(QFileInfo(plain).size(), 0);
 }
 
 TEST_F(SerialTest, LinkTalksToTheInstrumentOverThePort)
@@ -162,7 +216,8 @@ TEST_F(SerialTest, LinkTalksToTheInstrumentOverThePort)
     ScriptedMessages messages;
     UserMessages::setCurrent(&messages);
     Pty pty;
-    setPortMapEntry(1, pty.path);
+    const auto held1 = claimPortMapEntry(1, pty.path);
+    ASSERT_NE(held1, nullptr);
     SerialTransport port;
     RunState run;
     {

@@ -355,6 +355,18 @@ TEST_F(Runner, StepFileNamesHaveThreeDigits)
     EXPECT_EQ(runner.stepDataPath(2), QStringLiteral("/d/Test_002_塔菲尔图.kv8"));
 }
 
+// A backslash is a character of the script's name, not a folder's end; the method's part
+// of the name is the library's text, whatever padding the step's name carried.
+TEST_F(Runner, StepFilesStayInTheScriptsFolderUnderTheLibrarysNames)
+{
+    script({101});
+    steps->set(0, 0, QStringLiteral(" 塔菲尔图\u3000\u3000"), 101);
+    scriptPath = QStringLiteral("/d/..\\x.kvnscr");
+    EXPECT_EQ(runner.stepDataPath(0), QStringLiteral("/d/..\\x_000_塔菲尔图.kv8"));
+    scriptPath = QStringLiteral("/d/a.b.kvnscr");
+    EXPECT_EQ(runner.stepDataPath(0), QStringLiteral("/d/a.b_000_塔菲尔图.kv8"));
+}
+
 TEST_F(Runner, AfterStepHundredTheScriptEnds)
 {
     steps->clear();

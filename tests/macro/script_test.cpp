@@ -97,6 +97,8 @@ TEST(MacroScriptReader, AcceptsAndRefusesFiles)
          scriptBytes(edited([](QStringList& l) { l[15] = QStringLiteral("\"起点电位\",\"-0.2\""); })), false, {}},
         {"a name with blanks around it matches",
          scriptBytes(edited([](QStringList& l) { l[15] = QStringLiteral("\" 起始电位 \",\"-0.2\""); })), true, three},
+        {"a method name padded with blanks and ideographic spaces takes the library's text",
+         scriptBytes(edited([](QStringList& l) { l[13] = QStringLiteral("\"  线性扫描伏安法\u3000\u3000 \",\"11\""); })), true, three},
         {"a method name that does not fit its code",
          scriptBytes(edited([](QStringList& l) { l[13] = QStringLiteral("\"线性扫描伏安法\",\"13\""); })), false, {}},
         {"a step of a code without a library method",

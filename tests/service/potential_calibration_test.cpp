@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace kvn::service {
 namespace {
 
@@ -175,6 +177,29 @@ TEST_F(FormRig, NoFileShowsTheResetValues)
     EXPECT_EQ(form.Text_标定零点1600, QStringLiteral("0.000"));
     EXPECT_EQ(form.Text_标定增益1600, QStringLiteral("1.000"));
     EXPECT_EQ(values.gain[0], 1.0f);
+}
+
+// A link to /dev/zero, a FIFO nobody writes and a file larger than the form's file can be
+// are read as no file at all (the form's values reset), without waiting on them.
+TEST_F(FormRig, DevicesFifosAndOversizedFilesCountAsNoFile)
+{
+    enum class Kind { DevZero, Fifo, Oversized };
+    for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
+        QFile::remove(path);
+        switch (kind) {
+        case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+        case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+        case Kind::Oversized: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kPotCalFileMaxBytes + 1));
+            break;
+        }
+        }
+        values.gain[0] = 1.5f;
+        form.读入标定电位电流();
+        EXPECT_EQ(values.gain[0], 1.0f) << static_cast<int>(kind);
+        EXPECT_EQ(form.Text_标定增益1600, QStringLiteral("1.000")) << static_cast<int>(kind);
+    }
 }
 
 TEST_F(FormRig, TrimsStopAtTheirBoundsAndActOnlyWithTheirBoxChecked)

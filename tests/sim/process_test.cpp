@@ -128,6 +128,22 @@ TEST_F(SimProgram, HostOpensTheTerminalAsCom1AndReadsTheIdentity)
     EXPECT_TRUE(portMapEntry(1).isEmpty());
 }
 
+// Its terminal window closed (SIGHUP) or quit from the keyboard (SIGQUIT), the simulator
+// ends as on SIGTERM: it takes its entries out of the port map and the detector's place.
+TEST_F(SimProgram, HangUpAndQuitEndItLikeTerminate)
+{
+    for (const int signal : {SIGHUP, SIGQUIT}) {
+        ASSERT_FALSE(start({"--detector"}).isEmpty()) << signal;
+        ASSERT_FALSE(portMapEntry(1).isEmpty());
+        ::kill(static_cast<pid_t>(sim.processId()), signal);
+        ASSERT_TRUE(sim.waitForFinished(3000)) << signal;
+        EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(sim.exitCode(), 0) << signal;
+        EXPECT_TRUE(portMapEntry(1).isEmpty()) << signal;
+        EXPECT_TRUE(platform::detectorEntry().isEmpty()) << signal;
+    }
+}
+
 TEST_F(SimProgram, WrongEchoFlagReachesTheHostAsAMismatch)
 {
     ASSERT_FALSE(start({"--wrong-echo"}).isEmpty());

@@ -12,6 +12,8 @@ const QString kEntryKey = QStringLiteral("detector/device");
 
 QSettings store() { return QSettings(dataFile(QStringLiteral("settings.ini")), QSettings::IniFormat); }
 
+QString lockPath() { return dataFile(QStringLiteral("detector.lock")); }
+
 } // namespace
 
 std::vector<std::uint8_t> encodeDetectorFrame(std::uint8_t kind, std::span<const std::uint8_t> payload)
@@ -59,13 +61,24 @@ std::optional<DetectorFrame> DetectorFrameReader::next()
     }
 }
 
-QString detectorEntry() { return store().value(kEntryKey).toString(); }
-
-void setDetectorEntry(const QString& devicePath)
+QString detectorEntry()
 {
+    const QString path = store().value(kEntryKey).toString();
+    if (path.isEmpty() || lockIsHeld(lockPath()))
+        return path;
+    removeDetectorEntry();
+    return {};
+}
+
+std::unique_ptr<HeldLock> claimDetectorEntry(const QString& devicePath)
+{
+    auto lock = HeldLock::take(lockPath());
+    if (!lock)
+        return nullptr;
     auto s = store();
     s.setValue(kEntryKey, devicePath);
     s.sync();
+    return lock;
 }
 
 void removeDetectorEntry()

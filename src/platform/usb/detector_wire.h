@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/safe_files.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -55,9 +58,14 @@ private:
 };
 
 // Where a simulated detector's terminal is registered for the program: an entry in
-// settings.ini of the data folder, as the port map is. Empty when none is.
+// settings.ini of the data folder, as the port map is, held by its lock file beside it
+// ("detector.lock") for as long as the simulator lives. Empty when none is; an entry whose
+// lock nobody holds is left from a simulator that is gone (its terminal's name may belong
+// to someone else's shell by now) and is removed.
 QString detectorEntry();
-void setDetectorEntry(const QString& devicePath);
+// Takes the lock and then writes the entry; null (and nothing written) when another
+// process holds the lock.
+std::unique_ptr<HeldLock> claimDetectorEntry(const QString& devicePath);
 void removeDetectorEntry();
 
 } // namespace kvn::platform

@@ -26,9 +26,15 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 PtyUsbDetector::PtyUsbDetector(const QString& devicePath, QObject* parent) : QObject(parent)
 {
-    mFd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    mFd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (mFd < 0)
         return;
+    // Only a terminal can be the detector's cable: a file or another device is not opened.
+    if (!::isatty(mFd)) {
+        ::close(mFd);
+        mFd = -1;
+        return;
+    }
     termios raw{};
     if (tcgetattr(mFd, &raw) == 0) {
         cfmakeraw(&raw);

@@ -1,9 +1,9 @@
 #include "service/calibration/impedance_reference.h"
 
 #include "core/gbk.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -283,15 +283,7 @@ QByteArray ImpeRefFileBytes(const ImpedanceReference& ref, const QString& serial
 
 bool ImageToDisk(const ImpedanceReference& ref, const QString& fileName, const QString& serialNumber)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = ImpeRefFileBytes(ref, serialNumber);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFile(fileName, ImpeRefFileBytes(ref, serialNumber));
 }
 
 } // namespace kvn::service

@@ -3,7 +3,8 @@
 #include "core/gbk.h"
 #include "core/paths.h"
 
-#include <QSaveFile>
+#include "core/safe_files.h"
+
 #include <QStringList>
 
 #include <charconv>
@@ -146,14 +147,7 @@ bool readPotCalFile(const std::optional<QByteArray>& bytes, const QString& seria
 
 bool savePotCalFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return replaceFile(path, bytes, error);
 }
 
 } // namespace kvn::service

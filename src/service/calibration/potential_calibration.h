@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace kvn::service {
@@ -21,6 +22,8 @@ inline constexpr std::size_t k1600 = 4;
 inline const QString kPotCalFileName = QStringLiteral("KVN7720标定电位电流.cfg");
 inline const QString kPotCalMaker = QStringLiteral("朔岚柯沃恒电子有限公司");
 inline const QString kPotCalVersion = QStringLiteral("标定电位电流V1.0");
+// Largest file the form reads: twelve short lines; anything far larger is none of its files.
+constexpr std::int64_t kPotCalFileMaxBytes = 64 << 10;
 
 // gCalZero100 ... gCalZero12800 (V) and gCalGain100 ... gCalGain12800, by range in the
 // order of kCalibrationRangesMv. A nominal potential E comes out as gain × E + zero. All

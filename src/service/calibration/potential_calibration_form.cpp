@@ -1,9 +1,8 @@
 #include "service/calibration/potential_calibration_form.h"
 
 #include "core/number_text.h"
+#include "core/safe_files.h"
 #include "core/user_messages.h"
-
-#include <QFile>
 
 namespace kvn::service {
 
@@ -46,10 +45,10 @@ QString PotentialCalibrationForm::serialNumber() const
 void PotentialCalibrationForm::读入标定电位电流()
 {
     const QString serial = serialNumber();
+    // A device, a FIFO or an oversized file counts as no file: the form shows its defaults.
     std::optional<QByteArray> bytes;
-    QFile file(mPath);
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (FileRead file = readRegularFile(mPath, kPotCalFileMaxBytes); file.ok())
+        bytes = std::move(file.bytes);
     readPotCalFile(bytes, serial, mValues);
     showValues();
 }

@@ -127,8 +127,10 @@ TEST(SerialPortEnumerator, OpensThePortsOfTheMapAndNoOther)
     qputenv("KVN7720_HOME", home.path().toLocal8Bit());
     sim::PtyTransport pty;
     ASSERT_TRUE(pty.open()) << pty.errorText();
-    setPortMapEntry(4, QString::fromStdString(pty.path()));
-    setPortMapEntry(9, home.filePath(QStringLiteral("no-such-device")));
+    const auto held4 = claimPortMapEntry(4, QString::fromStdString(pty.path()));
+    ASSERT_NE(held4, nullptr);
+    const auto held9 = claimPortMapEntry(9, home.filePath(QStringLiteral("no-such-device")));
+    ASSERT_NE(held9, nullptr);
     app::SerialPortEnumerator probe;
     EXPECT_TRUE(probe.probe(4));
     EXPECT_TRUE(probe.probe(4)) << "the probe closes what it opened";

@@ -1,5 +1,10 @@
 #include "platform/usb/posted_calls.h"
+#include "platform/usb/pty_usb_detector.h"
 #include "platform/usb/simulated_usb_detector.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 
@@ -106,6 +111,32 @@ TEST(PostedCalls, RunOnTheOwnThreadOnlyWhenEventsRun)
     EXPECT_EQ(seen[1].first, UsbDetectorLink::kDeviceArrived);
     EXPECT_EQ(seen[0].second, std::this_thread::get_id());
     EXPECT_EQ(seen[1].second, std::this_thread::get_id());
+}
+
+} // namespace
+} // namespace kvn::platform
+
+namespace kvn::platform {
+namespace {
+
+// Only a terminal is taken for the detector's cable: a file or a FIFO at the registered
+// path is not connected to, and no frame is written into it.
+TEST(PtyUsbDetector, APathThatIsNotATerminalIsNotConnected)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.bin");
+    const QString fifo = dir.filePath("fifo");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {plain, fifo}) {
+        PtyUsbDetector d(path);
+        EXPECT_FALSE(d.connected()) << path.toStdString();
+        EXPECT_EQ(d.openDevice(), UsbDetectorLink::kNoDevice);
+    }
+    EXPECT_EQ(QFile(plain).size(), 0);
 }
 
 } // namespace
