@@ -75,10 +75,10 @@ struct AcquireState : RingState {
     std::array<float, kMaxWindow> mRing1{}, mRing2{};
     std::int32_t mRing1Pos = 0, mRing2Pos = 0;
 
-    // Adaptive run view of 11-13.
-    bool mAutoView = false, mViewStarted = false;
-    float mRunYMax = 0, mRunYMin = 0;
-    float mFullYCenter = 0, mFullYScale = 0;
+    // Adaptive run view of 11-13: whether it follows, its running extremes and the Y extents
+    // are the view window's (mf_AutoFit, mLiveYMax/Min, mDataY...), which the zoom commands
+    // share; only the first rescale of a run is the acquisition's.
+    bool mViewStarted = false;
     // The X half of the full-scale view: the run phases set it, the battery handler widens
     // it, the range changes of the automatic ranging return to it.
     float mFullXCenter = 0, mFullXScale = 1;

@@ -38,32 +38,36 @@ float unscaled(float v, float scale)
 // Current density; a zero area (never accepted by the dialogs) leaves the current.
 float perArea(float v, float area) { return area != 0 ? v / area : v; }
 
-// Adaptive run view of 11-13 on the group average a1. The redraw waits for the end of
+// Adaptive run view of 11-13 on the group average a1, while the view follows the data
+// (全图显示 or the run's display setting; a zoom stops it). The redraw waits for the end of
 // the call, so that the plot is drawn once, in the last view.
 void adaptiveView(SampleContext& c, float a1, bool& redraw)
 {
     auto& acq = c.acq;
-    if (!acq.mAutoView) {
+    ViewWindow& v = c.view;
+    if (v.mf_AutoFit == 0) {
         acq.mViewStarted = false;
         return;
     }
     auto rescale = [&] {
-        acq.mFullYScale = acq.mRunYMax - acq.mRunYMin;
-        acq.mFullYCenter = (acq.mRunYMax + acq.mRunYMin) / 2;
-        c.view.mDispYCenter = acq.mFullYCenter;
-        c.view.mDispYScale = acq.mFullYScale;
+        v.mDataYMax = v.mLiveYMax;
+        v.mDataYMin = v.mLiveYMin;
+        v.mDataYRange = v.mLiveYMax - v.mLiveYMin;
+        v.mDataYMid = (v.mLiveYMax + v.mLiveYMin) / 2;
+        v.mDispYCenter = v.mDataYMid;
+        v.mDispYScale = v.mDataYRange;
         redraw = true;
     };
     if (!acq.mViewStarted) {
         rescale();
         acq.mViewStarted = true;
     }
-    if (acq.mRunYMax < a1) {
-        acq.mRunYMax = static_cast<float>(a1 * 1.1);
+    if (v.mLiveYMax < a1) {
+        v.mLiveYMax = static_cast<float>(a1 * 1.1);
         rescale();
     }
-    if (acq.mRunYMin > a1) {
-        acq.mRunYMin = static_cast<float>(a1 * 1.1);
+    if (v.mLiveYMin > a1) {
+        v.mLiveYMin = static_cast<float>(a1 * 1.1);
         rescale();
     }
 }
@@ -103,20 +107,11 @@ void autoRange(SampleContext& c, float a1)
 {
     auto& rd = c.readings;
     auto& acq = c.acq;
-    // The run's range is the largest one its readings came in, as each frame reports it:
-    // the panel names it and the full-scale view at the end holds the whole curve. (The
-    // Tafel run reads the large path's converter input, whatever range it started in.)
-    const std::int32_t reportedIndex = rd.mRangeTag & 0x0F;
-    const float reported = rd.mRangeScale[static_cast<std::size_t>(reportedIndex)];
-    if (reported > c.para.piIaScale)
-        c.para.piIaScale = reported;
     if (rd.mRangeHoldoff != 0 || !rd.mf_RangeSettled)
         return;
-    // Settled, a range step goes from the range the readings come in, not from a smaller
-    // one the instrument never took.
-    if (reportedIndex < acq.mRangeIndex)
-        acq.mRangeIndex = reportedIndex;
-    const float range = reported;
+    // The counts are those of the range the readings came in; the step goes from the
+    // host's own index, and SetCurrentRange alone moves the run's range.
+    const float range = rd.mRangeScale[static_cast<std::size_t>(rd.mRangeTag & 0x0F)];
     const double q = static_cast<double>(a1) / c.run.mScale1 / range;
     if (!std::isfinite(q))
         return;

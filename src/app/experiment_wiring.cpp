@@ -390,11 +390,9 @@ ExperimentWiring::ExperimentWiring(MainWindow& f1, Link& link, boards::Boards& b
     // sweep's full range, and the zoom redraws. The zoom fits the live window to the data
     // extents, so they take the new window too.
     setup.host.zoomToRange = [&p](float upper, float lower) {
-        p.exp.acq.mFullYCenter = (upper + lower) / 2;
-        p.exp.acq.mFullYScale = upper - lower;
         ViewWindow& v = p.exp.view;
-        v.mDispYCenter = v.mDataYMid = p.exp.acq.mFullYCenter;
-        v.mDispYScale = v.mDataYRange = p.exp.acq.mFullYScale;
+        v.mDispYCenter = v.mDataYMid = (upper + lower) / 2;
+        v.mDispYScale = v.mDataYRange = upper - lower;
         v.mDispXCenter = v.mDataXMid = p.exp.acq.mFullXCenter;
         v.mDispXScale = v.mDataXRange = p.exp.acq.mFullXScale;
         v.makeExtentsConsistent();

@@ -377,14 +377,22 @@ void ProgramWiring::Members::wireFactoryConsole()
     };
     h.serialNumber = [this] { return identity.state.gSerialNumber; };
     imageTools = std::make_unique<service::EepromImageTools>(boards, experiment.experiment().impedanceRef, std::move(h));
-    // The rows read into and show the variables the run start fills.
+    // The rows read into and show the variables the run start fills; a value read is also
+    // the one the decoder, the limit codes and the set-up use until the next run start reads
+    // the records again.
     service::ZeroFullHost zh;
     zh.value = [this](std::uint8_t address) {
         return recordValue(experiment.experiment().runStart.calibration, address).value_or(serviceRecords[address]);
     };
     zh.store = [this](std::uint8_t address, double value) {
-        if (!storeRecordValue(experiment.experiment().runStart.calibration, address, value))
+        run::Experiment& e = experiment.experiment();
+        if (!storeRecordValue(e.runStart.calibration, address, value)) {
             serviceRecords[address] = value;
+            return;
+        }
+        const run::EepromCalibration& c = e.runStart.calibration;
+        e.inst.setStreamGains(c.gSoftGain8381, c.gSoftGain850, c.gGainE2);
+        run::syncSetup(e.setup, c, e.runStart.start);
     };
     zh.identity = &identity;
     zh.gf_OnError = &globals.gf_OnError;
@@ -541,9 +549,9 @@ ProgramWiring::ProgramWiring(ShellGlobals& globals, DataFileLoader& loader, Tran
     SetDefaultAc();
     // The main window's test panel and the relay test screen it opens.
     p.testPanel = std::make_unique<TestPanelWiring>(p.f1, p.link, p.boards, p.experiment.experiment(), p.settings);
-    p.f1.hooks.OpenCommPort = [&p] {
-        openAndIdentify(p.link, p.identity);
-    };
+    // Start-up opens the port only: the chooser, the run start and the windows that show the
+    // instrument's identity ask for it when they need it.
+    p.f1.hooks.OpenCommPort = [&p] { p.link.OpenCommPort(); };
     p.f1.setDesktop(&p.desktop);
     p.f1.setHelpViewer(&p.help);
 }

@@ -5,7 +5,6 @@
 #include "link/boards/identity.h"
 #include "link/link.h"
 #include "link/setup/setup.h"
-#include "core/user_messages.h"
 
 namespace kvn::app {
 
@@ -28,27 +27,6 @@ void wireShellInstrument(MainWindow& f1, Link& link, boards::Boards& /*boards*/,
         in.gSerialHigh = identity.state.gSerialHigh;
         in.gSerialLow = identity.state.gSerialLow;
     };
-}
-
-namespace {
-
-class SilentMessages : public UserMessages {
-public:
-    MsgAnswer ask(const QString&, const QString&, MsgIcon, MsgButtons, MsgAnswer answer) override { return answer; }
-};
-
-} // namespace
-
-bool openAndIdentify(Link& link, boards::Identity& identity)
-{
-    if (!link.OpenCommPort())
-        return false;
-    UserMessages& user = UserMessages::current();
-    SilentMessages silent;
-    UserMessages::setCurrent(&silent);
-    const bool known = identity.ReadInstrumentType() && identity.ReadSerialNumber();
-    UserMessages::setCurrent(&user);
-    return known;
 }
 
 } // namespace kvn::app

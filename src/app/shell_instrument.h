@@ -22,9 +22,4 @@ class MainWindow;
 void wireShellInstrument(MainWindow& f1, Link& link, boards::Boards& boards,
                          boards::Identity& identity, setup::Setup& setup);
 
-// Opens the port of gCommPort and, when it opened, asks the instrument who it is without a
-// message: a missing instrument is not an error at start, the caption keeps "0000" and the
-// first command that needs the instrument says so. True when model and serial were read.
-bool openAndIdentify(Link& link, boards::Identity& identity);
-
 } // namespace kvn::app

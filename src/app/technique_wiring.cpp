@@ -129,7 +129,6 @@ struct TechniqueWiring::Members : TechViewHost, PanelHost, dialogs::SetParaHost,
     void SelectTimeAxis() override { call(owner.SelectTimeAxis); }
     void Form_Resize() override { f1.Form_Resize(); }
     void ClearPeak() override { call(f1.hooks.ClearPeak); }
-    void clearIntegralText() override { call(f1.hooks.clearIntegralText); }
     void menu_ZoomFull_Click() override
     {
         if (f1.hooks.menu_ZoomFull_Click)

@@ -157,7 +157,7 @@ void syncSetup(setup::Setup& su, const EepromCalibration& c, const RunStartState
     g.gGainRange05A = c.gGainRange05A;
     g.gGainRange1A = c.gGainRange1A;
     g.gGainRange2A = c.gGainRange2A;
-    su.state.mDacPerVolt = start.mScanDacPerVolt;
+    su.state.mDacPerVolt = &start.mScanDacPerVolt;
 }
 
 void wireSetupCommands(BoardCommands& c, setup::Setup& su, const EepromCalibration& calibration,

@@ -60,8 +60,9 @@ void wireBoardCommands(BoardCommands& commands, boards::Boards& boards,
 void wireSetupCommands(BoardCommands& commands, setup::Setup& setup,
                        const EepromCalibration& calibration, const RunStartState& start);
 
-// The zeros and range gains of the instrument's EEPROM and the scan DAC's codes per volt,
-// as the run start keeps them, into the set-up whose operations read them.
+// The zeros and range gains of the instrument's EEPROM, as the run start keeps them, into
+// the set-up whose operations read them; the set-up reaches the run start's scan DAC codes
+// per volt.
 void syncSetup(setup::Setup& setup, const EepromCalibration& calibration,
                const RunStartState& start);
 

@@ -338,7 +338,6 @@ void RunStart::RunExe()
     // From here on a refusal leaves the run state idle.
     s.mAutoRange = false;
     s.mFeedWatchdog = false;
-    start.mFastAdc = false;
     mInst.setFastAdc(false);
     s.f_Running = false;
     s.mRTScanStatus = ScanIdle;

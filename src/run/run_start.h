@@ -181,7 +181,6 @@ public:
 struct RunStartState {
     std::int32_t mScanDacPerVolt = 0;
     bool mPulseFamily = false; // pulse technique 21-44: the pulse handlers' overflow flags
-    bool mFastAdc = false;
     // The one instrument unit whose E2 constant-potential zero record (60) was never
     // written: a failed check there takes the E2 scan zero without a message.
     QString mE2ZeroFallbackSerial;

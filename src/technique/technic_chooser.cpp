@@ -174,7 +174,6 @@ void ApplyTechView(TechViewHost& host)
     }
 
     host.ClearPeak();
-    host.clearIntegralText();
     host.menu_ZoomFull_Click();
     host.RefreshMenu();
 }

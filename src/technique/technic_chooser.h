@@ -74,8 +74,6 @@ public:
     virtual void SelectTimeAxis() = 0;
     virtual void Form_Resize() = 0;
     virtual void ClearPeak() = 0;
-    // The charge line of the last integral, a result of the former curve as the peaks are.
-    virtual void clearIntegralText() = 0;
     virtual void menu_ZoomFull_Click() = 0;
     virtual void RefreshMenu() = 0;
 

@@ -193,6 +193,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"NothingBelowIndex5", 100, true, 5, 5, 200}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Frames that report another range than the host set up: the counts are taken in the
+// reported range, the step goes one from the host's own index, and the run's range stays
+// as it is until SetCurrentRange moves it.
+TEST(AutoRange, StepsFromTheHostsIndexWhateverRangeTheFramesReport)
+{
+    struct Case {
+        const char* name;
+        std::int32_t hostIndex, reportedTag, counts;
+        std::vector<int> expectSwitch;
+    };
+    const Case cases[] = {
+        {"ReportedLargerGoesUpFromHost", 3, 1, 29492, {2}},
+        {"ReportedSmallerGoesUpFromHost", 1, 4, 29492, {0}},
+        {"ReportedLargerGoesDownFromHost", 2, 0, 100, {3}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        AcquireRig rig;
+        rig.start(100, 1, 1);
+        rig.run.mTMode = 4;
+        rig.run.mScale1 = 1;
+        rig.para.piIaScale = kSweepRangeTable[static_cast<std::size_t>(tc.hostIndex)];
+        std::copy(kSweepRangeTable.begin(), kSweepRangeTable.end(), rig.readings.mRangeScale.begin());
+        rig.readings.mRangeTag = tc.reportedTag;
+        rig.readings.mf_RangeSettled = true;
+        rig.readings.mRangeHoldoff = 0;
+        rig.acq.mRangeIndex = tc.hostIndex;
+        rig.acq.mAllowRangeDown = true;
+        const float r = float(tc.counts) * kSweepRangeTable[static_cast<std::size_t>(tc.reportedTag)];
+        rig.tick(&TakeSamples17, std::vector<float>{r, r});
+        EXPECT_EQ(rig.ranges, tc.expectSwitch);
+        EXPECT_EQ(rig.acq.mRangeIndex, tc.expectSwitch.back());
+        EXPECT_EQ(rig.para.piIaScale, kSweepRangeTable[static_cast<std::size_t>(tc.hostIndex)]);
+    }
+}
+
 Bytes mode4Record(int tag, std::uint32_t word)
 {
     Bytes r{static_cast<std::uint8_t>(tag << 4), static_cast<std::uint8_t>(word >> 8),
@@ -235,29 +271,39 @@ TEST(AutoRange, HoldsTwoHundredReadingsBetweenSwitches)
 
 // --- Adaptive run view ---
 
+// The view follows while its auto-fit flag is set; the extents it fits to are the view's
+// own, so that 全图显示 shows what the handler keeps and a zoom (which clears the flag)
+// stops it.
 TEST(AdaptiveView, FollowsTheGroupAveragesWithOneRedrawPerCall)
 {
     AcquireRig rig;
     rig.start(100, 1, 1, 0, 11);
     rig.run.mScale1 = 1;
-    rig.acq.mAutoView = true;
-    rig.acq.mRunYMax = 0.01f;
-    rig.acq.mRunYMin = -0.01f;
+    rig.view.mf_AutoFit = -1;
+    rig.view.mLiveYMax = 0.01f;
+    rig.view.mLiveYMin = -0.01f;
     rig.tick(&TakeSamples17, std::vector<float>{0, 1, 2, 3, -5});
     EXPECT_EQ(rig.redraws, 1);
     EXPECT_TRUE(rig.acq.mViewStarted);
-    EXPECT_FLOAT_EQ(rig.acq.mRunYMax, 3.3f);
-    EXPECT_FLOAT_EQ(rig.acq.mRunYMin, -5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mLiveYMax, 3.3f);
+    EXPECT_FLOAT_EQ(rig.view.mLiveYMin, -5.5f);
     EXPECT_FLOAT_EQ(rig.view.mDispYScale, 3.3f + 5.5f);
     EXPECT_FLOAT_EQ(rig.view.mDispYCenter, (3.3f - 5.5f) / 2);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMax, 3.3f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMin, -5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYRange, 3.3f + 5.5f);
+    EXPECT_FLOAT_EQ(rig.view.mDataYMid, (3.3f - 5.5f) / 2);
 
     rig.tick(&TakeSamples17, std::vector<float>{1, 2});
     EXPECT_EQ(rig.redraws, 1); // within the view: no redraw
 
-    rig.acq.mAutoView = false;
+    // A zoom: the window stays where the user put it.
+    rig.view.mf_AutoFit = 0;
+    rig.view.mDispYScale = 1;
     rig.tick(&TakeSamples17, std::vector<float>{100});
     EXPECT_EQ(rig.redraws, 1);
     EXPECT_FALSE(rig.acq.mViewStarted);
+    EXPECT_FLOAT_EQ(rig.view.mDispYScale, 1);
 }
 
 // --- Technique 261 ---

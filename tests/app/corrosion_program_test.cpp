@@ -238,10 +238,9 @@ TEST(CorrosionPrograms, TafelStartsAfterTheCountdownAboutTheOpenCircuit)
 }
 
 // Automatic ranging from 0.1 mA about the open circuit of the simulator's electrode: the
-// instrument reports the range of each reading, at most the 1 mA that the curve's few hundred
-// microamperes need (the Tafel run's input switch takes no larger path). The panel names the
-// largest range the run measured in, and the full-scale view at the end holds the whole curve
-// in its decades.
+// host steps its range one at a time up to the 1 mA that the curve's few hundred
+// microamperes need, and each step raises the run's range. The panel names that range, and
+// the full-scale view at the end holds the whole curve in its decades.
 TEST(CorrosionPrograms, AnAutomaticallyRangedTafelRunEndsShowingTheWholeCurve)
 {
     CorrosionRig p(std::make_unique<sim::CorrosionCell>(sim::CorrosionParams{}));

@@ -90,7 +90,6 @@ TEST_F(TwoProcesses, LuminescenceVoltammetryWithTheSimulatorsDetector)
     program.start(false, {});
     MainWindow& w = program.f1();
     ASSERT_TRUE(port.isOpen());
-    ASSERT_NE(program.identity().state.gModelCode, 0) << "the instrument answered on COM1";
 
     withModalOf(w, QStringLiteral("menu_SetTech"), [](QWidget& ft) {
         auto* chooser = dynamic_cast<TechnicChooserWindow*>(&ft);
@@ -99,6 +98,8 @@ TEST_F(TwoProcesses, LuminescenceVoltammetryWithTheSimulatorsDetector)
         chooser->option(251)->click();
         click(ft, "Com_Enter");
     });
+    // The chooser asked the instrument who it is.
+    ASSERT_NE(program.identity().state.gModelCode, 0) << "the instrument answered on COM1";
     ASSERT_NE(program.detector(), nullptr);
     EXPECT_TRUE(program.detector()->link().state.mf_UsbOpen) << "the detector is on line";
     withModalOf(w, QStringLiteral("menu_SetPara"), [](QWidget& dialog) {

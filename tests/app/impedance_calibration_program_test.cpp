@@ -401,6 +401,9 @@ TEST(ProgramFactoryConsole, TheImageToolsShowReadAndRewriteTheInstrumentsImages)
         EXPECT_EQ(zf.objectName(), service::kZeroFullWindow);
         EXPECT_EQ(zf.windowTitle(), QStringLiteral("零点满度配置"));
         EXPECT_EQ(boxText(zf, "Text_Aee"), service::kDumpInitial);
+        // The start asks the instrument nothing: the screen's own model button reads the
+        // version letter that the dumps and the image format follow.
+        click(zf, "Cmd_aGetIn51Type");
         click(zf, "Cmd_EEpromToImage");
         click(zf, "Cmd_DispImage");
         EXPECT_EQ(boxText(zf, "Text_Aee"), factoryA);
@@ -502,6 +505,7 @@ TEST(ProgramFactoryConsole, ImageToEepromOnAFileBackedSimulatorRewritesTheSameBy
         ProgramRig p(ProgramRig::InHome{home.path(), file}, letterE);
         std::size_t writes = 0;
         p.withModal(QStringLiteral("menu_ZeroFull"), [&](QWidget& zf) {
+            click(zf, "Cmd_aGetIn51Type"); // the version letter of the image format
             click(zf, "Cmd_EEpromToImage");
             typeText(zf, QStringLiteral("Text_输入型号9"), "c4");
             typeText(zf, QStringLiteral("Text_输入型号A"), "79");

@@ -201,9 +201,9 @@ TEST(ProcessPanels, FirstOrderIntegralShowsTheChargeLineUntilAFileIsOpened)
     EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
 }
 
-// The charge belongs to the experiment integrated: another technique chosen after "恢复"
-// shows its own, unrun panel without it.
-TEST(ProcessPanels, AnotherTechniqueChosenShowsNoChargeLine)
+// Choosing a technique leaves the charge line of the last integral: only a new experiment,
+// a file opened and a run start empty it.
+TEST(ProcessPanels, AnotherTechniqueChosenKeepsTheChargeLineUntilNew)
 {
     ProcessRig p;
     p.runCyclicVoltammogram();
@@ -211,12 +211,18 @@ TEST(ProcessPanels, AnotherTechniqueChosenShowsNoChargeLine)
     p.press("Option_Integral", 1);
     p.press("Cmd_IntegralExe");
     p.press("Cmd_IntegralUnDo");
-    ASSERT_TRUE(p.textList().contains(QStringLiteral("积分电量(C) = "))) << p.textList().toStdString();
+    const QString before = p.textList();
+    const auto at = before.indexOf(QStringLiteral("积分电量(C) = "));
+    ASSERT_GE(at, 0) << before.toStdString();
+    const QString line = before.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
     p.press("Cmd_IntegralExit");
     p.w.pub.run.mNeedSave = false;
     p.chooseTechnique(41);
     ASSERT_EQ(gTechnicPara.plnumtechnic, 41);
     EXPECT_TRUE(p.textList().startsWith(QStringLiteral("差示脉冲伏安法"))) << p.textList().toStdString();
+    EXPECT_TRUE(p.textList().contains(line)) << line.toStdString() << "\n" << p.textList().toStdString();
+
+    p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
     EXPECT_FALSE(p.textList().contains(QStringLiteral("积分电量"))) << p.textList().toStdString();
 }
 

@@ -21,13 +21,19 @@ using namespace kvn::app::test;
 
 namespace {
 
-TEST(Program, StartUpShowsTheSerialDigitsOfTheConnectedInstrument)
+// Start-up opens the port and asks the instrument nothing: the caption keeps "0000" until
+// the chooser reads the identity, and then shows the serial digits.
+TEST(Program, StartUpOpensThePortAndTheChooserIdentifiesTheInstrument)
 {
     ProgramRig p;
-    // Serial 20261231 07: the last two digits of each part.
-    EXPECT_TRUE(p.w.windowTitle().startsWith(QStringLiteral("COM1 3107 "))) << p.w.windowTitle().toStdString();
+    EXPECT_EQ(p.sim.framesReceived(), 0u);
+    EXPECT_TRUE(p.w.windowTitle().startsWith(QStringLiteral("COM1 0000 "))) << p.w.windowTitle().toStdString();
     EXPECT_TRUE(p.messages.shown.empty());
     EXPECT_EQ(p.textList(), kNoTechnicName);
+
+    p.chooseTechnique(13);
+    // Serial 20261231 07: the last two digits of each part.
+    EXPECT_TRUE(p.w.windowTitle().startsWith(QStringLiteral("COM1 3107 "))) << p.w.windowTitle().toStdString();
 }
 
 // The window's timers run in the objects whose handlers they are: Timer1 is the link's
@@ -71,13 +77,17 @@ TEST(Program, TheWindowsStartUpArraysAreTheExperimentsWorkCurves)
     EXPECT_NE(p.w.globals().work.gWorkY[n / 2], 0.0f);
 }
 
+// No instrument: the start does not wait for a reply, so it logs no time-out and shows no
+// message; the caption keeps its zeros.
 TEST(Program, AnInstrumentThatDoesNotAnswerLeavesTheCaptionAtZerosWithoutAMessage)
 {
     sim::FaultSwitches silent;
     silent.noReply = true;
     ProgramRig p(silent);
+    EXPECT_LT(p.clock.nowMs(), 1000); // a reply time-out lasts 20 ticks of 50 ms
     EXPECT_TRUE(p.w.windowTitle().startsWith(QStringLiteral("COM1 0000 "))) << p.w.windowTitle().toStdString();
     EXPECT_TRUE(p.messages.shown.empty());
+    EXPECT_FALSE(p.w.debugLog.text().contains(QStringLiteral("通信超时2S"))) << p.w.debugLog.text().toStdString();
 }
 
 // A run that has ended leaves its watchdog-off frame to the watchdog tick. With a slow

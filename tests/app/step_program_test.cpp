@@ -1,6 +1,8 @@
 // The potential step and constant-potential techniques set in their dialogs and run from the
 // program's menus on the simulated instrument.
 
+#include "app/settings/settings_windows.h"
+#include "link/command_descs.h"
 #include "program_rig.h"
 
 #include "platform/help_viewer.h"
@@ -8,6 +10,7 @@
 #include <QLabel>
 
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -166,6 +169,63 @@ TEST(IrTestProgram, OpenWindowShowsTheSeriesResistance)
     EXPECT_NEAR(measured, kSeries, 0.1 * kSeries);
     EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
     EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+}
+
+// "只补偿一次": the first voltammogram after "确定" runs compensated, and its start unticks
+// the window's box, so the second one runs without: the compensation DAC back at 0 and
+// the resistance gone from the panel.
+TEST(IrTestProgram, CompensatedOnceCompensatesTheFirstOfTwoRuns)
+{
+    ProgramRig p;
+    p.withModal(QStringLiteral("menu_iR降补偿设置"), [](QWidget& fir) {
+        const auto manual = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(1)"));
+        ASSERT_EQ(manual.size(), 1);
+        manual.front()->click();
+        typeText(fir, QStringLiteral("Text_手动输入溶液电阻"), "50");
+        typeText(fir, QStringLiteral("Text_补偿比率"), "100");
+        auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿"));
+        ASSERT_NE(on, nullptr);
+        if (!on->isChecked())
+            on->click();
+        click(fir, "Option_只补偿一次");
+        click(fir, "Cmd_确定");
+    });
+    ASSERT_FLOAT_EQ(gTechnicPara.RCompIR, 50.0f);
+
+    const std::int32_t dac = *commandNumber("aOutDac8811");
+    std::vector<Bytes> codes;
+    p.sim.onFrame = [&](const sim::CommandFrame& f) {
+        if (f.number == dac)
+            codes.push_back(f.data);
+    };
+    const auto zero = [](const Bytes& b) {
+        return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
+    };
+    p.runCyclicVoltammogram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_FALSE(zero(codes[0]));
+    EXPECT_EQ(p.exp().setup.reg(16), 161);
+    const QString line = QStringLiteral("IR降补偿电阻(Ω) = 50");
+    EXPECT_TRUE(p.textList().contains(line)) << p.textList().toStdString();
+    EXPECT_FALSE(p.program.settings().FIR.options.Check_开启补偿);
+
+    p.w.pub.run.mNeedSave = false;
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_TRUE(zero(codes[1]));
+    EXPECT_EQ(p.exp().setup.reg(16), 160);
+    EXPECT_EQ(gTechnicPara.RCompIR, 0.0f);
+    EXPECT_FALSE(p.textList().contains(QStringLiteral("IR降补偿电阻"))) << p.textList().toStdString();
+    p.withModal(QStringLiteral("menu_iR降补偿设置"), [](QWidget& fir) {
+        auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿"));
+        ASSERT_NE(on, nullptr);
+        EXPECT_FALSE(on->isChecked());
+        click(fir, "Cmd_确定");
+    });
+    EXPECT_EQ(gTechnicPara.RCompIR, 0.0f);
 }
 
 // "帮助" of each dialog opens the help at the dialog's own topic.

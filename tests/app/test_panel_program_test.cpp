@@ -2,6 +2,7 @@
 // the relay and register test screen it opens.
 
 #include "app/settings/settings_windows.h"
+#include "link/boards/boards.h"
 #include "link/command_descs.h"
 #include "program_rig.h"
 #include "service/screens/relay_test.h"
@@ -206,6 +207,57 @@ TEST(ProgramTestPanel, TheLimitButtonsSendTheLimitsOfTheTechnique)
     click(p.w, "Cmd_L取消限值");
     ASSERT_EQ(log.frames.size(), 1u);
     EXPECT_EQ(log.frames[0], bytes({0, 0, 0x30, 0x39, 0, 0, 0x30, 0x39}));
+}
+
+// A gain read on the zero/full screen is the one the program converts with until the next
+// run start: the decoder's (which L实时处理 streams through), the limit codes' and the
+// set-up's range coefficients.
+TEST(ProgramTestPanel, AGainReadOnTheZeroFullScreenIsTheOneTheLimitsAndTheDecoderUse)
+{
+    ProgramRig p;
+    switchEngineeringMode(p);
+    const auto& sim = p.sim.instrument().config();
+    ASSERT_NE(sim.softGain8381, 1.0);
+    p.withModal(QStringLiteral("menu_ZeroFull"), [](QWidget& zf) {
+        for (const char* read : {"Cmd_ReadSoftK8381", "Cmd_ReadSoftK850", "Cmd_读软件增益1211",
+                                 "Command_ReadRScaleCalibrate0500", "Command_ReadRScaleCalibrate1000",
+                                 "Command_ReadRScaleCalibrate2000"})
+            click(zf, read);
+        click(zf, "Cmd_Exit");
+    });
+    ASSERT_TRUE(p.messages.shown.empty()) << p.lastMessage();
+    const float gain = p.exp().runStart.calibration.gSoftGain8381;
+    EXPECT_NEAR(gain, sim.softGain8381, 1e-6);
+    const struct {
+        const char* name;
+        float live;
+        double factory;
+    } values[] = {
+        {"gSoftGain8381", p.link.inputs.gSoftGain8381, sim.softGain8381},
+        {"gSoftGain850", p.link.inputs.gSoftGain850, sim.softGain850},
+        {"gGainE2", p.link.inputs.gGainE2, sim.gainE2},
+        {"gGainRange05A", p.exp().setup.globals.gGainRange05A, sim.gainRange05A},
+        {"gGainRange1A", p.exp().setup.globals.gGainRange1A, sim.gainRange1A},
+        {"gGainRange2A", p.exp().setup.globals.gGainRange2A, sim.gainRange2A},
+    };
+    for (const auto& v : values)
+        EXPECT_NEAR(v.live, v.factory, 1e-6) << v.name;
+
+    // 161's charge end of 1 A at a milliampere a count: (1000 / gain + 32768) x 16.
+    LimitLog log(p);
+    gTechnicPara.plnumtechnic = 161;
+    gTechnicPara.NumPreSample = 16;
+    gBatLimit[32] = 1.0f;
+    gBatLimit[16] = -0.003f;
+    p.link.state.gVadZero = 0;
+    p.w.pub.run.mScale1 = 1e-3f;
+    click(p.w, "Cmd_L设置限值");
+    ASSERT_EQ(log.frames.size(), 1u);
+    const Bytes& f = log.frames[0];
+    ASSERT_EQ(f.size(), 8u);
+    const std::int64_t high = f[1] << 16 | f[2] << 8 | f[3];
+    EXPECT_EQ(high, boards::limitCodeOf(1.0, 1e-3, gain, 0, 16));
+    EXPECT_NE(high, boards::limitCodeOf(1.0, 1e-3, 1.0f, 0, 16));
 }
 
 TEST(ProgramTestPanel, ChangingTheAnodicLimitTakesAValueOfAtMostTwoAmperes)

@@ -48,6 +48,68 @@ void expectView(const ViewWindow& v, const ViewWindow& expected, const char* wha
     EXPECT_EQ(v.mDispYCenter, expected.mDispYCenter) << what;
 }
 
+// "运行时自适应显示图形" ticked, a voltammogram zoomed and fitted while it runs: the view
+// follows the current, a zoom keeps the window the user chose however the current grows,
+// and 全图显示 shows the extents the run keeps (not the full range) and follows again.
+TEST(ProgramView, AnAdaptiveVoltammogramZoomedAndFittedWhileItRuns)
+{
+    ViewRig p;
+    p.withModal(QStringLiteral("menu_gOption"), [](QWidget& fg) {
+        auto* box = fg.findChild<QCheckBox*>(QStringLiteral("Check_运行时自适应显示图形"));
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked())
+            box->click();
+        click(fg, "Cmd_Enter");
+    });
+    p.chooseTechnique(13);
+    p.confirmParameters({{1, "1"}, {5, "0.1"}, {6, "0.004"}, {7, "2"}});
+    if (HasFatalFailure())
+        return;
+    const float full = 2 * gTechnicPara.piIaScale;
+    p.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ViewWindow& v = p.view();
+    const auto samples = [&p](std::int32_t n) {
+        return p.clock.advanceUntil([n] { return gTechnicPara.plptwork >= n; }, 60000);
+    };
+    ASSERT_TRUE(samples(20)) << p.lastMessage();
+    EXPECT_NE(v.mf_AutoFit, 0);
+    EXPECT_LT(v.mDispYScale, full / 10) << "the view follows the current, not the range";
+
+    // The current from sample `from` on inside the shown window.
+    const auto inside = [&p, &v](std::int32_t from) {
+        const float top = v.mDispYCenter + v.mDispYScale / 2, bottom = v.mDispYCenter - v.mDispYScale / 2;
+        const auto& y = p.exp().work.gWorkY;
+        for (std::int32_t k = from; k < gTechnicPara.plptwork - 1; ++k)
+            if (y[std::size_t(k)] > top || y[std::size_t(k)] < bottom)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(inside(0));
+
+    p.w.runMenuCommand(QStringLiteral("menu_ZoomIn"));
+    EXPECT_EQ(v.mf_AutoFit, 0);
+    const float centre = v.mDispYCenter, span = v.mDispYScale;
+    ASSERT_TRUE(samples(gTechnicPara.NumSaInCurve / 2)) << p.lastMessage();
+    ASSERT_TRUE(p.w.pub.run.f_Running);
+    ASSERT_FALSE(inside(0)) << "the current grew past the zoomed window";
+    EXPECT_EQ(v.mDispYCenter, centre);
+    EXPECT_EQ(v.mDispYScale, span);
+
+    // 全图显示: the window of the extents the run keeps, not the full range, and from the
+    // next samples on the view follows them again. (While zoomed the run keeps no extents:
+    // what came then is fitted at the end.)
+    p.w.runMenuCommand(QStringLiteral("menu_ZoomFull"));
+    EXPECT_NE(v.mf_AutoFit, 0);
+    EXPECT_LT(v.mDispYScale, full / 2) << "the extents kept, not the full range";
+    const std::int32_t fittedAt = gTechnicPara.plptwork;
+    ASSERT_TRUE(samples(gTechnicPara.NumSaInCurve - 5)) << p.lastMessage();
+    ASSERT_TRUE(p.w.pub.run.f_Running);
+    EXPECT_TRUE(inside(fittedAt));
+    EXPECT_FLOAT_EQ(v.mDispYScale, v.mLiveYMax - v.mLiveYMin);
+    EXPECT_LT(v.mDispYScale, full / 2);
+    ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+}
+
 TEST(ProgramView, StoredViewComesBackWithItsSizeFromTheMenuAndFromAFile)
 {
     ViewRig p;

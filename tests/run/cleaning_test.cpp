@@ -208,7 +208,7 @@ TEST(CalibrationOutput, OutputSetsUpThe1600mVRangeAndHoldsThePotential)
         rig.exp.calibrationOutput.输出标定电位();
         EXPECT_EQ(rig.para.NumVScanRange, 1600);
         EXPECT_EQ(rig.exp.runStart.start.mScanDacPerVolt, 20000);
-        EXPECT_EQ(rig.exp.setup.state.mDacPerVolt, 20000);
+        EXPECT_EQ(rig.exp.setup.dacPerVolt(), 20000);
         const Bytes setA = rig.last("aSetA");
         EXPECT_EQ(setA[0], 18); // the 1600 mV scan range
         EXPECT_EQ(setA[1], 32);

@@ -58,7 +58,6 @@ struct FakeTechViewHost : TechViewHost {
     void SelectTimeAxis() override { calls << "SelectTimeAxis"; }
     void Form_Resize() override { calls << "Form_Resize"; }
     void ClearPeak() override { calls << "ClearPeak"; }
-    void clearIntegralText() override { calls << "clearIntegralText"; }
     void menu_ZoomFull_Click() override
     {
         calls << "menu_ZoomFull_Click";

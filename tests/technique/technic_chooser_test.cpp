@@ -207,7 +207,7 @@ TEST(ApplyTechView, FramesMarkersAndCaptionsByTechnique)
         EXPECT_EQ(host.checked.at("Check_X_时间轴"), lumi);
         const QStringList expected = lumi ? QStringList{"setTimeAxis(true,true)", "OpenUsbDevice"}
                                           : QStringList{"setTimeAxis(false,false)"};
-        EXPECT_EQ(host.calls, expected + QStringList({"SelectTimeAxis", "Form_Resize", "ClearPeak", "clearIntegralText",
+        EXPECT_EQ(host.calls, expected + QStringList({"SelectTimeAxis", "Form_Resize", "ClearPeak",
                                                       "menu_ZoomFull_Click", "RefreshMenu"}));
     }
 

@@ -45,7 +45,7 @@ std::vector<std::uint16_t> scanTemplate(std::int32_t startCode, float stepVolts,
 
 std::int32_t Setup::dac1Code(float volts) const
 {
-    return dacWord(static_cast<double>(volts) * state.mDacPerVolt + ScanDacZero());
+    return dacWord(static_cast<double>(volts) * dacPerVolt() + ScanDacZero());
 }
 
 void Setup::OutputDac1(float volts)
@@ -190,7 +190,7 @@ void Setup::MakeTimeAxis(std::int32_t n)
 bool Setup::DownloadScanTemplate(std::int32_t startCode, float stepVolts, std::int32_t count)
 {
     const std::int32_t n = std::clamp(count, 0, kTemplateEntries - 1);
-    const auto v = scanTemplate(startCode, stepVolts, state.mDacPerVolt, n);
+    const auto v = scanTemplate(startCode, stepVolts, dacPerVolt(), n);
     state.mf_TemplateLoading = true;
     mBoards.SendWSet3PtUD(0, 65535, 0, 1);
     panel(2, QStringLiteral("正在下载扫描模板，请稍等。"));

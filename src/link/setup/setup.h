@@ -43,7 +43,9 @@ struct SetupState {
     // The impedance correction's coding of the large currents: the ordinary coding above
     // 2 mA, which the low-impedance coding of the series resistor does not share.
     bool mLowZCoding = false;
-    std::int32_t mDacPerVolt = 0; // 32000000 / NumVScanRange, set by the run start
+    // The scan DAC's codes per volt, 32000000 / NumVScanRange: the run start's value, reached
+    // here and never copied; none (0) until it is given.
+    const std::int32_t* mDacPerVolt = nullptr;
     bool mf_ElectrodeOn = false;
     bool mf_TemplateLoading = false;
     std::uint8_t mAuxBits = 0; // F board: bit 0 micro-current amplifier supply, bit 1 stirrer
@@ -128,6 +130,7 @@ public:
     // --- Cell outputs, sweep points, scan template ---
     // The DAC1 code of a potential: E x mDacPerVolt + ScanDacZero, limited to 0-65535.
     std::int32_t dac1Code(float volts) const;
+    std::int32_t dacPerVolt() const { return state.mDacPerVolt ? *state.mDacPerVolt : 0; }
     void OutputDac1(float volts);
     void SetupEnrichOutputAc();
     void SetupEnrichOutput();

@@ -96,12 +96,12 @@ void AcVoltammetryPhases::RunPhaseAcVoltammetry0()
     // 4. The view, then the deposition potential when there is one.
     mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
     mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
-    mC.acq.mFullYCenter = 0;
-    mC.acq.mFullYScale = 2 * p.piIaScale;
+    mC.view.mDataYMid = 0;
+    mC.view.mDataYRange = 2 * p.piIaScale;
     mC.view.mDispXCenter = mC.acq.mFullXCenter;
     mC.view.mDispXScale = mC.acq.mFullXScale;
-    mC.view.mDispYCenter = mC.acq.mFullYCenter;
-    mC.view.mDispYScale = mC.acq.mFullYScale;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
     if (mC.host.DrawAxes)
         mC.host.DrawAxes();
     if (mC.run.mEnrichStep)

@@ -156,8 +156,8 @@ void ImpedancePhases::SetImpedanceView()
     }
     mC.acq.mFullXScale = v.xSpan;
     mC.acq.mFullXCenter = v.xCentre;
-    mC.acq.mFullYScale = v.ySpan;
-    mC.acq.mFullYCenter = v.yCentre;
+    mC.view.mDataYRange = v.ySpan;
+    mC.view.mDataYMid = v.yCentre;
     mC.view.mDispXScale = v.xSpan;
     mC.view.mDispXCenter = v.xCentre;
     mC.view.mDispYScale = v.ySpan;
@@ -186,7 +186,9 @@ void ImpedancePhases::RunPhaseImpedance1()
     DeriveImpedanceRefTables(mRef, run.derived);
 
     // 4. - 5.
-    mC.start.mFastAdc = true;
+    // The decoder's flag: the quiet time's range and register 9 already take the fast
+    // converter's decade coding.
+    mC.link.readings.mf_FastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QStringLiteral("运行交流阻抗方法"));
     MakeFrequencyTable();
@@ -275,7 +277,7 @@ void ImpedancePhases::startAcquisition(bool calibration, bool seriesOff)
     }
     run.point.mImpeRangeIndex = *index;
     mC.ui.makeTxtPara();
-    mC.acq.mAutoView = true;
+    mC.view.mf_AutoFit = -1;
     if (!calibration) {
         if (seriesOff)
             g.gSeries100ROn = 0;
@@ -426,7 +428,7 @@ void ImpedancePhases::RunPhaseImpedance3()
     // 4. The curve so far.
     if (p >= 2) {
         para.plptwork = p - 1;
-        if (mC.acq.mAutoView)
+        if (mC.view.mf_AutoFit != 0)
             mC.ui.zoomFull();
         else if (mC.link.host.PlotCurve)
             mC.link.host.PlotCurve();
@@ -541,9 +543,6 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
                                        QStringLiteral("  频率:") + valueText(shownX) + QStringLiteral("  量程:") +
                                        rangeText(range));
     mC.ui.progressFill(0, 0, p, 100, qbColorRgb(12));
-    // The range codes of the fast converter include its decade amplifier: the first
-    // point of a run needs it as much as the others.
-    mC.link.readings.mf_FastAdc = mC.start.mFastAdc;
     mC.setup.FindRangeCodes(range);
     if (!s.f_Running)
         return;
@@ -580,7 +579,7 @@ void ImpedancePhases::setUpPoint(const FixedFrequencyVariant* fixed)
     s.mMonit = fixed ? static_cast<DataMode>(fixed->dataMode) : DataMode209;
     mC.link.ReadCommEmpty();
     mC.setup.SendOverSample();
-    if (mC.start.mFastAdc)
+    if (mC.link.readings.mf_FastAdc)
         mC.boards.SendFGather(0, blockSamples + 3, mC.acq.mRangeIndex, run.mBlockHalf);
     else {
         mC.boards.SetupPtAndBarrel(para.piRatioConvert, para.plnumtechnic);
@@ -629,8 +628,8 @@ void ImpedancePhases::FixedPhase0(const FixedFrequencyVariant& v)
     }
     mC.acq.mFullXScale = mC.view.mDispXScale = xSpan;
     mC.acq.mFullXCenter = mC.view.mDispXCenter = xCentre;
-    mC.acq.mFullYScale = mC.view.mDispYScale = v.ySpan;
-    mC.acq.mFullYCenter = mC.view.mDispYCenter = v.yCentre;
+    mC.view.mDataYRange = mC.view.mDispYScale = v.ySpan;
+    mC.view.mDataYMid = mC.view.mDispYCenter = v.yCentre;
     if (mC.host.DrawAxes)
         mC.host.DrawAxes();
 }
@@ -652,7 +651,9 @@ void ImpedancePhases::FixedPhase1(const FixedFrequencyVariant& v)
             return;
     }
     DeriveImpedanceRefTables(mRef, run.derived);
-    mC.start.mFastAdc = true;
+    // The decoder's flag: the quiet time's range and register 9 already take the fast
+    // converter's decade coding.
+    mC.link.readings.mf_FastAdc = true;
     mC.link.SendSampleRun(0, 0);
     mC.ui.displayLogLine(QString::fromUtf16(v.log));
     run.table = FrequencyPointTable{};
@@ -732,7 +733,7 @@ void ImpedancePhases::FixedPhase3(const FixedFrequencyVariant& v)
     mC.ui.flushAutoBackup();
     // The curve so far, this point included.
     para.plptwork = p + 1;
-    if (mC.acq.mAutoView)
+    if (mC.view.mf_AutoFit != 0)
         mC.ui.zoomFull();
     else if (mC.link.host.PlotCurve)
         mC.link.host.PlotCurve();

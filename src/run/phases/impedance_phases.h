@@ -66,8 +66,8 @@ struct ImpedanceRun {
     std::int32_t mAccumCount = 0;
     std::int32_t mBiasFullScale = 0; // mV
     float mDeBiasLevel = 0;
-    // mFastAdc is the run start's (RunStartState), mAutoView the acquisition's: one each
-    // for every technique.
+    // The fast converter's flag is the decoder's (mf_FastAdc), whether the view follows the
+    // points the view window's (mf_AutoFit): one each for every technique.
     bool mFirstPoint = false;
     std::uint8_t mCalibFlags = 0;
     std::int32_t mSamplePoint0 = 0, mSamplePoint1 = 0, mSamplePoint2 = 0;

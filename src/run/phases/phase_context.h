@@ -99,8 +99,8 @@ struct PhaseContext {
     {
         acq.mFullXCenter = xCentre;
         acq.mFullXScale = xSpan;
-        acq.mFullYCenter = yCentre;
-        acq.mFullYScale = ySpan;
+        view.mDataYMid = yCentre;
+        view.mDataYRange = ySpan;
         view.mDispXCenter = xCentre;
         view.mDispXScale = xSpan;
         view.mDispYCenter = yCentre;

@@ -179,12 +179,12 @@ void PulsePhases::RunPhasePulse0()
     // 3. The full-scale view.
     mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
     mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
-    acq.mFullYCenter = 0;
-    acq.mFullYScale = 2 * p.piIaScale;
+    mC.view.mDataYMid = 0;
+    mC.view.mDataYRange = 2 * p.piIaScale;
     mC.view.mDispXCenter = mC.acq.mFullXCenter;
     mC.view.mDispXScale = mC.acq.mFullXScale;
-    mC.view.mDispYCenter = acq.mFullYCenter;
-    mC.view.mDispYScale = acq.mFullYScale;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
     drawAxes();
 
     // 4. - 5. The tables; equal potentials count as falling.

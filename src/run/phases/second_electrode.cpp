@@ -145,8 +145,8 @@ void SecondElectrode::SetupE2()
     MeasureE2Zero();
     relay(24, 2);
     if (p.IaScaleE2 > p.piIaScale)
-        mC.acq.mFullYScale = 2 * p.IaScaleE2;
-    mC.view.mDispYScale = mC.acq.mFullYScale;
+        mC.view.mDataYRange = 2 * p.IaScaleE2;
+    mC.view.mDispYScale = mC.view.mDataYRange;
     if (mC.host.DrawAxes)
         mC.host.DrawAxes();
 }

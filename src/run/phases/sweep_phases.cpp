@@ -145,10 +145,10 @@ void SweepPhases::logView(bool pitting)
     const float density = p.piIaScale / p.piMultiArer;
     const float top = pitting ? log10Floor(std::max(p.Condition1Value, density)) : log10Floor(density);
     const float span = pitting ? 7.0f : 6.0f;
-    mC.acq.mFullYCenter = top - span / 2;
-    mC.acq.mFullYScale = span;
-    mC.view.mDispYCenter = mC.acq.mFullYCenter;
-    mC.view.mDispYScale = mC.acq.mFullYScale;
+    mC.view.mDataYMid = top - span / 2;
+    mC.view.mDataYRange = span;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
 }
 
 void SweepPhases::RunPhaseSweep0()
@@ -194,7 +194,6 @@ void SweepPhases::RunPhaseSweep0()
 
     // 4. The fast converter for fast sweeps.
     bool fast = (p.piRatioScan > kFastAdcRate && t != 101) || mC.options.test850;
-    mC.start.mFastAdc = fast;
     mC.link.readings.mf_FastAdc = fast;
     if (t == 106 && h.readPotentialCalibration)
         h.readPotentialCalibration();
@@ -213,14 +212,14 @@ void SweepPhases::RunPhaseSweep0()
     // 7. The full-scale view.
     mC.acq.mFullXCenter = (p.piEvFinal + p.piEvInit) / 2;
     mC.acq.mFullXScale = std::fabs(p.piEvFinal - p.piEvInit);
-    acq.mFullYCenter = 0;
-    acq.mFullYScale = 2 * p.piIaScale;
+    mC.view.mDataYMid = 0;
+    mC.view.mDataYRange = 2 * p.piIaScale;
     if (t == 15)
-        acq.mFullYScale = 2 * p.piIaScale / p.piMultiArer;
+        mC.view.mDataYRange = 2 * p.piIaScale / p.piMultiArer;
     mC.view.mDispXCenter = mC.acq.mFullXCenter;
     mC.view.mDispXScale = mC.acq.mFullXScale;
-    mC.view.mDispYCenter = acq.mFullYCenter;
-    mC.view.mDispYScale = acq.mFullYScale;
+    mC.view.mDispYCenter = mC.view.mDataYMid;
+    mC.view.mDispYScale = mC.view.mDataYRange;
     if (isLogView(t))
         logView(false);
     // The data extents are the window's: a fit while the run goes on (the range change,
@@ -331,7 +330,7 @@ void SweepPhases::RunPhaseSweep2()
             s.mScale1 = static_cast<float>(-p.NumCurrentSign) / 32000 / s.mRangeGain;
         }
         mC.setup.ZeroAdcWithImageAlt();
-        if (mC.start.mFastAdc)
+        if (mC.link.readings.mf_FastAdc)
             mC.setup.SendSetAWithReg5();
         else
             mC.setup.SendSetAWithReg4();
@@ -343,13 +342,14 @@ void SweepPhases::RunPhaseSweep2()
     }
 
     // 6. The adaptive run view and the lead-in of the cyclic sweep.
-    acq.mRunYMax = p.piIaScale / 100;
-    acq.mRunYMin = -p.piIaScale / 100;
+    ViewWindow& v = mC.view;
+    v.mLiveYMax = p.piIaScale / 100;
+    v.mLiveYMin = -p.piIaScale / 100;
     std::int32_t startIndex = 0;
     if (t <= 13) {
-        acq.mAutoView = mC.options.runAdaptive;
-        if (acq.mAutoView) {
-            mC.view.mDispYScale = acq.mRunYMax - acq.mRunYMin;
+        v.mf_AutoFit = mC.options.runAdaptive ? -1 : 0;
+        if (v.mf_AutoFit != 0) {
+            v.mDispYScale = v.mLiveYMax - v.mLiveYMin;
             drawAxes();
         }
         if (t == 13) {
@@ -360,8 +360,6 @@ void SweepPhases::RunPhaseSweep2()
         } else {
             p.NumCareStart = p.NumCareFinish = 0;
         }
-    } else {
-        acq.mAutoView = false;
     }
 
     // 7. Acquisition from here on.
@@ -425,7 +423,7 @@ void SweepPhases::RunPhaseSweep2()
         std::int32_t mode = 2;
         mC.boards.SendBGatherContinue(mode);
         mC.boards.SendLRtGather(0, 1, gathered, acq.mRangeIndex);
-    } else if (mC.start.mFastAdc) {
+    } else if (mC.link.readings.mf_FastAdc) {
         mC.boards.SendFGather(0, gathered, acq.mRangeIndex, 0);
     } else {
         mC.boards.SendLRtGather(0, 0, gathered, acq.mRangeIndex);

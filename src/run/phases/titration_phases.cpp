@@ -81,7 +81,6 @@ void TitrationPhases::begin()
     syncSetup(mC.setup, mC.calibration, mC.start);
     if (mC.host.readOptions)
         mC.host.readOptions(mC.options);
-    mC.start.mFastAdc = false;
     mC.link.readings.mf_FastAdc = false;
     mC.run.mAutoRange = false;
     if (mC.host.setAxesSwapped)

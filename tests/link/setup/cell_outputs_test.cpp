@@ -11,7 +11,7 @@ namespace {
 void scanScale(SetupRig& r)
 {
     r.para.NumVScanRange = 3200;
-    r.setup.state.mDacPerVolt = 10000;
+    r.setup.state.mDacPerVolt = &kDacPerVolt3200;
     r.setup.globals.gZeroScanSelf = 2;
     r.setup.globals.gZeroScanSys = 0;
 }
@@ -179,7 +179,7 @@ TEST(SweepPoints, SweepTechniquesGetTheirTimeAxis)
 struct TemplateRun {
     explicit TemplateRun(std::int32_t count, std::int32_t stopAfterPages = -1)
     {
-        rig.setup.state.mDacPerVolt = 10000;
+        rig.setup.state.mDacPerVolt = &kDacPerVolt3200;
         auto log = rig.device->onFrame;
         rig.device->onFrame = [this, log, stopAfterPages](const sim::CommandFrame& f) {
             log(f);
@@ -231,7 +231,7 @@ TEST(ScanTemplate, StopsWhenTheRunStopsOrThePageIsNotAnswered)
     sim::FaultSwitches silent;
     silent.noReply = true;
     SetupRig r({}, silent);
-    r.setup.state.mDacPerVolt = 10000;
+    r.setup.state.mDacPerVolt = &kDacPerVolt3200;
     EXPECT_FALSE(r.setup.DownloadScanTemplate(0, 0.001f, 1000));
     int pages = 0;
     for (const auto& f : r.frames)

@@ -182,7 +182,7 @@ TEST(ConverterZero, TheSmallCurrentPathReadsTheCellCurrent)
     r.setup.globals.gZeroScanSelf = cfg.zeroScanSelf;
     r.setup.globals.gZeroScanSys = cfg.zeroScanSys;
     r.para.NumVScanRange = 3200;
-    r.setup.state.mDacPerVolt = 32000000 / 3200;
+    r.setup.state.mDacPerVolt = &kDacPerVolt3200;
     r.para.NumCurrentSign = 1;
     r.para.piIaScale = 0.001f;
     r.para.piEvQuiet = 0.5f;

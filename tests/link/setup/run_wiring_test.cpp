@@ -24,6 +24,11 @@ TEST(RunWiring, TheSequencersSetUpCommandsReachTheSetUpWithTheRunStartsCalibrati
     EXPECT_EQ(r.run.mRangeGain, 1.02f);
     EXPECT_EQ(r.setup.ScanDacZero(), 32770);
     EXPECT_EQ(r.setup.dac1Code(-0.2f), 30770);
+    // One value of codes per volt: a later run start's scan range (the calibration output's
+    // 1600 mV) is the set-up's at once, without another command between.
+    start.mScanDacPerVolt = 20000;
+    EXPECT_EQ(r.setup.dac1Code(-0.2f), 28770);
+    start.mScanDacPerVolt = 10000;
 
     commands.ApplyCurrentRange(0.005f);
     EXPECT_EQ(r.setup.state.image.reg[8], 177);

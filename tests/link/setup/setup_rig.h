@@ -13,6 +13,9 @@
 
 namespace kvn::test {
 
+// The scan DAC codes per volt of the 3200 mV range, as a run start gives them.
+inline constexpr std::int32_t kDacPerVolt3200 = 32000000 / 3200;
+
 // The set-up layer on the host's link against the simulated instrument, with every
 // frame that reached the instrument logged, and the main window's panels recorded.
 struct SetupRig : SimRig {

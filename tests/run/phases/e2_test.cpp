@@ -185,7 +185,7 @@ TEST(SecondElectrodeTest, SetupSendsDacRelaysRangeAndZeroInOrder)
     EXPECT_EQ(rig.para.EvScale, 1e-3f);
     EXPECT_EQ(rig.para.EvBias, 3.0f);
     // The wider E2 range widens the full-scale view.
-    EXPECT_EQ(rig.exp.acq.mFullYScale, 2e-3f);
+    EXPECT_EQ(rig.exp.view.mDataYRange, 2e-3f);
     EXPECT_EQ(rig.exp.view.mDispYScale, 2e-3f);
     gEvE2 = 0;
 }

@@ -99,6 +99,22 @@ TEST(ImpedanceRun, RangeOutsideTheImpedanceRangesIsRefused)
     EXPECT_TRUE(r.messageTexts().back().contains(QStringLiteral("0.0003")));
 }
 
+// Phase 1 puts the run on the fast converter before it sets the quiet time's range, so
+// that range and register 9 carry the fast converter's decade coding, as the points do.
+TEST(ImpedanceRun, TheQuietTimesRangeTakesTheFastConvertersDecade)
+{
+    ImpedanceRig r;
+    r.spectrum(100000, 5000);
+    ASSERT_TRUE(r.startByHand()) << r.messageTexts().join('|').toStdString();
+    EXPECT_FALSE(r.exp.link.readings.mf_FastAdc); // every run start begins on the normal one
+    r.exp.setup.state.mRangeDecade = 10;          // as the last point of an earlier spectrum
+    r.exp.setup.reg(9) = 0;
+    r.exp.impedance.RunPhaseImpedance1();
+    ASSERT_TRUE(r.state.f_Running) << r.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(r.exp.link.readings.mf_FastAdc);
+    EXPECT_EQ(r.exp.setup.reg(9), 211);
+}
+
 // The circuit of a physics check: every recorded point against Z(jω) of the cell at the
 // frequency the run recorded for it.
 struct PointCheck {
