@@ -35,6 +35,7 @@ struct PlotBench {
     DisplayOptions display;
     GraphSettings graph;
     ViewWindow view;
+    QString headLine; // the shell's headline, which the plot reads through `inputs`
     PlotInputs inputs;
     PlotHost host;
     std::unique_ptr<PlotEngine> engine;
@@ -51,6 +52,7 @@ struct PlotBench {
         para.plNumXdirection = para.plNumydirection = 1;
         para.piMultiArer = 1;
         inputs.para = &para;
+        inputs.gHeadLine = &headLine;
         host.processPendingEvents = [] {};
     }
 

@@ -60,7 +60,7 @@ struct Graph : bench::PlotBench {
         inputs.work.gWorkX = kind == Voltammogram ? &cv().x : &cv().t;
         inputs.work.gWorkY = &cv().y;
         inputs.work.gWorkY2 = &cv().y2;
-        inputs.gHeadLine =
+        headLine =
             kind == Voltammogram ? QStringLiteral("循环伏安法") : QStringLiteral("单电位阶跃计时电流法");
         view.mDispXCenter = kind == Voltammogram ? 0 : cv().t.back() / 2;
         view.mDispXScale = kind == Voltammogram ? 2 : cv().t.back();

@@ -49,7 +49,7 @@ struct RingGraph : bench::PlotBench {
         run.mRingMode = true;
         inputs.run = &run;
         inputs.ring = &ring;
-        inputs.gHeadLine = QStringLiteral("循环伏安法");
+        headLine = QStringLiteral("循环伏安法");
         view.mDispXCenter = 0;
         view.mDispXScale = 2;
         view.mDispYCenter = 0;

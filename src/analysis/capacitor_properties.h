@@ -5,6 +5,8 @@
 // them: a three-electrode set-up (one capacitor electrode as working electrode) or a finished
 // two-electrode capacitor, the active mass of one electrode and the electrode area.
 
+#include "core/hook.h"
+
 #include <QString>
 
 #include <array>
@@ -34,8 +36,10 @@ public:
     QString Text_电极面积 = QStringLiteral(" 1");
     bool massEnabled(int k) const { return option == k; }
 
-    // The window: the controls changed; the dialog hides; the parameter panel is remade.
-    std::function<void()> onChanged, onHide, MakeTxtPara;
+    // The window: the controls changed; the dialog hides.
+    std::function<void()> onChanged, onHide;
+    // The main window's: the parameter panel is remade.
+    Hook<void()> MakeTxtPara{"CapacitorProperties::MakeTxtPara"};
 
     void Form_Activate();
     void Option_电极体系_Click(int k);

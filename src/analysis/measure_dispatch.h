@@ -56,9 +56,17 @@ struct MeasureHost {
     Hook<void(bool)> setTafelFrameVisible{"MeasureHost::setTafelFrameVisible"};
     Hook<bool()> peakDisp{"MeasureHost::peakDisp"};               // the mark of menu_PeakDisp
     Hook<void(bool)> setPeakDisp{"MeasureHost::setPeakDisp"};
-    std::function<void()> CloseProcessPanels, RefreshMenu, ReDrawCurve, MakeTxtPara, menu_ZoomFull_Click, ClearPeak;
+    Hook<void()> CloseProcessPanels{"MeasureHost::CloseProcessPanels"};
+    Hook<void()> RefreshMenu{"MeasureHost::RefreshMenu"};
+    Hook<void()> ReDrawCurve{"MeasureHost::ReDrawCurve"};
+    Hook<void()> MakeTxtPara{"MeasureHost::MakeTxtPara"};
+    Hook<void()> menu_ZoomFull_Click{"MeasureHost::menu_ZoomFull_Click"};
+    Hook<void()> ClearPeak{"MeasureHost::ClearPeak"};
     // The windows of the other measurements.
-    std::function<void()> AutoTafel, OpenImpedanceFit, showCyclingView, showPeakWindow;
+    Hook<void()> AutoTafel{"MeasureHost::AutoTafel"};
+    Hook<void()> OpenImpedanceFit{"MeasureHost::OpenImpedanceFit"};
+    Hook<void()> showCyclingView{"MeasureHost::showCyclingView"};
+    Hook<void()> showPeakWindow{"MeasureHost::showPeakWindow"};
     Hook<void()> showTinView{"MeasureHost::showTinView"};            // modal, placed by the window
     Hook<QString()> derivativeTrimText{"MeasureHost::derivativeTrimText"}; // Text_DerivativeDelSampleNum
 };

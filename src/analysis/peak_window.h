@@ -46,7 +46,11 @@ struct PeakWindowState {
 
 // The main window's side; an unset entry does nothing.
 struct PeakWindowHost {
-    std::function<void()> ClearPeak, Let_mXm, ReDrawCurve, menu_ZoomFull_Click, RefreshMenu;
+    Hook<void()> ClearPeak{"PeakWindowHost::ClearPeak"};
+    Hook<void()> Let_mXm{"PeakWindowHost::Let_mXm"};
+    Hook<void()> ReDrawCurve{"PeakWindowHost::ReDrawCurve"};
+    Hook<void()> menu_ZoomFull_Click{"PeakWindowHost::menu_ZoomFull_Click"};
+    Hook<void()> RefreshMenu{"PeakWindowHost::RefreshMenu"};
     Hook<void()> checkPeakDisp{"PeakWindowHost::checkPeakDisp"};       // "显示测量结果" gets its mark
     Hook<void()> releaseMeasure{"PeakWindowHost::releaseMeasure"};      // "测量图形数据" unmarked, button 35 released
     Hook<void()> showCapacitorDialog{"PeakWindowHost::showCapacitorDialog"}; // frm_修改电容属性, modal

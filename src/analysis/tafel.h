@@ -103,7 +103,8 @@ struct TafelHost {
     // The measurement line, which is also where the mouse tool's window markers stand.
     Hook<void(const MeasureLine&)> setMeasureLine{"TafelHost::setMeasureLine"};
     Hook<MeasureLine()> measureLine{"TafelHost::measureLine"};
-    std::function<void()> RefreshMenu, ReDrawCurve;
+    Hook<void()> RefreshMenu{"TafelHost::RefreshMenu"};
+    Hook<void()> ReDrawCurve{"TafelHost::ReDrawCurve"};
     Hook<void()> menu_MeasureData_Click{"TafelHost::menu_MeasureData_Click"}; // the measuring mode switched off
 };
 

@@ -18,11 +18,15 @@ constexpr std::array kEmptyHooks{
               "the detector library has nothing to close"},
     EmptyHook{"TechniqueWiring::OpenUsbDevice",
               "set by the detector's wiring, which a program without the detector library does not make"},
+    EmptyHook{"F1StartUi::detectorOnline",
+              "set by the detector's wiring; without the detector library no detector is on line"},
     EmptyHook{"LumiHost::post",
               "the detector library here delivers its events on the window thread already"},
     EmptyHook{"DataFileHost::letEventsRun", "the reader and the writer run the pending events themselves"},
     EmptyHook{"AutoBackupHost::letEventsRun", "the backup runs the pending events itself"},
     EmptyHook{"PlotHost::processPendingEvents", "the plot engine runs the clock's pending events itself"},
+    EmptyHook{"FileWiring::makePrinter",
+              "unset, printing goes to the system's default printer; only a test replaces the printer"},
 };
 
 } // namespace

@@ -65,7 +65,7 @@ public:
     void runExe() override { call(f1.hooks.RunExe); }
     void applyTechView() override { call(f1.hooks.ApplyTechView); }
     void flushAutoBackup() override { call(flush); }
-    std::function<void()> flush; // the automatic backup
+    Hook<void()> flush{"F1RunUi::flush"}; // the automatic backup
     void unrollRingBuffer() override
     {
         if (samples)
@@ -84,11 +84,11 @@ public:
         if (rotatingDisk)
             rotatingDisk(0, 0, 1);
     }
-    std::function<void(float, float, float)> rotatingDisk; // 启动旋转圆盘 of frm_输出模拟电压
+    Hook<void(float, float, float)> rotatingDisk{"F1RunUi::rotatingDisk"}; // 启动旋转圆盘 of frm_输出模拟电压
     void restoreUnsmoothedImpedance() override { call(restoreImpedance); }
-    std::function<void()> restoreImpedance; // the impedance run's unsmoothed points
+    Hook<void()> restoreImpedance{"F1RunUi::restoreImpedance"}; // the impedance run's unsmoothed points
     bool highFrequencyFilterChecked() const override { return highFrequency && highFrequency(); }
-    std::function<bool()> highFrequency; // FG's Check_抗高频干扰
+    Hook<bool()> highFrequency{"F1RunUi::highFrequency"}; // FG's Check_抗高频干扰
     void impedanceSpectrumFilter() override { f1.runMenuCommand(QStringLiteral("menu_阻抗谱滤波")); }
     void restoreCycleControls() override { call(f1.hooks.restoreCycleControls); }
     std::span<const float> workY() const override
@@ -106,7 +106,7 @@ public:
         }
     }
     void macroCountdownTick() override { call(countdownTick); }
-    std::function<void()> countdownTick; // 倒计时触发 of frm监测开路电位
+    Hook<void()> countdownTick{"F1RunUi::countdownTick"}; // 倒计时触发 of frm监测开路电位
     inline static const QString kMacroWindow = QStringLiteral("frm宏方法");
     void showCleanWindow() override { f1.windows.show(kCleanWindow, ShowMode::Modeless); }
     void stopClean() override
@@ -178,9 +178,9 @@ public:
         else
             f1.globals().gMicroAmpGain = 1.0f;
     }
-    std::function<void()> microAmpOff; // FG Check_开启微电流放大器 unticked
+    Hook<void()> microAmpOff{"F1StartUi::microAmpOff"}; // FG Check_开启微电流放大器 unticked
     bool lumiOnline() const override { return detectorOnline && detectorOnline(); }
-    std::function<bool()> detectorOnline; // mLumiOnline: the detector is plugged in and open
+    Hook<bool()> detectorOnline{"F1StartUi::detectorOnline"}; // mLumiOnline: the detector is plugged in and open
     bool expanderOn() const override { return setup.boards().state.gf_Expander; }
     void withdrawExpander() override
     {
@@ -189,7 +189,7 @@ public:
         else
             setup.boards().state.gf_Expander = false;
     }
-    std::function<void()> expanderOff; // FEx Check_启用扩展器 cleared
+    Hook<void()> expanderOff{"F1StartUi::expanderOff"}; // FEx Check_启用扩展器 cleared
     bool highCellVoltage() const override { return setup.globals.gHighCellVoltage; }
     bool highVoltageSupplyShown() const override
     {
@@ -197,7 +197,7 @@ public:
         return a && a->isVisible();
     }
     bool anodicPositive() const override { return anodic ? anodic() : true; }
-    std::function<bool()> anodic; // FG Option_阳正
+    Hook<bool()> anodic{"F1StartUi::anodic"}; // FG Option_阳正
     std::int32_t setCycles() const override { return gSetCycles; }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     bool demoRunning() const override { return f1.hooks.demoRunning && f1.hooks.demoRunning(); }
@@ -232,7 +232,7 @@ public:
         f1.pub.mf_X坐标为时间 = false;
     }
     void clearMemoFlags() override { call(clearMemos); }
-    std::function<void()> clearMemos; // gf_Memo1, gf_Memo2
+    Hook<void()> clearMemos{"F1StartUi::clearMemos"}; // gf_Memo1, gf_Memo2
     void clearSingleCurveMode() override { f1.globals().gSingleCurveMode.clear(); }
     void setShowLines(bool on) override { tick(f1, display::kLines, on); }
     void setShowPoints(bool on) override { tick(f1, display::kPoints, on); }
@@ -246,7 +246,7 @@ public:
             currentOverlay(b && b->isChecked());
         call(f1.hooks.prepareCycleDisplay);
     }
-    std::function<void(bool)> currentOverlay; // FG Check_叠加电流曲线
+    Hook<void(bool)> currentOverlay{"F1StartUi::currentOverlay"}; // FG Check_叠加电流曲线
     void hideSweepResultWindow() override { call(f1.hooks.hideSweepResultWindow); }
 
 private:
@@ -343,7 +343,8 @@ struct ExperimentWiring::Members {
     // Made once the window knows its backup file (its instance slot decides it).
     std::optional<AutoBackup> backup;
     ProgressBox progress;
-    std::function<void()> afterRestore, showPointsOnly;
+    Hook<void()> afterRestore{"ExperimentWiring::afterRestore"};
+    Hook<void()> showPointsOnly{"ExperimentWiring::showPointsOnly"};
     SettingsWindows* settings = nullptr;
 };
 

@@ -278,7 +278,7 @@ void MainWindow::buildMenuWindows()
     for (const MenuWindowDesc& desc : menuWindowTable()) {
         const MenuWindowDesc* row = &desc;
         hooks.menuCommands[desc.item()] = [this, row, services] {
-            runMenuWindowCommand(*row, windows, services(), g, UserMessages::current());
+            runMenuWindowCommand(*row, windows, services(), UserMessages::current());
         };
     }
     windows.add(kDetectorChooser, [this] { return new DetectorChooser(g.gDetectorChoice, this); });
@@ -473,7 +473,6 @@ void MainWindow::formLoad(const QStringList& arguments)
     g.gMicroAmpGain = 1.0f;
     g.gf_CurrentDensity = false;
     g.gf_FloatGround = false;
-    g.helpFile = resourceFolder() + QStringLiteral("/KVN7720电化学工作站帮助系统.hlp");
     priv.mAutoBackupFileName = dataFile(QStringLiteral("\\KVN7自动备份数据文件11.kvnbak"));
     for (const char* frame : {"Frame_Smooth", "Frame_Derivative", "Frame_Impedance", "Frame_阻抗电位",
                               "Frame_阻抗时间", "Frame_电容频率", "Frame_电偶腐蚀", "Frame_恒流循环充放电"})

@@ -43,16 +43,15 @@ const MenuWindowDesc kWindows[] = {
     {u"menu_Ver", u"FV", M::Modal},
 };
 
-// The impedance calibration run that the reference dialog asks for.
-void startCalibration(const MenuWindowServices& s, ShellGlobals& g)
+// The impedance calibration run that the reference dialog asks for, of the reference's
+// version 3 (the reference holds the version its run packs).
+void startCalibration(const MenuWindowServices& s)
 {
+    constexpr std::int32_t kVersion = 3;
     gTechnicPara.plnumtechnic = 131;
     gParaState = 2;
-    g.gImpeCalVersion = 3;
-    if (s.setImpeCalVersion)
-        s.setImpeCalVersion(g.gImpeCalVersion);
-    if (s.setStatusPanel)
-        s.setStatusPanel(3, QStringLiteral("阻抗标校版本 = %1").arg(g.gImpeCalVersion));
+    call(s.setImpeCalVersion, kVersion);
+    call(s.setStatusPanel, 3, QStringLiteral("阻抗标校版本 = %1").arg(kVersion));
     call(s.RunExe);
 }
 
@@ -69,7 +68,7 @@ const MenuWindowDesc* menuWindowFor(const QString& menuItem)
 }
 
 void runMenuWindowCommand(const MenuWindowDesc& desc, WindowShower& windows,
-                          const MenuWindowServices& s, ShellGlobals& g, UserMessages& messages)
+                          const MenuWindowServices& s, UserMessages& messages)
 {
     bool open = true;
     switch (desc.before) {
@@ -103,7 +102,7 @@ void runMenuWindowCommand(const MenuWindowDesc& desc, WindowShower& windows,
     case After::ResetABoard: call(s.ResetABoard); break;
     case After::CalibrationStart:
         if (windows.tag(desc.windowName()) == kCalibrateTag)
-            startCalibration(s, g);
+            startCalibration(s);
         else
             windows.setTag(desc.windowName(), QString());
         break;

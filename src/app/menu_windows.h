@@ -73,7 +73,7 @@ struct MenuWindowServices {
 
 // Runs one row of the table.
 void runMenuWindowCommand(const MenuWindowDesc& desc, WindowShower& windows,
-                          const MenuWindowServices& s, ShellGlobals& g, UserMessages& messages);
+                          const MenuWindowServices& s, UserMessages& messages);
 
 // menu_设定多功能检测器实验: the hidden chooser, then the technique or window chosen.
 void runDetectorExperiment(WindowShower& windows, const MenuWindowServices& s, ShellGlobals& g);

@@ -68,6 +68,9 @@ struct PlotWiring::Members {
         inputs.mf_X坐标为时间 = &f1.pub.mf_X坐标为时间;
         inputs.results.tool.mStatus = &f1.pub.mStatus;
         inputs.results.tool.mPj = &f1.pub.mPj;
+        inputs.results.gStepResultValid = &gStepResultValid;
+        inputs.results.gTinT1 = &gTinT1;
+        inputs.results.gTinT2 = &gTinT2;
     }
 
     MainWindow& f1;
@@ -87,7 +90,7 @@ struct PlotWiring::Members {
     PlotEngine engine;
     ViewControl view;
 
-    std::function<void(GraphSettings&)> readGraph;
+    Hook<void(GraphSettings&)> readGraph{"PlotWiring::readGraph"};
     std::vector<QPointer<PlotPicture>> pictures;
 
     bool marked(const char* item) const
@@ -111,9 +114,6 @@ struct PlotWiring::Members {
         // The measurement results as their owners hold them now.
         MeasureResults& r = inputs.results;
         r.menu_PeakDisp = marked("menu_PeakDisp");
-        r.gStepResultValid = gStepResultValid;
-        r.gTinT1 = gTinT1;
-        r.gTinT2 = gTinT2;
         for (int k = 0; k < kLegendBoxes; ++k)
             if (const QCheckBox* box = legendBox(k))
                 state.CkFb[static_cast<std::size_t>(k)] = box->isChecked() ? 1 : 0;

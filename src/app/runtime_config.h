@@ -2,6 +2,7 @@
 
 // Reading, normalising and writing the runtime configuration file of a window.
 
+#include "core/hook.h"
 #include "experiment/config_values.h"
 #include "link/boards/identity.h"
 
@@ -63,7 +64,7 @@ struct SaveConfigContext {
     bool expanderOn = false;  // gf_Expander, written as item 9
     // Desktop shortcut and data-file association, remade after an upgrade or when
     // the file is new.
-    std::function<void()> makeShortcutsAndAssociation;
+    Hook<void()> makeShortcutsAndAssociation{"SaveConfigContext::makeShortcutsAndAssociation"};
 };
 
 struct SaveConfigOutcome {

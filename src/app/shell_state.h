@@ -34,12 +34,9 @@ struct ShellGlobals {
     bool gf_FloatGround = false;
     // gLineWidth is the plot's (DisplayOptions): FG and the display panel both set it there.
     QString gHeadLine;
-    QString helpFile;              // the application's help file (F1 key)
     // The step the multi-function detector chooser picked: 1 linear sweep, 2 potentiostatic
     // electrolysis, 3 standard addition; 0 at start.
     std::int32_t gDetectorChoice = 0;
-    // Version of the impedance calibration run that the reference dialog starts.
-    std::int32_t gImpeCalVersion = 0;
     // "E1"/"E2" and the former second-electrode mode once a dual curve was split; "" otherwise.
     QString gSingleCurveMode;
     // The form that shows the open-circuit read-out: the parameter dialog of the run start,

@@ -10,6 +10,7 @@
 // what its target can hold, and commits only a file that passes; a refused file gets a
 // message and changes nothing.
 
+#include "core/hook.h"
 #include "experiment/units.h"
 #include "experiment/work_curves.h"
 #include "technique/technic_para.h"
@@ -75,7 +76,7 @@ struct OldDataFileTarget {
     const UnitExponents& gProgUnit;
     OldFileBlocks& blocks;
     // Option_阳正 (anodic current positive) of the graph settings when true, else Option_阴正.
-    std::function<void(bool anodicPositive)> selectCurrentSign;
+    Hook<void(bool anodicPositive)> selectCurrentSign{"OldDataFileTarget::selectCurrentSign"};
 };
 
 // The format number of a file: bits 8..15 of the int32 at byte 136 when that word is 0 or

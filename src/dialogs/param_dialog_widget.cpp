@@ -1,5 +1,7 @@
 #include "dialogs/param_dialog_widget.h"
 
+#include "core/screen_room.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -576,8 +578,6 @@ void ParamDialogWidget::showEvent(QShowEvent* event)
 
 void ParamDialogWidget::fitToScreen()
 {
-    // Room for the window manager's title bar above the window.
-    constexpr int kTitleBar = 40;
     QLayout* top = layout();
     QWidget* content = mScroll->widget();
     content->layout()->activate();
@@ -589,19 +589,10 @@ void ParamDialogWidget::fitToScreen()
     want = want.expandedTo(QSize(int(mModel.width() / kTwipsPerPixel), int(mModel.height() / kTwipsPerPixel)));
     const QScreen* s = screen();
     const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
-    // The frame the window manager adds, once known, and a title bar.
-    const QSize frame = frameGeometry().size() - size();
-    const QSize room(avail.width() - frame.width(), avail.height() - frame.height() - kTitleBar);
-    if (want.height() > room.height())
-        want.rwidth() += mScroll->verticalScrollBar()->sizeHint().width();
-    if (want.width() > room.width())
-        want.rheight() += mScroll->horizontalScrollBar()->sizeHint().height();
-    want = want.boundedTo(room);
+    const QSize bars(mScroll->verticalScrollBar()->sizeHint().width(), mScroll->horizontalScrollBar()->sizeHint().height());
+    want = windowSizeOnScreen(avail, frameGeometry().size() - size(), want, bars);
     resize(want);
-    // Kept on the screen, below the title bar.
-    const int x = std::clamp(pos().x(), avail.left(), avail.right() + 1 - want.width());
-    const int y = std::clamp(pos().y(), avail.top() + kTitleBar, avail.bottom() + 1 - want.height());
-    move(x, y);
+    move(windowPlaceOnScreen(avail, pos(), want));
 }
 
 void ParamDialogWidget::hideEvent(QHideEvent* event)

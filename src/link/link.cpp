@@ -287,7 +287,9 @@ void Link::acquireTick(std::size_t waiting)
         host.showTestAdc(QString::number(*decoded->lastWord, 16).toUpper());
 
     std::int16_t count = decoded->count;
-    if (auto handler = sampleHandlerFor(run.mMonit, inputs.gShowResistWave, inputs.gSuppressDrift);
+    const bool wave = inputs.gShowResistWave && *inputs.gShowResistWave;
+    const bool drift = inputs.gSuppressDrift && *inputs.gSuppressDrift;
+    if (auto handler = sampleHandlerFor(run.mMonit, wave, drift);
         handler && host.takeSamples) {
         host.takeSamples(*handler, count);
         if (*handler == SampleHandler::TakeSamples17 && run.mf_LumiOn && host.ReadLumiPacket)

@@ -95,8 +95,7 @@ struct ReadingState {
 };
 
 // Process-wide values that other subsystems own and the decoder only reads. The run
-// sequencer copies them in before it starts acquisition (the technique's code it reaches);
-// none changes while it runs.
+// sequencer sets them before it starts acquisition; none changes while it runs.
 struct StreamInputs {
     float gSoftGain8381 = 1.0f;
     float gSoftGain850 = 1.0f;
@@ -105,8 +104,9 @@ struct StreamInputs {
     const std::int32_t* plnumtechnic = nullptr; // the technique parameter set's, reached
     float RhScale = 1.0f;
     const bool* gf_EngineerMode = nullptr; // the settings' engineering switch, reached
-    bool gShowResistWave = false;
-    bool gSuppressDrift = false;
+    // The resistance dialog's switches, reached from each acquisition start.
+    const bool* gShowResistWave = nullptr;
+    const bool* gSuppressDrift = nullptr;
 };
 
 } // namespace kvn

@@ -376,14 +376,14 @@ Marks measuredEntryMarks(const MeasureResults& r, const FloatArray* X, const Flo
 Marks tinMarks(const MeasureResults& r, int technique, const FloatArray* X, const ViewWindow& view)
 {
     Marks m;
-    if (!(r.gStepResultValid == 1.0f) || technique != 86)
+    if (!tinResultsValid(r) || technique != 86)
         return m;
     const double h = (static_cast<double>(view.mDataYMax) - view.mDataYMin) / 10;
     const double top = view.mDataYMax + h, bottom = view.mDataYMin - h;
     double x;
-    if (std::isfinite(r.gTinT1) && sample(X, nearest(r.gTinT1), x))
+    if (r.gTinT1 && std::isfinite(*r.gTinT1) && sample(X, nearest(*r.gTinT1), x))
         addLine(m, x, top, x, bottom, PaletteColor(9));
-    if (std::isfinite(r.gTinT2) && sample(X, nearest(r.gTinT2), x))
+    if (r.gTinT2 && std::isfinite(*r.gTinT2) && sample(X, nearest(*r.gTinT2), x))
         addLine(m, x, top, x, bottom, PaletteColor(3));
     return m;
 }

@@ -62,15 +62,19 @@ struct MeasureResults {
     CapacitanceAreas areas;
     std::int16_t Check_显示面积 = 0; // "渲染测量面" of the measurement window (1 = ticked)
     bool menu_PeakDisp = true;        // "显示测量结果"
-    // Tin coating of technique 86.
-    float gStepResultValid = 0; // 1.0 while the results are valid
-    float gTinT1 = 0, gTinT2 = 0;
+    // Tin coating of technique 86: the technique's results, none outside a program.
+    const float* gStepResultValid = nullptr; // 1.0 while the results are valid
+    const float* gTinT1 = nullptr;
+    const float* gTinT2 = nullptr;
     // Baseline correction.
     bool gf_ShowBaseline = false;
     float gBaseX1 = 0, gBaseY1 = 0, gBaseX2 = 0, gBaseY2 = 0;
     // Potential kept per sample (decides which way a cyclic scan starts).
     const std::vector<float>* gWorkPotential = nullptr;
 };
+
+// The tin coating results are there and valid.
+inline bool tinResultsValid(const MeasureResults& r) { return r.gStepResultValid && *r.gStepResultValid == 1.0f; }
 
 // The two memos printed on the plot.
 struct MemoState {

@@ -271,7 +271,7 @@ void PlotEngine::ReDrawCurve()
         }
     }
 
-    if (r.gStepResultValid == 1.0f && p.plnumtechnic == 86) {
+    if (tinResultsValid(r) && p.plnumtechnic == 86) {
         trace(QStringLiteral("TinMarks"));
         drawMarks(tinMarks(r, p.plnumtechnic, X, mView));
     }

@@ -9,6 +9,20 @@ namespace kvn::sim {
 namespace {
 constexpr double kFaraday = 96485.332;
 constexpr double kGas = 8.314462;
+
+// The double layer's charging current per volt its potential moves over a step of dt, for an
+// implicit step of the interface: C dx/dt = g (x_inf - x) decays by exactly e^(-g dt / C)
+// over the step when the step charges C (x - x0) at q = g / (e^(g dt / C) - 1) a volt, g being
+// the conductance the interface discharges through (the solution resistance and the
+// reactions'). A plain implicit step (q = C / dt) would leave 1 / (1 + g dt / C) of the
+// charging current where e^(-g dt / C) is left: 0.22 for 0.03 at 50 us behind 10 ohm.
+double chargingPerVolt(double farads, double g, double dt)
+{
+    const double a = g * dt / farads;
+    if (!(a > 1e-9))
+        return farads / dt;
+    return g / std::expm1(a);
+}
 } // namespace
 
 void Cell::age(double dt)
@@ -44,7 +58,10 @@ std::complex<double> Cell::linearisedAdmittance(double omega, double e) const
         // Each step ends at its phase; the current returned is the one at its end.
         const double phase = 2 * std::numbers::pi * (k + 1) / kSteps;
         const double v = kAmplitude * std::sin(phase);
-        const double di = 0.5 * (up->stepPotentiostatic(e + v, dt) - down->stepPotentiostatic(e - v, dt));
+        // The steps' mean currents: a double layer that charges within a step carries its
+        // charge all the same.
+        const double iu = up->stepPotentiostatic(e + v, dt), id = down->stepPotentiostatic(e - v, dt);
+        const double di = 0.5 * (up->meanOfLastStep(iu) - down->meanOfLastStep(id));
         if (k >= kSettle * kSteps)
             sum += di * std::polar(1.0, -phase);
     }
@@ -260,34 +277,52 @@ double RedoxCell::diffuseBehindSolution(double e, double dt)
     const double k = kFaraday * mP.area * d;
     const double g0 = k * gradient(r), g1 = k * gradient(u);
     const double f = kFaraday / (kGas * mP.temperature);
-    const double q = mHaveE ? mP.doubleLayer * mP.area / dt : 0.0;
     const double rs = mP.solutionOhms;
+    const double cdl = mP.doubleLayer * mP.area;
     auto surface = [&](double x) { return mP.concentration / (1.0 + std::exp(std::clamp(f * (x - mP.e0), -200.0, 200.0))); };
-    // Falls with x: more current through the solution below, more taken above.
-    auto balance = [&](double x) { return (e - x) / rs - g0 - g1 * surface(x) - q * (x - mLastE); };
-    auto slope = [&](double x) {
+    // The reactions' conductance at x: how much more current the Nernst surface draws a volt.
+    auto faradaicSlope = [&](double x) {
         const double t = std::exp(std::clamp(f * (x - mP.e0), -200.0, 200.0));
-        return -1.0 / rs + g1 * mP.concentration * f * t / ((1 + t) * (1 + t)) - q;
+        return -g1 * mP.concentration * f * t / ((1 + t) * (1 + t));
     };
-    double lo = e - 0.01, hi = e + 0.01;
-    for (int i = 0; i < 64 && balance(lo) < 0; ++i)
-        lo -= 2 * (hi - lo);
-    for (int i = 0; i < 64 && balance(hi) > 0; ++i)
-        hi += 2 * (hi - lo);
-    // Newton's steps inside the bracket, halving it where a step would leave it.
-    double x = std::clamp(mHaveE ? mLastE : e, lo, hi);
-    for (int i = 0; i < 100; ++i) {
-        const double fx = balance(x);
-        if (fx > 0)
-            lo = x;
-        else
-            hi = x;
-        double next = x - fx / slope(x);
-        if (!(next > lo && next < hi))
-            next = 0.5 * (lo + hi);
-        if (std::fabs(next - x) < 1e-13)
-            break;
-        x = next;
+    // The interface potential that balances the current through the solution against the
+    // faradaic current of the Nernst surface value and the double layer's charging at q a
+    // volt. The balance falls with x: more current through the solution below, more taken above.
+    auto solve = [&](double q) {
+        auto balance = [&](double x) { return (e - x) / rs - g0 - g1 * surface(x) - q * (x - mLastE); };
+        auto slope = [&](double x) { return -1.0 / rs - faradaicSlope(x) - q; };
+        double lo = e - 0.01, hi = e + 0.01;
+        for (int i = 0; i < 64 && balance(lo) < 0; ++i)
+            lo -= 2 * (hi - lo);
+        for (int i = 0; i < 64 && balance(hi) > 0; ++i)
+            hi += 2 * (hi - lo);
+        // Newton's steps inside the bracket, halving it where a step would leave it.
+        double x = std::clamp(mHaveE ? mLastE : e, lo, hi);
+        for (int i = 0; i < 100; ++i) {
+            const double fx = balance(x);
+            if (fx > 0)
+                lo = x;
+            else
+                hi = x;
+            double next = x - fx / slope(x);
+            if (!(next > lo && next < hi))
+                next = 0.5 * (lo + hi);
+            if (std::fabs(next - x) < 1e-13)
+                break;
+            x = next;
+        }
+        return x;
+    };
+    double x = e;
+    mChargedBeyondEnd = 0.0;
+    if (!mHaveE) {
+        x = solve(0.0);
+    } else {
+        // The discharge conductance at the start of the step, then again at its end.
+        x = solve(chargingPerVolt(cdl, 1.0 / rs + faradaicSlope(mLastE), dt));
+        const double q = chargingPerVolt(cdl, 1.0 / rs + faradaicSlope(x), dt);
+        x = solve(q);
+        mChargedBeyondEnd = (cdl / dt - q) * (x - mLastE);
     }
     const double cs = surface(x);
     for (std::size_t i = 0; i < n; ++i)
@@ -295,10 +330,23 @@ double RedoxCell::diffuseBehindSolution(double e, double dt)
     return x;
 }
 
+void RedoxCell::convect(double dt)
+{
+    if (!(dt > 0))
+        return;
+    const double layer = mStirring ? mP.stirredLayer : mP.convectionLayer;
+    const double kept = mStirring ? 0.0 : std::exp(-dt / mP.convectionSeconds);
+    for (std::size_t i = 0; i < mX.size(); ++i)
+        if (mX[i] > layer)
+            mC[i] = mP.concentration + (mC[i] - mP.concentration) * kept;
+}
+
 double RedoxCell::stepPotentiostatic(double e, double dt)
 {
+    mChargedBeyondEnd = 0.0;
     if (dt <= 0)
         return faradaicCurrent();
+    convect(dt);
     if (mP.solutionOhms > 0) {
         const double x = diffuseBehindSolution(e, dt);
         mLastE = x;
@@ -310,6 +358,7 @@ double RedoxCell::stepPotentiostatic(double e, double dt)
     const double theta = std::exp(std::clamp(f * (e - mP.e0), -200.0, 200.0));
     diffuse(dt, true, mP.concentration / (1.0 + theta), 0.0);
     const double charging = mHaveE ? mP.doubleLayer * mP.area * (e - mLastE) / dt : 0.0;
+    mChargedBeyondEnd = 0.0;
     mLastE = e;
     mHaveE = true;
     return faradaicCurrent() + charging;
@@ -318,6 +367,7 @@ double RedoxCell::stepPotentiostatic(double e, double dt)
 double RedoxCell::stepGalvanostatic(double i, double dt)
 {
     const double flux = i / (kFaraday * mP.area); // mol/(cm2 s) of R consumed
+    convect(dt);
     if (dt > 0)
         diffuse(dt, false, 0.0, flux);
     const double cr = std::clamp(mC[0], 1e-12 * mP.concentration, mP.concentration);
@@ -478,37 +528,49 @@ double CorrosionCell::faradaic(double e) const
 
 std::optional<std::complex<double>> CorrosionCell::closedFormImpedance(double omega, double, double) const
 {
-    const double eta = mE - mP.ecorr;
-    const double ln10 = std::log(10.0);
-    const double g = mP.icorr * mP.area * ln10
-                     * (std::pow(10.0, eta / mP.ba) / mP.ba + std::pow(10.0, -eta / mP.bc) / mP.bc);
-    return std::max(mP.ohms, 0.0) + 1.0 / std::complex<double>(g, omega * mP.doubleLayer * mP.area);
+    return std::max(mP.ohms, 0.0) + 1.0 / std::complex<double>(faradaicSlope(mE), omega * mP.doubleLayer * mP.area);
+}
+
+double CorrosionCell::faradaicSlope(double e) const
+{
+    const double eta = e - mP.ecorr;
+    return mP.icorr * mP.area * std::log(10.0)
+           * (std::pow(10.0, eta / mP.ba) / mP.ba + std::pow(10.0, -eta / mP.bc) / mP.bc);
 }
 
 template <typename Lead>
-double CorrosionCell::settle(double dt, Lead lead) const
+double CorrosionCell::settle(double dt, Lead lead, double leadConductance)
 {
     // Implicit in the step: the lead's current feeds the reactions and charges the double
-    // layer, C (x - mE) / dt = lead(x) - faradaic(x). The balance falls with x, so halving
-    // its bracket finds the root at any step length.
+    // layer, q (x - mE) = lead(x) - faradaic(x), q such that the charge decays over the step
+    // as it does through the lead and the reactions (their conductance at the start of the
+    // step, then at its end). The balance falls with x, so halving its bracket finds the
+    // root at any step length.
     const double c = mP.doubleLayer * mP.area;
-    auto balance = [&](double x) {
-        const double charging = dt > 0 ? c * (x - mE) / dt : 0.0;
-        return lead(x) - faradaic(x) - charging;
+    auto solve = [&](double q) {
+        auto balance = [&](double x) { return lead(x) - faradaic(x) - q * (x - mE); };
+        double lo = mE - 0.05, hi = mE + 0.05;
+        for (int i = 0; i < 64 && balance(lo) < 0; ++i)
+            lo -= 2 * (hi - lo);
+        for (int i = 0; i < 64 && balance(hi) > 0; ++i)
+            hi += 2 * (hi - lo);
+        for (int i = 0; i < 100; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            if (balance(mid) > 0)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return 0.5 * (lo + hi);
     };
-    double lo = mE - 0.05, hi = mE + 0.05;
-    for (int i = 0; i < 64 && balance(lo) < 0; ++i)
-        lo -= 2 * (hi - lo);
-    for (int i = 0; i < 64 && balance(hi) > 0; ++i)
-        hi += 2 * (hi - lo);
-    for (int i = 0; i < 100; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        if (balance(mid) > 0)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return 0.5 * (lo + hi);
+    mChargedBeyondEnd = 0.0;
+    if (!(dt > 0))
+        return solve(0.0);
+    const double first = solve(chargingPerVolt(c, leadConductance + faradaicSlope(mE), dt));
+    const double q = chargingPerVolt(c, leadConductance + faradaicSlope(first), dt);
+    const double x = solve(q);
+    mChargedBeyondEnd = (c / dt - q) * (x - mE);
+    return x;
 }
 
 double CorrosionCell::stepPotentiostatic(double e, double dt)
@@ -517,15 +579,16 @@ double CorrosionCell::stepPotentiostatic(double e, double dt)
         // The lead on the interface: the double layer charges at once.
         const double charging = dt > 0 ? mP.doubleLayer * mP.area * (e - mE) / dt : 0.0;
         mE = e;
+        mChargedBeyondEnd = 0.0;
         return faradaic(e) + charging;
     }
-    mE = settle(dt, [&](double x) { return (e - x) / mP.ohms; });
+    mE = settle(dt, [&](double x) { return (e - x) / mP.ohms; }, 1.0 / mP.ohms);
     return (e - mE) / mP.ohms;
 }
 
 double CorrosionCell::stepGalvanostatic(double i, double dt)
 {
-    mE = settle(dt, [i](double) { return i; });
+    mE = settle(dt, [i](double) { return i; }, 0.0);
     return mE + i * std::max(mP.ohms, 0.0);
 }
 

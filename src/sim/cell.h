@@ -16,12 +16,19 @@ public:
     virtual ~Cell() = default;
     // Holds the electrode at e for dt seconds; returns the current at the end of the step.
     virtual double stepPotentiostatic(double e, double dt) = 0;
+    // The mean current of the last potentiostatic step, whose end current was `end`: more
+    // than it for a double layer that charged within the step and was all but charged at its
+    // end. What a converter takes over its interval, and a sine stepped coarser than the
+    // layer charges.
+    virtual double meanOfLastStep(double end) const { return end; }
     // Forces the current i for dt seconds; returns the electrode potential at the end.
     virtual double stepGalvanostatic(double i, double dt) = 0;
     // The potential the cell settles at with no current.
     virtual double restPotential() const = 0;
     // The rotation of a rotating disk electrode, rpm (cells without one ignore it).
     virtual void setRotation(double /*rpm*/) {}
+    // The stirrer in the solution runs (cells without a solution to stir ignore it).
+    virtual void setStirring(bool /*on*/) {}
     // Back to the state of a freshly filled cell.
     virtual void reset() = 0;
     // A cell that sets the working lead's potential itself whatever is applied (two
@@ -147,6 +154,13 @@ struct RedoxParams {
     // Between the working lead and the interface; small enough that a sweep of tenths of
     // a volt a second stays reversible.
     double solutionOhms = 10;
+    // A quiescent cell is not still: natural convection renews the solution beyond a layer
+    // of a few tenths of a millimetre with a time constant of seconds, so that within about
+    // a minute the depletion a run left is gone. A running stirrer renews everything beyond
+    // a thin Nernst layer at once.
+    double convectionLayer = 0.03;  // cm
+    double convectionSeconds = 10;  // s
+    double stirredLayer = 0.002;    // cm
 };
 
 class RedoxCell : public Cell {
@@ -160,8 +174,15 @@ public:
     const RedoxParams& params() const { return mP; }
     // Surface concentration of R, mol/cm3.
     double surfaceR() const { return mC.front(); }
+    void setStirring(bool on) override { mStirring = on; }
+    double meanOfLastStep(double end) const override { return end + mChargedBeyondEnd; }
 
 private:
+    double mChargedBeyondEnd = 0.0; // A: the double layer's mean charging less its end current
+    // The solution beyond the convection layer (the stirred layer while the stirrer runs)
+    // renewed for dt seconds.
+    void convect(double dt);
+    bool mStirring = false;
     // One implicit diffusion step; the surface either fixed (dirichlet) or fed by a flux.
     void diffuse(double dt, bool fixedSurface, double surfaceValue, double flux);
     // One implicit step with the surface at the Nernst value of an interface potential
@@ -176,7 +197,7 @@ private:
     std::vector<double> mC; // concentration of R on the grid
     std::vector<double> mA, mB, mCc, mR; // tridiagonal rows of a step
     std::vector<double> mUnit;           // the step's answer to a unit surface value
-    double mLastE;                       // interface potential of the last step
+    double mLastE = 0.0;                 // interface potential of the last step
     bool mHaveE = false;
 };
 
@@ -352,12 +373,16 @@ public:
     // The faradaic current at interface potential e, A.
     double faradaic(double e) const;
     double interfacePotential() const { return mE; }
+    double meanOfLastStep(double end) const override { return end + mChargedBeyondEnd; }
 
 private:
+    double mChargedBeyondEnd = 0.0; // A: the double layer's mean charging less its end current
     // The interface potential at the end of a step of dt in which the current from the lead
     // is lead(x) at interface potential x (a falling function of x).
     template <typename Lead>
-    double settle(double dt, Lead lead) const;
+    double settle(double dt, Lead lead, double leadConductance);
+    // The reactions' conductance at interface potential e, S.
+    double faradaicSlope(double e) const;
 
     CorrosionParams mP;
     double mE; // interface potential

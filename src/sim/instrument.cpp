@@ -95,8 +95,8 @@ std::span<const Instrument::Behaviour> Instrument::behaviours()
     // E board (current extender)
     {"eHellow", kReply, &I::hello}, {"eGetCpldVer", kReply, &I::cpldVersion},
     {"eGetYmdVer", kReply, &I::dateVersion}, {"eGetIn51Type", kReply, &I::extenderType},
-    {"eOffJAll", kSilent, &I::nothing}, {"eSetLed", kSilent, &I::nothing},
-    {"eSetJ", kSilent, &I::nothing},
+    {"eOffJAll", kSilent, &I::extenderRelays}, {"eSetLed", kSilent, &I::nothing},
+    {"eSetJ", kSilent, &I::extenderRelays},
     // E side: EEPROM, relays, DAC8560
     {"zEraseEEPROM4", kReply, &I::eepromErase}, {"zSaveEEPROM4", kReply, &I::eepromSave},
     {"zReadEEPROM4", kReply, &I::eepromRead4}, {"zReadEEPROM8", kReply, &I::eepromRead8},

@@ -132,6 +132,15 @@ public:
     double rangeGainOf(double r) const;
     // The current path of the large ranges (register 6 says so).
     bool largeCurrentPath() const;
+    // The E board's relays as eSetJ set them (mJMA, mJMB, mJMC, mJMS, mJME, mJMF), and
+    // whether they put its 1-10 A shunts into the current path (A and C), and its driver
+    // for a forced current (B too).
+    const std::array<std::uint8_t, 6>& extenderRelays() const { return mExtender; }
+    bool extenderMeasures() const;
+    bool extenderForces() const;
+    // The factor of the micro-current amplifier between the cell and the current input:
+    // 1000 while it is fitted and its supply is on (F board auxiliary bit 0), else 1.
+    double microAmpGain() const;
     enum class Control { Open, Potentiostatic, Galvanostatic };
     Control control() const;
     // The current the DAC code asks for while the board forces a current (A).
@@ -271,6 +280,10 @@ private:
     double deBiasCurrent() const;
     bool zeroResistanceAmmeter() const;
     double excitationConductance() const;
+    // The excitation range (A) the path is set for, as the host names it.
+    double excitationRange() const;
+    // How much larger the extender's ranges are than the small path's on the same codes.
+    static constexpr double kExtenderFactor = 1e4;
     double biasPotential() const;
     double biasRangeMv() const; // the bias DAC's span for its range code, 0 when none is chosen
     double biasCurrent() const; // forced current added by the bias DAC (A)
@@ -339,6 +352,7 @@ private:
     void setTimers(const CommandFrame& f, Bytes& out);
     void bRegisters(const CommandFrame& f, Bytes& out);
     void auxControl(const CommandFrame& f, Bytes& out);
+    void extenderRelays(const CommandFrame& f, Bytes& out);
     void nothing(const CommandFrame& f, Bytes& out);
     void controlOut(const CommandFrame& f, Bytes& out);
     void controlWave(const CommandFrame& f, Bytes& out);
@@ -370,6 +384,7 @@ private:
     std::uint8_t mRangeIndex = 0; // from aChange or the gather command
     bool mConnected = false;
     std::uint8_t mAux = 0; // fAuxControl: bit 0 micro-current amplifier supply, bit 1 stirrer
+    std::array<std::uint8_t, 6> mExtender{}; // the E board's relays, eSetJ
     std::uint16_t mDac1 = 32768;
     // The W board's waveform memory, held in place: made with every instrument, it should
     // not cost an allocation of its size each time.

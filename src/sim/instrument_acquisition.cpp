@@ -61,8 +61,13 @@ std::uint16_t Instrument::currentWord(double current, bool fast)
     const double rangeGain = rangeGainOf(range);
     // Anodic current drives the converter below mid-scale; the host's calibration
     // (software gain, range coefficient) undoes the converter's own gain error.
-    const double counts = -current / (range / decade) * 32000.0 * rangeGain / softGain;
+    const double counts = -current * microAmpGain() / (range / decade) * 32000.0 * rangeGain / softGain;
     return noisy(32768.0 + mConfig.adcOffset + counts);
+}
+
+double Instrument::microAmpGain() const
+{
+    return mConfig.microAmpFitted && (mAux & 0x01) != 0 ? 1000.0 : 1.0;
 }
 
 std::uint16_t Instrument::potentialWord(double e, double gain)
@@ -90,8 +95,11 @@ Instrument::Reading Instrument::measure(double dt)
     }
     switch (how) {
     case Control::Potentiostatic:
+        // A conversion takes the current over its interval: the charge a double layer took
+        // within it counts, however fast it charged.
         r.potential = appliedPotential();
-        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt) : mCell->measurePotentiostatic(r.potential, dt);
+        r.current = mSeriesIn ? currentThroughSeries(r.potential, dt)
+                              : mCell->meanOfLastStep(mCell->measurePotentiostatic(r.potential, dt));
         break;
     case Control::Galvanostatic:
         r.current = appliedCurrent() + biasCurrent();

@@ -109,14 +109,28 @@ double Instrument::appliedCurrent() const
 {
     // The host's current-code rule: code = zero - I x codes per volt x range gain, I the
     // control voltage on the excitation path's sense resistor (RhScale ohms).
-    const double rangeGain = rangeGainOf(currentRange());
+    const double rangeGain = rangeGainOf(excitationRange());
     return -codeValue(presentCode(), 32000000.0 / scanRangeMv() * rangeGain) * excitationConductance();
+}
+
+bool Instrument::extenderMeasures() const
+{
+    // Relays A and C put the extender's shunts into the current path of the working lead.
+    return mConfig.extenderFitted && mExtender[0] != 0 && mExtender[2] != 0;
+}
+
+bool Instrument::extenderForces() const
+{
+    // Relay B adds the extender's driver to that path for a forced current.
+    return extenderMeasures() && mExtender[1] != 0;
 }
 
 double Instrument::excitationConductance() const
 {
     // The large path (register 6 at 154) by register 8: 2.5, 5, 10 and 100 ohms; the small
-    // one by register 7: 1 kohm (167) and a decade more for every step down.
+    // one by register 7: 1 kohm (167) and a decade more for every step down. The extender
+    // forces its current through a sense resistor ten thousand times smaller than the small
+    // path's: 0.1 ohm at register 7's 167.
     if (mReg[6] == 154) {
         switch (mReg[8]) {
         case 180: return 0.4;
@@ -126,7 +140,25 @@ double Instrument::excitationConductance() const
         }
     }
     const int r7 = std::clamp<int>(mReg[7], 162, 167);
-    return std::pow(10.0, r7 - 170);
+    return std::pow(10.0, r7 - 170) * (extenderForces() ? kExtenderFactor : 1.0);
+}
+
+double Instrument::excitationRange() const
+{
+    // The excitation range the host chose the path for, which names its calibration
+    // coefficient: 2.56, 1.28, 0.64 and 0.032 A on the large path, 3.2 mA and the decades
+    // below it on the small one, 10 A through the extender.
+    if (mReg[6] == 154) {
+        switch (mReg[8]) {
+        case 180: return 2.56;
+        case 179: return 1.28;
+        case 178: return 0.64;
+        default: return 0.032;
+        }
+    }
+    if (extenderForces())
+        return 10.0;
+    return 3.2 * excitationConductance();
 }
 
 Instrument::Control Instrument::control() const
@@ -166,8 +198,11 @@ double Instrument::currentRange() const
         default: return 0.01 * factor;
         }
     }
+    // The extender's shunts sit on the small path's codes, ten thousand times larger: 10
+    // and 5 A on register 7's 167, 2 and 1 A on 166.
     const int r7 = std::clamp<int>(mReg[7], 162, 167);
-    return std::pow(10.0, r7 - 170) * factor;
+    const double range = std::pow(10.0, r7 - 170) * factor;
+    return extenderMeasures() ? std::round(range * kExtenderFactor * 1e6) / 1e6 : range;
 }
 
 unsigned Instrument::rangeTag() const
@@ -260,6 +295,7 @@ void Instrument::advanceControlOutput(double dt)
             mCtlTrace.emplace_back(mAge, mCtl.volts);
     }
     mCell->setRotation(mCtl.volts * 1000.0);
+    mCell->setStirring(stirrerOn());
 }
 
 // ---- W board: waveform memory, DAC, timing ---------------------------------------------
@@ -422,6 +458,16 @@ void Instrument::bRegisters(const CommandFrame& f, Bytes& out)
     }
 }
 
+void Instrument::extenderRelays(const CommandFrame& f, Bytes&)
+{
+    // eSetJ: mJMA, mJMB, mJMC, mJMS, mJME, mJMF; eOffJAll opens them all.
+    if (commandNumber("eSetJ") == f.number)
+        for (std::size_t k = 0; k < mExtender.size(); ++k)
+            mExtender[k] = f.at(k);
+    else
+        mExtender.fill(0);
+}
+
 void Instrument::auxControl(const CommandFrame& f, Bytes&)
 {
     mAux = f.at(0);
@@ -439,11 +485,14 @@ void Instrument::setBias(const CommandFrame& f, Bytes&)
 
 double Instrument::rangeGainOf(double r) const
 {
-    if (r >= 0.05 && r <= 0.64)
+    // The host corrects the 0.05-0.64 A, the 1 A and the 2 A ranges by their coefficients
+    // and no other: the extender's 5 and 10 A ranges are exact.
+    constexpr double kSlack = 1e-9;
+    if (r >= 0.05 - kSlack && r <= 0.64 + kSlack)
         return mConfig.gainRange05A;
-    if (r >= 1.0 && r < 2.0)
+    if (r >= 1.0 - kSlack && r <= 1.28 + kSlack)
         return mConfig.gainRange1A;
-    if (r >= 2.0)
+    if (r >= 2.0 - kSlack && r <= 2.56 + kSlack)
         return mConfig.gainRange2A;
     return 1.0;
 }
@@ -462,7 +511,7 @@ double Instrument::biasCurrent() const
     // excitation path's sense resistance, the inverse of the host's rule code = bias zero +
     // I x R x 10000 x 3200 x range gain / range in mV; positive charges.
     const double zero = 32768.0 - mConfig.zeroBias;
-    return (mBiasCode16 - zero) * biasRangeMv() / 32000000.0 / rangeGainOf(currentRange()) *
+    return (mBiasCode16 - zero) * biasRangeMv() / 32000000.0 / rangeGainOf(excitationRange()) *
            excitationConductance();
 }
 

@@ -114,7 +114,6 @@ TEST(AutoPeaks, TheWindowsInSamplesFollowTheStep)
     EXPECT_EQ(cv.para.NumResult, 0);
 }
 
-// Both scan directions, half-peak and Gaussian: the forward peak first, the return one after.
 // The start past a valley rounds the whole sum: a half sample on an odd valley goes up to the
 // even start, where rounding the share alone would land one short.
 TEST(AutoPeaks, TheStartPastAValleyRoundsTheSum)
@@ -131,6 +130,7 @@ TEST(AutoPeaks, TheStartPastAValleyRoundsTheSum)
     }
 }
 
+// Both scan directions, half-peak and Gaussian: the forward peak first, the return one after.
 TEST(AutoPeaks, ForwardAndReturnPeaksOfAGaussianVoltammogram)
 {
     struct Case {

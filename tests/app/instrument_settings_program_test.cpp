@@ -175,18 +175,6 @@ TEST(InstrumentSettingsProgram, TheOpenCircuitRunOpensTheRelaysALargeCurrentClos
         EXPECT_EQ(r, (std::array<int, 6>{})) << "a relay closed through the open circuit";
 }
 
-// The program's own options window ticked, as the user ticks it.
-void tickOption(ProgramRig& p, const char* command, const char* box)
-{
-    p.withModal(QString::fromUtf8(command), [box](QWidget& window) {
-        auto* check = window.findChild<QCheckBox*>(QString::fromUtf8(box));
-        ASSERT_NE(check, nullptr) << box;
-        check->setChecked(true);
-        if (auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定")))
-            ok->click();
-    });
-}
-
 // The current step 081 confirmed with a step current (A); false when the dialog refused it.
 bool confirmStep(ProgramRig& p, const char* amperes)
 {

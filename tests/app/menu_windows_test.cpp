@@ -46,6 +46,7 @@ protected:
         s.ReDrawCurve = [this] { events << "ReDrawCurve"; };
         s.RunExe = [this] { events << QStringLiteral("RunExe %1 %2").arg(gTechnicPara.plnumtechnic).arg(gParaState); };
         s.setStatusPanel = [this](int p, const QString& t) { events << QStringLiteral("SB%1 %2").arg(p).arg(t); };
+        s.setImpeCalVersion = [this](std::int32_t v) { events << QStringLiteral("Version %1").arg(v); };
         s.enableChooserOption = [this](std::int32_t c) { events << QStringLiteral("OP %1").arg(c); };
         s.ApplyTechView = [this] { events << "ApplyTechView"; };
         s.menu_SetPara = [this] { events << QStringLiteral("SetPara %1").arg(gTechnicPara.plnumtechnic); };
@@ -55,7 +56,7 @@ protected:
     {
         const MenuWindowDesc* desc = menuWindowFor(QString::fromUtf8(item));
         ASSERT_NE(desc, nullptr) << item;
-        runMenuWindowCommand(*desc, windows, s, g, messages);
+        runMenuWindowCommand(*desc, windows, s, messages);
     }
 
     FakeWindows windows;
@@ -137,8 +138,7 @@ TEST_F(MenuWindowsTest, TheReferenceDialogStartsTheCalibrationRunOnlyByItsTag)
 
     windows.onShow = [this](const QString& w) { windows.tags[w] = "RunCalibrate131"; };
     run("menu_HighSet");
-    EXPECT_EQ(g.gImpeCalVersion, 3);
-    EXPECT_EQ(events, (QStringList{"SB3 阻抗标校版本 = 3", "RunExe 131 2"}));
+    EXPECT_EQ(events, (QStringList{"Version 3", "SB3 阻抗标校版本 = 3", "RunExe 131 2"}));
 }
 
 TEST_F(MenuWindowsTest, WindowsOpenAsTheTableSaysAndTheirFollowUpsRun)

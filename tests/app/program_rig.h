@@ -333,4 +333,17 @@ struct ProgramRig : Services {
     ViewWindow& view() { return exp().view; }
 };
 
+// The program's own options window ticked, as the user ticks it (a check box by name, then
+// "确定" where the window has one).
+inline void tickOption(ProgramRig& p, const char* command, const char* box)
+{
+    p.withModal(QString::fromUtf8(command), [box](QWidget& window) {
+        auto* check = window.findChild<QCheckBox*>(QString::fromUtf8(box));
+        ASSERT_NE(check, nullptr) << box;
+        check->setChecked(true);
+        if (auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("Cmd_确定")))
+            ok->click();
+    });
+}
+
 } // namespace kvn::app::test

@@ -7,6 +7,7 @@
 
 #include "platform/help_viewer.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 
@@ -130,45 +131,55 @@ TEST(StepPrograms, EachStepHeldForItsSamples)
 
 namespace {
 
-// The iR compensation window's test on a resistor-capacitor cell whose time constant (1 ms)
+// The iR compensation window's test on cells whose time constant (100 ohm and 10 uF: 1 ms)
 // is well above the 50 µs samples: right after the step the current is set by the series
-// resistance alone. The window stays open through the run and shows the result as it
-// arrives; "确定" with compensation on then hands 95 % of it to the run parameters.
+// resistance alone. The resistor-capacitor cell, and the redox couple with that solution
+// resistance and double layer, whose charge is stepped exactly over each sample; the
+// method's own extrapolation (two samples back to the step, times 1.04) is good to a few per
+// cent on a decay of 20 samples. The window stays open through the run and shows the result
+// as it arrives; "确定" with compensation on then hands 95 % of it to the run parameters.
 TEST(IrTestProgram, OpenWindowShowsTheSeriesResistance)
 {
     constexpr double kSeries = 100;
-    ProgramRig p(std::make_unique<sim::RcCell>(kSeries, 10e-6));
-    const std::size_t shown = p.messages.shown.size();
-    const QString prefix = QStringLiteral("测试结果：溶液电阻 =");
-    double measured = 0;
-    p.withModal(QStringLiteral("menu_iR降补偿设置"), [&](QWidget& fir) {
-        [&] {
-            // The start button works only while "自动测试" is selected.
-            const auto automatic = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(0)"));
-            ASSERT_EQ(automatic.size(), 1);
-            automatic.front()->click();
-            click(fir, "Cmd_启动测试");
-            ASSERT_EQ(gTechnicPara.plnumtechnic, 51) << p.lastMessage();
-            ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
-            EXPECT_EQ(gTechnicPara.plptwork, 111);
-            EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
-            ASSERT_TRUE(fir.isVisible());
-            auto* label = fir.findChild<QLabel*>(QStringLiteral("Label_测试结果"));
-            ASSERT_NE(label, nullptr);
-            const QString text = label->text();
-            ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("Ω"))) << text.toStdString();
-            bool ok = false;
-            measured = text.mid(prefix.size()).chopped(1).toDouble(&ok);
-            ASSERT_TRUE(ok) << text.toStdString();
-        }();
-        // The window closes only through "确定", also after a failure above.
-        if (auto* on = childOf<QCheckBox>(fir, "Check_开启补偿"))
-            on->setChecked(true);
-        click(fir, "Cmd_确定");
-    });
-    EXPECT_NEAR(measured, kSeries, 0.1 * kSeries);
-    EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
-    EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+    sim::RedoxParams redox;
+    redox.solutionOhms = kSeries;
+    redox.doubleLayer = 10e-6 / redox.area;
+    for (const bool couple : {false, true}) {
+        SCOPED_TRACE(couple ? "redox couple" : "resistor-capacitor");
+        ProgramRig p(couple ? std::unique_ptr<sim::Cell>(std::make_unique<sim::RedoxCell>(redox))
+                            : std::make_unique<sim::RcCell>(kSeries, 10e-6));
+        const std::size_t shown = p.messages.shown.size();
+        const QString prefix = QStringLiteral("测试结果：溶液电阻 =");
+        double measured = 0;
+        p.withModal(QStringLiteral("menu_iR降补偿设置"), [&](QWidget& fir) {
+            [&] {
+                // The start button works only while "自动测试" is selected.
+                const auto automatic = fir.findChildren<QRadioButton*>(QStringLiteral("Option_手动输入(0)"));
+                ASSERT_EQ(automatic.size(), 1);
+                automatic.front()->click();
+                click(fir, "Cmd_启动测试");
+                ASSERT_EQ(gTechnicPara.plnumtechnic, 51) << p.lastMessage();
+                ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+                EXPECT_EQ(gTechnicPara.plptwork, 111);
+                EXPECT_EQ(gTechnicPara.plnumtechnic, 0);
+                ASSERT_TRUE(fir.isVisible());
+                auto* label = fir.findChild<QLabel*>(QStringLiteral("Label_测试结果"));
+                ASSERT_NE(label, nullptr);
+                const QString text = label->text();
+                ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("Ω"))) << text.toStdString();
+                bool ok = false;
+                measured = text.mid(prefix.size()).chopped(1).toDouble(&ok);
+                ASSERT_TRUE(ok) << text.toStdString();
+            }();
+            // The window closes only through "确定", also after a failure above.
+            if (auto* on = childOf<QCheckBox>(fir, "Check_开启补偿"))
+                on->setChecked(true);
+            click(fir, "Cmd_确定");
+        });
+        EXPECT_NEAR(measured, kSeries, 0.05 * kSeries);
+        EXPECT_NEAR(gTechnicPara.RCompIR, 0.95 * measured, 0.01);
+        EXPECT_EQ(p.messages.shown.size(), shown) << p.lastMessage();
+    }
 }
 
 // "只补偿一次": the first voltammogram after "确定" runs compensated, and its start unticks
@@ -244,6 +255,78 @@ TEST(StepPrograms, HelpOpensTheDialogsTopic)
         });
         EXPECT_EQ(help.ids, std::vector<std::int32_t>{topic});
         p.w.setHelpViewer(nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The largest deviation of i x sqrt(t) of the stored chronoamperogram from Cottrell's between
+// 0.1 s and 10 s after the step, each sample the mean of its conversions (spread over its
+// period, as the converter takes them). `first` is the index of the first sample after the
+// step, which ends a period after it.
+double worstCottrellDeviation(ProgramRig& p, std::int32_t first)
+{
+    const sim::RedoxParams c;
+    const double k = 96485.332 * c.area * c.concentration * std::sqrt(c.diffusion / M_PI);
+    const TechnicPara& r = gTechnicPara;
+    const double period = r.piperiodP;
+    const int pre = std::max(1, int(r.NumPreSample));
+    double worst = 0;
+    for (std::int32_t j = first; j < r.plptwork; ++j) {
+        const double end = (j - first + 1) * period;
+        if (end < 0.1 || end > 10.0)
+            continue;
+        double expected = 0;
+        for (int m = 0; m < pre; ++m)
+            expected += k / std::sqrt(end - period * m / pre) / pre;
+        const double got = r.NumCurrentSign * p.exp().work.gWorkY[std::size_t(j)];
+        worst = std::max(worst, std::fabs(got / expected - 1));
+    }
+    return worst;
+}
+
+// A cell that recovers: after two cyclic voltammograms, a potential step from the reduced
+// form's potential to well past the couple's decays as Cottrell's law says, within 3 % from
+// 0.1 s to 10 s, once the cell has stood for a minute (natural convection renews the solution
+// the sweeps oxidised), or once the stirrer has run for 5 s (the deposition of 063, stirred).
+TEST(RecoveringCellProgram, ACottrellDecayAfterTwoSweepsOnceTheCellHasStoodOrBeenStirred)
+{
+    for (const bool stirred : {false, true}) {
+        SCOPED_TRACE(stirred ? "stirred for 5 s" : "quiet for 60 s");
+        ProgramRig p;
+        p.runCyclicVoltammogram();
+        p.w.pub.run.mNeedSave = false;
+        p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        p.runCyclicVoltammogram();
+        p.w.pub.run.mNeedSave = false;
+        p.w.runMenuCommand(QStringLiteral("menu_FileNew"));
+        p.chooseTechnique(stirred ? 63 : 51);
+        p.withModal(QStringLiteral("menu_SetPara"), [stirred](QWidget& d) {
+            if (stirred)
+                ProgramRig::typeInto(d, {{"Text_PeriodP", "0.01"}, {"Text_EnrichEeee", "0"}, {"Text_EnrichTime", "5"},
+                                         {"Check_Stir", "1"}, {"Text_QuietEeee", "0"}, {"Text_QuietTime", "0"},
+                                         {"Text_Step1Eeee", "0.6"}, {"Text_Step1Time", "10"}});
+            else
+                ProgramRig::typeInto(d, {{"Text_PeriodP", "0.01"}, {"Text_QuietEEEE", "0"}, {"Text_QuietTime", "60"},
+                                         {"Check_BeforeJump", "0"}, {"Text_Step1Eeee", "0.6"},
+                                         {"Text_Step1Time", "10"}});
+            if (auto* range = d.findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+                range->setEditText(QStringLiteral("1e-04"));
+            click(d, "Cmd_Enter");
+        });
+        ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
+        p.w.runMenuCommand(QStringLiteral("menu_Run"));
+        ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
+        ASSERT_GE(gTechnicPara.plptwork, 1000);
+        // The step's first sample carries the largest current.
+        const auto& y = p.exp().work.gWorkY;
+        std::int32_t first = 0;
+        for (std::int32_t j = 0; j < gTechnicPara.plptwork; ++j)
+            if (std::fabs(y[std::size_t(j)]) > std::fabs(y[std::size_t(first)]))
+                first = j;
+        EXPECT_LT(worstCottrellDeviation(p, first), 0.03);
     }
 }
 

@@ -470,8 +470,8 @@ TEST_F(StreamTest, HandlerOfTheDataModeThenBackupAndPlot)
         link->run.mf_LumiOn = c.lumi;
         link->readings.mBackupCountdown = c.backupDue ? 0 : 5;
         link->run.mRingMode = c.ring;
-        link->inputs.gShowResistWave = c.wave;
-        link->inputs.gSuppressDrift = c.drift;
+        link->inputs.gShowResistWave = &c.wave;
+        link->inputs.gSuppressDrift = &c.drift;
         link->inputs.plnumtechnic = &c.technique;
         tick(sumRecord(0, 0x8000));
         EXPECT_EQ(calls, c.calls) << c.monit;

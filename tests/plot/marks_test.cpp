@@ -355,16 +355,20 @@ TEST(TinMarks, OnlyForValidResultsOfTechnique86)
     ViewWindow view;
     view.mDataYMin = 0;
     view.mDataYMax = 10;
+    float t1 = 1.5f; // to even: 2
+    float t2 = 2.5f; // to even: 2
+    float valid = 1.0f;
     MeasureResults r;
-    r.gTinT1 = 1.5f; // to even: 2
-    r.gTinT2 = 2.5f; // to even: 2
-    r.gStepResultValid = 1.0f;
+    EXPECT_TRUE(tinMarks(r, 86, &X, view).empty()); // no results reached
+    r.gTinT1 = &t1;
+    r.gTinT2 = &t2;
+    r.gStepResultValid = &valid;
     EXPECT_EQ(tinMarks(r, 86, &X, view),
               (Marks{{Mark::Line, 20, 11, 20, -1, PaletteColor(9)}, {Mark::Line, 20, 11, 20, -1, PaletteColor(3)}}));
     EXPECT_TRUE(tinMarks(r, 85, &X, view).empty());
-    r.gStepResultValid = 0.999f;
+    valid = 0.999f;
     EXPECT_TRUE(tinMarks(r, 86, &X, view).empty());
-    r.gStepResultValid = 1.0f;
-    r.gTinT2 = 40; // beyond the curve: only that line goes
+    valid = 1.0f;
+    t2 = 40; // beyond the curve: only that line goes
     EXPECT_EQ(tinMarks(r, 86, &X, view).size(), 1u);
 }

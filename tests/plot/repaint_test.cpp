@@ -93,7 +93,8 @@ TEST(ReDrawCurve, OrderOfTheSteps)
              static const std::int16_t entry = 1, status = 1;
              r.tool.mPj = &entry;
              r.tool.mStatus = &status;
-             r.gStepResultValid = 1.0f;
+             static const float valid = 1.0f;
+             r.gStepResultValid = &valid;
              r.gf_ShowBaseline = true;
          },
          QStringList(kHead) << "PlotCurve" << "Memo1" << "Memo2" << "ParameterPanel" << "CapacitanceAreas"
@@ -101,7 +102,8 @@ TEST(ReDrawCurve, OrderOfTheSteps)
         {"results not shown, tin marks need technique 86",
          [](PlotFixture& f) {
              f.inputs.results.menu_PeakDisp = false;
-             f.inputs.results.gStepResultValid = 1.0f;
+             static const float valid = 1.0f;
+             f.inputs.results.gStepResultValid = &valid;
              f.state.m绘电容面模式 = 1; // the area box is not ticked
          },
          QStringList(kHead) << "PlotCurve" << "ParameterPanel"},

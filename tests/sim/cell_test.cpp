@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace kvn::sim {
@@ -35,6 +36,44 @@ TEST(Cells, RcChargesWithItsTimeConstantWhateverTheStep)
     for (int k = 0; k < 10; ++k)
         e = c.stepGalvanostatic(1e-3, 0.001);
     EXPECT_NEAR(e, 1.0 + 1.0, 1e-3);
+}
+
+// Every cell with a double layer behind a series resistance charges it exactly over a step
+// of any length: a 50 mV step sampled at 50 us (three time constants and more) leaves
+// e^(-dt / tau) of the charging current after the first sample and again after the second,
+// tau = R C, beside the reactions' current (the couple 0.5 V below its formal potential, the
+// corroding metal whose polarisation resistance is 10^4 times its solution's).
+TEST(Cells, TheDoubleLayerChargesExactlyOverASampleOfAnyLength)
+{
+    constexpr double kDt = 50e-6, kStep = 0.05;
+    struct Row {
+        const char* name;
+        std::unique_ptr<Cell> cell;
+        double from, ohms, farads;
+    };
+    RedoxParams redox;
+    CorrosionParams corrosion;
+    Row rows[] = {
+        {"redox", std::make_unique<RedoxCell>(redox), redox.e0 - 0.5, redox.solutionOhms, redox.doubleLayer * redox.area},
+        {"corrosion", std::make_unique<CorrosionCell>(corrosion), corrosion.ecorr, corrosion.ohms,
+         corrosion.doubleLayer * corrosion.area},
+        {"rc", std::make_unique<RcCell>(100.0, 1e-6), 0.0, 100.0, 1e-6},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (int k = 0; k < 200; ++k)
+            r.cell->stepPotentiostatic(r.from, kDt);
+        // The charging current is what flows beyond the current the step settles at.
+        const auto settled = r.cell->clone();
+        double after = 0;
+        for (int k = 0; k < 200; ++k)
+            after = settled->stepPotentiostatic(r.from + kStep, kDt);
+        const double decay = std::exp(-kDt / (r.ohms * r.farads));
+        const double first = r.cell->stepPotentiostatic(r.from + kStep, kDt) - after;
+        const double second = r.cell->stepPotentiostatic(r.from + kStep, kDt) - after;
+        EXPECT_NEAR(first, kStep / r.ohms * decay, 0.01 * kStep / r.ohms * decay);
+        EXPECT_NEAR(second, first * decay, 0.01 * first * decay);
+    }
 }
 
 // A cyclic sweep of the reversible couple: peak current by Randles-Sevcik and a peak

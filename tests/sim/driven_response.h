@@ -29,8 +29,10 @@ inline std::complex<double> drivenImpedance(const Cell& cell, double omega, doub
     std::complex<double> current = 0;
     for (int k = 1; k <= settle + taken; ++k) {
         const double t = k * dt;
-        const double di = driven->stepPotentiostatic(e + amplitude * std::cos(omega * t), dt)
-                          - still->stepPotentiostatic(e, dt);
+        // The steps' mean currents: a double layer charged within a step carries its charge.
+        const double id = driven->stepPotentiostatic(e + amplitude * std::cos(omega * t), dt);
+        const double is = still->stepPotentiostatic(e, dt);
+        const double di = driven->meanOfLastStep(id) - still->meanOfLastStep(is);
         if (k > settle)
             current += di * std::exp(std::complex<double>(0, -omega * t));
     }

@@ -251,6 +251,38 @@ TEST(Instrument, TheCurrentRangeFollowsThePathRegistersNotTheInputSwitch)
     }
 }
 
+// The extender's relays A and C put its shunts on the small path's codes, ten thousand
+// times larger (register 7 at 167 with gain step 1 is 10 A); eOffJAll and six zero relay
+// bytes give the main path back, and an instrument without the E board never hears them.
+TEST(Instrument, TheExtenderRelaysSwitchItsRangesInAndOut)
+{
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "fitted" : "not fitted");
+        InstrumentConfig cfg;
+        cfg.extenderFitted = fitted;
+        Instrument ins(cfg, std::make_unique<ResistorCell>(0.1));
+        const int zero = measuredZero(ins);
+        ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
+        ins.handle(frame("aSetA", Bytes{19, 33, 49, 113, 145, 167, 177, 64}));
+        ins.handle(frame("eSetJ", Bytes{1, 0, 1, 0, 0, 0}));
+        const double range = fitted ? 10.0 : 1e-3;
+        EXPECT_DOUBLE_EQ(ins.currentRange(), range);
+        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const int w = p.data[0] * 256 + p.data[1];
+        // 0.5 V on 0.1 ohm: 5 A on the extender, the full word on the 1 mA range.
+        if (fitted)
+            EXPECT_NEAR((w - zero - 32768) * ins.config().softGain8381 * (-range / 32000.0), 5.0, 2 * range / 32000.0);
+        else
+            EXPECT_EQ(w, 0);
+        ins.handle(frame("eOffJAll"));
+        EXPECT_DOUBLE_EQ(ins.currentRange(), 1e-3);
+        ins.handle(frame("eSetJ", Bytes{1, 1, 1, 0, 0, 0}));
+        EXPECT_EQ(ins.extenderForces(), fitted);
+        ins.handle(frame("eSetJ", Bytes{0, 0, 0, 0, 0, 0}));
+        EXPECT_FALSE(ins.extenderMeasures());
+    }
+}
+
 // The galvanic byte switches the zero-resistance ammeter in only while the board measures
 // potential (the impedance runs send 210 on the current path and stay potentiostatic); on
 // either path a de-bias code above its zero takes current off.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/serial_port_settings.h"
+#include "core/hook.h"
 
 #include <QDialog>
 
@@ -15,7 +16,7 @@ class SerialPortWindow : public QDialog {
 public:
     explicit SerialPortWindow(SerialPortSettings& settings, QWidget* parent = nullptr);
 
-    std::function<void(std::int32_t)> ShowHelpTopic;
+    Hook<void(std::int32_t)> ShowHelpTopic{"SerialPortWindow::ShowHelpTopic"};
     std::int32_t helpContextId = 0;
 
     void refresh();

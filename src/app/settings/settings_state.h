@@ -2,10 +2,10 @@
 
 // The process-wide values of the settings dialogs that no other subsystem declares. The
 // others they write live where their owners declared them: the shell's ShellGlobals
-// (gHeadLine, gLineWidth, gf_CurrentDensity, gMicroAmpGain, gf_FloatGround), its
-// RuntimeConfig (gCommPort, gCurrentSignText, gRunDisplayMode, gAutoBakSwitch,
-// gAutoBakInterval), the runs' options (gFilterFreq), the board builders' state
-// (gf_Expander) and the technique parameter set.
+// (gHeadLine, gf_CurrentDensity, gMicroAmpGain, gf_FloatGround), its RuntimeConfig
+// (gCommPort, gCurrentSignText, gRunDisplayMode, gAutoBakSwitch, gAutoBakInterval), the
+// plot's DisplayOptions (gLineWidth), the runs' options (gFilterFreq), the board builders'
+// state (gf_Expander) and the technique parameter set.
 
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "app/settings/qt_color_chooser.h"
 #include "app/settings/serial_port_settings.h"
 #include "app/settings/settings_state.h"
+#include "core/hook.h"
 
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     CellVoltageSettings cellVoltage;
 
     // The resistance dialogs' Check_测阻波形图 shown by the engineering mode.
-    std::function<void()> showResistWaveChecks;
+    Hook<void()> showResistWaveChecks{"SettingsWindows::showResistWaveChecks"};
 
     setup::Setup& setup() { return mSetup; }
 

@@ -182,8 +182,8 @@ void CurrentPhases::startStream(std::int32_t dataMode)
     auto& in = mC.link.inputs;
     in.NumPreSample = std::max(p.NumPreSample, 1);
     in.RhScale = p.RhScale;
-    in.gShowResistWave = gShowResistWave;
-    in.gSuppressDrift = gSuppressDrift;
+    in.gShowResistWave = &gShowResistWave;
+    in.gSuppressDrift = &gSuppressDrift;
     mC.setup.SendOverSample();
     mC.boards.SendWSetCycEn(1);
 }
