@@ -145,8 +145,11 @@ void PeakWindow::timeAxisClicked(int k)
     Option_显示时间 = k == 1 ? 1 : 0;
     s.mf_X坐标为时间 = k == 1;
     const std::vector<float>& source = k == 1 ? s.work.gWorkTime : s.work.gWorkPotential;
-    // A channel that does not hold the curve (never filled) leaves X as it is.
-    if (!source.empty() && static_cast<std::int64_t>(source.size()) >= s.para.plptwork)
+    // Only the techniques that keep the chosen axis beside the curve have it to copy: for the
+    // others (a pulse voltammogram) the array holds zeros, and X stays as it is.
+    const std::int32_t t = s.para.plnumtechnic;
+    const bool kept = k == 1 ? keepsTimeAxis(t) : keepsPotentialAxis(t);
+    if (kept && !source.empty() && static_cast<std::int64_t>(source.size()) >= s.para.plptwork)
         s.work.gWorkX = source;
     if (mVisible)
         call(h.menu_ZoomFull_Click);

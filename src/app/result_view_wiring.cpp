@@ -203,11 +203,13 @@ ResultViewWiring::ResultViewWiring(MainWindow& f1, run::Experiment& experiment, 
     f1.windows.add(k212, [&p, &f1] { return p.keep(new process::NoiseSpectrumWindow(&f1, p.noiseView())); });
     f1.windows.add(k251, [&p, &f1] {
         return p.keep(new process::SweepAxisWindow(
-            &f1, process::SweepAxisView(p.exp.work, gTechnicPara.plptwork, f1.pub.mf_X坐标为时间, p.axisHost())));
+            &f1, process::SweepAxisView(p.exp.work, gTechnicPara.plptwork, gTechnicPara.plnumtechnic,
+                                                     f1.pub.mf_X坐标为时间, p.axisHost())));
     });
     f1.windows.add(k181, [&p, &f1] {
         return p.keep(new process::CurrentAxisWindow(
-            &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, p.plot.inputs().sw.option181Current,
+            &f1, process::CurrentAxisView(p.exp.work, gTechnicPara.plptwork, gTechnicPara.plnumtechnic,
+                                          p.plot.inputs().sw.option181Current,
                                           p.axisHost())));
     });
     experiment.host.unloadAcResultForms = [&p] { p.unloadAcResultForms(); };

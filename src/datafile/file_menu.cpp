@@ -6,6 +6,7 @@
 #include "core/user_messages.h"
 #include "datafile/technique_binding.h"
 #include "experiment/file_paths.h"
+#include "experiment/work_curves.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kLegendBoxes = kv8::kOverlays + 1;
 
-bool isSweep(std::int32_t t) { return (t >= 11 && t <= 13) || t == 251; }
+bool isSweep(std::int32_t t) { return keepsPotentialAxis(t); }
 
 // Elements of gBatLimit that carry the pitting technique's calibration.
 constexpr int calibrationElement(int i) { return 4 * i; }
@@ -623,6 +624,9 @@ void FileMenu::AfterFileOpen()
     if (technic >= 271 && technic <= 276)
         gParaState = ParaEditing;
 
+    // The results the file brought are shown: the mark is set before the repaint below, which
+    // prints them only while it is set (an overlay panel may have cleared it earlier).
+    call(host.setMenuChecked, QStringLiteral("menu_PeakDisp"), true);
     if (d.memos.gf_Memo1 || d.memos.gf_Memo2) {
         // Memos lie in plot coordinates: the view they were placed in comes back.
         d.view.mDispXScale = displayState.gViewXScale;
@@ -636,7 +640,6 @@ void FileMenu::AfterFileOpen()
         call(host.menu_ZoomFull_Click);
     }
 
-    call(host.setMenuChecked, QStringLiteral("menu_PeakDisp"), true);
     d.run.mNeedSave = false;
     call(host.RefreshMenu);
     call(host.setLegendCaption, 0, GetFileBaseName(d.gDataPath));

@@ -854,7 +854,21 @@ ReadResult PeekDataFileBytes(const QByteArray& file, std::int32_t& count, StageA
         const std::int32_t code = numberOf(ReadParaKey(h.keys, u"NumTechnic"));
         if (n < 0)
             refuse(QStringLiteral("样点数 %1 无效").arg(n));
-        const ChannelFlags flags = SetTechnicChannels(code);
+        ChannelFlags flags = SetTechnicChannels(code);
+        // A fast cycling record stores its voltage alone (older ones every channel): its time
+        // and current come back from its sample period and phase currents, as the full read
+        // rebuilds them, so that a blank or an overlay of it has its current too.
+        Image fast;
+        bool rebuild = false;
+        if (code == 161) {
+            fast.head = h;
+            readTables(f, fast);
+            ReadParaKeys(h.keys, fast.para);
+            const float mark = fast.batLimit[kv8::kStorageMarkElement];
+            if (mark == 0.0f)
+                flags.stored[0] = flags.stored[1] = flags.stored[2] = true;
+            rebuild = mark == 1.0f;
+        }
         bool bounded = false; // the arrays are sized only for a count some channel holds
         for (int k = 0; k < 3; ++k)
             if (flags.stored[static_cast<size_t>(k)]) {
@@ -870,6 +884,8 @@ ReadResult PeekDataFileBytes(const QByteArray& file, std::int32_t& count, StageA
             if (flags.stored[static_cast<size_t>(k)])
                 f.floats(h.section[static_cast<size_t>(kv8::kEntryChannels + k)], c.data(), n);
         }
+        if (rebuild)
+            RebuildCycleState(curve[0], curve[1], curve[2], n, fast.para.piperiodP, fast.batCurrent);
         *stage.gStageX = std::move(curve[0]);
         *stage.gStageY = std::move(curve[1]);
         *stage.gStageY2 = std::move(curve[2]);

@@ -24,4 +24,10 @@ void PackWorkYY(WorkCurves& c, std::int32_t count)
     }
 }
 
+bool keepsPotentialAxis(std::int32_t technic) { return (technic >= 11 && technic <= 13) || technic == 251; }
+
+bool keepsTimeAxis(std::int32_t technic) { return keepsPotentialAxis(technic) || technic == 181; }
+
+bool keepsCurrentAxis(std::int32_t technic) { return technic == 181; }
+
 } // namespace kvn

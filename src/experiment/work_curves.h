@@ -27,4 +27,13 @@ void ReDimCurveArrays(WorkCurves& curves, std::int32_t count);
 // gWorkY and gWorkY2: the curve before processing, which a later restore brings back.
 void PackWorkYY(WorkCurves& curves, std::int32_t count);
 
+// The alternative X arrays that a technique's runs and files fill beside its curve: each
+// sample's potential (the potential sweeps 11-13 and the luminescence sweep 251), its time
+// (those and the current scan 181) and its excitation current (181). For every other
+// technique they hold what ReDimCurveArrays left, zeros of the curve's length, so an axis
+// choice that copied them onto X would wipe the curve.
+bool keepsPotentialAxis(std::int32_t technic);
+bool keepsTimeAxis(std::int32_t technic);
+bool keepsCurrentAxis(std::int32_t technic);
+
 } // namespace kvn

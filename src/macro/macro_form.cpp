@@ -157,15 +157,18 @@ void MacroForm::Cmd_存储宏方法脚本文件_Click(FileChooser& chooser, User
         chooser.saveFile(kSaveTitle, kSaveFilter, GetFileDir(mScriptPath), GetFileBaseName(mScriptPath));
     if (!chosen || chosen->isEmpty())
         return;
+    // A name typed without the script extension gets it: Open takes only ".kvnscr" files,
+    // and the window names the file with it.
+    const QString path = isMacroScriptPath(*chosen) ? *chosen : *chosen + kScriptExtension;
     const QDateTime when = mServices.now ? mServices.now() : QDateTime::currentDateTime();
     QString error;
     // The path becomes the script's only once it is written: a failed save leaves the
     // window, the configuration and the previous file as they were.
-    if (!writeScriptFile(*chosen, writeMacroScript(mSteps, *chosen, when), &error)) {
-        messages.inform(kSaveFailed + *chosen + QStringLiteral("\n") + error, kSaveTitle, MsgIcon::Warning);
+    if (!writeScriptFile(path, writeMacroScript(mSteps, path, when), &error)) {
+        messages.inform(kSaveFailed + path + QStringLiteral("\n") + error, kSaveTitle, MsgIcon::Warning);
         return;
     }
-    mScriptPath = *chosen;
+    mScriptPath = path;
     if (mServices.SaveConfigFile)
         mServices.SaveConfigFile();
     showFileBoxes();

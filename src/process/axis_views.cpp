@@ -4,9 +4,9 @@
 
 namespace kvn::process {
 
-bool copyAxis(std::vector<float>& gWorkX, const std::vector<float>& source, std::int32_t count)
+bool copyAxis(std::vector<float>& gWorkX, const std::vector<float>& source, std::int32_t count, bool kept)
 {
-    if (source.empty() || source.size() < static_cast<std::size_t>(std::max(count, 0)))
+    if (!kept || source.empty() || source.size() < static_cast<std::size_t>(std::max(count, 0)))
         return false;
     gWorkX = source;
     return true;
@@ -15,14 +15,16 @@ bool copyAxis(std::vector<float>& gWorkX, const std::vector<float>& source, std:
 void SweepAxisView::Option_显示时间_Click(int index, bool viewShown)
 {
     mTimeAxis = index == 1;
-    copyAxis(mWork.gWorkX, mTimeAxis ? mWork.gWorkTime : mWork.gWorkPotential, mCount);
+    copyAxis(mWork.gWorkX, mTimeAxis ? mWork.gWorkTime : mWork.gWorkPotential, mCount,
+             mTimeAxis ? keepsTimeAxis(mTechnic) : keepsPotentialAxis(mTechnic));
     if (viewShown && mHost.menu_ZoomFull_Click)
         mHost.menu_ZoomFull_Click();
 }
 
 void CurrentAxisView::Option_显示电流_Click(int index)
 {
-    if (copyAxis(mWork.gWorkX, index == 1 ? mWork.gWorkXCurrent : mWork.gWorkTime, mCount))
+    if (copyAxis(mWork.gWorkX, index == 1 ? mWork.gWorkXCurrent : mWork.gWorkTime, mCount,
+                 index == 1 ? keepsCurrentAxis(mTechnic) : keepsTimeAxis(mTechnic)))
         mCurrentOnX = index == 1;
     if (mHost.menu_ZoomFull_Click)
         mHost.menu_ZoomFull_Click();

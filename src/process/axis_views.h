@@ -16,14 +16,16 @@ struct AxisViewHost {
     Hook<void()> menu_ZoomFull_Click{"AxisViewHost::menu_ZoomFull_Click"};
 };
 
-// gWorkX := source, unless the source holds fewer than `count` samples (never made for
-// this curve): X is then left as it is rather than replaced by a shorter copy.
-bool copyAxis(std::vector<float>& gWorkX, const std::vector<float>& source, std::int32_t count);
+// gWorkX := source, unless the technique does not keep that axis (`kept`, the rules of
+// work_curves.h) or the source holds fewer than `count` samples (never made for this
+// curve): X is then left as it is rather than replaced by zeros or a shorter copy.
+bool copyAxis(std::vector<float>& gWorkX, const std::vector<float>& source, std::int32_t count, bool kept);
 
 class SweepAxisView {
 public:
-    SweepAxisView(WorkCurves& work, const std::int32_t& plptwork, bool& mf_X坐标为时间, AxisViewHost host)
-        : mWork(work), mCount(plptwork), mTimeAxis(mf_X坐标为时间), mHost(std::move(host))
+    SweepAxisView(WorkCurves& work, const std::int32_t& plptwork, const std::int32_t& plnumtechnic,
+                  bool& mf_X坐标为时间, AxisViewHost host)
+        : mWork(work), mCount(plptwork), mTechnic(plnumtechnic), mTimeAxis(mf_X坐标为时间), mHost(std::move(host))
     {
     }
 
@@ -35,6 +37,7 @@ public:
 private:
     WorkCurves& mWork;
     const std::int32_t& mCount;
+    const std::int32_t& mTechnic;
     bool& mTimeAxis;
     AxisViewHost mHost;
 };
@@ -42,8 +45,9 @@ private:
 class CurrentAxisView {
 public:
     // currentOnX: the graph's switch that titles X for the array this view puts there.
-    CurrentAxisView(WorkCurves& work, const std::int32_t& plptwork, bool& currentOnX, AxisViewHost host)
-        : mWork(work), mCount(plptwork), mCurrentOnX(currentOnX), mHost(std::move(host))
+    CurrentAxisView(WorkCurves& work, const std::int32_t& plptwork, const std::int32_t& plnumtechnic,
+                    bool& currentOnX, AxisViewHost host)
+        : mWork(work), mCount(plptwork), mTechnic(plnumtechnic), mCurrentOnX(currentOnX), mHost(std::move(host))
     {
     }
 
@@ -53,6 +57,7 @@ public:
 private:
     WorkCurves& mWork;
     const std::int32_t& mCount;
+    const std::int32_t& mTechnic;
     bool& mCurrentOnX;
     AxisViewHost mHost;
 };

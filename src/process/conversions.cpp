@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kvn::process {
 
@@ -91,6 +92,39 @@ void averageCurve(std::span<float> y, std::span<const float> other)
     const std::size_t n = std::min(y.size(), other.size());
     for (std::size_t i = 0; i < n; ++i)
         y[i] = (other[i] + y[i]) / 2;
+}
+
+float markerOf(float v)
+{
+    if (v > 199)
+        return 200;
+    if (v > 99)
+        return 100;
+    if (v < -199)
+        return -200;
+    if (v < -99)
+        return -100;
+    return 0;
+}
+
+void combineCyclingVoltage(std::int32_t technic, std::span<float> y, std::span<const float> blank,
+                           void (*combine)(std::span<float>, std::span<const float>))
+{
+    constexpr float kStageMark = 1000;
+    const std::size_t n = std::min(y.size(), blank.size());
+    std::vector<float> a(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<float> b(blank.begin(), blank.begin() + static_cast<std::ptrdiff_t>(n));
+    std::vector<float> marks(n, 0.0f);
+    for (std::size_t i = 0; i < n; ++i)
+        if (technic == 161) {
+            marks[i] = markerOf(a[i]);
+            a[i] -= marks[i];
+            b[i] -= markerOf(b[i]);
+        }
+    combine(a, b);
+    for (std::size_t i = 0; i < n; ++i)
+        if (technic == 161 || (y[i] <= kStageMark && blank[i] <= kStageMark))
+            y[i] = a[i] + marks[i];
 }
 
 bool restoreRefused(std::int32_t code)

@@ -49,6 +49,17 @@ void subtractCurve(std::span<float> y, std::span<const float> blank);
 // y = (blank + y) / 2 over the samples both hold.
 void averageCurve(std::span<float> y, std::span<const float> other);
 
+// subtractCurve or averageCurve (`combine`) on the voltage of a cycling curve (143, 153,
+// 161), keeping the marks its cycle table is made from (and a 161 file its current): the
+// stage markers of 143 and 153 (samples above 1000) stay as they are, and a 161 sample
+// keeps its phase marker (markerOf) on the combined voltage, the blank's taken off first.
+void combineCyclingVoltage(std::int32_t technic, std::span<float> y, std::span<const float> blank,
+                           void (*combine)(std::span<float>, std::span<const float>));
+
+// The marker a sample of the fast cycling curve (161) carries: 200 on a charge start, 100 on
+// a discharge start, with the sign of the voltage; 0 for a value within 99.
+float markerOf(float v);
+
 // Techniques whose curve cannot go back to the one before processing.
 bool restoreRefused(std::int32_t code);
 

@@ -113,8 +113,14 @@ bool CurveOperations::withBlank(const QString& text, const QString& title,
     auto blank = [&](const FloatArray& a) {
         return std::span<const float>(a.data(), std::min(a.size(), static_cast<std::size_t>(std::max(blankCount, 0))));
     };
-    combine(mCtx.curve.y(), blank(mState.curves.Y[kSlotBlank]));
-    combine(mCtx.curve.y2(), blank(mState.curves.Y2[kSlotBlank]));
+    const std::int32_t technic = mCtx.para.plnumtechnic;
+    if (technic == 143 || technic == 153 || technic == 161)
+        combineCyclingVoltage(technic, mCtx.curve.y(), blank(mState.curves.Y[kSlotBlank]), combine);
+    else
+        combine(mCtx.curve.y(), blank(mState.curves.Y[kSlotBlank]));
+    // The fast cycling current is the programme's (a file rebuilds it from the markers).
+    if (technic != 161)
+        combine(mCtx.curve.y2(), blank(mState.curves.Y2[kSlotBlank]));
     return true;
 }
 

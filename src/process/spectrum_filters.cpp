@@ -1,5 +1,7 @@
 #include "process/spectrum_filters.h"
 
+#include "process/conversions.h"
+
 #include "core/number_text.h"
 
 #include <algorithm>
@@ -15,21 +17,6 @@ constexpr float kMainsPeriod = 0.02f; // s
 double distance(const ImpedanceFilterTables& t, std::size_t a, std::size_t b)
 {
     return std::hypot(t.zRe[a] - t.zRe[b], t.zIm[a] - t.zIm[b]);
-}
-
-// The marker a sample of the cycling curve carries: 200 on a charge start, 100 on a discharge
-// start, with the sign of the voltage; 0 for a value within 99.
-float markerOf(float v)
-{
-    if (v > 199)
-        return 200;
-    if (v > 99)
-        return 100;
-    if (v < -199)
-        return -200;
-    if (v < -99)
-        return -100;
-    return 0;
 }
 
 } // namespace

@@ -642,5 +642,44 @@ TEST_F(MacroEditing, AScriptComposedAndSetInTheWindowIsSavedReadBackAndRun)
     }
 }
 
+// A name typed without the extension, as the save before a run asks for it: the file gets
+// ".kvnscr", which the window shows and Open takes again.
+TEST_F(MacroEditing, AScriptSavedUnderABareNameOpensAndRunsAgain)
+{
+    start();
+    QWidget& window = openMacroWindow();
+    select(window, "List_方法库", 5); // 线性扫描循环伏安法
+    click(window, "Cmd_添加方法");
+    setFastSweep(window, 1, "0.5");
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("宏")));
+    script = file(QStringLiteral("宏/macro3.kvnscr"));
+    chooser.answers = {file(QStringLiteral("宏/macro3"))};
+    rig->messages.shown.clear();
+    rig->messages.answers = {MsgAnswer::Yes};
+    click(window, "Cmd_运行");
+    ASSERT_FALSE(rig->messages.shown.empty());
+    EXPECT_EQ(rig->messages.shown[0].text, macro::kSaveQuestion);
+    EXPECT_TRUE(QFile::exists(script));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("宏/macro3"))));
+    EXPECT_EQ(text(window, "Text_文件名"), QStringLiteral("macro3.kvnscr"));
+    EXPECT_EQ(rig->globals.config.gMacroScriptPath, script);
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
+    EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
+
+    const auto saved = std::make_unique<macro::MacroSteps>(steps(window));
+    steps(window).clear();
+    rig->messages.shown.clear();
+    chooser.answers = {script};
+    click(window, "Cmd_打开宏方法脚本文件");
+    EXPECT_FALSE(rig->messages.sawText(macro::kNotAScript)) << rig->lastMessage();
+    EXPECT_TRUE(steps(window) == *saved);
+    EXPECT_EQ(items(window, "List_工作步骤").size(), 2);
+    click(window, "Cmd_运行");
+    EXPECT_FALSE(rig->messages.sawText(macro::kSaveQuestion)); // read, so nothing to save
+    ASSERT_TRUE(rig->clock.advanceUntil([&] { return !runner(window).running(); }, 600000));
+    EXPECT_TRUE(rig->messages.sawText(macro::kMacroDone)) << rig->lastMessage();
+    EXPECT_EQ(dataFiles(), QStringList{QStringLiteral("macro3_001_线性扫描循环伏安法.kv8")});
+}
+
 } // namespace
 } // namespace kvn::app::test

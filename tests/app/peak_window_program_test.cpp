@@ -154,6 +154,43 @@ TEST(PeakWindowProgram, AutomaticAndManualPeaksOfTheSimulatedCouple)
     r.expectClosed("open");
 }
 
+// A pulse voltammogram keeps no potential axis beside its curve (that array holds zeros):
+// the window, which puts the potential axis on X as it opens and before each measurement,
+// leaves its potentials where they are, and so does every step after it.
+TEST(PeakWindowProgram, APulseVoltammogramKeepsItsPotentials)
+{
+    PeakRig r;
+    r.chooseTechnique(41);
+    r.confirmParameters({{1, "0"}});
+    r.w.runMenuCommand(QStringLiteral("menu_Run"));
+    ASSERT_TRUE(r.runToEnd()) << r.lastMessage();
+    const auto n = static_cast<std::size_t>(gTechnicPara.plptwork);
+    ASSERT_GT(n, 50u);
+    const std::vector<float>& x = r.exp().work.gWorkX;
+    const std::vector<float> ran(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    ASSERT_NE(ran.front(), ran.back());
+    auto potentials = [&] { return std::vector<float>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n)); };
+
+    QWidget& win = r.open();
+    EXPECT_EQ(potentials(), ran) << "opened";
+    click(win, "Cmd_自动测量峰");
+    EXPECT_EQ(potentials(), ran) << "measured";
+    ASSERT_GE(gTechnicPara.NumResult, 1) << r.textList().toStdString();
+    EXPECT_NEAR(r.ep(1), sim::RedoxParams{}.e0, 0.06);
+    click(win, "Cmd_手动添加峰");
+    EXPECT_EQ(potentials(), ran) << "added";
+    click(win, "Cmd_减掉选中峰");
+    EXPECT_EQ(potentials(), ran) << "deleted";
+    click(win, "Cmd_返回");
+    r.expectClosed("返回");
+    r.saveNewAndReopen(r.chooser, r.home.filePath(QStringLiteral("pulse.kv8")));
+    ASSERT_EQ(gTechnicPara.plptwork, static_cast<std::int32_t>(n));
+    EXPECT_EQ(potentials(), ran) << "reopened";
+    // Reopened, the window leaves them too.
+    r.open();
+    EXPECT_EQ(potentials(), ran) << "opened on the file";
+}
+
 TEST(PeakWindowProgram, ASweepStartedClosesTheWindow)
 {
     PeakRig r;

@@ -3,6 +3,7 @@
 // Save As and Open), or the start refuses it before a frame goes to the instrument.
 // `ctest -R ProgramRuns -V` lists which techniques the program runs.
 
+#include "offered_techniques.h"
 #include "program_rig.h"
 #include "technique/technic_catalogue.h"
 #include "technique/technic_table.h"
@@ -176,44 +177,6 @@ const TechniqueRow kRows[] = {
     {273, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
     {274, Outcome::Runs, true, {}, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}}},
 };
-
-constexpr int kNewestVersion = 10;
-
-// A model code is told by its first three digits; four digits reach every family.
-template <typename F>
-void forEachModel(F f)
-{
-    for (int model = 1000; model <= 9999; ++model)
-        if (technicTableColumn(model) != 0)
-            f(model);
-}
-
-// Every code that some model offers at some version, with the first model that does.
-std::map<int, int> offeredCodes()
-{
-    ScriptedMessages quiet;
-    std::map<int, int> modelOf;
-    forEachModel([&](int model) {
-        MakeTechnicTable(model, kNewestVersion, quiet);
-        for (int code = 1; code < kTechnicCodeMax; ++code)
-            if (gTechnicAvailable[static_cast<std::size_t>(code)] != 0)
-                modelOf.emplace(code, model);
-    });
-    return modelOf;
-}
-
-// The simulator as a model that offers the code: the default one when it does.
-sim::InstrumentConfig configOffering(int code, int model)
-{
-    ScriptedMessages quiet;
-    sim::InstrumentConfig c;
-    MakeTechnicTable(c.modelCode, c.version, quiet);
-    if (gTechnicAvailable[static_cast<std::size_t>(code)] == 0) {
-        c.modelCode = model;
-        c.version = kNewestVersion;
-    }
-    return c;
-}
 
 std::vector<float> head(const std::vector<float>& v, std::int32_t n)
 {

@@ -223,6 +223,37 @@ TEST(TafelProgram, TheCorrodingElectrodeMeasuredRefittedDraggedAndKept)
     EXPECT_EQ(rig.resultText(), before);
 }
 
+// The overlay panel's "显示测量线" box clears the result mark; a file opened afterwards shows
+// the results it holds, and the mark is set again.
+TEST(TafelProgram, ResultsOpenedWhileTheMarkIsOffAreShown)
+{
+    TafelRig rig;
+    rig.openSweep();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    rig.w.runMenuCommand(QStringLiteral("menu_MeasureData"));
+    rig.button("Cmd_TafelExit")->click();
+    const QString measured = rig.resultText();
+    ASSERT_TRUE(measured.startsWith(QStringLiteral("Eo(V) = "))) << rig.textList().toStdString();
+    rig.chooser.answers.push_back(rig.path("tafel.kv8"));
+    rig.w.runMenuCommand(QStringLiteral("menu_FileSaveAs"));
+    ASSERT_TRUE(QFile::exists(rig.path("tafel.kv8"))) << rig.lastMessage();
+
+    rig.w.runMenuCommand(QStringLiteral("menu_BackAdd"));
+    QAbstractButton* line = rig.button("Check_DispMeasure");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->isChecked());
+    line->click();
+    ASSERT_FALSE(rig.marked("menu_PeakDisp"));
+    EXPECT_FALSE(rig.textList().contains(QStringLiteral("Eo(V) = "))) << rig.textList().toStdString();
+
+    rig.chooser.answers.push_back(rig.path("tafel.kv8"));
+    rig.w.runMenuCommand(QStringLiteral("menu_FileOpen"));
+    ASSERT_EQ(gTechnicPara.plnumtechnic, 101) << rig.lastMessage();
+    EXPECT_TRUE(rig.marked("menu_PeakDisp"));
+    EXPECT_EQ(rig.resultText(), measured);
+}
+
 // A battery file saved before a Tafel analysis and opened after it: its panel shows none of
 // the Tafel results, which belong to the curve measured.
 TEST(TafelProgram, AnotherExperimentsFileShowsNoneOfTheResults)

@@ -247,6 +247,32 @@ TEST(BlankCurve, YAndY2CombineAndTheRestoreBringsThemBackOnce)
     }
 }
 
+// A cycling curve's voltage combined with a blank keeps the marks its cycle table is made
+// from: the stage samples of 143 and 153, and the phase marker of each 161 sample, put back
+// on the combined voltage after the blank's own marker is taken off.
+TEST(BlankCurve, ACyclingCurveKeepsItsMarkers)
+{
+    struct Case {
+        std::int32_t technic;
+        void (*combine)(std::span<float>, std::span<const float>);
+        std::vector<float> y, blank, want;
+    };
+    const Case cases[] = {
+        {143, subtractCurve, {1001, 2.5f, 2.7f, 1002, 2.1f}, {1001, 0.5f, 1002, 0.5f, 0.1f}, {1001, 2, 2.7f, 1002, 2}},
+        {153, averageCurve, {1001, 2.5f, 2.7f}, {1001, 0.5f, 0.7f}, {1001, 1.5f, 1.7f}},
+        {161, subtractCurve, {202.5f, 2.7f, -101.5f, -2.0f}, {100.5f, 0.7f, 200.5f, -0.5f}, {202, 2, -102, -1.5f}},
+        {161, averageCurve, {202.5f, 2.7f, 101.5f}, {202.5f, 2.7f, 101.5f}, {202.5f, 2.7f, 101.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.technic);
+        std::vector<float> y = c.y;
+        combineCyclingVoltage(c.technic, y, c.blank, c.combine);
+        ASSERT_EQ(y.size(), c.want.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_NEAR(y[i], c.want[i], 1e-4f) << i;
+    }
+}
+
 TEST(BlankCurve, CancelledFileDialogLeavesTheSlotAndTheCountDecides)
 {
     OperationsRig r({1, 2, 3});

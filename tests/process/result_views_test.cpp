@@ -457,11 +457,11 @@ TEST(AxisViews, AChoiceCopiesItsAxisWholeAndLeavesXWhenTheAxisWasNeverMade)
     work.gWorkPotential = {1, 2, 3, 0};
     work.gWorkTime = {0, 0.5f, 1, 0, 0};
     work.gWorkXCurrent = {7}; // shorter than the curve
-    std::int32_t count = 3;
+    std::int32_t count = 3, technic = 251;
     bool timeOnX = false;
     int zooms = 0;
     AxisViewHost host{[&zooms] { ++zooms; }};
-    SweepAxisView sweep(work, count, timeOnX, host);
+    SweepAxisView sweep(work, count, technic, timeOnX, host);
     sweep.Option_显示时间_Click(1, false);
     EXPECT_TRUE(timeOnX);
     EXPECT_EQ(work.gWorkX, work.gWorkTime);
@@ -471,8 +471,9 @@ TEST(AxisViews, AChoiceCopiesItsAxisWholeAndLeavesXWhenTheAxisWasNeverMade)
     EXPECT_EQ(work.gWorkX, work.gWorkPotential);
     EXPECT_EQ(zooms, 1);
 
+    technic = 181;
     bool currentOnX = true;
-    CurrentAxisView current(work, count, currentOnX, host);
+    CurrentAxisView current(work, count, technic, currentOnX, host);
     current.Option_显示电流_Click(1);
     EXPECT_EQ(work.gWorkX, work.gWorkPotential);
     current.Option_显示电流_Click(0);
@@ -483,6 +484,34 @@ TEST(AxisViews, AChoiceCopiesItsAxisWholeAndLeavesXWhenTheAxisWasNeverMade)
     EXPECT_EQ(work.gWorkX, work.gWorkTime);
     EXPECT_FALSE(currentOnX);
     EXPECT_EQ(zooms, 4);
+}
+
+// The arrays a technique does not keep have the curve's length (every run start sizes them)
+// but hold zeros: a choice of their axis leaves X, whatever their size.
+TEST(AxisViews, AnAxisTheTechniqueDoesNotKeepLeavesX)
+{
+    struct Case {
+        std::int32_t technic;
+        bool sweepView; // else the current-scan view
+        int choice;
+    };
+    const Case cases[] = {{41, true, 0}, {41, true, 1}, {131, true, 1}, {13, false, 1}, {41, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.technic << (c.sweepView ? " sweep view " : " current view ") << c.choice);
+        WorkCurves work;
+        std::int32_t count = 3, technic = c.technic;
+        ReDimCurveArrays(work, count);
+        const std::vector<float> x = {-0.2f, -0.196f, -0.192f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        work.gWorkX = x;
+        bool flag = false;
+        AxisViewHost host{[] {}};
+        if (c.sweepView)
+            SweepAxisView(work, count, technic, flag, host).Option_显示时间_Click(c.choice, true);
+        else
+            EXPECT_FALSE(copyAxis(work.gWorkX, c.choice == 1 ? work.gWorkXCurrent : work.gWorkTime, count,
+                                  c.choice == 1 ? keepsCurrentAxis(technic) : keepsTimeAxis(technic)));
+        EXPECT_EQ(work.gWorkX, x);
+    }
 }
 
 } // namespace
