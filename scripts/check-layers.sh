@@ -123,10 +123,29 @@ check() {
         }
         next
       }
+      # A path with its "." and ".." steps taken; a ".." above src/ stays, and "../src/" is
+      # src/ again.
+      function normalise(path,   n, parts, out, k, i) {
+        n = split(path, parts, "/")
+        k = 0
+        for (i = 1; i <= n; ++i) {
+          if (parts[i] == "." || parts[i] == "") continue
+          if (parts[i] == ".." && k > 0 && out[k] != "..") { --k; continue }
+          out[++k] = parts[i]
+        }
+        path = ""
+        for (i = 1; i <= k; ++i) path = path (i > 1 ? "/" : "") out[i]
+        sub(/^\.\.\/src\//, "", path)
+        return path
+      }
       $1 == "inc" {
-        target = topOf($4)
-        if (!(target in top)) next          # not a folder of src/ (a Qt or test header)
         dir = $2; sub(/\/[^\/]*$/, "", dir)
+        if ($2 !~ /\//) dir = ""
+        # A relative include names the folder it reaches from the including file.
+        path = $4
+        if (path ~ /^\.\.?\//) path = normalise(dir "/" path)
+        target = topOf(path)
+        if (!(target in top)) next          # not a folder of src/ (a Qt or test header)
         if (!mayUse(dir, target)) {
           printf "src/%s:%s: includes \"%s\", but src/%s may include only:%s\n", $2, $3, $4, lastRow, allowed[lastRow]
           bad = 1
@@ -144,7 +163,8 @@ self_test() {
   printf '#pragma once\n' >"$tmp/src/app/helpers.h"
   printf '#include "core/clock.h"\n#include <QString>\n' >"$tmp/src/experiment/work_curves.h"
   printf '#include "experiment/work_curves.h"\n#include "acquire/acquire_state.h"\n' >"$tmp/src/acquire/sample_context.h"
-  printf '#include "acquire/sample_context.h"\n' >"$tmp/src/run/phases/phase_context.h"
+  printf '#include "acquire/sample_context.h"\n#include "../../acquire/sample_context.h"\n' \
+    >"$tmp/src/run/phases/phase_context.h"
   printf '#include "acquire/sample_context.h"\n#include "app/helpers.h"\n' >"$tmp/src/app/main_window.cpp"
   printf 'add_library(kvn_core STATIC clock.cpp)\ntarget_link_libraries(kvn_core PUBLIC Qt6::Core)\n' \
     >"$tmp/src/core/CMakeLists.txt"
@@ -158,9 +178,10 @@ self_test() {
     echo "check-layers self-test: a sound tree was refused:"; echo "$out"; return 1
   fi
 
-  # A lower layer that includes the shell, run (not its phases) that includes acquire, and
-  # a library of the data layer that links the shell's.
+  # A lower layer that includes the shell, also by a relative path, run (not its phases)
+  # that includes acquire, and a library of the data layer that links the shell's.
   printf '#include "core/clock.h"\n\n#include "app/helpers.h"\n' >"$tmp/src/experiment/curve_slots.h"
+  printf '#include "./work_curves.h"\n#include "../app/helpers.h"\n' >"$tmp/src/experiment/curve_marks.h"
   printf '#include "acquire/sample_context.h"\n' >"$tmp/src/run/sequencer.h"
   printf 'add_library(kvn_experiment STATIC work_curves.cpp)\ntarget_link_libraries(kvn_experiment\n  PUBLIC kvn_core\n  kvn_app)\n' \
     >"$tmp/src/experiment/CMakeLists.txt"
@@ -169,18 +190,19 @@ self_test() {
   fi
   local want
   for want in 'src/experiment/curve_slots.h:3: includes "app/helpers.h"' \
+              'src/experiment/curve_marks.h:2: includes "../app/helpers.h"' \
               'src/run/sequencer.h:1: includes "acquire/sample_context.h"' \
               'src/experiment/CMakeLists.txt: kvn_experiment links kvn_app (src/app)'; do
     if ! grep -qF "$want" <<<"$out"; then
       echo "check-layers self-test: the report lacks: $want"; echo "$out"; return 1
     fi
   done
-  if [ "$(wc -l <<<"$out")" -ne 3 ]; then
-    echo "check-layers self-test: more than the three offending places reported:"; echo "$out"; return 1
+  if [ "$(wc -l <<<"$out")" -ne 4 ]; then
+    echo "check-layers self-test: more than the four offending places reported:"; echo "$out"; return 1
   fi
 
   # A folder that the table does not know is refused until it gets a row.
-  rm "$tmp/src/experiment/curve_slots.h" "$tmp/src/run/sequencer.h"
+  rm "$tmp/src/experiment/curve_slots.h" "$tmp/src/experiment/curve_marks.h" "$tmp/src/run/sequencer.h"
   printf 'add_library(kvn_experiment STATIC work_curves.cpp)\n' >"$tmp/src/experiment/CMakeLists.txt"
   mkdir -p "$tmp/src/newpart"
   printf '#include "core/clock.h"\n' >"$tmp/src/newpart/a.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything with the sanitizers and runs every test headless; then the same on the
-# optimized build that scripts/run.sh starts; then builds the benchmarks and runs each once,
-# briefly; then the fuzz targets briefly.
+# Builds everything with the sanitizers and runs every test headless, each alone and then
+# each program's tests shuffled in one process; then the same on the optimized build that
+# scripts/run.sh starts; then builds the benchmarks and runs each once, briefly; then the
+# fuzz targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The layers first: it needs no build, and a wrong include fails before minutes of compiling.
@@ -19,6 +20,10 @@ fi
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
+# Each test program once more with all its tests in one process, in random order: a test
+# that depends on what another left in a process-wide value, or leaves one changed, fails
+# here (the log names the seed that repeats the order).
+ctest --preset shuffled -j "$(nproc)"
 # The optimized build: what the compiler may do at -O2 (fused arithmetic, other inlining)
 # must not change a result.
 cmake --preset dev

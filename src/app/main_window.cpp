@@ -8,6 +8,7 @@
 #include "app/tool_icons.h"
 #include "app/window_tables.h"
 #include "core/paths.h"
+#include "core/unknown_names.h"
 #include "experiment/file_paths.h"
 #include "platform/desktop_integration.h"
 #include "platform/help_viewer.h"
@@ -818,8 +819,11 @@ void MainWindow::只改变电位() { callHook(hooks.只改变电位); }
 void MainWindow::runMenuCommand(const QString& name)
 {
     auto it = hooks.menuCommands.find(name);
-    if (it != hooks.menuCommands.end() && it->second)
-        it->second();
+    if (it == hooks.menuCommands.end() || !it->second) {
+        UnknownNames::report("menu command " + name.toStdString());
+        return;
+    }
+    it->second();
 }
 
 QAction* MainWindow::menuAction(const QString& name) const

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "core/run_state.h"
+#include "core/unknown_names.h"
 #include "core/user_messages.h"
 #include "technique/current_range.h"
 #include "technique/entry_check.h"
@@ -455,8 +456,11 @@ void ParamDialogModel::setPicture(const QString& name, PictureScale scale, std::
 void ParamDialogModel::click(const QString& name)
 {
     auto it = mClicks.find(name);
-    if (it != mClicks.end() && it->second)
-        it->second();
+    if (it == mClicks.end() || !it->second) {
+        UnknownNames::report("button " + name.toStdString() + " of " + std::string(mDesc.formName));
+        return;
+    }
+    it->second();
 }
 
 void ParamDialogModel::onClick(const QString& name, std::function<void()> handler) { mClicks[name] = std::move(handler); }

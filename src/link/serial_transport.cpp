@@ -54,14 +54,21 @@ void removePortMapEntry(int n)
 
 QString resolveCommPort(int n)
 {
+    QStringList listed;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        listed << port.systemLocation();
+    return resolveCommPort(n, listed);
+}
+
+QString resolveCommPort(int n, const QStringList& listed)
+{
     if (n < kFirstPort || n > kLastPort)
         return {};
     const QString mapped = portMapEntry(n);
     if (!mapped.isEmpty())
         return mapped;
-    const auto ports = QSerialPortInfo::availablePorts();
-    if (n <= ports.size())
-        return ports[n - 1].systemLocation();
+    if (n <= listed.size())
+        return listed[n - 1];
     return {};
 }
 

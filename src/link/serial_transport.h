@@ -5,6 +5,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ void removePortMapEntry(int n);
 // The device behind COMn: the port map's entry, else the n-th device the system lists;
 // empty when n is outside 1-16 or names nothing.
 QString resolveCommPort(int n);
+// The same against the devices `listed` in the system's order.
+QString resolveCommPort(int n, const QStringList& listed);
 
 // A settings text of the form "57600,n,8,1": baud rate, parity (n, e, o, m, s),
 // data bits (5-8), stop bits (1, 1.5, 2).

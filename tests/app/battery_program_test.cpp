@@ -130,10 +130,10 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
             for (const auto& [name, text] : row.entries)
                 ProgramRig::typeInto(dialog, {{name, text}});
             ProgramRig::typeInto(dialog, {{"Text_SamplePeriod", row.period}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            if (auto* combo = childOf<QComboBox>(dialog, "Combo_VScale"))
                 combo->setEditText(QString::fromUtf8(row.range));
             if (row.option)
-                if (auto* option = dialog.findChild<QRadioButton*>(QString::fromUtf8(row.option)))
+                if (auto* option = childOf<QRadioButton>(dialog, row.option))
                     option->click();
             click(dialog, "Cmd_Enter");
         });
@@ -209,7 +209,7 @@ TEST(BatteryProgram, CycleDischargeFirstLogsItsOrder)
                                       {"Text_TimeAfterOutput", "1"}, {"Text_LimEofInput", "4.5"},
                                       {"Text_LimEofOutput", "2"}, {"Text_NumSegment", "2"},
                                       {"Text_SamplePeriod", "0.5"}});
-        if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_FOLI")))
+        if (auto* option = childOf<QRadioButton>(dialog, "Option_FOLI"))
             option->click();
         click(dialog, "Cmd_Enter");
     });
@@ -247,7 +247,7 @@ TEST(BatteryProgram, FastCyclingRunsBetweenItsLimits)
         ProgramRig::typeInto(dialog, {{"Text_充电电流率(0)", "0.001"}, {"Text_放电电流率(0)", "0.001"},
                                       {"Text_LimEofInput", "1"}, {"Text_LimEofOutput", "0.2"},
                                       {"Text_NumSegment", "2"}, {"Text_SamplePeriod", "0.05"}});
-        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+        if (auto* combo = childOf<QComboBox>(dialog, "Combo_VScale"))
             combo->setEditText(QStringLiteral("2.0"));
         click(dialog, "Cmd_Enter");
     });
@@ -387,7 +387,7 @@ TEST(BatteryProgram, LongChargeWidensTheTimeAxisByDoubling)
     p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
         ProgramRig::typeInto(dialog, {{"Text_IofInput", "0.0001"}, {"Text_TimeOfInput", "120"},
                                       {"Text_LimEofInput", "4.5"}, {"Text_SamplePeriod", "0.5"}});
-        if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+        if (auto* combo = childOf<QComboBox>(dialog, "Combo_VScale"))
             combo->setEditText(QStringLiteral("5.0"));
         click(dialog, "Cmd_Enter");
     });

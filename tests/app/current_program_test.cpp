@@ -42,7 +42,7 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
         p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
             ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
                                           {"Check_自动去偏", c.deBias}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
+            if (auto* combo = childOf<QComboBox>(dialog, "Combo_电流量程"))
                 combo->setEditText(QString::fromLatin1(c.range));
             click(dialog, "Cmd_Enter");
         });
@@ -80,7 +80,7 @@ TEST(NoiseProgram, TheDeBiasServoNullsADriftingCouple)
         p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
             ProgramRig::typeInto(dialog, {{"Text_PeriodP", "0.1"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "100"},
                                           {"Check_自动去偏", c.deBias ? "1" : "0"}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_电流量程")))
+            if (auto* combo = childOf<QComboBox>(dialog, "Combo_电流量程"))
                 combo->setEditText(QStringLiteral("1e-04"));
             click(dialog, "Cmd_Enter");
         });
@@ -115,7 +115,7 @@ TEST(ResistanceProgram, TheResistorWithinOnePercent)
         ProgramRig p(std::make_unique<sim::ResistorCell>(500.0), noiseModel());
         p.chooseTechnique(271);
         p.withModal(QStringLiteral("menu_SetPara"), [drift, wave](QWidget& dialog) {
-            if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_IR(6)")))
+            if (auto* option = childOf<QRadioButton>(dialog, "Option_IR(6)"))
                 option->setChecked(true);
             ProgramRig::typeInto(dialog, {{"Text_预热时间", "0.05"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "4"},
                                           {"Check_抑制漂移", drift}, {"Check_测阻波形图", wave}});
@@ -151,7 +151,7 @@ TEST(ResistanceProgram, ASourceWithADriftingVoltage)
         p.chooseTechnique(271);
         p.withModal(QStringLiteral("menu_SetPara"), [&c](QWidget& dialog) {
             for (const char* name : {"Option_IR(6)", c.source})
-                if (auto* option = dialog.findChild<QRadioButton*>(QString::fromUtf8(name)))
+                if (auto* option = childOf<QRadioButton>(dialog, name))
                     option->setChecked(true);
             ProgramRig::typeInto(dialog, {{"Text_预热时间", "0.05"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "4"},
                                           {"Check_抑制漂移", c.drift}, {"Check_测阻波形图", c.wave}});
@@ -176,7 +176,7 @@ TEST(ResistanceProgram, AnOverflowReachesThePanel)
     ProgramRig p(std::make_unique<sim::ResistorCell>(5000.0), noiseModel());
     p.chooseTechnique(271);
     p.withModal(QStringLiteral("menu_SetPara"), [](QWidget& dialog) {
-        if (auto* option = dialog.findChild<QRadioButton*>(QStringLiteral("Option_IR(6)")))
+        if (auto* option = childOf<QRadioButton>(dialog, "Option_IR(6)"))
             option->setChecked(true);
         ProgramRig::typeInto(dialog, {{"Text_预热时间", "0"}, {"Text_样点间隔", "0.2"}, {"Text_样点数量", "3"}});
         click(dialog, "Cmd_Enter");

@@ -10,6 +10,7 @@
 #include "app/shell_state.h"
 #include "app/experiment_wiring.h"
 #include "core/hook.h"
+#include "core/unknown_names.h"
 #include "core/user_messages.h"
 #include "core/virtual_clock.h"
 #include "experiment/work_curves.h"
@@ -55,6 +56,16 @@ inline void click(QWidget& window, const char* name)
     auto* b = window.findChild<QAbstractButton*>(QString::fromUtf8(name));
     ASSERT_NE(b, nullptr) << name;
     b->click();
+}
+
+// A control of a window by its type and object name; one that is not there fails the test
+// (and is null), so that a step the test names cannot be skipped unseen.
+template <typename T>
+T* childOf(QWidget& window, const char* name)
+{
+    auto* c = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(c, nullptr) << name << " is not in " << window.objectName().toStdString();
+    return c;
 }
 
 // A line edit of a window by its object name, typed into as a user does: focus, select all,
@@ -118,9 +129,12 @@ struct Services {
             if (!isEmptyOnPurpose(name) && unsetHooksCalled.insert(name).second)
                 ADD_FAILURE() << "the program called the unset hook " << name;
         });
+        // A command or button the test names that nothing answers to is a misspelt step.
+        UnknownNames::setReporter([](const std::string& what) { ADD_FAILURE() << "nothing answers to the " << what; });
     }
     ~Services()
     {
+        UnknownNames::setReporter({});
         UnsetHooks::setReporter({});
         gTechnicPara = TechnicPara{};
         UserMessages::setCurrent(nullptr);

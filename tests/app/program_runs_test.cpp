@@ -27,6 +27,7 @@ namespace {
 
 enum class Outcome {
     Runs,
+    Waits,          // runs to its end with the electrodes off and records nothing
     RunsFromDialog, // its dialog's 运行 starts the run at the next second, without menu_Run
     // The run command opens its dialog, whose immediate start (the named entries typed)
     // starts the run at the next second.
@@ -162,7 +163,7 @@ const TechniqueRow kRows[] = {
     {172, Outcome::Runs, true, {}, {{"Text_静置时间", "0"}, {"Text_终止频率", "100"}}},
     // A ramp of 0.2 mA in 2 s, a sample every 10 ms.
     {181, Outcome::Runs, true, {}, {{"Text_起始电流", "-0.0001"}, {"Text_终止电流", "0.0001"}, {"Text_扫描速率", "0.0001"}, {"Text_采样周期", "0.01"}}},
-    {200, Outcome::Runs},
+    {200, Outcome::Waits},
     {206, Outcome::Runs, true, {}, {{"Text_Left(1)", "1"}, {"Text_Left(2)", "0.01"}}},
     {207, Outcome::Runs, true, {}, {{"Text_Step1Time", "1"}, {"Text_PeriodP", "0.01"}}},
     {211, Outcome::Runs, true, {}, {{"Text_PeriodP", "0.01"}, {"Text_QuietTime", "0"}, {"Text_Step1Time", "1"}}},
@@ -246,7 +247,7 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
             }
             watch.stop();
             ProgramRig::typeInto(*modal, row.named);
-            if (auto* range = modal->findChild<QComboBox*>(QStringLiteral("Combo_AScale")))
+            if (auto* range = childOf<QComboBox>(*modal, "Combo_AScale"))
                 range->setEditText(QStringLiteral("1e-03"));
             ProgramRig::typeInto(*modal, {{"Check_MeasureOpenE", "1"}});
             click(*modal, "Command_AtOnce");
@@ -260,7 +261,7 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
     }
 
-    if (row.outcome != Outcome::Runs && row.outcome != Outcome::RunsFromDialog &&
+    if (row.outcome != Outcome::Runs && row.outcome != Outcome::Waits && row.outcome != Outcome::RunsFromDialog &&
         row.outcome != Outcome::StartedAtOnce) {
         const TechnicInfo* info = findTechnic(row.code);
         const QString text
@@ -292,6 +293,16 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     const auto& work = p.exp().work;
     const std::vector<float> x = head(work.gWorkX, ran.plptwork), y = head(work.gWorkY, ran.plptwork),
                              y2 = head(work.gWorkY2, ran.plptwork);
+    // A run that ends by itself has stored its samples, and numbers only.
+    if (row.outcome == Outcome::Waits)
+        EXPECT_EQ(ran.plptwork, 0);
+    else
+        EXPECT_GT(ran.plptwork, 0) << "no sample stored";
+    EXPECT_EQ(x.size(), std::size_t(std::max(ran.plptwork, 0))) << "fewer samples than the count";
+    for (const auto* channel : {&x, &y, &y2}) {
+        const auto bad = std::find_if(channel->begin(), channel->end(), [](float v) { return !std::isfinite(v); });
+        EXPECT_EQ(bad, channel->end()) << "sample " << (bad - channel->begin()) << " is " << (bad != channel->end() ? *bad : 0.0f);
+    }
 
     p.saveNewAndReopen(p.chooser, p.home.filePath(QStringLiteral("technique%1.kv8").arg(row.code)));
     if (::testing::Test::HasFatalFailure())

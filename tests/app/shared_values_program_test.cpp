@@ -5,10 +5,10 @@
 
 #include "analysis/capacitor_properties.h"
 #include "analysis/peak_window.h"
-#include "plot/marks.h"
 #include "plot/plot_engine.h"
 #include "plot/plot_results.h"
 #include "plot/plot_state.h"
+#include "plot/plot_surface.h"
 #include "app/settings/graph_settings.h"
 #include "app/settings/settings_windows.h"
 #include "app/technique_wiring.h"
@@ -91,20 +91,25 @@ TEST(SharedValuesProgram, TheCapacitanceAreasTakeTheirColoursFromTheScanDirectio
     shade->click();
     ASSERT_EQ(p.plot.state().m绘电容面模式, 2);
 
-    MeasureResults& r = p.plot.inputs().results;
+    // Halfway between the zero line and the curve, in the middle of each area, the graph
+    // shows that area's shade.
+    const MeasureResults& r = p.plot.inputs().results;
     const auto& work = p.exp().work;
-    const Marks marks = capacitanceAreaMarks(r, 2, gTechnicPara.NumSaPerSegment, &work.gWorkX, &work.gWorkY, false);
-    const std::int64_t firstCount =
-        std::min<std::int64_t>(r.areas.m绘电容面终点0, static_cast<std::int64_t>(work.gWorkX.size()) - 1) -
-        std::max(r.areas.m绘电容面起点0, 0) + 1;
-    ASSERT_GT(firstCount, 0);
-    ASSERT_GT(static_cast<std::int64_t>(marks.size()), firstCount);
-    const auto blueOf = [](Colour c) { return (c >> 16) & 255; };
-    const auto greenOf = [](Colour c) { return (c >> 8) & 255; };
-    const Mark& first = marks.front();
-    const Mark& second = marks.back();
-    EXPECT_GT(blueOf(first.c), greenOf(first.c)) << "the positive-going area is blue";
-    EXPECT_GT(greenOf(second.c), blueOf(second.c)) << "the negative-going area is green";
+    const PlotSurface& P1 = p.plot.surfaces().P1;
+    const QImage image = P1.image();
+    const auto shadeAt = [&](std::int32_t from, std::int32_t to) -> QRgb {
+        const std::int64_t last = static_cast<std::int64_t>(work.gWorkX.size()) - 1;
+        const std::int64_t i = (std::clamp<std::int64_t>(from, 0, last) + std::clamp<std::int64_t>(to, 0, last)) / 2;
+        const double x = work.gWorkX[static_cast<std::size_t>(i)], y = work.gWorkY[static_cast<std::size_t>(i)];
+        const int px = static_cast<int>(P1.pixelX(x));
+        const int py = static_cast<int>((P1.pixelY(0) + P1.pixelY(y)) / 2);
+        EXPECT_GT(std::abs(P1.pixelY(y) - P1.pixelY(0)), 4) << "sample " << i << " lies on the zero line";
+        return image.valid(px, py) ? image.pixel(px, py) : QRgb(0);
+    };
+    const QRgb first = shadeAt(r.areas.m绘电容面起点0, r.areas.m绘电容面终点0);
+    const QRgb second = shadeAt(r.areas.m绘电容面起点1, r.areas.m绘电容面终点1);
+    EXPECT_GT(qBlue(first), qGreen(first) + 40) << "the positive-going area is blue: " << std::hex << first;
+    EXPECT_GT(qGreen(second), qBlue(second) + 40) << "the negative-going area is green: " << std::hex << second;
     FileChooser::setCurrent(nullptr);
 }
 
@@ -246,26 +251,50 @@ TEST(SharedValuesProgram, TheResistanceWaveformIsAVoltageGraphBehindTheEngineeri
     EXPECT_EQ(p.plot.state().mYUnitText, QStringLiteral("Ohm"));
 }
 
+// The number a panel line "label value" shows, or NaN when the panel has no such line.
+double panelNumber(const QString& panel, const char* label)
+{
+    const QString head = QString::fromUtf8(label);
+    for (const QString& line : panel.split(QLatin1Char('\n')))
+        if (line.startsWith(head)) {
+            bool ok = false;
+            const double v = line.mid(head.size()).trimmed().toDouble(&ok);
+            return ok ? v : std::nan("");
+        }
+    return std::nan("");
+}
+
 // The stage results of a battery run, and of a battery file opened again, are the panel's
-// lines.
+// lines: a constant-current stage holds I·t/3600 of its time (the clock counts whole
+// seconds, the samples half ones), the constant-voltage stage what lies between its start
+// and end currents, the total their sum.
 TEST(SharedValuesProgram, TheBatteryResultsAreThePanelsLines)
 {
     struct Row {
         int code;
         std::vector<std::pair<const char*, const char*>> entries;
         std::vector<const char*> lines;
+        double current;       // the constant-current stage's, A
+        const char* timeLine; // its actual time; none: the curve's time span
+        bool staged;          // the constant-voltage stage and the total follow
     };
     const Row rows[] = {
         {151,
          {{"Text_IofInput", "0.001"}, {"Text_TimeOfInput", "10"}, {"Text_LimEofInput", "3.62"}},
-         {"恒流电量(AH) = 0.000001"}},
+         {"恒流电量(AH) = 0.000001"},
+         0.001,
+         nullptr,
+         false},
         {155,
          {{"Text_BatteryCapacity", "0.00005"}, {"Text_ULack", "3"}, {"Text_UMax", "3.65"}, {"Text_UFloat", "3.7"},
           {"Text_ICRofInput0", "0"}, {"Text_TimeOfInput0", "0"}, {"Text_ICRofInput1", "20"},
           {"Text_TimeOfInput1", "60"}, {"Text_ICRofInput3", "10"}, {"Text_TimeOfInput3", "10"},
           {"Text_ICRofInput5", "2"}, {"Text_TimeOfInput5", "5"}},
          {"恒流电量(AH) = ", "恒压电量(AH) = ", "涓流电量(AH) = ", "总充电量(AH) = ", "恒流充电实际时间(S) = ",
-          "恒压充电实际时间(S) = ", "涓流充电实际时间(S) = "}},
+          "恒压充电实际时间(S) = ", "涓流充电实际时间(S) = "},
+         0.001, // 20 C of 0.05 mAh
+         "恒流充电实际时间(S) = ",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -277,23 +306,48 @@ TEST(SharedValuesProgram, TheBatteryResultsAreThePanelsLines)
             for (const auto& [name, text] : row.entries)
                 ProgramRig::typeInto(dialog, {{name, text}});
             ProgramRig::typeInto(dialog, {{"Text_SamplePeriod", "0.5"}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
-                combo->setEditText(QStringLiteral("5.0"));
+            auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale"));
+            ASSERT_NE(combo, nullptr);
+            combo->setEditText(QStringLiteral("5.0"));
             click(dialog, "Cmd_Enter");
         });
         ASSERT_EQ(gParaState, ParaConfirmed) << p.lastMessage();
         p.w.runMenuCommand(QStringLiteral("menu_Run"));
         ASSERT_TRUE(p.w.pub.run.f_Running) << p.lastMessage();
         ASSERT_TRUE(p.runToEnd()) << p.lastMessage();
-        const auto expectLines = [&row](const QString& panel, const char* when) {
+        const auto expectLines = [&row, &p](const QString& panel, const char* when) {
             for (const char* line : row.lines)
                 EXPECT_TRUE(panel.contains(QString::fromUtf8(line))) << when << ": " << line << "\n"
                                                                      << panel.toStdString();
+            const auto& x = p.exp().work.gWorkX;
+            const std::int32_t n = gTechnicPara.plptwork;
+            const double seconds = row.timeLine ? panelNumber(panel, row.timeLine)
+                                   : n > 0 && std::size_t(n) <= x.size() ? double(x[std::size_t(n - 1)])
+                                                                          : std::nan("");
+            const double charge = panelNumber(panel, "恒流电量(AH) = ");
+            EXPECT_GT(seconds, 1) << when << "\n" << panel.toStdString();
+            EXPECT_NEAR(charge * 3600 / row.current, seconds, 1.0) << when << "\n" << panel.toStdString();
+            if (!row.staged)
+                return;
+            // Constant voltage from the constant current down to its end current, 0.5 mA.
+            const double held = panelNumber(panel, "恒压电量(AH) = ") * 3600;
+            const double heldSeconds = panelNumber(panel, "恒压充电实际时间(S) = ");
+            EXPECT_GT(held, 0.0005 * (heldSeconds - 1)) << when;
+            EXPECT_LT(held, row.current * (heldSeconds + 1)) << when;
+            const double sum = charge + held / 3600 + panelNumber(panel, "涓流电量(AH) = ");
+            EXPECT_NEAR(panelNumber(panel, "总充电量(AH) = "), sum, 0.5e-6) << when; // six decimals shown
         };
-        expectLines(p.textList(), "after the run");
+        const QString ran = p.textList();
+        expectLines(ran, "after the run");
         p.saveNewAndReopen(chooser, p.home.filePath(QStringLiteral("battery.kv8")));
         ASSERT_EQ(gTechnicPara.plnumtechnic, row.code) << p.lastMessage();
-        expectLines(p.textList(), "reopened");
+        const QString reopened = p.textList();
+        expectLines(reopened, "reopened");
+        std::vector<const char*> numbers{"恒流电量(AH) = "};
+        if (row.staged)
+            numbers.insert(numbers.end(), {"恒压电量(AH) = ", "涓流电量(AH) = ", "总充电量(AH) = "});
+        for (const char* label : numbers)
+            EXPECT_EQ(panelNumber(reopened, label), panelNumber(ran, label)) << label;
         FileChooser::setCurrent(nullptr);
     }
 }
@@ -339,7 +393,7 @@ TEST(SharedValuesProgram, TheCyclingViewFollowsTheLastCyclesOfTheRun)
         p.withModal(QStringLiteral("menu_SetPara"), [&row](QWidget& dialog) {
             for (const auto& [name, text] : row.entries)
                 ProgramRig::typeInto(dialog, {{name, text}});
-            if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("Combo_VScale")))
+            if (auto* combo = childOf<QComboBox>(dialog, "Combo_VScale"))
                 combo->setEditText(QString::fromLatin1(row.rcCell ? "2.0" : "5.0"));
             click(dialog, "Cmd_Enter");
         });

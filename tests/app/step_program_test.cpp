@@ -172,7 +172,7 @@ TEST(IrTestProgram, OpenWindowShowsTheSeriesResistance)
                 ASSERT_TRUE(ok) << text.toStdString();
             }();
             // The window closes only through "确定", also after a failure above.
-            if (auto* on = fir.findChild<QCheckBox*>(QStringLiteral("Check_开启补偿")))
+            if (auto* on = childOf<QCheckBox>(fir, "Check_开启补偿"))
                 on->setChecked(true);
             click(fir, "Cmd_确定");
         });

@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 
-#include <unistd.h>
 
 #include <cstring>
 
@@ -403,22 +402,16 @@ TEST_F(Writer, UnwritableFolderReportsFailure)
     const SaveResult missing = SaveDataFile(path("no/such/folder/x.kv8"), x.in, x.state);
     EXPECT_EQ(missing.error, SaveError::Open);
 
-    const QString ro = path("ro");
-    ASSERT_TRUE(QDir().mkpath(ro));
-    const QString p = ro + QStringLiteral("/keep.kv8");
-    ASSERT_TRUE(SaveDataFile(p, x.in, x.state).ok());
-    const QByteArray before = readAll(p);
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (::access(ro.toLocal8Bit().constData(), W_OK) == 0) {
-        QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "permissions do not bind this user";
-    }
+    // A folder nobody can write into, the superuser neither: its "folder" is a data file.
+    const QString blocker = path("keep.kv8");
+    ASSERT_TRUE(SaveDataFile(blocker, x.in, x.state).ok());
+    const QByteArray before = readAll(blocker);
     Experiment other(11, 50);
     Recorder r;
-    const SaveResult res = SaveDataFile(p, other.in, other.state, r.host());
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const SaveResult res = SaveDataFile(blocker + QStringLiteral("/x.kv8"), other.in, other.state, r.host());
     EXPECT_EQ(res.error, SaveError::Open);
-    EXPECT_EQ(readAll(p), before);
+    EXPECT_EQ(readAll(blocker), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.kv8")});
     EXPECT_EQ(r.enabled, (std::vector<bool>{false, true}));
 }
 

@@ -3,6 +3,7 @@
 // Stand-ins for what the parameter dialogs use of the program.
 
 #include "core/run_state.h"
+#include "core/unknown_names.h"
 #include "core/user_messages.h"
 #include "dialogs/param_dialog_model.h"
 #include "technique/current_range.h"
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace kvn::test {
 
@@ -75,9 +78,12 @@ struct DialogWorld {
         gTechnicPara.NumCurrentSign = 1;
         UserMessages::setCurrent(&messages);
         RangeSettings::setCurrent(&range);
+        // A button the test names that the dialog has no handler for is a misspelt step.
+        UnknownNames::setReporter([](const std::string& what) { ADD_FAILURE() << "nothing answers to the " << what; });
     }
     ~DialogWorld()
     {
+        UnknownNames::setReporter({});
         UserMessages::setCurrent(nullptr);
         RangeSettings::setCurrent(nullptr);
     }

@@ -486,11 +486,25 @@ TEST_F(LinearSweep, PresetTwentyConfirmsAndHides)
 
 TEST_F(LinearSweep, EveryPresetPassesTheFieldChecks)
 {
+    const auto& presets = linearSweepDialog().presets;
+    ASSERT_EQ(presets.size(), 20u);
     for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE(i);
+        const PresetDesc& preset = presets[std::size_t(i - 1)];
+        // Another preset's values first, so that each one is seen to fill every box.
+        for (FieldIndex f = 0; f < 6; ++f)
+            model->setFieldText(f, QStringLiteral("7"));
         world.messages.shown.clear();
         gParaDialogOK = 0;
         model->click(indexedName("Cmd_终检", i));
+        // As 确定 writes them back, in the fields' own formats.
+        const auto value = [](const char* text) { return float(readValueText(QString::fromUtf8(text))); };
+        for (FieldIndex f = 0; f < 6; ++f)
+            EXPECT_FLOAT_EQ(model->fieldValue(f), value(preset.texts[f])) << "T(" << f << ")";
+        EXPECT_FLOAT_EQ(model->number(kScale), value(preset.range));
+        EXPECT_FLOAT_EQ(gTechnicPara.piEvInit, value(preset.texts[2]));
+        EXPECT_FLOAT_EQ(gTechnicPara.piEvFinal, value(preset.texts[3]));
+        EXPECT_FLOAT_EQ(gTechnicPara.piIaScale, value(preset.range));
         // Only the sampling plan may refuse (the fast ±12.8 V presets are buffered runs).
         for (const auto& m : world.messages.shown)
             EXPECT_NE(m.title, QStringLiteral("参数范围检测")) << m.text.toStdString();

@@ -92,18 +92,27 @@ TEST(SerialSettingsText, ParsesTheSettingsOfBothPorts)
 
 TEST_F(SerialTest, PortNumbersResolveThroughThePortMapFirst)
 {
-    EXPECT_TRUE(resolveCommPort(0).isEmpty());
-    EXPECT_TRUE(resolveCommPort(17).isEmpty());
+    // Seventeen devices in the system's order: COMn is the n-th unless the map names another.
+    QStringList listed;
+    for (int k = 1; k <= 17; ++k)
+        listed << QStringLiteral("/dev/ttyS%1").arg(k - 1);
+    EXPECT_TRUE(resolveCommPort(0, listed).isEmpty());
+    EXPECT_TRUE(resolveCommPort(17, listed).isEmpty()) << "COM1-COM16 only";
+    EXPECT_EQ(resolveCommPort(3, listed), "/dev/ttyS2");
+    EXPECT_EQ(resolveCommPort(16, listed), "/dev/ttyS15");
+    EXPECT_TRUE(resolveCommPort(4, listed.mid(0, 3)).isEmpty()) << "no fourth device";
+
     const auto held3 = claimPortMapEntry(3, "/dev/pts/77");
     ASSERT_NE(held3, nullptr);
     EXPECT_EQ(portMapEntry(3), "/dev/pts/77");
-    EXPECT_EQ(resolveCommPort(3), "/dev/pts/77");
+    EXPECT_EQ(resolveCommPort(3, listed), "/dev/pts/77");
+    EXPECT_EQ(resolveCommPort(3, {}), "/dev/pts/77");
+    EXPECT_EQ(resolveCommPort(2, listed), "/dev/ttyS1") << "the other numbers keep the system's order";
     EXPECT_TRUE(QFile::exists(home.filePath("settings.ini")));
 
     removePortMapEntry(3);
-    const auto listed = QSerialPortInfo::availablePorts();
-    EXPECT_EQ(resolveCommPort(3),
-              listed.size() >= 3 ? listed[2].systemLocation() : QString());
+    EXPECT_TRUE(portMapEntry(3).isEmpty());
+    EXPECT_EQ(resolveCommPort(3, listed), "/dev/ttyS2");
 }
 
 TEST_F(SerialTest, OpensAPseudoTerminalAsComN)

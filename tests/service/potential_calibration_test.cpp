@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -290,24 +289,23 @@ TEST_F(FormRig, AFailedSaveIsReported)
     EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("标定电位文件未能保存：")));
 }
 
-TEST_F(FormRig, AReadOnlyFolderKeepsThePreviousFileByteForByte)
+// A save that cannot be written keeps what lies in its way: here the previous calibration
+// file stands where the target's folder should be, which no user can write into, the
+// superuser neither.
+TEST_F(FormRig, AnUnwritableTargetKeepsThePreviousFileByteForByte)
 {
     ASSERT_TRUE(form.Cmd_保存_Click());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool binds = ::access(QFile::encodeName(dir.path()).constData(), W_OK) != 0;
     values.gCalZero1600() = 0.0005f;
-    const bool saved = form.Cmd_保存_Click();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!binds)
-        GTEST_SKIP() << "permissions do not bind this user";
-    EXPECT_FALSE(saved);
+    PotentialCalibrationForm under(values, path + QStringLiteral("/") + kPotCalFileName, host());
+    EXPECT_FALSE(under.Cmd_保存_Click());
     EXPECT_EQ(messages.shown.size(), 1u);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kPotCalFileName});
 }
 
 } // namespace

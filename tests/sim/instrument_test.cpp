@@ -53,7 +53,7 @@ TEST(Instrument, CalibrationRecordsPassTheHostsChecksAndHoldTheTruth)
                                             {128, cfg.gainRange05A}, {132, cfg.gainRange1A},
                                             {136, cfg.gainRange2A},  {140, cfg.gainRange5A}};
     auto record = [&](int address) {
-        auto p = parse(*ins.handle(frame("yReadEEPROM4", {0, static_cast<std::uint8_t>(address)})));
+        auto p = parse(ins.handle(frame("yReadEEPROM4", {0, static_cast<std::uint8_t>(address)})));
         EXPECT_EQ(p.echo, number("yReadEEPROM4"));
         EXPECT_EQ((p.data[2] + p.data[3] + p.data[4] + p.data[5]) % 256, 255) << "address " << address;
         return p.data;
@@ -78,7 +78,7 @@ TEST(Instrument, ImpedanceReferenceImagesCarryFormat3AndRightCheckBytes)
     using B = Instrument::Board;
     // Read as the host does for version E and later: 64 groups from address 0.
     auto image = [&](const char* command) {
-        return parse(*ins.handle(frame(command, {0, 0, 0, 0, 0, 0, 0, 64})), 512).data;
+        return parse(ins.handle(frame(command, {0, 0, 0, 0, 0, 0, 0, 64})), 512).data;
     };
     const Bytes a = image("aReadEEPROMN8"), y = image("yReadEEPROMN8"), q = image("yReadQqEEPROMN8");
     auto sum = [](const Bytes& img, std::size_t from, std::size_t to) {
@@ -102,27 +102,29 @@ TEST(Instrument, ImpedanceReferenceImagesCarryFormat3AndRightCheckBytes)
 
 TEST(Instrument, EepromWritesAreReadBackAndTheModelRecordIsTheIdentity)
 {
-    Instrument ins;
+    InstrumentConfig withSecondArea; // the second Y area came with version E
+    withSecondArea.version = 5;
+    Instrument ins(withSecondArea);
     // Y record 16 (remark) written and read back.
     EXPECT_TRUE(ins.handle(frame("ySaveEEPROM4", {0, 16, 0x12, 0x34, 0x56, 0x78})));
-    auto p = parse(*ins.handle(frame("yReadEEPROM4", {0, 16})));
+    auto p = parse(ins.handle(frame("yReadEEPROM4", {0, 16})));
     EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("12 34 56 78"));
     // The second Y area is a separate image (zero below its reference records).
-    p = parse(*ins.handle(frame("yReadQqEEPROM4", {0, 16})));
+    p = parse(ins.handle(frame("yReadQqEEPROM4", {0, 16})));
     EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("00 00 00 00"));
 
     // The factory screen stores model 7920 with option C4h: the identity follows.
     const std::uint8_t h = 0xC4, m = 79, l = 20, c = static_cast<std::uint8_t>((256 - (h + m + l) % 256) % 256);
     ins.handle(frame("aSaveEEPROM4", {0, 8, c, h, m, l}));
-    p = parse(*ins.handle(frame("aGetIn51Type")));
-    EXPECT_EQ(Bytes(p.data.begin(), p.data.begin() + 4), (Bytes{79, 20, 4, 0xC4}));
+    p = parse(ins.handle(frame("aGetIn51Type")));
+    EXPECT_EQ(Bytes(p.data.begin(), p.data.begin() + 4), (Bytes{79, 20, 5, 0xC4}));
 
     // Blocks of 8-byte groups from an address, and an erased E-side record.
     ins.handle(frame("zSaveEEPROM4", {0, 40, 1, 2, 3, 4}));
-    p = parse(*ins.handle(frame("zReadEEPROMN8", {0, 32, 0, 0, 0, 0, 0, 3})), 24);
+    p = parse(ins.handle(frame("zReadEEPROMN8", {0, 32, 0, 0, 0, 0, 0, 3})), 24);
     EXPECT_EQ(Bytes(p.data.begin() + 8, p.data.begin() + 12), hex("01 02 03 04"));
     ins.handle(frame("zEraseEEPROM4", {0, 40}));
-    p = parse(*ins.handle(frame("zReadEEPROM4", {0, 40})));
+    p = parse(ins.handle(frame("zReadEEPROM4", {0, 40})));
     EXPECT_EQ(Bytes(p.data.begin() + 2, p.data.begin() + 6), hex("FF FF FF FF"));
 }
 
@@ -143,7 +145,7 @@ TEST(Instrument, EveryTableCommandHasABehaviourAndQueriesEchoTheirNumber)
         const auto reply = ins.handle(frame(b.name, {0, 8, 0, 0, 0, 0, 0, 1}));
         EXPECT_EQ(reply.has_value(), b.answers) << b.name;
         if (reply) {
-            const auto p = parse(*reply);
+            const auto p = parse(reply);
             EXPECT_TRUE(p.done) << b.name;
             EXPECT_EQ(p.echo, number(b.name)) << b.name;
         }
@@ -201,7 +203,7 @@ TEST(Instrument, BoardsThatAreNotFittedDoNotAnswer)
     cfg.extenderFitted = true;
     cfg.optionByte = 0xE4;
     Instrument with(cfg);
-    auto p = parse(*with.handle(frame("eGetCpldVer")));
+    auto p = parse(with.handle(frame("eGetCpldVer")));
     EXPECT_EQ(Bytes(p.data.begin() + 4, p.data.begin() + 7), (Bytes{3, 0, 0}));
     EXPECT_TRUE(with.handle(frame("bHellow")));
 }
@@ -214,7 +216,7 @@ TEST(Instrument, ConverterReadsFollowTheInputSwitchAndTheCell)
     ins.handle(setA(49));
     EXPECT_NEAR(ins.appliedPotential(), 0.5, 1e-12);
     EXPECT_DOUBLE_EQ(ins.currentRange(), 1e-4);
-    const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
     const int w = p.data[0] * 256 + p.data[1];
     const double i = (w - 5 - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0);
     EXPECT_NEAR(i, 0.5 / 10000.0, 1e-4 / 32000.0);
@@ -242,7 +244,7 @@ TEST(Instrument, TheCurrentRangeFollowsThePathRegistersNotTheInputSwitch)
         ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
         ins.handle(frame("aSetA", Bytes{19, 33, c.r0, c.r4, c.r6, c.r7, c.r8, 64}));
         EXPECT_DOUBLE_EQ(ins.currentRange(), c.range);
-        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
         const int w = p.data[0] * 256 + p.data[1];
         EXPECT_NEAR((w - zero - 32768) * ins.config().softGain8381 * (-c.range / 32000.0), 0.5e-3,
                     2 * c.range / 32000.0);
@@ -307,7 +309,7 @@ TEST(Instrument, TheGalvanicByteAndTheDeBiasConverter)
         ins.handle(frame("aSetB", Bytes{0xF0, 0, 0, 144, c.galvanic, 0, 0, 224}));
         const int deBiasZero = 32768 - ins.config().zeroDeBias;
         ins.handle(frame("yDeBiasOut", words({static_cast<unsigned>(deBiasZero + c.deBiasCodes)})));
-        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
         const int w = p.data[0] * 256 + p.data[1];
         EXPECT_NEAR((w - zero - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0), c.amps, 2e-4 / 32000.0);
     }
@@ -319,7 +321,7 @@ TEST(Instrument, TheSeriesResistorOfLowImpedancesTakesItsShareOfThePotential)
     ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
     ins.handle(setA(49));
     const auto current = [&ins] {
-        const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+        const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
         const int w = p.data[0] * 256 + p.data[1];
         return (w - 5 - 32768) * ins.config().softGain8381 * (-1e-4 / 32000.0);
     };
@@ -349,7 +351,7 @@ TEST(Instrument, SampleMemoryReadsMidScaleUntilAGatherFillsIt)
     ins.handle(frame("lSetPtRd", words({0, 65534})));
     EXPECT_EQ(readGroups(2), std::vector<int>(8, 0));
     ins.handle(frame("lSampleMtoFFFF"));
-    const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
     const int word = p.data[0] * 256 + p.data[1] - 32768;
     ASSERT_NE(word, 0);
     EXPECT_EQ(readGroups(3), std::vector<int>(12, word));
@@ -373,17 +375,17 @@ TEST(Instrument, FastConverterReadsBehindItsDecadeWithItsOwnGain)
     // 100), as the host's range choice sends them; 0.5 V over 1 MOhm is 0.5 uA.
     Instrument ins(InstrumentConfig{}, std::make_unique<ResistorCell>(1e6));
     ins.handle(frame("aSetA", Bytes{19, 33, 48, 129, 145, 166, 177, 212}));
-    auto p = parse(*ins.handle(frame("fRead80mS4Byte")));
+    auto p = parse(ins.handle(frame("fRead80mS4Byte")));
     const int zero = p.data[0] * 256 + p.data[1] - 32768;
     EXPECT_EQ(zero, 5);
     ins.handle(frame("wLoadDac1", words({dacCode(0.5)})));
     ins.handle(frame("aSetA", Bytes{19, 33, 49, 129, 145, 166, 177, 212}));
-    p = parse(*ins.handle(frame("fRead80mS4Byte")));
+    p = parse(ins.handle(frame("fRead80mS4Byte")));
     const double g850 = ins.config().softGain850;
     const double amps = (p.data[0] * 256 + p.data[1] - zero - 32768) * g850 * (-1e-6 / 32000.0);
     EXPECT_NEAR(amps, 0.5e-6, 1e-6 / 32000.0);
     // The main converter on the same registers has no decade: 100 times fewer counts.
-    p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    p = parse(ins.handle(frame("lRead80mS4Byte")));
     EXPECT_NEAR((p.data[0] * 256 + p.data[1] - zero - 32768) * (-1e-4 / 32000.0), 0.5e-6, 2e-4 / 32000.0);
 
     // A fast gather streams 14-bit words that the host multiplies by 4.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <optional>
 
+#include <gtest/gtest.h>
+
 namespace kvn::sim::test {
 
 // A reply as the host's parser reads it.
@@ -19,8 +21,14 @@ struct Parsed {
     Bytes data;
 };
 
-inline Parsed parse(const Bytes& reply, std::size_t dataBytes = 8)
+// A command the instrument does not answer fails the test and reads as zeros.
+inline Parsed parse(const std::optional<Bytes>& answer, std::size_t dataBytes = 8)
 {
+    if (!answer) {
+        ADD_FAILURE() << "the instrument did not answer";
+        return {false, 0, Bytes(dataBytes)};
+    }
+    const Bytes& reply = *answer;
     LinkState state;
     ReplyParserState parser;
     const LinkHost host;
@@ -55,7 +63,7 @@ inline unsigned dacCode(double volts) { return static_cast<unsigned>(std::lround
 inline int measuredZero(Instrument& ins)
 {
     ins.handle(setA(48));
-    const auto p = parse(*ins.handle(frame("lRead80mS4Byte")));
+    const auto p = parse(ins.handle(frame("lRead80mS4Byte")));
     int sum = 0;
     for (int k = 0; k < 4; ++k)
         sum += p.data[2 * k] * 256 + p.data[2 * k + 1];
