@@ -326,20 +326,30 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     return "runs, " + std::to_string(ran.plptwork) + " samples, file reopened";
 }
 
-TEST(ProgramRuns, EveryOfferedTechnique)
+TEST(ProgramRuns, EveryOfferedTechniqueHasARow)
 {
-    const std::map<int, int> offered = offeredCodes();
     std::set<int> rows;
     for (const auto& r : kRows)
         rows.insert(r.code);
-    for (const auto& [code, model] : offered)
+    for (const auto& [code, model] : offeredCodes())
         EXPECT_TRUE(rows.contains(code)) << "technique " << code << " (model " << model << ") has no row";
+}
 
-    // The rows of one simulated model share a program: a refusal leaves it as it was and
-    // a run ends idle.
+// The table is cut into a few shards of neighbouring rows so that ctest runs them side by
+// side; within a shard the rows of one simulated model share a program: a refusal leaves it
+// as it was and a run ends idle.
+constexpr int kShards = 6;
+class EveryOfferedTechnique : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryOfferedTechnique, RunsOrIsRefused)
+{
+    const std::map<int, int> offered = offeredCodes();
     std::map<std::pair<int, int>, std::vector<const TechniqueRow*>> byModel;
-    for (const auto& row : kRows) {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const TechniqueRow& row = kRows[i];
         ASSERT_TRUE(offered.contains(row.code)) << "no model offers technique " << row.code;
+        if (static_cast<int>(i * kShards / std::size(kRows)) != GetParam())
+            continue;
         const sim::InstrumentConfig c = configOffering(row.code, offered.at(row.code));
         byModel[{c.modelCode, c.version}].push_back(&row);
     }
@@ -356,6 +366,8 @@ TEST(ProgramRuns, EveryOfferedTechnique)
     for (const auto& [code, line] : lines)
         std::printf("technique %d: %s\n", code, line.empty() ? "FAILED" : line.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramRuns, EveryOfferedTechnique, ::testing::Range(0, kShards));
 
 // The start asks a configured extender for its version: a fitted one lets the run go, a
 // missing one is withdrawn before the run.
