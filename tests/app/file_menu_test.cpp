@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "datafile/old_reader.h"
 #include "datafile/reader.h"
+#include "hostile_files.h"
 #include "link/boards/identity.h"
 #include "program_rig.h"
 #include "technique/parameter_panel.h"
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
-
-#include <sys/stat.h>
 
 using namespace kvn;
 using namespace kvn::app;
@@ -256,20 +255,10 @@ TEST(ProgramFiles, DevicesFifosAndOversizedFilesAreRefusedByEveryReader)
              p.w.runMenuCommand(QStringLiteral("menu_恢复自动备份数据"));
          }},
     };
-    enum class Kind { DevZero, Fifo, Oversized };
     for (const Reader& r : readers)
-        for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
+        for (const kvn::test::HostileFile kind : kvn::test::kHostileFiles) {
             const std::string what = std::string(r.name) + " #" + std::to_string(static_cast<int>(kind));
-            QFile::remove(r.path);
-            switch (kind) {
-            case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), r.path)) << what; break;
-            case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(r.path).constData(), 0600), 0) << what; break;
-            case Kind::Oversized: {
-                QFile f(r.path);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(r.limit + 1)) << what; // sparse
-                break;
-            }
-            }
+            ASSERT_TRUE(kvn::test::plantHostileFile(kind, r.path, r.limit)) << what;
             const std::size_t shown = p.messages.shown.size();
             r.open(r.path);
             ASSERT_GT(p.messages.shown.size(), shown) << what;

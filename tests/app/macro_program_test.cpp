@@ -6,6 +6,7 @@
 #include "macro/macro_runner.h"
 #include "macro/macro_script.h"
 #include "macro/macro_step_params.h"
+#include "hostile_files.h"
 #include "macro/macro_window.h"
 #include "macro/script_fixture.h"
 #include "plot/plot_state.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace kvn::app::test {
 namespace {
@@ -162,18 +161,8 @@ TEST_F(MacroProgram, DevicesFifosAndOversizedFilesAreRefusedAsScripts)
     QWidget& window = openMacroWindow();
     const QStringList before = items(window, "List_工作步骤");
     const QString path = file(QStringLiteral("外来.kvnscr"));
-    enum class Kind { DevZero, Fifo, Oversized };
-    for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
-        QFile::remove(path);
-        switch (kind) {
-        case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
-        case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
-        case Kind::Oversized: {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(macro::kMaxScriptBytes + 1));
-            break;
-        }
-        }
+    for (const kvn::test::HostileFile kind : kvn::test::kHostileFiles) {
+        ASSERT_TRUE(kvn::test::plantHostileFile(kind, path, macro::kMaxScriptBytes)) << static_cast<int>(kind);
         rig->messages.shown.clear();
         chooser.answers = {path};
         click(window, "Cmd_打开宏方法脚本文件");

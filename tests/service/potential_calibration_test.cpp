@@ -1,8 +1,10 @@
+
 // The potential calibration file and the trims of its dialog, headless.
 #include "service/calibration/potential_calibration_form.h"
 
 #include "core/gbk.h"
 #include "core/user_messages.h"
+#include "hostile_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,8 @@
 
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace kvn::service {
 namespace {
@@ -183,18 +182,8 @@ TEST_F(FormRig, NoFileShowsTheResetValues)
 // are read as no file at all (the form's values reset), without waiting on them.
 TEST_F(FormRig, DevicesFifosAndOversizedFilesCountAsNoFile)
 {
-    enum class Kind { DevZero, Fifo, Oversized };
-    for (const Kind kind : {Kind::DevZero, Kind::Fifo, Kind::Oversized}) {
-        QFile::remove(path);
-        switch (kind) {
-        case Kind::DevZero: ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); break;
-        case Kind::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
-        case Kind::Oversized: {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(kPotCalFileMaxBytes + 1));
-            break;
-        }
-        }
+    for (const kvn::test::HostileFile kind : kvn::test::kHostileFiles) {
+        ASSERT_TRUE(kvn::test::plantHostileFile(kind, path, kPotCalFileMaxBytes)) << static_cast<int>(kind);
         values.gain[0] = 1.5f;
         form.读入标定电位电流();
         EXPECT_EQ(values.gain[0], 1.0f) << static_cast<int>(kind);
