@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     acq.mModBuf.assign(static_cast<std::size_t>(acq.mModLen) + 1, 0.0f);
     run.mRingMode = (data[14] & 1) != 0;
     acq.mRingLength = run.mRingMode ? 1 + data[2] % 32 : 0;
-    acq.mAutoView = (data[14] & 2) != 0;
+    view.mf_AutoFit = (data[14] & 2) ? -1 : 0;
     para.NumCondition0En = (data[14] >> 2) & 1;
     para.NumCondition1En = (data[14] >> 3) & 1;
     para.NumCondition2En = (data[14] >> 4) & 1;
