@@ -150,13 +150,9 @@ void HvSupply::Timer高压_Timer()
     }
 }
 
-void HvSupply::ReadHvCurrent()
+std::vector<std::int32_t> hvReadingsOf(std::span<const std::uint8_t> in)
 {
-    send(QByteArray("I"));
-    const std::size_t waiting = mPort.bytesWaiting();
-    if (waiting < kReplyLength)
-        return; // the reply to this query comes in at a later tick
-    const Bytes in = mPort.read(waiting - waiting % kReplyLength);
+    std::vector<std::int32_t> out;
     std::size_t i = 0;
     while (i + 4 <= in.size()) {
         std::size_t cr = i + 4;
@@ -166,16 +162,28 @@ void HvSupply::ReadHvCurrent()
             break;
         // Bytes out of step with the pattern are passed over up to the next CR; a reply
         // that is not four digits is no reading.
-        const bool digits = std::all_of(in.begin() + static_cast<std::ptrdiff_t>(i),
-                                        in.begin() + static_cast<std::ptrdiff_t>(i + 4), isDigit);
-        // The store holds indices 0-10000: a longer run keeps its first readings.
-        if (digits && count < kReadingCapacity) {
-            readings[static_cast<std::size_t>(count)] =
-                (in[i] - '0') * 1000 + (in[i + 1] - '0') * 100 + (in[i + 2] - '0') * 10 + (in[i + 3] - '0');
-            PlotHvPoint();
-            ++count;
-        }
+        if (std::all_of(in.begin() + static_cast<std::ptrdiff_t>(i), in.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                        isDigit))
+            out.push_back((in[i] - '0') * 1000 + (in[i + 1] - '0') * 100 + (in[i + 2] - '0') * 10 + (in[i + 3] - '0'));
         i = cr + 1;
+    }
+    return out;
+}
+
+void HvSupply::ReadHvCurrent()
+{
+    send(QByteArray("I"));
+    const std::size_t waiting = mPort.bytesWaiting();
+    if (waiting < kReplyLength)
+        return; // the reply to this query comes in at a later tick
+    const Bytes in = mPort.read(waiting - waiting % kReplyLength);
+    // The store holds indices 0-10000: a longer run keeps its first readings.
+    for (const std::int32_t reading : hvReadingsOf(in)) {
+        if (count >= kReadingCapacity)
+            break;
+        readings[static_cast<std::size_t>(count)] = reading;
+        PlotHvPoint();
+        ++count;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace kvn::accessories {
 
@@ -31,6 +33,9 @@ enum class HvField { InjectionVoltage, InjectionTime, SeparationVoltage, Separat
 inline const QString kHvSerialSettings = QStringLiteral("2400,n,8,2");
 // The text export, in the data folder (the supply's own program wrote to drive D).
 inline const QString kHvExportName = QStringLiteral("高压电源电流_导出文本.txt");
+
+// The readings in bytes the supply sent: each reply four digits and a CR, in order.
+std::vector<std::int32_t> hvReadingsOf(std::span<const std::uint8_t> in);
 
 // Frm高压电源, "高压电源": an external high-voltage supply for sample injection and
 // separation on its own serial port. A run is timed by Timer高压 (500 ms): the injection

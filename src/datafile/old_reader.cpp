@@ -188,6 +188,12 @@ int oldFormatNumber(const QByteArray& file)
     return word < 0 ? -1 : (word >> 8) & 0xFF;
 }
 
+bool oldFormatKnown(const QByteArray& file)
+{
+    const int format = oldFormatNumber(file);
+    return format == 1 || format == 2;
+}
+
 namespace {
 
 void showDamaged(const QString& name, const QString& why)
@@ -218,8 +224,7 @@ bool OldDataFileReader::OpenOldDataFile(const QString& path)
 
 bool OldDataFileReader::openBytes(const QByteArray& file, const QString& name)
 {
-    const int format = oldFormatNumber(file);
-    if (format != 1 && format != 2) {
+    if (!oldFormatKnown(file)) {
         UserMessages::current().inform(elc::kOldVersionMessage, QString(), MsgIcon::None);
         return false;
     }

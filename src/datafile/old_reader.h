@@ -82,6 +82,8 @@ struct OldDataFileTarget {
 // The format number of a file: bits 8..15 of the int32 at byte 136 when that word is 0 or
 // more; -1 for a negative word or a file too short to hold it.
 int oldFormatNumber(const QByteArray& file);
+// Whether that number is one of the two formats this reader reads.
+bool oldFormatKnown(const QByteArray& file);
 
 class OldDataFileReader {
 public:

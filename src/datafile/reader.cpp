@@ -832,6 +832,17 @@ ReadResult ReadDataFileBytes(const QByteArray& file, DataFileExperiment& exp, Da
     return {};
 }
 
+ReadResult ReadDataFileHead(const QByteArray& file)
+{
+    try {
+        HeadImage h;
+        readHead(FileBytes(file), h);
+    } catch (const Refusal& r) {
+        return {ReadError::Refused, r.why};
+    }
+    return {};
+}
+
 ReadResult OpenDataFile(const QString& path, DataFileExperiment& exp, DataFileState& state,
                         const DataFileReadHost& host)
 {

@@ -143,6 +143,10 @@ ReadResult OpenDataFile(const QString& path, DataFileExperiment& exp, DataFileSt
 ReadResult ReadDataFileBytes(const QByteArray& file, DataFileExperiment& exp, DataFileState& state,
                              const DataFileReadHost& host = {}, const QString& name = {});
 
+// The head alone (version, section table, key table), checked as the full read checks it
+// first; shows no refusal message. Refused when the full read would refuse the file there.
+ReadResult ReadDataFileHead(const QByteArray& file);
+
 // The staging triple of the plot.
 struct StageArrays {
     std::vector<float>* gStageX = nullptr;

@@ -135,7 +135,26 @@ bool takeLibraryNames(MacroSteps& steps, const MacroMethodLibrary& lib)
     return true;
 }
 
+// Reads on to the next step marker, at most as many items as may stand before one; item is
+// the last item read.
+bool nextMarker(ItemReader& r, QByteArray& item)
+{
+    for (int j = 0; j < kMarkerSearch; ++j) {
+        item = r.next();
+        if (item.startsWith("##"))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool macroScriptHasHead(const QByteArray& bytes)
+{
+    ItemReader r(bytes);
+    QByteArray item;
+    return nextMarker(r, item) && !r.pastEnd();
+}
 
 QByteArray writeMacroScript(const MacroSteps& steps, const QString& path, const QDateTime& when)
 {
@@ -167,11 +186,7 @@ bool parseMacroScript(const QByteArray& bytes, const MacroMethodLibrary& lib, Ma
     // One step more than the table holds, to find a file with a 102nd step.
     for (int i = 0; i <= kMacroSteps; ++i) {
         QByteArray item;
-        bool marker = false;
-        for (int j = 0; j < kMarkerSearch && !marker; ++j) {
-            item = r.next();
-            marker = item.startsWith("##");
-        }
+        const bool marker = nextMarker(r, item);
         if (r.pastEnd())
             return false; // the file ends before its end marker
         if (!marker) {

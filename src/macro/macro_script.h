@@ -33,6 +33,9 @@ QByteArray writeMacroScript(const MacroSteps& steps, const QString& path, const 
 // step marker, more than 101 steps, a step marker without parameters, or a file that ends
 // before its end marker. out then holds no meaning; the caller keeps its own table.
 bool parseMacroScript(const QByteArray& bytes, const MacroMethodLibrary& lib, MacroSteps& out);
+// Whether the file's head stands as a script's: at most nine items, then a step marker with
+// more of the file after it. A file without it is refused before any step is read.
+bool macroScriptHasHead(const QByteArray& bytes);
 
 // Whether a path names a script: its last seven characters, in lower case, are ".kvnscr".
 bool isMacroScriptPath(const QString& path);

@@ -635,6 +635,44 @@ TEST_F(Reader, HostileFilesAreRefusedAndChangeNothing)
     }
 }
 
+// The head alone is judged as the whole read judges it first: a file refused there is
+// refused for the same reason, one damaged further on passes its head.
+TEST_F(Reader, TheHeadAloneIsJudgedAsTheReadJudgesIt)
+{
+    Experiment x(71, 100);
+    fillExperiment(x);
+    const QByteArray saved = save(x);
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> patch;
+        bool refusedAtHead;
+    };
+    const Case cases[] = {
+        {"as saved", [](QByteArray&) {}, false},
+        {"version 0", [](QByteArray& f) { tagTo(f, 1, "abcd"); }, true},
+        {"key-table size 500", [](QByteArray& f) { tagTo(f, 8, "0500"); }, true},
+        {"negative key table offset", [](QByteArray& f) { i32To(f, 256, -512); }, true},
+        {"cut inside the head", [](QByteArray& f) { f.truncate(100); }, true},
+        {"PtWork negative", [](QByteArray& f) { keyValueTo(f, "PtWork", "-5"); }, false},
+        {"directory n 40", [](QByteArray& f) { i32To(f, sectionEntry(f, 59) + 16, 40); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray f = saved;
+        c.patch(f);
+        messages.shown.clear();
+        const ReadResult head = ReadDataFileHead(f);
+        EXPECT_TRUE(messages.shown.empty()); // the caller of the head alone shows nothing
+        Target t;
+        const ReadResult whole = read(f, t);
+        EXPECT_EQ(head.ok(), !c.refusedAtHead);
+        if (c.refusedAtHead) {
+            EXPECT_EQ(whole.error, ReadError::Refused);
+            EXPECT_EQ(head.detail, whole.detail);
+        }
+    }
+}
+
 TEST_F(Reader, HeaderOnlyBackupIsReadAsItsHead)
 {
     Experiment x(161, 0);

@@ -140,6 +140,37 @@ TEST(MacroScriptReader, AcceptsAndRefusesFiles)
     }
 }
 
+// The head is what the read refuses before any step: too many items before the first
+// marker, or a file that ends there. Damage in a step is past it.
+TEST(MacroScriptReader, TheHeadIsTheItemsBeforeTheFirstStepMarker)
+{
+    const QByteArray full = scriptBytes(golden());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool head;
+    } cases[] = {
+        {"the golden file", full, true},
+        {"ten items before the first marker",
+         scriptBytes(edited([](QStringList& l) { l.insert(3, QStringLiteral("\"多余\"")); })), false},
+        {"cut in the header", full.left(40), false},
+        {"end marker right after the header",
+         scriptBytes(edited([](QStringList& l) { l = l.mid(0, 7) + l.mid(31); })), true},
+        {"cut in the middle of a step", full.left(full.indexOf(toGbk(QStringLiteral("终止电位")))), true},
+        {"a parameter name that differs",
+         scriptBytes(edited([](QStringList& l) { l[15] = QStringLiteral("\"起点电位\",\"-0.2\""); })), true},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(macroScriptHasHead(c.bytes), c.head);
+        if (!c.head) {
+            auto out = std::make_unique<MacroSteps>();
+            EXPECT_FALSE(parseMacroScript(c.bytes, macroLibrary(), *out));
+        }
+    }
+}
+
 TEST(MacroScriptReader, ValuesAreTheLeadingNumericPartOfTheirItem)
 {
     const struct {

@@ -11,7 +11,7 @@ namespace {
 
 using platform::UsbDetectorLink;
 
-constexpr std::size_t kPacket = 64;
+constexpr std::size_t kPacket = kLumiPacket;
 constexpr int kSamplesPerPacket = 31;
 constexpr std::size_t kParameterAnswer = 8;
 constexpr int kParameterTries = 3;

@@ -15,6 +15,9 @@
 
 namespace kvn::lumi {
 
+// The length of a packet of the detector; a read of another length holds no samples.
+inline constexpr std::size_t kLumiPacket = 64;
+
 // What the detector link needs of the main window.
 struct LumiHost {
     // Log line to the debug log and status bar panel 2.

@@ -71,7 +71,21 @@ void readNumber(const QStringList& items, int at, float& value)
         value = f;
 }
 
+QStringList linesOf(const QByteArray& bytes)
+{
+    QStringList lines = fromGbk(bytes).split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    // The text after the last line break is a line only when it holds something.
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
 } // namespace
+
+bool potCalFileHasItsLines(const QByteArray& bytes) { return linesOf(bytes).size() >= kLines; }
 
 void PotentialCalibration::reset()
 {
@@ -116,13 +130,7 @@ bool readPotCalFile(const std::optional<QByteArray>& bytes, const QString& seria
     bool valid = bytes.has_value();
     PotentialCalibration read = values;
     if (valid) {
-        QStringList lines = fromGbk(*bytes).split(QLatin1Char('\n'));
-        for (QString& l : lines)
-            if (l.endsWith(QLatin1Char('\r')))
-                l.chop(1);
-        // The text after the last line break is a line only when it holds something.
-        if (!lines.isEmpty() && lines.back().isEmpty())
-            lines.pop_back();
+        const QStringList lines = linesOf(*bytes);
         if (lines.size() < kLines) {
             valid = false;
         } else {

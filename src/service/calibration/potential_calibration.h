@@ -57,6 +57,8 @@ QByteArray writePotCalFile(const PotentialCalibration& values, const QString& se
 // each range line carries exactly its own tag; the values are then the file's (a number
 // that does not read as one leaves its value as it was), else all are reset. True when valid.
 bool readPotCalFile(const std::optional<QByteArray>& bytes, const QString& serialNumber, PotentialCalibration& values);
+// Whether the file has its twelve lines, the first thing the read checks.
+bool potCalFileHasItsLines(const QByteArray& bytes);
 
 // Writes the bytes to a temporary file renamed over the target, so that a failed write
 // leaves the previous file as it was. False with *error (the system's reason) on failure.
