@@ -1,4 +1,5 @@
 // The detector's packets: reads of any length and content while a run acquires.
+#include "lumi_reads.h"
 #include "core/transport.h"
 #include "core/virtual_clock.h"
 #include "core/user_messages.h"
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
+    if (size < kvn::fuzz::kLumiHead)
         return 0;
     kvn::VirtualClock clock;
     kvn::ScriptedMessages messages;
@@ -33,14 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lumi.OpenUsbDevice();
         lumi.NumOverSample = data[0] - 8; // negative counts too
         lumi.state.mLumiIndex = -static_cast<std::int32_t>(data[1] % 8);
-        std::size_t i = 2;
-        while (i < size) {
-            // Lengths around the packet's 64, and beyond it.
-            const std::size_t n = std::min<std::size_t>(size - i, data[i] % 80);
-            detector.queueRead(kvn::platform::SimulatedUsbDetector::Bytes(data + i, data + i + n));
-            i += n + 1;
+        kvn::fuzz::forEachLumiRead(std::span(data, size), [&](std::span<const std::uint8_t> read) {
+            detector.queueRead(kvn::platform::SimulatedUsbDetector::Bytes(read.begin(), read.end()));
             lumi.ReadLumiPacket();
-        }
+        });
     }
     kvn::UserMessages::setCurrent(nullptr);
     kvn::Clock::setCurrent(nullptr);

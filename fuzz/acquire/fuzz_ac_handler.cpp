@@ -5,6 +5,7 @@
 #include "acquire/ac_handlers.h"
 #include "acquire/sample_frame.h"
 #include "handler_rig.h"
+#include "input_heads.h"
 #include "technique/technic_para.h"
 
 #include <cstdlib>
@@ -13,7 +14,7 @@ using namespace kvn;
 
 namespace {
 
-constexpr std::size_t kHead = 9;
+constexpr std::size_t kHead = fuzz::kAcHead;
 
 } // namespace
 
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.mScale1 = 1e-8f;
     run.mRTScanStatus = ScanAcquiring;
 
-    const std::size_t count = (size - kHead) / 2;
+    const std::size_t count = (size - kHead) / fuzz::kReadingBytes;
     for (std::size_t at = 0; at < count && run.mRTScanStatus == ScanAcquiring; at += tick) {
         const std::size_t k = std::min(tick, count - at);
         for (std::size_t i = 0; i < k; ++i) {

@@ -2,6 +2,7 @@
 // reader's target covers it), its count and samples are the restore's own. Whatever the
 // count says, on whatever run the head describes, the restore either refuses it and leaves
 // the work arrays as they were, or reads exactly that many samples inside the arrays.
+#include "input_heads.h"
 #include "acquire/auto_backup.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ void check(bool ok)
 // One technique of each way the samples come back (sweep, time axis, cycling, records,
 // records with the current, impedance, none).
 constexpr std::int32_t kTechniques[] = {11, 13, 251, 81, 271, 161, 31, 181, 131, 0};
-constexpr std::size_t kHead = 20;
+constexpr std::size_t kHead = fuzz::kBackupHead;
 
 std::int32_t int32At(const std::uint8_t* p)
 {

@@ -4,6 +4,7 @@
 #include "acquire/pulse_handlers.h"
 #include "acquire/sample_frame.h"
 #include "handler_rig.h"
+#include "input_heads.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ namespace {
 using Handler = void (*)(SampleContext&, std::int16_t&);
 constexpr Handler kHandlers[] = {&TakeSamples33, &TakeSamples8225, &TakeSamples34, &TakeSamples8226,
                                  &TakeSamples35};
-constexpr std::size_t kHead = 10;
+constexpr std::size_t kHead = fuzz::kPulseHead;
 
 } // namespace
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.mScale2 = -1e-8f;
     run.mRTScanStatus = ScanAcquiring;
 
-    const std::size_t n = (size - kHead) / 2;
+    const std::size_t n = (size - kHead) / fuzz::kReadingBytes;
     for (std::size_t at = 0; at < n && run.mRTScanStatus == ScanAcquiring; at += tick) {
         const std::size_t count = std::min(tick, n - at);
         fuzz::putReadings(readings, data + kHead + 2 * at, count);

@@ -13,6 +13,7 @@
 #include "acquire/sweep_handlers.h"
 #include "acquire/titration_handlers.h"
 #include "handler_rig.h"
+#include "input_heads.h"
 
 #include <cstdlib>
 
@@ -51,7 +52,7 @@ constexpr Entry kHandlers[] = {
     {&TakeSamples179, DataMode179, {132, 133, 172}},
 };
 constexpr std::size_t kHandlerCount = std::size(kHandlers);
-constexpr std::size_t kHead = 16;
+constexpr std::size_t kHead = fuzz::kSampleHead;
 
 } // namespace
 
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.mMonit = e.mode;
     run.mRTScanStatus = ScanAcquiring;
 
-    const std::size_t n = (size - kHead) / 2;
+    const std::size_t n = (size - kHead) / fuzz::kReadingBytes;
     for (std::size_t at = 0; at < n && run.mRTScanStatus == ScanAcquiring; at += tick) {
         const std::size_t count = std::min(tick, n - at);
         fuzz::putReadings(readings, data + kHead + 2 * at, count);

@@ -1,6 +1,6 @@
 // Streamed records are outside bytes: any stream, in any frame mode and cut into ticks
 // anywhere, must decode within the reading arrays and keep the counters in bounds.
-#include "link/stream_decoder.h"
+#include "stream_input.h"
 
 #include <cstdlib>
 #include <memory>
@@ -9,11 +9,9 @@ using namespace kvn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 4)
+    if (size < fuzz::kStreamHead)
         return 0;
-    static const std::int32_t modes[] = {kFrameMode4, kFrameMode14, kFrameMode24,
-                                         kFrameMode1212, kFrameMode1213, 0};
-    const std::int32_t mode = modes[data[0] % 6];
+    const std::int32_t mode = fuzz::streamModeOf(data[0]);
     const std::size_t step = 1 + data[1] % 64;
     static auto readings = std::make_unique<ReadingState>();
     *readings = ReadingState{};
@@ -30,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [host, device] = makeLoopbackPair();
     host->open();
     device->open();
-    const std::span<const std::uint8_t> stream(data + 4, size - 4);
+    const std::span<const std::uint8_t> stream(data + fuzz::kStreamHead, size - fuzz::kStreamHead);
     for (std::size_t at = 0; at < stream.size(); at += step) {
         device->write(stream.subspan(at, std::min(step, stream.size() - at)));
         const auto res = takeStreamRecords(*host, host->bytesWaiting(), mode, r, in, 7);

@@ -1,23 +1,39 @@
 #include "seeds.h"
 
+#include "../accessories/lumi_reads.h"
+#include "../acquire/input_heads.h"
+#include "../datafile/file_edits.h"
 #include "../datafile/valid_files.h"
+#include "../link/stream_input.h"
 #include "../../tests/sim/sim_frames.h"
 
+#include "accessories/hv_supply.h"
 #include "accessories/hv_supply_sim.h"
 #include "analysis/std_curve_file.h"
 #include "app/instance_slots.h"
+#include "app/list_file.h"
 #include "app/runtime_config.h"
+#include "datafile/old_reader.h"
+#include "datafile/reader.h"
 #include "link/command_descs.h"
+#include "link/link_host.h"
+#include "link/lumi/lumi_link.h"
+#include "link/reply_parser.h"
 #include "link/stream_decoder.h"
 #include "macro/macro_script.h"
 #include "service/calibration/impedance_reference.h"
 #include "service/calibration/impedance_transfer.h"
 #include "service/calibration/potential_calibration.h"
+#include "service/screens/zero_full_blank_file.h"
 #include "platform/usb/detector_wire.h"
 #include "platform/usb/simulated_usb_detector.h"
 #include "sim/detector_service.h"
 #include "sim/eeprom_file.h"
 #include "sim/instrument.h"
+#include "sim/wire.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -261,8 +277,7 @@ std::vector<Seed> stdCurveSeeds()
     const QByteArray file = analysis::writeStdCurveFile(example);
     return {{"example", file},
             {"one-standard", analysis::writeStdCurveFile(one)},
-            {"no-number-rows", analysis::writeStdCurveFile(odd)},
-            {"short", file.left(200)}};
+            {"no-number-rows", analysis::writeStdCurveFile(odd)}};
 }
 
 // Macro scripts as the window writes them: three steps, a full table of 101, no step, and
@@ -288,7 +303,7 @@ std::vector<Seed> macroScriptSeeds()
 }
 
 // Potential calibration files: one as the dialog saves it, one saved with no instrument,
-// one with a range line that does not read, and one cut short.
+// one with a range line that does not read, and one cut short in its last line.
 std::vector<Seed> potCalSeeds()
 {
     using namespace service;
@@ -304,7 +319,7 @@ std::vector<Seed> potCalSeeds()
     return {{"saved", saved},
             {"no-instrument", writePotCalFile(c, QStringLiteral("未知"), when)},
             {"odd-range", odd},
-            {"cut", saved.left(saved.size() / 2)}};
+            {"cut", saved.left(saved.lastIndexOf(',') + 3)}};
 }
 
 // Pulse streams: the head of the target (handler, part lengths, window, lead offsets,
@@ -347,7 +362,7 @@ std::vector<Seed> acHandlerSeeds()
 
 // Calibration images: the instrument version byte, then the A, Y and Qq images as an
 // instrument holds them after a calibration (format 3), an older format-1 image, one with
-// a wrong check byte and one of an unknown format.
+// a wrong check byte and one of an unknown format (its check bytes right).
 std::vector<Seed> impeRefImageSeeds()
 {
     using namespace service;
@@ -368,9 +383,7 @@ std::vector<Seed> impeRefImageSeeds()
     const QByteArray v3 = pack(3, 6);
     QByteArray badCheck = v3;
     badCheck[1 + 512 + 300] = static_cast<char>(badCheck[1 + 512 + 300] ^ 0x40);
-    QByteArray unknown = v3;
-    unknown[1 + 3] = 2;
-    return {{"format3", v3}, {"format1-letter-d", pack(1, 4)}, {"bad-check", badCheck}, {"format2", unknown}};
+    return {{"format3", v3}, {"format1-letter-d", pack(1, 4)}, {"bad-check", badCheck}, {"format2", pack(2, 6)}};
 }
 
 // The user reference file as the program writes it, for a D and an F instrument, one with
@@ -403,7 +416,7 @@ std::vector<Seed> zeroFullBlankSeeds()
     QByteArray pairs;
     for (int i = 0; i < 42; ++i)
         pairs += QByteArray::number(i) + ',' + QByteArray::number(0.001 * i) + "\r\n";
-    return {{"forty-two-pairs", pairs}, {"one-line", "1,2,3,4,5"}, {"lone", "7\n"}, {"words", "a,b\n,,\n-1E3,.5"}};
+    return {{"forty-two-pairs", pairs}, {"one-line", "1,2,3,4,5"}, {"lone", "7,0.5\n8\n"}, {"words", "a,b\n,,\n-1E3,.5"}};
 }
 
 std::vector<Seed> simEepromFileSeeds()
@@ -414,7 +427,7 @@ std::vector<Seed> simEepromFileSeeds()
     const std::uint8_t zero[] = {0, 32, 0xE5, 0x00, 0x7F, 0x9C, 0, 0};
     ins.handle({kFrameCommand, static_cast<std::uint16_t>(commandNumber("ySaveEEPROM4").value()),
                 Bytes(std::begin(zero), std::end(zero))});
-    return {{"factory", factory}, {"saved-zero", sim::eepromFileBytes(ins)}, {"short", factory.left(4096)}};
+    return {{"factory", factory}, {"saved-zero", sim::eepromFileBytes(ins)}};
 }
 
 // Instance files as the windows write them: both slots free, one taken, a garbled flag.
@@ -491,29 +504,168 @@ std::vector<Seed> backupSampleSeeds()
             {"count-too-large", file(1, 100000, 0, 100, 2)}};
 }
 
+// --- The heads of the readers ------------------------------------------------------------
+
+std::span<const std::uint8_t> spanOf(const QByteArray& b, qsizetype from = 0)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+    return std::span(p, static_cast<std::size_t>(b.size())).subspan(static_cast<std::size_t>(std::min(from, b.size())));
+}
+
+bool dataFileHead(const QByteArray& seed)
+{
+    static const auto templates = fuzz::validDataFiles();
+    const auto in = spanOf(seed);
+    return ReadDataFileHead(fuzz::editedFile(templates, in.data(), in.size())).ok();
+}
+
+bool oldFileHead(const QByteArray& seed)
+{
+    static const auto templates = fuzz::validOldFiles();
+    const auto in = spanOf(seed);
+    return oldFormatKnown(fuzz::editedFile(templates, in.data(), in.size()));
+}
+
+// At least one whole reply, its last group processed.
+bool replyHead(const QByteArray& seed)
+{
+    LinkHost host;
+    host.replyEchoOn = [] { return false; };
+    host.appendReplyEcho = [](const QString&) {};
+    ReplyParserState parser;
+    LinkState state;
+    parseReplyBytes(spanOf(seed, 1), parser, state, host);
+    return state.gf_ReplyDone;
+}
+
+// Whole records in the mode the head picks, none of them refused.
+bool streamHead(const QByteArray& seed)
+{
+    if (seed.size() < static_cast<qsizetype>(fuzz::kStreamHead))
+        return false;
+    auto [host, device] = makeLoopbackPair();
+    host->open();
+    device->open();
+    const auto stream = spanOf(seed, fuzz::kStreamHead);
+    device->write(stream.first(std::min<std::size_t>(stream.size(), 4 * 64)));
+    auto r = std::make_unique<ReadingState>();
+    r->mRangeScale.fill(1.0f);
+    const auto got = takeStreamRecords(*host, host->bytesWaiting(), fuzz::streamModeOf(spanOf(seed)[0]), *r, {}, 7);
+    return got && got->count > 0 && r->mRecordErrors == 0;
+}
+
+bool simFrameHead(const QByteArray& seed)
+{
+    sim::FrameReader reader;
+    reader.feed(spanOf(seed, 1));
+    return !reader.take().empty() && reader.skippedBytes() == 0;
+}
+
+// The first line reads as a field of a list file.
+bool listFileHead(const QByteArray& seed)
+{
+    const std::vector<QString> lines = app::splitListLines(seed, 1);
+    return !lines.empty() && app::parseListField(lines[0]).has_value();
+}
+
+bool hvHead(const QByteArray& seed) { return !accessories::hvReadingsOf(spanOf(seed, 1)).empty(); }
+
+bool lumiHead(const QByteArray& seed)
+{
+    bool packet = false;
+    forEachLumiRead(spanOf(seed), [&](std::span<const std::uint8_t> read) {
+        packet = packet || read.size() == lumi::kLumiPacket;
+    });
+    return packet;
+}
+
+bool detectorFrameHead(const QByteArray& seed)
+{
+    platform::DetectorFrameReader reader;
+    reader.feed(spanOf(seed, 1));
+    return reader.next().has_value() && reader.dropped() == 0;
+}
+
+bool stdCurveHead(const QByteArray& seed) { return analysis::readStdCurveFile(seed).has_value(); }
+
+// The target's head and at least one reading after it.
+template <std::size_t Head>
+bool readingsHead(const QByteArray& seed)
+{
+    return seed.size() >= static_cast<qsizetype>(Head + kReadingBytes);
+}
+
+bool macroScriptHead(const QByteArray& seed) { return macro::macroScriptHasHead(seed); }
+
+bool potCalHead(const QByteArray& seed) { return service::potCalFileHasItsLines(seed); }
+
+// The A image holds the format and the sizes of the others: its check must pass.
+bool impeRefImagesHead(const QByteArray& seed)
+{
+    if (seed.size() < 1 + service::kImageSize)
+        return false;
+    service::ImpedanceReference ref;
+    std::copy_n(spanOf(seed, 1).begin(), service::kImageSize, ref.gEepromImageA.begin());
+    return service::CheckImageBytes(ref, seed[0] % 12).a;
+}
+
+bool impeRefFileHead(const QByteArray& seed)
+{
+    service::ImpedanceReference ref;
+    service::RefFileIntoImages(ref, seed.mid(1));
+    return seed.size() >= 1 + 2 * service::kImageSize && service::CheckImageBytes(ref, seed[0] % 12).a;
+}
+
+bool zeroFullBlankHead(const QByteArray& seed) { return !service::blankFileValues(seed).empty(); }
+
+bool simEepromHead(const QByteArray& seed)
+{
+    sim::Instrument ins;
+    return sim::loadEepromAreas(ins, spanOf(seed));
+}
+
+// An ini file with a section the program reads from.
+bool settingsHead(const QByteArray& seed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QFile f(path);
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(seed) != seed.size())
+        return false;
+    f.close();
+    const QSettings ini(path, QSettings::IniFormat);
+    return ini.status() == QSettings::NoError && !ini.childGroups().isEmpty();
+}
+
+// The target's head and the count the restore reads first.
+bool backupHead(const QByteArray& seed)
+{
+    return seed.size() >= static_cast<qsizetype>(kBackupHead + sizeof(std::int32_t));
+}
+
 const TargetSeeds kTargets[] = {
-    {"fuzz_datafile_reader", dataFileSeeds},
-    {"fuzz_old_reader", oldFileSeeds},
-    {"fuzz_reply_parser", replySeeds},
-    {"fuzz_stream_decoder", streamSeeds},
-    {"fuzz_sim_frames", simFrameSeeds},
-    {"fuzz_runtime_config", configSeeds},
-    {"fuzz_hv_replies", hvSeeds},
-    {"fuzz_lumi_packets", lumiSeeds},
-    {"fuzz_detector_frames", detectorFrameSeeds},
-    {"fuzz_std_curve_file", stdCurveSeeds},
-    {"fuzz_pulse_handlers", pulseHandlerSeeds},
-    {"fuzz_ac_handler", acHandlerSeeds},
-    {"fuzz_macro_script", macroScriptSeeds},
-    {"fuzz_pot_cal_file", potCalSeeds},
-    {"fuzz_impe_ref_images", impeRefImageSeeds},
-    {"fuzz_impe_ref_file", impeRefFileSeeds},
-    {"fuzz_zero_full_blank_file", zeroFullBlankSeeds},
-    {"fuzz_sim_eeprom_file", simEepromFileSeeds},
-    {"fuzz_instance_file", instanceFileSeeds},
-    {"fuzz_settings_values", settingsSeeds},
-    {"fuzz_sample_handlers", sampleHandlerSeeds},
-    {"fuzz_backup_samples", backupSampleSeeds},
+    {"fuzz_datafile_reader", dataFileSeeds, dataFileHead},
+    {"fuzz_old_reader", oldFileSeeds, oldFileHead},
+    {"fuzz_reply_parser", replySeeds, replyHead},
+    {"fuzz_stream_decoder", streamSeeds, streamHead},
+    {"fuzz_sim_frames", simFrameSeeds, simFrameHead},
+    {"fuzz_runtime_config", configSeeds, listFileHead},
+    {"fuzz_hv_replies", hvSeeds, hvHead},
+    {"fuzz_lumi_packets", lumiSeeds, lumiHead},
+    {"fuzz_detector_frames", detectorFrameSeeds, detectorFrameHead},
+    {"fuzz_std_curve_file", stdCurveSeeds, stdCurveHead},
+    {"fuzz_pulse_handlers", pulseHandlerSeeds, readingsHead<kPulseHead>},
+    {"fuzz_ac_handler", acHandlerSeeds, readingsHead<kAcHead>},
+    {"fuzz_macro_script", macroScriptSeeds, macroScriptHead},
+    {"fuzz_pot_cal_file", potCalSeeds, potCalHead},
+    {"fuzz_impe_ref_images", impeRefImageSeeds, impeRefImagesHead},
+    {"fuzz_impe_ref_file", impeRefFileSeeds, impeRefFileHead},
+    {"fuzz_zero_full_blank_file", zeroFullBlankSeeds, zeroFullBlankHead},
+    {"fuzz_sim_eeprom_file", simEepromFileSeeds, simEepromHead},
+    {"fuzz_instance_file", instanceFileSeeds, listFileHead},
+    {"fuzz_settings_values", settingsSeeds, settingsHead},
+    {"fuzz_sample_handlers", sampleHandlerSeeds, readingsHead<kSampleHead>},
+    {"fuzz_backup_samples", backupSampleSeeds, backupHead},
 };
 
 } // namespace

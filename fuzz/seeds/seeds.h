@@ -17,10 +17,15 @@ struct Seed {
     QByteArray bytes;
 };
 
-// One row per fuzz target: its name as built and how its seeds are made.
+// One row per fuzz target: its name as built, how its seeds are made, and whether the
+// target's reader takes a seed past its head: the first check that tells an input of its
+// kind from other bytes (a file's version and tables, a frame's start, a script's step
+// marker, the head bytes a target reads its state from). Damage further on is what some
+// seeds are for; a seed refused at the head would only start the fuzzer where any bytes do.
 struct TargetSeeds {
     const char* target;
     std::function<std::vector<Seed>()> seeds;
+    std::function<bool(const QByteArray& seed)> passesHead;
 };
 
 std::span<const TargetSeeds> seedTable();

@@ -22,6 +22,10 @@ int main(int argc, char** argv)
             return 1;
         }
         for (const kvn::fuzz::Seed& s : t.seeds()) {
+            if (!t.passesHead(s.bytes)) {
+                std::fprintf(stderr, "%s/%s is refused at its reader's head\n", t.target, s.name);
+                return 1;
+            }
             QFile f(dir.filePath(QLatin1String(s.name)));
             if (!f.open(QIODevice::WriteOnly) || f.write(s.bytes) != s.bytes.size()) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));

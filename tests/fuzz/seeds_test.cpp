@@ -35,6 +35,15 @@ TEST(Seeds, CorporaAreWhatTheSeedsWriteNow)
     }
 }
 
+// Freshness alone holds a seed that the reader's head refuses, or one whose head bytes no
+// longer line up with what the target reads, when the seeds were written that way.
+TEST(Seeds, EverySeedPassesItsReadersHead)
+{
+    for (const TargetSeeds& t : seedTable())
+        for (const Seed& s : t.seeds())
+            EXPECT_TRUE(t.passesHead(s.bytes)) << t.target << "/" << s.name << " is refused at its reader's head";
+}
+
 TEST(Seeds, EveryFuzzTargetHasSeeds)
 {
     const QStringList targets = QStringLiteral(KVN_FUZZ_TARGETS).split(QLatin1Char(','), Qt::SkipEmptyParts);
