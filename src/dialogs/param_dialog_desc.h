@@ -249,7 +249,7 @@ struct ControlDesc {
 };
 
 struct DialogDesc;
-// The frame that holds field f of the dialog: "Frame_Run", "Frame_Enrich" or one of its own.
+// The frame that holds field f of the dialog: the run frame, "Frame_Enrich" or one of its own.
 QString frameOfField(const DialogDesc& desc, const FieldDesc& f);
 
 struct DialogDesc {
@@ -310,6 +310,10 @@ struct DialogDesc {
     bool e2AtLoad = false;
     // Frame_Enrich is shown whatever NumEnrich says.
     bool enrichAlwaysShown = false;
+    // The frame the run's fields, range and boxes stand in, as the form names and captions
+    // it (an empty caption: a frame without one).
+    const char* runFrame = "Frame_Run";
+    const char* runFrameCaption = "运行参数";
     // The apply button's name ("Cmd_Apply" in the step dialogs).
     const char* applyButton = "Cmd_应用";
     // Combo_AScale with its label and caption; the galvanostatic dialogs choose the current

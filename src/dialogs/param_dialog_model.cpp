@@ -35,7 +35,6 @@ const QString kFilterManual = QStringLiteral("Cmd_手动设置频率");
 const QString kMains = QStringLiteral("Check_抑制工频干扰");
 const QString kFilterLabel = QStringLiteral("Label_滤波频率");
 const QString kFrameEnrich = QStringLiteral("Frame_Enrich");
-const QString kFrameRun = QStringLiteral("Frame_Run");
 const QString kFrameE2 = QStringLiteral("Frame_E2");
 const QString kFrameFilter = QStringLiteral("Frame2");
 const QString kFramePresets = QStringLiteral("Frame1");
@@ -136,7 +135,7 @@ QString frameOfField(const DialogDesc& desc, const FieldDesc& f)
     for (const ControlDesc& c : desc.extraControls)
         if (c.kind == ControlKind::Field && c.frame && QString::fromUtf8(c.name) == box)
             return QString::fromUtf8(c.frame);
-    return f.index >= 100 && (desc.frames & FrameEnrich) ? kFrameEnrich : kFrameRun;
+    return f.index >= 100 && (desc.frames & FrameEnrich) ? kFrameEnrich : QString::fromUtf8(desc.runFrame);
 }
 
 ParamDialogModel::ParamDialogModel(const DialogDesc& desc, ParamDialogHost& host) : mDesc(desc), mHost(host)
@@ -163,7 +162,7 @@ void ParamDialogModel::build()
         state(fieldName(f));
         label(labelName(f), QString::fromUtf8(f.label));
     }
-    label(kFrameRun, QStringLiteral("运行参数"));
+    label(QString::fromUtf8(mDesc.runFrame), QString::fromUtf8(mDesc.runFrameCaption));
     if (hasFrame(FrameEnrich))
         label(kFrameEnrich, QStringLiteral("沉积参数"));
     if (mDesc.currentRange) {

@@ -283,13 +283,14 @@ void ParamDialogWidget::build()
     if (desc.title == TitleKind::TitleLabel)
         left->addWidget(add(new QLabel(this), QStringLiteral("Label_Titel")));
     QGroupBox* enrich = has(FrameEnrich) ? frame(left, QStringLiteral("Frame_Enrich")) : nullptr;
-    QGroupBox* run = frame(left, QStringLiteral("Frame_Run"));
+    const QString runFrame = QString::fromUtf8(desc.runFrame);
+    QGroupBox* run = frame(left, runFrame);
     std::map<QWidget*, std::vector<Cell>> cells; // by the frame that holds them, in order
     // The fields that stand in a frame of the dialog's own, placed there among its controls.
     std::map<QString, Cell> placedFields;
     for (const FieldDesc& f : desc.fields) {
         const bool inEnrich = f.index >= 100 && enrich;
-        const bool ownFrame = !inEnrich && frameOfField(desc, f) != QLatin1String("Frame_Run");
+        const bool ownFrame = !inEnrich && frameOfField(desc, f) != runFrame;
         QWidget* owner = ownFrame ? static_cast<QWidget*>(this) : inEnrich ? enrich : run;
         auto* l = add(new QLabel(owner), labelName(f));
         auto* t = add(new QLineEdit(owner), fieldName(f));
