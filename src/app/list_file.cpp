@@ -68,13 +68,11 @@ std::vector<QString> splitListLines(const QByteArray& all, int maxLines)
 
 std::optional<std::vector<QString>> readListFileLines(const QString& path, int maxLines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A FIFO or a device in the file's place would hold the start or be read without end.
+    const FileRead r = readRegularFile(path, kMaxFileBytes);
+    if (r.error != FileReadError::None)
         return std::nullopt;
-    const QByteArray all = f.read(kMaxFileBytes);
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return splitListLines(all, maxLines);
+    return splitListLines(r.bytes, maxLines);
 }
 
 void ListFileWriter::text(const QString& value)

@@ -7,6 +7,7 @@
 #include "datafile/technique_binding.h"
 #include "experiment/file_paths.h"
 #include "experiment/work_curves.h"
+#include "technique/technic_chooser.h"
 
 #include <QFileInfo>
 
@@ -28,9 +29,6 @@ bool isSweep(std::int32_t t) { return keepsPotentialAxis(t); }
 // Elements of gBatLimit that carry the pitting technique's calibration.
 constexpr int calibrationElement(int i) { return 4 * i; }
 
-// The display frames of the techniques; AfterFileOpen hides them all first.
-constexpr const char16_t* kDisplayFrames[] = {u"Frame_Impedance", u"Frame_阻抗电位", u"Frame_阻抗时间",
-                                              u"Frame_电容频率",  u"Frame_电偶腐蚀", u"Frame_恒流循环充放电"};
 
 // What a technique's file shows after it was read: its display frame, the option of the
 // stored display mode, and the point markers.
@@ -578,8 +576,8 @@ void FileMenu::AfterFileOpen()
     d.mStatus = 0;
     call(host.WaitTicks, static_cast<std::int16_t>(2));
 
-    for (const char16_t* frame : kDisplayFrames)
-        call(host.setFrameVisible, text(frame), false);
+    for (const char* frame : kDisplayFrames)
+        call(host.setFrameVisible, QString::fromUtf8(frame), false);
     call(host.setDisplayBox, BoxPoints, 0);
 
     switch (technic) {

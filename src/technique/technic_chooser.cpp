@@ -131,8 +131,6 @@ const std::vector<TechView>& techViews()
     return views;
 }
 
-const char* const kDisplayFrames[] = {"Frame_Impedance", "Frame_阻抗电位", "Frame_阻抗时间",
-                                      "Frame_电容频率", "Frame_电偶腐蚀", "Frame_恒流循环充放电"};
 
 } // namespace
 

@@ -61,6 +61,11 @@ private:
     std::array<bool, 277> mVisible{}; // option buttons by code 0-276
 };
 
+// The main window's display frames, one per family of techniques; each view shows at most
+// one, the opening of a file hides them all first.
+inline constexpr const char* kDisplayFrames[] = {"Frame_Impedance", "Frame_阻抗电位", "Frame_阻抗时间",
+                                                 "Frame_电容频率",  "Frame_电偶腐蚀", "Frame_恒流循环充放电"};
+
 // What ApplyTechView and the technique command need of the main window.
 class TechViewHost {
 public:

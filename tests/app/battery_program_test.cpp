@@ -153,8 +153,9 @@ TEST(BatteryProgram, EveryTechniqueRunsSavesAndReopens)
         p.exp().battery.host.Cmd_153应用 = apply;
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
         EXPECT_EQ(applied, row.applied);
-        if (row.code == 161) // the cycles set are kept apart from the run's count
+        if (row.code == 161) { // the cycles set are kept apart from the run's count
             EXPECT_EQ(gSetCycles, 2);
+        }
 
         const TechnicPara ran = gTechnicPara;
         const auto& work = p.exp().work;

@@ -386,8 +386,9 @@ TEST(CorrosionPrograms, TheDialogsMonitorDrawsTheOpenCircuitDriftBesideItsScale)
                 {"Label_toRefE", "相对于参比电极电位"}, {"Label_dOpenE0", "60秒电位变化量"}};
             for (const auto& [name, caption] : captions)
                 EXPECT_EQ(label(name), QString::fromUtf8(caption)) << name;
-            if (code == 101)
+            if (code == 101) {
                 EXPECT_EQ(label("Label_dOpenE"), QStringLiteral("60秒电位变化量 <"));
+            }
             QWidget* trace = d.findChild<QWidget*>(QStringLiteral("P_dOpenE"));
             ASSERT_NE(trace, nullptr);
             ASSERT_TRUE(trace->isVisibleTo(&d));

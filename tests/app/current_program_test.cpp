@@ -53,8 +53,9 @@ TEST(NoiseProgram, PowerOfTwoRunAndTheDeBiasBox)
         EXPECT_EQ(p.exp().setup.image().mGalvanicReg, c.flag);
         const Bytes out = p.sim.instrument().lastData("yDeBiasOut");
         ASSERT_GE(out.size(), 2u);
-        if (c.flag == 208)
+        if (c.flag == 208) {
             EXPECT_EQ(out[0] * 256 + out[1], p.exp().setup.DeBiasDacZero());
+        }
         EXPECT_TRUE(p.messages.shown.empty()) << p.lastMessage();
     }
 }

@@ -20,12 +20,6 @@
 namespace kvn::app::test {
 namespace {
 
-void call(const std::function<void()>& f)
-{
-    ASSERT_TRUE(f);
-    f();
-}
-
 struct CycleFilesRig : ProgramRig {
     CycleFilesRig() { FileChooser::setCurrent(&chooser); }
     ~CycleFilesRig() { FileChooser::setCurrent(nullptr); }

@@ -163,8 +163,9 @@ TEST(DetectionPrograms, EachDetectionRunsSavesAndOpensAgain)
         EXPECT_EQ(back.y, ran.y);
         EXPECT_EQ(back.y2, ran.y2);
         EXPECT_EQ(back.pulse, ran.pulse);
-        if (c.code == 71 || c.code == 72)
+        if (c.code == 71 || c.code == 72) {
             EXPECT_TRUE(std::any_of(back.pulse.begin(), back.pulse.end(), [](const auto& r) { return r[1] != 0; }));
+        }
     }
 }
 

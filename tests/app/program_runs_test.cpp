@@ -270,8 +270,9 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
               : QStringLiteral("本版本尚未提供该方法的运行程序：") + (info ? technicCaption(*info) : QString());
         EXPECT_EQ(p.messages.shown.size(), shownBefore + 1) << p.lastMessage();
         EXPECT_EQ(p.lastMessage(), text.toStdString());
-        if (row.outcome != Outcome::NoDialogAfterReset)
+        if (row.outcome != Outcome::NoDialogAfterReset) {
             EXPECT_EQ(p.frames, 0) << "frames sent before the refusal";
+        }
         EXPECT_FALSE(p.w.pub.run.f_Running);
         return "refused";
     }
@@ -310,8 +311,9 @@ std::string runRow(RunsRig& p, const TechniqueRow& row)
     EXPECT_EQ(gTechnicPara.plnumtechnic, row.code);
     EXPECT_EQ(gTechnicPara.plptwork, ran.plptwork) << p.lastMessage();
     // The luminescence run shows its derived time axis, which the file does not store.
-    if (row.code != 251)
+    if (row.code != 251) {
         EXPECT_EQ(head(work.gWorkX, ran.plptwork), x);
+    }
     // An AC voltammogram is saved with its main curve evaluated again from the slices: the
     // live curve to within the rounding of the live evaluation.
     if (row.code >= 111 && row.code <= 115) {

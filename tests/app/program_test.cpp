@@ -12,6 +12,7 @@
 #include "whole_controls.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -173,9 +174,22 @@ TEST(Program, PickCyclicVoltammetryConfirmItsParametersAndRun)
 TEST(Program, TheTechniqueViewShowsTheFrameAndTheOptionCaptionsOfTheTechnique)
 {
     ProgramRig p;
-    gTechnicPara.plnumtechnic = 212;
-    p.w.hooks.ApplyTechView();
-    EXPECT_FALSE(p.w.control(QStringLiteral("Frame_电偶腐蚀"))->isHidden());
+    const struct {
+        std::int32_t code;
+        const char* frame;
+        const char* title;
+    } views[] = {{131, "Frame_Impedance", "阻抗谱显示"}, {132, "Frame_阻抗电位", "显示"},
+                 {133, "Frame_阻抗时间", "显示"},        {172, "Frame_电容频率", "显示"},
+                 {211, "Frame_电偶腐蚀", "显示"},        {212, "Frame_电偶腐蚀", "电化学噪声"}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.code);
+        gTechnicPara.plnumtechnic = v.code;
+        p.w.hooks.ApplyTechView();
+        auto* frame = qobject_cast<QGroupBox*>(p.w.control(QString::fromUtf8(v.frame)));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->isHidden());
+        EXPECT_EQ(frame->title(), QString::fromUtf8(v.title));
+    }
     EXPECT_TRUE(p.w.control(QStringLiteral("Frame_Impedance"))->isHidden());
     QStringList captions;
     for (int i = 0; i < 3; ++i)

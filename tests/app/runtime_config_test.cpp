@@ -2,6 +2,7 @@
 #include "app/runtime_config.h"
 #include "core/gbk.h"
 #include "core/user_messages.h"
+#include "hostile_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,21 @@ TEST(RuntimeConfig, MissingFileGivesTheStartValues)
     EXPECT_EQ(cfg.gAutoBakSwitch, cfg::kAutoBakOn);
     EXPECT_TRUE(cfg.gMacroScriptPath.isEmpty());
     EXPECT_TRUE(cfg.gLumiDetector.isEmpty());
+}
+
+// The start reads the file before any window shows: a device or a FIFO in its place must
+// neither hang the start nor be read on and on; it counts as no file, as one too large does.
+TEST(RuntimeConfig, DevicesFifosAndOversizedFilesAreNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/KVN7720runtime.cfg";
+    for (const test::HostileFile kind : test::kHostileFiles) {
+        ASSERT_TRUE(test::plantHostileFile(kind, path, 1 << 20)) << static_cast<int>(kind);
+        RuntimeConfig cfg;
+        boards::IdentityState identity;
+        EXPECT_FALSE(readRuntimeConfig(path, cfg, identity)) << static_cast<int>(kind);
+        EXPECT_FALSE(readInstanceFile(path).readable) << static_cast<int>(kind);
+    }
 }
 
 TEST(RuntimeConfig, ReadsEveryItemOfAWholeFile)

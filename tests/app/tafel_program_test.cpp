@@ -318,9 +318,10 @@ TEST(TafelProgram, ThePanelShowsEveryControlWhole)
             EXPECT_GE(c->height(), least.height()) << name;
             EXPECT_TRUE(panel->rect().contains(c->geometry())) << name;
             for (QWidget* d : shown)
-                if (d != c)
+                if (d != c) {
                     EXPECT_FALSE(c->geometry().intersects(d->geometry()))
                         << name << " and " << d->objectName().toStdString();
+                }
         }
         EXPECT_EQ(kvn::test::wholeControlFaults(panel).join(QLatin1Char('\n')).toStdString(), "");
     }

@@ -281,8 +281,9 @@ TEST(ProgramDemo, EachSpeedHoldsThenDrawsItsPointsPerTick)
             else
                 ASSERT_EQ(p.waits[i].at - p.waits[i - 1].at, c.interval) << c.item << " wait " << i;
             // The first sample only starts the line.
-            if (i >= 2)
+            if (i >= 2) {
                 ASSERT_EQ(p.waits[i].drawn - p.waits[i - 1].drawn, c.perTick) << c.item << " wait " << i;
+            }
         }
         EXPECT_EQ(p.status.front(), c.status) << c.item;
         EXPECT_EQ(p.status.back(), c.status) << c.item;

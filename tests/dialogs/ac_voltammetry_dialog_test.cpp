@@ -122,12 +122,13 @@ TEST(AcVoltammetryDialogTest, SegmentsBoxAndTitleByTechnique)
         EXPECT_EQ(d.model->visible(QStringLiteral("T(8)")), c.segments);
         EXPECT_EQ(d.model->visible(QStringLiteral("L(8)")), c.segments);
         EXPECT_EQ(d.model->visible(QStringLiteral("Frame_Enrich")), c.deposition);
-        if (c.segments)
+        if (c.segments) {
             EXPECT_EQ(d.model->fieldText(8), QString::number(gTechnicPara.plnumsegment) + "."); // "0.###"
     }
 }
 
 // A point period below one sine period: the message on 应用, the box then shows one period;
+        }
 // 确定 stays open and refills.
 TEST(AcVoltammetryDialogTest, ShortPointPeriodIsRaisedToOnePeriod)
 {

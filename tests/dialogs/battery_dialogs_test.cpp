@@ -74,12 +74,14 @@ TEST(BatteryChargeDialogs, SignsLimitsAndCounts)
         EXPECT_EQ(gTechnicPara.NumCondition1En, k == 1 ? 1 : 0);
         EXPECT_EQ(gTechnicPara.NumCondition3En, k == 1 ? 0 : 1);
         for (std::size_t j = 0; j < 32; ++j)
-            if (static_cast<int>(j) != k)
+            if (static_cast<int>(j) != k) {
                 EXPECT_EQ(gStepTime[j], 0) << j;
+            }
         gParaState = ParaConfirmed;
         d.model->activate();
-        if (c.stored == 2 || c.stored == -0.5f)
+        if (c.stored == 2 || c.stored == -0.5f) {
             EXPECT_EQ(d.text(k == 1 ? "Text_IofInput" : "Text_IofOutput"), c.code == 151 ? "2." : "-0.5");
+        }
     }
 }
 
@@ -150,8 +152,9 @@ TEST(BatteryCycleDialog, TotalsOrderAndFloor)
         d.type("Text_LimEofInput", "4");
         d.type("Combo_VScale", "5.0");
         EXPECT_EQ(d.ok(), l.accepted) << d.messages().join('|').toStdString();
-        if (!l.accepted)
+        if (!l.accepted) {
             EXPECT_EQ(d.lastMessage(), QStringLiteral("总样点数 =1280001，已超出1280000点。请增大采样间隔、减小限制时间、减小等待时间。"));
+        }
     }
     {
         // A half-sample charge passes while the discharge has samples; the interval's floor.
@@ -410,8 +413,9 @@ TEST(PulseChargingDialog, BoundsMultiplesAndTotals)
         d.type("Text_NumSegment", "1");
         d.type("Combo_VScale", "5.0");
         EXPECT_EQ(d.ok(), b.message == nullptr) << d.messages().join('|').toStdString();
-        if (b.message)
+        if (b.message) {
             EXPECT_EQ(d.lastMessage(), QString::fromUtf8(b.message));
+        }
     }
     {
         Battery d(pulseChargingDialog(), 159);

@@ -83,8 +83,9 @@ void runDiffCases(const DialogDesc& desc, std::int32_t code, const std::vector<D
         if (!c.accepted) {
             ASSERT_FALSE(d.messages().isEmpty());
             EXPECT_TRUE(d.lastMessage().startsWith(QString::fromUtf8(c.message))) << d.lastMessage().toStdString();
-            if (c.redBox)
+            if (c.redBox) {
                 EXPECT_EQ(d.color(c.redBox), kEntryRed);
+            }
             EXPECT_EQ(gParaDialogOK, 0);
             continue;
         }
@@ -203,13 +204,16 @@ TEST(DetectionDialogs, TriplePulseCountsItsScanPoints)
             d.model->setChecked(QStringLiteral("Check_电位增量"), false);
         EXPECT_EQ(d.model->enabled(QStringLiteral("Text_重复次数")), !c.ticked);
         d.type(c.entries);
-        if (std::string(c.name) == "emptied increment")
+        if (std::string(c.name) == "emptied increment") {
             EXPECT_EQ(d.text("Text_重复次数"), QString());
+        }
         EXPECT_EQ(d.ok(), c.accepted) << d.lastMessage().toStdString();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(d.lastMessage().startsWith(QString::fromUtf8(c.message))) << d.lastMessage().toStdString();
-        if (c.repeats)
+        }
+        if (c.repeats) {
             EXPECT_EQ(gTechnicPara.plnumsegment, c.repeats);
+        }
         if (!c.ticked && c.accepted) {
             EXPECT_EQ(gStepValue[4], gStepValue[3]);
             EXPECT_EQ(gTechnicPara.piEvIncrement, 0);
@@ -274,17 +278,19 @@ TEST(DetectionDialogs, IntegralPulseBuildsItsStaircases)
         Detection d(integralPulseDialog(), 77);
         d.type(c.entries);
         EXPECT_EQ(d.ok(), c.accepted) << d.lastMessage().toStdString();
-        if (c.accepted)
+        if (c.accepted) {
             for (std::size_t k = 0; k < 6; ++k)
                 EXPECT_EQ(gStepTime[k + 2], c.forward[k]) << k + 2;
+        }
         if (c.message) {
             EXPECT_EQ(d.messages().size(), 1);
             EXPECT_TRUE(d.lastMessage().startsWith(QString::fromUtf8(c.message))) << d.lastMessage().toStdString();
         } else if (!c.accepted) {
             EXPECT_TRUE(d.messages().isEmpty()) << "refused silently";
         }
-        if (c.redBox)
+        if (c.redBox) {
             EXPECT_EQ(d.color(c.redBox), kEntryRed);
+        }
     }
     // Six steps of 1 ms show as 6 ms at the next opening.
     Detection d(integralPulseDialog(), 77);

@@ -38,8 +38,9 @@ TEST(FrameOptions, OneRowPerForm)
     for (const FrameOptions& row : frameOptionsTable()) {
         EXPECT_TRUE(forms.insert(row.form).second) << row.form;
         for (std::int16_t c : row.codes)
-            if (c != 0)
+            if (c != 0) {
                 EXPECT_TRUE(codes.insert(c).second) << c;
+            }
     }
     EXPECT_EQ(frameOptions("frmSetPara053多电位阶跃It")->apply, std::string("Cmd_Apply"));
     EXPECT_EQ(frameOptions("frmSetPara084群脉冲电镀Et")->apply, std::string("Cmd_Apply"));

@@ -255,10 +255,12 @@ TEST(OcpMonitor, Failures)
         EXPECT_EQ(m.lastMessage(), c.message ? QString::fromUtf8(c.message) : QString());
         EXPECT_EQ(m.d().checked(QStringLiteral("Check_MeasureOpenE")), c.running);
         EXPECT_EQ(m.monitor->timer().enabled(), c.running);
-        if (QString::fromUtf8(c.name) == QStringLiteral("no reply at zeroing"))
+        if (QString::fromUtf8(c.name) == QStringLiteral("no reply at zeroing")) {
             EXPECT_EQ(m.inst.zero, 7);
-        if (QString::fromUtf8(c.name) == QStringLiteral("wrong echo at zeroing"))
+        }
+        if (QString::fromUtf8(c.name) == QStringLiteral("wrong echo at zeroing")) {
             EXPECT_EQ(m.inst.zero, 0);
+        }
         if (c.read == Read::WrongEcho && !c.atZeroing) {
             EXPECT_EQ(m.d().text(QStringLiteral("Text_OpenE")), QStringLiteral("0.0500"));
             EXPECT_EQ(m.monitor->mRingIndex, 2);

@@ -52,8 +52,9 @@ TEST(ResistanceDialogs, TimingFieldsAndLimits)
         setBox(d, "Text_样点数量", c.count);
         d.model->selectOption("Option_IR", 6);
         const bool accepted = d.ok();
-        if (std::string(c.warmup) == "250")
+        if (std::string(c.warmup) == "250") {
             EXPECT_EQ(d.text("Text_预热时间"), QStringLiteral("200"));
+        }
         EXPECT_EQ(gStepTime[0], c.t0);
         EXPECT_EQ(gStepTime[1], c.w);
         EXPECT_EQ(gStepTime[2], c.w);

@@ -82,19 +82,23 @@ TEST(ImageToEeprom, WritesEveryAreaInOrderHundredMillisecondsApartAndKeepsTheMod
         for (std::size_t i = 0; i < writes.size(); ++i) {
             EXPECT_EQ(writes[i].area, expected[i].first) << i;
             EXPECT_EQ(writes[i].address, expected[i].second) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(writes[i].ms - writes[i - 1].ms, 100) << i;
+            }
         }
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(instrumentByte(rig, EepromWrite::Area::A, 8 + k), model[k]);
         for (int at = 0; at < 512; ++at) {
-            if (at < 8 || at > 11)
+            if (at < 8 || at > 11) {
                 EXPECT_EQ(instrumentByte(rig, EepromWrite::Area::A, at), ref.gEepromImageA[at]) << at;
-            if (at >= 192)
+            }
+            if (at >= 192) {
                 EXPECT_EQ(instrumentByte(rig, EepromWrite::Area::Y, at), ref.gEepromImageY[at]) << at;
+            }
             // Below E the second area does not exist; from E on it holds the image.
-            if (version >= 5 && at >= 32)
+            if (version >= 5 && at >= 32) {
                 EXPECT_EQ(instrumentByte(rig, EepromWrite::Area::Qq, at), ref.gEepromImageQq[at]) << at;
+            }
         }
         ASSERT_EQ(rig.messages.shown.size(), 2u);
         EXPECT_EQ(rig.messages.shown[0].text, kEepromWriteNotice);

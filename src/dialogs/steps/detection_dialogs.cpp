@@ -86,8 +86,23 @@ DialogDesc detectionDesc(const char* form, std::span<const FieldDesc> fields, co
     s.scaleLabel = scaleLabel;
     s.scaleCaption = "电流量程(A)";
     s.entryChecks = true;
+    // The range, the quiet and repeat boxes stand in a frame without a caption; the pulses
+    // have frames of their own.
+    s.runFrameCaption = "";
     return s;
 }
+
+// A field in a frame of the dialog's own.
+constexpr ControlDesc placed(const char* box, const char* frame) { return {box, ControlKind::Field, nullptr, frame}; }
+
+// A pulse's potential and time boxes, Text_<group>E<n> and Text_<group>T<n>, in `frame`.
+#define KVN_PULSE_FIELDS(frame, group, n) placed("Text_" group "E" #n, frame), placed("Text_" group "T" #n, frame)
+// The three pulses of a differential cycle, or of one of its groups.
+#define KVN_PULSE_GROUP(frame, group)                                                              \
+    KVN_PULSE_FIELDS(frame, group, 1), KVN_PULSE_FIELDS(frame, group, 2), KVN_PULSE_FIELDS(frame, group, 3)
+// Pulse or step n in a frame of its own captioned <caption>n, with Text_E<n> and Text_T<n>.
+#define KVN_PULSE_FRAME(caption, n)                                                                \
+    ControlDesc{"Frame_" caption #n, ControlKind::Frame, caption #n, nullptr}, KVN_PULSE_FIELDS("Frame_" caption #n, "", n)
 
 // ---- 071, 072 ----
 
@@ -152,9 +167,24 @@ const std::array<FieldDesc, 15> kFields072{{
     timeBox(26, 6, "后置脉冲时间 BT3(S)", "Text_BT3", "Label_BT3"),
 }};
 
-constexpr std::array<ControlDesc, 1> kDiffControls{{
-    {"Check_清洗期间开路", ControlKind::Check, "清洗期间开路", "Frame_Run"},
-}};
+constexpr ControlDesc kOpenWhileCleaning{"Check_清洗期间开路", ControlKind::Check, "清洗期间开路", "Frame_Run"};
+
+constexpr ControlDesc kControls071[] = {
+    kOpenWhileCleaning,
+    {"Frame_Multi", ControlKind::Frame, "脉冲", nullptr},
+    KVN_PULSE_GROUP("Frame_Multi", ""),
+};
+
+// Group B's frame has no name in the form; Frame_B is ours.
+constexpr ControlDesc kControls072[] = {
+    kOpenWhileCleaning,
+    {"Frame_Multi", ControlKind::Frame, "A组脉冲", nullptr},
+    KVN_PULSE_GROUP("Frame_Multi", "A"),
+    {"Frame_B", ControlKind::Frame, "B组脉冲", nullptr},
+    KVN_PULSE_GROUP("Frame_B", "B"),
+};
+
+#undef KVN_PULSE_GROUP
 
 int levelsOf(const ParamDialogModel& m) { return m.desc().fields.size() == kFields072.size() ? 6 : 3; }
 
@@ -255,10 +285,10 @@ void diffInstall(ParamDialogModel& m)
     m.setEnabled(QStringLiteral("Check_清洗期间开路"), false);
 }
 
-DialogDesc makeDiffDesc(const char* form, std::span<const FieldDesc> fields)
+DialogDesc makeDiffDesc(const char* form, std::span<const FieldDesc> fields, std::span<const ControlDesc> controls)
 {
     DialogDesc s = detectionDesc(form, fields, "Label1_电流量程");
-    s.extraControls = kDiffControls;
+    s.extraControls = controls;
     s.checkAll = storeDiffPulse;
     s.activated = diffActivated;
     s.install = diffInstall;
@@ -282,9 +312,17 @@ const std::array<FieldDesc, 11> kFields073{{
     quietE(kQuietE), quietTime(kQuietTime, "0.####"), repeats(kRepeats),
 }};
 
-constexpr std::array<ControlDesc, 1> kTripleControls{{
-    {"Check_电位增量", ControlKind::Check, "Check1", "Frame_Run"},
-}};
+// The increment is the measuring pulse's advance per cycle: it stands with that pulse.
+constexpr ControlDesc kTripleControls[] = {
+    KVN_PULSE_FRAME("清洗脉冲", 1),
+    KVN_PULSE_FRAME("清洗脉冲", 2),
+    {"Frame_采集脉冲3", ControlKind::Frame, "采集脉冲3", nullptr},
+    placed("Text_E3I", "Frame_采集脉冲3"),
+    placed("Text_E3F", "Frame_采集脉冲3"),
+    placed("Text_T3", "Frame_采集脉冲3"),
+    {"Check_电位增量", ControlKind::Check, "Check1", "Frame_采集脉冲3"},
+    placed("Text_电位增量", "Frame_采集脉冲3"),
+};
 
 // The increment and repeat-count boxes from the scan fields.
 void CountScanPoints(ParamDialogModel& m)
@@ -448,6 +486,14 @@ const std::array<FieldDesc, 14> kFields077{{
     timeBox(26, 16, "还原时间 T6(S)", "Text_T6", "Label_T6", "0.###"),
 }};
 
+constexpr ControlDesc kIntegralControls[] = {
+    KVN_PULSE_FRAME("工步", 1), KVN_PULSE_FRAME("工步", 2), KVN_PULSE_FRAME("工步", 3),
+    KVN_PULSE_FRAME("工步", 4), KVN_PULSE_FRAME("工步", 5), KVN_PULSE_FRAME("工步", 6),
+};
+
+#undef KVN_PULSE_FRAME
+#undef KVN_PULSE_FIELDS
+
 void ResetIntegralColors(ParamDialogModel& m)
 {
     for (const FieldDesc& f : kFields077)
@@ -535,6 +581,7 @@ bool integralDerive(ParamDialogModel&) { return CalcSampleTime(); }
 DialogDesc makeIntegralDesc()
 {
     DialogDesc s = detectionDesc("frmSetPara077积分脉冲电流检测", kFields077, "Label1");
+    s.extraControls = kIntegralControls;
     s.checkAll = storeIntegralPulse;
     s.afterFill = integralFill;
     s.derive = integralDerive;
@@ -546,13 +593,13 @@ DialogDesc makeIntegralDesc()
 
 const DialogDesc& diffPulseDialog()
 {
-    static const DialogDesc desc = makeDiffDesc("frmSetPara071差分脉冲电流检测", kFields071);
+    static const DialogDesc desc = makeDiffDesc("frmSetPara071差分脉冲电流检测", kFields071, kControls071);
     return desc;
 }
 
 const DialogDesc& doubleDiffPulseDialog()
 {
-    static const DialogDesc desc = makeDiffDesc("frmSetPara072双差分脉冲电流检测", kFields072);
+    static const DialogDesc desc = makeDiffDesc("frmSetPara072双差分脉冲电流检测", kFields072, kControls072);
     return desc;
 }
 

@@ -34,6 +34,9 @@ bool totals(ParamDialogModel&)
     return CalcSampleTime();
 }
 
+// Both forms hold the run fields, the range and the boxes in one frame.
+const char* const kMulti = "Frame_Multi";
+
 DialogDesc frameOf(const char* form, std::span<const FieldDesc> fields)
 {
     DialogDesc s{};
@@ -49,6 +52,8 @@ DialogDesc frameOf(const char* form, std::span<const FieldDesc> fields)
     s.entryChecks = true;
     s.e2AtLoad = true;
     s.derive = totals;
+    s.runFrame = kMulti;
+    s.runFrameCaption = "参数";
     return s;
 }
 
@@ -76,7 +81,7 @@ constexpr std::array<FieldDesc, 5> kElectrolysisFields{{
              E::StepPoints),
 }};
 constexpr std::array<ControlDesc, 1> kElectrolysisControls{{
-    {kOwnQuietBox, ControlKind::Check, "Check1", "Frame_Run"},
+    {kOwnQuietBox, ControlKind::Check, "Check1", kMulti},
 }};
 
 void mirrorQuiet(ParamDialogModel& m) { m.setFieldText(kQuiet, m.fieldText(kConstant)); }
@@ -147,6 +152,7 @@ DialogDesc makeStripping()
     DialogDesc s = frameOf("frmSetPara063恒电位溶出It", kStrippingFields);
     s.frames |= FrameEnrich | FrameStir;
     s.enrichAlwaysShown = true;
+    s.runFrameCaption = "运行参数";
     s.install = strippingInstall;
     s.afterChecks = runAsTwoEntries;
     return withFrameOptions(s);

@@ -152,8 +152,6 @@ void OcpMonitor::refresh()
         mD.setEnabled(QStringLiteral("Label_Scale"), manual);
         mD.setEnabled(QStringLiteral("Combo_AScale"), manual);
     }
-    if (refreshDialog)
-        refreshDialog();
 }
 
 void OcpMonitor::measureClick(bool on)

@@ -60,14 +60,12 @@ public:
     // The dialog's own checks of a starting OK: true when they passed. The monitor then posts
     // the start request, stops its timer and hides the dialog.
     std::function<bool()> startingOk;
-    // The dialog's refresh after every change of the monitor (RefreshTafelControls).
-    std::function<void()> refreshDialog;
     // The dialog's own test before the countdown is armed or the immediate start runs
     // (the pitting dialog's electrode area); false leaves the countdown box clear.
     std::function<bool()> armingOk;
 
     void activate();         // at each activation of the dialog
-    void refresh();          // monitor state and the absolute limits
+    void refresh();          // monitor state, the enabled limits and the absolute ones: the whole dialog refresh
     void StartOcpMeasure();  // range, zeroing, arming
     void tick();             // one reading of Timer_MeasureOpenE
     void start();            // the starting OK

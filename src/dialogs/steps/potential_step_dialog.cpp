@@ -32,6 +32,8 @@ using E = EntryCheck;
 const char* const kBeforeJumpBox = "Check_BeforeJump";
 const QString kBeforeJump = QString::fromUtf8(kBeforeJumpBox);
 constexpr FieldIndex kStep0Time = 3;
+// Both forms hold every run field, the range and the boxes in one frame.
+const char* const kMulti = "Frame_Multi";
 
 // Only the synchronous mode reads differently from the sweeps'.
 constexpr std::array<const char*, 4> kE2Captions{nullptr, "E2恒定电位 E2独立设置", "E2与E1同步阶跃 E2=E1", nullptr};
@@ -61,7 +63,7 @@ constexpr std::array<FieldDesc, 6> kFields{{
 }};
 
 constexpr std::array<ControlDesc, 1> kControls{{
-    {kBeforeJumpBox, ControlKind::Check, "Check1", "Frame_Run"},
+    {kBeforeJumpBox, ControlKind::Check, "Check1", kMulti},
 }};
 
 // The record before the step changes the set at once: one second of samples when ticked
@@ -110,6 +112,8 @@ DialogDesc makeDesc()
 {
     DialogDesc s{};
     s.formName = "frmSetPara051单电位阶跃It";
+    s.runFrame = kMulti;
+    s.runFrameCaption = "参数";
     s.fields = kFields;
     s.baseHeight = 6000;
     s.trigger = CheckTrigger::ApplyAndOk;
@@ -193,22 +197,22 @@ constexpr std::array<FieldDesc, 36> kMultiFields{{
 }};
 
 constexpr std::array<ControlDesc, 16> kMultiControls{{
-    {"Check_Step(1)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(2)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(3)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(4)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(5)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(6)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(7)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(8)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(9)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(10)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(11)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(12)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(13)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(14)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(15)", ControlKind::Check, "", "Frame_Run"},
-    {"Check_Step(16)", ControlKind::Check, "", "Frame_Run"},
+    {"Check_Step(1)", ControlKind::Check, "", kMulti},
+    {"Check_Step(2)", ControlKind::Check, "", kMulti},
+    {"Check_Step(3)", ControlKind::Check, "", kMulti},
+    {"Check_Step(4)", ControlKind::Check, "", kMulti},
+    {"Check_Step(5)", ControlKind::Check, "", kMulti},
+    {"Check_Step(6)", ControlKind::Check, "", kMulti},
+    {"Check_Step(7)", ControlKind::Check, "", kMulti},
+    {"Check_Step(8)", ControlKind::Check, "", kMulti},
+    {"Check_Step(9)", ControlKind::Check, "", kMulti},
+    {"Check_Step(10)", ControlKind::Check, "", kMulti},
+    {"Check_Step(11)", ControlKind::Check, "", kMulti},
+    {"Check_Step(12)", ControlKind::Check, "", kMulti},
+    {"Check_Step(13)", ControlKind::Check, "", kMulti},
+    {"Check_Step(14)", ControlKind::Check, "", kMulti},
+    {"Check_Step(15)", ControlKind::Check, "", kMulti},
+    {"Check_Step(16)", ControlKind::Check, "", kMulti},
 }};
 
 // The check-and-store chain of 确定 and 应用.
@@ -259,6 +263,8 @@ DialogDesc makeMultiDesc()
 {
     DialogDesc s{};
     s.formName = "frmSetPara053多电位阶跃It";
+    s.runFrame = kMulti;
+    s.runFrameCaption = "参数";
     s.fields = kMultiFields;
     s.baseHeight = 9000;
     s.trigger = CheckTrigger::ApplyAndOk;

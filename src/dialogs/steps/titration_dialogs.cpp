@@ -68,11 +68,13 @@ constexpr std::array<FieldDesc, 7> kTitrationFields{{
     box(kPeriod, "采样周期(S)", T::of(&P::piperiodP), "0.#######", "Text_采样周期", "Label_采样周期"),
 }};
 
+// The form holds every field, the range and the boxes in one frame.
+const char* const kTitrationFrame = "Frame_Out";
 constexpr std::array<ControlDesc, 4> kTitrationControls{{
-    {"Check_QuietE", ControlKind::Check, "Check1", "Frame_Run"},
-    {"Label1", ControlKind::Label, "静置电位", "Frame_Run"},
-    {"Check_自动量程", ControlKind::Check, "自动量程(适于:扫速≤0.01)", "Frame_Run"},
-    {"Label_阶跃次数", ControlKind::Label, "阶跃次数 = ", "Frame_Run"},
+    {"Check_QuietE", ControlKind::Check, "Check1", kTitrationFrame},
+    {"Label1", ControlKind::Label, "静置电位", kTitrationFrame},
+    {"Check_自动量程", ControlKind::Check, "自动量程(适于:扫速≤0.01)", kTitrationFrame},
+    {"Label_阶跃次数", ControlKind::Label, "阶跃次数 = ", kTitrationFrame},
 }};
 
 // The help of the titration opens the start page.
@@ -176,6 +178,8 @@ DialogDesc makeTitration()
     s.trigger = CheckTrigger::ApplyAndOk;
     s.e2OnOk = E2OnOk::None;
     s.extraControls = kTitrationControls;
+    s.runFrame = kTitrationFrame;
+    s.runFrameCaption = "参数";
     s.install = installTitration;
     s.beforeFill = beforeTitrationFill;
     s.afterFill = afterTitrationFill;
@@ -310,6 +314,7 @@ DialogDesc makeCurrentScan()
     s.trigger = CheckTrigger::ApplyAndOk;
     s.e2OnOk = E2OnOk::None;
     s.extraControls = kScanControls;
+    s.runFrameCaption = "参数";
     s.activated = scanActivated;
     s.beforeFill = beforeScanFill;
     s.afterFill = afterScanFill;
