@@ -236,8 +236,10 @@ struct PresetDesc {
 // a Combo an editable combo box, a Radio an option button of its own name (not an array).
 // A Picture's labels (those that name it as their frame) stand beside it as its scale, spread
 // from its top edge to its bottom edge. A Field makes no control: it is the place of the field
-// whose box it names, with its label, in that frame among the other controls; a field without
-// one stands in the run frame (the deposition frame for T(100) and T(101)).
+// whose box it names, with its label, in that frame (the run frame too) among the other
+// controls, led by a caption-less check, radio or option button just before it; a field
+// without one stands in the run frame, before the controls (the deposition frame for T(100)
+// and T(101)).
 enum class ControlKind { Check, Button, Label, Frame, Option, Text, Combo, Radio, Picture, Field };
 struct ControlDesc {
     const char* name;
@@ -329,6 +331,9 @@ struct DialogDesc {
     // plNumXdirection and plNumydirection at each fill.
     std::int8_t xDirection = 1;
     std::int8_t yDirection = -1;
+    // The dialog's own frames a row (0: by their number, below the framework's); a tall run
+    // frame keeps small frames beside it in one column.
+    std::int8_t framesPerRow = 0;
     // Width in twips in engineering mode (presets uncovered) and otherwise.
     std::int32_t widthEngineering = 0;
     std::int32_t heightEngineering = 0;

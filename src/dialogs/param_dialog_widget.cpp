@@ -286,11 +286,17 @@ void ParamDialogWidget::build()
     const QString runFrame = QString::fromUtf8(desc.runFrame);
     QGroupBox* run = frame(left, runFrame);
     std::map<QWidget*, std::vector<Cell>> cells; // by the frame that holds them, in order
-    // The fields that stand in a frame of the dialog's own, placed there among its controls.
+    // The fields that a dialog places among its own controls (in a frame of its own or in the
+    // run frame), placed there in the order the controls name them.
     std::map<QString, Cell> placedFields;
     for (const FieldDesc& f : desc.fields) {
         const bool inEnrich = f.index >= 100 && enrich;
-        const bool ownFrame = !inEnrich && frameOfField(desc, f) != runFrame;
+        const bool placed = !inEnrich && std::any_of(desc.extraControls.begin(), desc.extraControls.end(),
+                                                     [&](const ControlDesc& c) {
+                                                         return c.kind == ControlKind::Field && c.frame &&
+                                                                u(c.name) == fieldName(f);
+                                                     });
+        const bool ownFrame = placed && frameOfField(desc, f) != runFrame;
         QWidget* owner = ownFrame ? static_cast<QWidget*>(this) : inEnrich ? enrich : run;
         auto* l = add(new QLabel(owner), labelName(f));
         auto* t = add(new QLineEdit(owner), fieldName(f));
@@ -298,7 +304,7 @@ void ParamDialogWidget::build()
         setIndex(t, f.index);
         QWidget* lead = f.index == 0 && has(FrameQuietE) ? check(QStringLiteral("Check_QuietE"), owner) : nullptr;
         const Cell cell{fieldName(f), lead, l, t};
-        if (ownFrame)
+        if (placed)
             placedFields[cell.name] = cell;
         else
             cells[owner].push_back(cell);
@@ -371,6 +377,11 @@ void ParamDialogWidget::build()
         if (c.kind == ControlKind::Field) {
             auto it = placedFields.find(u(c.name));
             if (parent && it != placedFields.end()) {
+                // A caption-less box waiting before it leads its row: the tick that enables it.
+                if (auto l = leads.find(parent); l != leads.end() && !it->second.lead) {
+                    it->second.lead = l->second;
+                    leads.erase(l);
+                }
                 cells[parent].push_back(it->second);
                 placedFields.erase(it);
             }
@@ -435,7 +446,10 @@ void ParamDialogWidget::build()
             row->addLayout(scales[w]);
             row->addWidget(w, 1);
         }
-        const bool captionless = (c.kind == ControlKind::Radio || c.kind == ControlKind::Check) &&
+        // A caption-less option button of an array leads a row as well: a tick of an array
+        // (Check_Step(3)) is a column of its table instead.
+        const bool captionless = (c.kind == ControlKind::Radio || c.kind == ControlKind::Check ||
+                                  c.kind == ControlKind::Option) &&
                                  (!c.caption || !*c.caption);
         if (!parent) {
             // A frame of the dialog's own is a column; a control outside any frame sits
@@ -444,7 +458,7 @@ void ParamDialogWidget::build()
                 ownFrames.push_back(w);
             else
                 left->addWidget(w);
-        } else if (captionless && indexedParts(u(c.name)).second < 0) {
+        } else if (captionless && (c.kind == ControlKind::Option || indexedParts(u(c.name)).second < 0)) {
             leads[parent] = w; // its caption is the control after it
         } else {
             QWidget* lead = nullptr;
@@ -464,15 +478,17 @@ void ParamDialogWidget::build()
     }
     // Four frames or more of the dialog's own stand in two rows, three already when the
     // framework's second column holds a frame, so that the window keeps to the width of a
-    // screen.
+    // screen; a dialog may set how many a row.
     if (!ownFrames.empty()) {
         auto* framesGrid = new QGridLayout;
         outer->addLayout(framesGrid);
         const int n = int(ownFrames.size());
         const int columns = n + (right->count() > 0 ? 1 : 0);
-        const int perRow = columns >= 4 ? (n + 1) / 2 : n;
+        const int perRow = desc.framesPerRow > 0 ? int(desc.framesPerRow) : columns >= 4 ? (n + 1) / 2 : n;
         for (int k = 0; k < n; ++k)
             framesGrid->addWidget(ownFrames[std::size_t(k)], k / perRow, k % perRow, Qt::AlignTop);
+        // Packed at the top, as the columns are, when the window is taller than they are.
+        framesGrid->setRowStretch(framesGrid->rowCount(), 1);
     }
     for (auto& [owner, w] : leads)
         cells[owner].push_back({w->objectName(), nullptr, nullptr, w});

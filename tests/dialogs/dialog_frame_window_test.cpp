@@ -378,6 +378,23 @@ TEST_F(DialogFrames, TheFieldsOfTheCurrentCorrosionAndPulseDialogsStandInTheirFo
         {"frmSetPara106点蚀电位", {"Text_终止实验条件", "Label_终止实验"}, "Frame_停止", "停止"},
         {"frmSetPara159电池正负脉冲充电", {"Check_Step(1)", "Text_StepCurrent(1)", "Check_Step(6)", "Text_StepTime(6)"},
          "Frame_Multi", "充电(工作电极为阴极过程，电流为正)"},
+        {"frmSetPara084群脉冲电镀Et", {"Check_InGroup(1)", "Text_I(1)", "Text_Term(8)", "Check_SeparateTerm",
+                                      "Check_BaseLineCurrent", "Text_BaseLineCurrent", "Label_BaseLineCurrent"},
+         "Frame_Run", "脉冲"},
+        {"frmSetPara084群脉冲电镀Et", {"Combo_VScale", "Label_VScale", "Text_SamplePeriod", "Label_SamplePeriod"},
+         "Frame_测量", "测量"},
+        {"frmSetPara084群脉冲电镀Et", {"Check_DispGroup", "Text_RatioDisp", "Text_DispOnGroup", "Label_NumDisplayDot"},
+         "Frame_显示", "显示"},
+        {"frmSetPara084群脉冲电镀Et", {"Option_RealRunTime(0)", "Option_RealRunTime(1)", "Text_RealRunTime",
+                                      "Label_RealRunTime", "Text_NetQAH", "Label_NetQAH"}, "Frame_电量", "电量"},
+        {"frmSetPara206氯离子浓度监测", {"Text_Left(1)", "Text_Left(2)", "Combo_VScale"}, "Frame_Run", "运行参数"},
+        {"frmSetPara206氯离子浓度监测", {"Text_EvStdElectrode", "Label_EvStdElectrode", "Text_TimeConstant",
+                                        "Label_TimeConstant"}, "Frame_计算参数", "计算参数"},
+        {"frmSetPara207宏电池电流监测", {"Text_Step1Time", "Text_PeriodP", "Combo_AScale"}, "Frame_Run", "运行参数"},
+        {"frmSetPara207宏电池电流监测", {"Text_TimeConstant", "Label_TimeConstant"}, "Frame_计算参数", "计算参数"},
+        {"frmSetPara212电化学噪声", {"Text_PeriodP", "Label_PeriodP", "Text_Step1Time", "Text_QuietTime",
+                                    "Combo_电流量程", "Label_电流量程", "Combo_电压量程", "Label_电压量程"},
+         "Frame_Multi", "参数"},
         {"frmSetPara071差分脉冲电流检测", {"Combo_AScale", "Text_静置电位", "Text_静置时间", "Text_重复次数",
                                            "Check_清洗期间开路"}, "Frame_Run", ""},
         {"frmSetPara071差分脉冲电流检测", {"Text_E1", "Label_T1", "Text_T1", "Text_E2", "Text_T2", "Text_E3", "Text_T3"},
@@ -408,13 +425,16 @@ TEST_F(DialogFrames, TheFieldsOfTheCurrentCorrosionAndPulseDialogsStandInTheirFo
         ParamDialogWidget* w = window(p.form);
         ASSERT_NE(w, nullptr);
         w->model().activate();
+        // Every row tells its own fault.
         auto* frame = w->findChild<QGroupBox*>(QString::fromUtf8(p.frame));
-        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            continue;
         EXPECT_EQ(frame->title(), QString::fromUtf8(p.caption));
         for (const char* name : p.controls) {
             const QWidget* c = w->findChild<QWidget*>(QString::fromUtf8(name));
-            ASSERT_NE(c, nullptr) << name;
-            EXPECT_TRUE(frame->isAncestorOf(c)) << name;
+            EXPECT_NE(c, nullptr) << name;
+            EXPECT_TRUE(c && frame->isAncestorOf(c)) << name;
         }
     }
     // Each pair of limits under the choice that makes them relative to the open circuit or to
@@ -442,6 +462,53 @@ TEST_F(DialogFrames, TheFieldsOfTheCurrentCorrosionAndPulseDialogsStandInTheirFo
             EXPECT_GT(at(label).x(), at(option).x()) << label;
             EXPECT_EQ(w->findChild<QLabel*>(QString::fromUtf8(label))->text(), QString::fromUtf8(caption));
         }
+        w->hide();
+    }
+}
+
+// The tick or option that enables a box stands before it on its row, and the box's label
+// between them: none stands apart from its box, nor over a frame's caption.
+TEST_F(DialogFrames, ATickOrOptionLeadsTheRowOfTheBoxItEnables)
+{
+    struct Lead {
+        const char* form;
+        const char* lead;
+        const char* label;
+        const char* box;
+    };
+    const Lead leads[] = {
+        {"frmSetPara084群脉冲电镀Et", "Check_SeparateTerm", "Label_SeparateTerm", nullptr},
+        {"frmSetPara084群脉冲电镀Et", "Check_BaseLineCurrent", "Label_BaseLineCurrent", "Text_BaseLineCurrent"},
+        {"frmSetPara084群脉冲电镀Et", "Check_DispGroup", "Label_RatioDisp", "Text_RatioDisp"},
+        {"frmSetPara084群脉冲电镀Et", "Option_RealRunTime(0)", "Label_RealRunTime", "Text_RealRunTime"},
+        {"frmSetPara084群脉冲电镀Et", "Option_RealRunTime(1)", "Label_NetQAH", "Text_NetQAH"},
+    };
+    for (const Lead& l : leads) {
+        SCOPED_TRACE(std::string(l.form) + " " + l.lead);
+        gTechnicPara.plnumtechnic = frameOptions(l.form)->codes[0];
+        ParamDialogWidget* w = window(l.form);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QCoreApplication::processEvents();
+        auto middle = [w](const char* name) {
+            const QWidget* c = w->findChild<QWidget*>(QString::fromUtf8(name));
+            return c ? c->mapTo(w, QPoint(0, c->height() / 2)) : QPoint(-1, -1);
+        };
+        const QPoint lead = middle(l.lead), label = middle(l.label);
+        ASSERT_NE(lead, QPoint(-1, -1));
+        ASSERT_NE(label, QPoint(-1, -1));
+        EXPECT_NEAR(label.y(), lead.y(), 4);
+        EXPECT_GT(label.x(), lead.x());
+        if (l.box) {
+            const QPoint box = middle(l.box);
+            EXPECT_NEAR(box.y(), lead.y(), 4);
+            EXPECT_GT(box.x(), label.x());
+        }
+        // In the frame of the box, below its caption.
+        const QWidget* c = w->findChild<QWidget*>(QString::fromUtf8(l.lead));
+        const QWidget* box = w->findChild<QWidget*>(QString::fromUtf8(l.box ? l.box : l.label));
+        EXPECT_EQ(c->parentWidget(), box->parentWidget());
+        EXPECT_GT(c->mapTo(c->parentWidget(), QPoint(0, 0)).y(), 10);
         w->hide();
     }
 }

@@ -102,11 +102,18 @@ constexpr std::array<FieldDesc, 3> kGalvanicFields{{
     box(1, "静置时间(S)", T::of(&P::pitimequiet), "0", "Text_QuietTime", "Label_QuietTime"),
     box(2, "运行时间(S)", T::samples(1), "0.####", "Text_Step1Time", "Label_Step1Time")}};
 
-constexpr std::array<ControlDesc, 2> kMacroCellControls{{
-    {"Label_TimeConstant", ControlKind::Label, "时间常数(S)", "Frame_Run"},
-    {"Text_TimeConstant", ControlKind::Text, "", "Frame_Run"},
+// The calculation the run makes of its readings has a frame of its own beside the run's.
+constexpr const char* kCalcFrame = "Frame_计算参数";
+constexpr ControlDesc kCalcFrameDesc{kCalcFrame, ControlKind::Frame, "计算参数", nullptr};
+constexpr std::array<ControlDesc, 3> kMacroCellControls{{
+    kCalcFrameDesc,
+    {"Label_TimeConstant", ControlKind::Label, "时间常数(S)", kCalcFrame},
+    {"Text_TimeConstant", ControlKind::Text, "", kCalcFrame},
 }};
-constexpr std::array<ControlDesc, 1> kChlorideControls{{
+constexpr std::array<ControlDesc, 4> kChlorideControls{{
+    kCalcFrameDesc,
+    {"Text_EvStdElectrode", ControlKind::Field, nullptr, kCalcFrame},
+    {"Text_TimeConstant", ControlKind::Field, nullptr, kCalcFrame},
     {"Command1", ControlKind::Button, "将参数存入用户配置文件", nullptr},
 }};
 constexpr std::array<ControlDesc, 4> kGalvanicControls{{
@@ -115,11 +122,16 @@ constexpr std::array<ControlDesc, 4> kGalvanicControls{{
     {"Label_电流量程", ControlKind::Label, "电流量程(A)", "Frame_Run"},
     {"Combo_电流量程", ControlKind::Combo, "", "Frame_Run"},
 }};
-constexpr std::array<ControlDesc, 5> kNoiseControls{{
-    {"Label_电压量程", ControlKind::Label, "电压量程(V)", "Frame_Multi"},
-    {"Combo_电压量程", ControlKind::Combo, "", "Frame_Multi"},
+// The noise dialog's run frame is Frame_Multi "参数": the period, run and quiet times, then the
+// current range and the potential range.
+constexpr std::array<ControlDesc, 8> kNoiseControls{{
+    {"Text_PeriodP", ControlKind::Field, nullptr, "Frame_Multi"},
+    {"Text_Step1Time", ControlKind::Field, nullptr, "Frame_Multi"},
+    {"Text_QuietTime", ControlKind::Field, nullptr, "Frame_Multi"},
     {"Label_电流量程", ControlKind::Label, "电流量程(A)", "Frame_Multi"},
     {"Combo_电流量程", ControlKind::Combo, "", "Frame_Multi"},
+    {"Label_电压量程", ControlKind::Label, "电压量程(V)", "Frame_Multi"},
+    {"Combo_电压量程", ControlKind::Combo, "", "Frame_Multi"},
     {kDeBiasBox, ControlKind::Check, "自动去偏", nullptr},
 }};
 constexpr std::array<const char*, 4> kZeroResistanceE2{"关闭E2", "启用E2", nullptr, nullptr};
@@ -338,6 +350,8 @@ DialogDesc makeNoise()
     s.afterFill = galvanicAfterFill;
     s.install = noiseInstall;
     s.yDirection = 1; // the noise is drawn with its current upwards
+    s.runFrame = "Frame_Multi";
+    s.runFrameCaption = "参数";
     return s;
 }
 

@@ -115,7 +115,9 @@ const QString kDispGroup = QStringLiteral("Check_DispGroup");
 const QString kDisplayDots = QStringLiteral("Label_NumDisplayDot");
 const char* const kRunTimeGroup = "Option_RealRunTime";
 
-constexpr std::array<ControlDesc, 15> kControls{{
+// The pulses stand in the run frame "脉冲"; the measuring, display and charge boxes in frames
+// of their own, each box beside its label and a tick or option before the box it enables.
+constexpr ControlDesc kControls[] = {
     {"Check_InGroup(1)", ControlKind::Check, "", "Frame_Run"},
     {"Check_InGroup(2)", ControlKind::Check, "", "Frame_Run"},
     {"Check_InGroup(3)", ControlKind::Check, "", "Frame_Run"},
@@ -127,12 +129,21 @@ constexpr std::array<ControlDesc, 15> kControls{{
     {"Check_SeparateTerm", ControlKind::Check, "", "Frame_Run"},
     {"Label_SeparateTerm", ControlKind::Label, "独立设置各脉冲周期", "Frame_Run"},
     {"Check_BaseLineCurrent", ControlKind::Check, "", "Frame_Run"},
-    {"Check_DispGroup", ControlKind::Check, "", "Frame_Run"},
-    {"Label_NumDisplayDot", ControlKind::Label, "显示样点数 = 0", "Frame_Run"},
-    {"Option_RealRunTime(0)", ControlKind::Option, "", "Frame_Run", "Option_RealRunTime", 0},
-    {"Option_RealRunTime(1)", ControlKind::Option, "", "Frame_Run", "Option_RealRunTime", 1},
-}};
-
+    {"Text_BaseLineCurrent", ControlKind::Field, nullptr, "Frame_Run"},
+    {"Frame_测量", ControlKind::Frame, "测量", nullptr},
+    {"Label_VScale", ControlKind::Label, "电压量程(V)", "Frame_测量"},
+    {"Text_SamplePeriod", ControlKind::Field, nullptr, "Frame_测量"},
+    {"Frame_显示", ControlKind::Frame, "显示", nullptr},
+    {"Check_DispGroup", ControlKind::Check, "", "Frame_显示"},
+    {"Text_RatioDisp", ControlKind::Field, nullptr, "Frame_显示"},
+    {"Text_DispOnGroup", ControlKind::Field, nullptr, "Frame_显示"},
+    {"Label_NumDisplayDot", ControlKind::Label, "显示样点数 = 0", "Frame_显示"},
+    {"Frame_电量", ControlKind::Frame, "电量", nullptr},
+    {"Option_RealRunTime(0)", ControlKind::Option, "", "Frame_电量", "Option_RealRunTime", 0},
+    {"Text_RealRunTime", ControlKind::Field, nullptr, "Frame_电量"},
+    {"Option_RealRunTime(1)", ControlKind::Option, "", "Frame_电量", "Option_RealRunTime", 1},
+    {"Text_NetQAH", ControlKind::Field, nullptr, "Frame_电量"},
+};
 
 // The form's own variables, kept as long as the dialog.
 struct PulseForm : FormPart {
@@ -540,7 +551,6 @@ void install(ParamDialogModel& m)
         CheckAndStorePulsePara(*model);
     });
     m.onClick(QStringLiteral("Cmd_Help"), [model] { model->host().ShowHelpTopic(model->desc().helpId); });
-    m.setText(QStringLiteral("Frame_Run"), QStringLiteral("脉冲"));
     m.setChecked(inGroup(1), true);
     m.selectOption(kRunTimeGroup, 0);
 }
@@ -551,6 +561,8 @@ DialogDesc makeDesc()
     s.formName = kPulsePlatingForm;
     s.fields = kFields;
     s.extraControls = kControls;
+    s.runFrameCaption = "脉冲";
+    s.framesPerRow = 1; // measuring, display and charge beside the pulses
     s.baseHeight = 8400;
     s.width = 9600;
     s.trigger = CheckTrigger::ApplyAndOk;
