@@ -246,8 +246,9 @@ TEST_F(DialogFrames, StepAndBandRowsStandAsTables)
                     << column << i;
                 EXPECT_GT(p.x(), previousX) << column << i;
                 previousX = p.x();
-                if (i > t.first)
+                if (i > t.first) {
                     EXPECT_EQ(p.x(), at(indexedName(column, t.first)).x()) << column << i << " in its column";
+                }
             }
         }
         for (std::size_t k = 0; k < t.headers.size(); ++k) {
@@ -328,9 +329,10 @@ TEST(DialogLayout, FieldsStandInTheirFramesAndNoCaptionedFrameIsEmpty)
             }
         }
         for (const QGroupBox* g : w->findChildren<QGroupBox*>())
-            if (!g->title().isEmpty())
+            if (!g->title().isEmpty()) {
                 EXPECT_FALSE(g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
                     << g->objectName().toStdString() << " \"" << g->title().toStdString() << "\" is empty";
+            }
     }
     EXPECT_GT(dialogs, 50);
 }

@@ -85,8 +85,9 @@ TEST(MonitoringDialogs, RefusedPeriods)
         if (c.code == 211)
             d.set("Text_QuietTime", "0");
         EXPECT_EQ(d.ok(), c.accepted) << d.messages().join('|').toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_FALSE(d.messages().isEmpty());
+        }
     }
 }
 
