@@ -7,6 +7,14 @@ namespace kvn {
 namespace {
 UserMessages* gMessages = nullptr;
 FileChooser* gChooser = nullptr;
+
+template <typename T>
+T takeFront(std::deque<T>& queue)
+{
+    T front = std::move(queue.front());
+    queue.pop_front();
+    return front;
+}
 } // namespace
 
 UserMessages& UserMessages::current()
@@ -31,9 +39,7 @@ MsgAnswer ScriptedMessages::ask(const QString& text, const QString& title, MsgIc
     shown.push_back({text, title, icon, buttons});
     if (answers.empty())
         return defaultAnswer;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
+    return takeFront(answers);
 }
 
 bool ScriptedMessages::sawText(const QString& part) const
@@ -51,9 +57,7 @@ std::optional<QString> ScriptedFileChooser::openFile(const QString& title, const
     requests.push_back({title, filter, dir, QString()});
     if (answers.empty())
         return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
+    return takeFront(answers);
 }
 
 std::optional<QString> ScriptedFileChooser::saveFile(const QString& title, const QString& filter,
@@ -63,9 +67,7 @@ std::optional<QString> ScriptedFileChooser::saveFile(const QString& title, const
     requests.push_back({title, filter, dir, name});
     if (answers.empty())
         return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
+    return takeFront(answers);
 }
 
 } // namespace kvn

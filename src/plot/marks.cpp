@@ -250,7 +250,7 @@ Marks peakMarks(const MeasureResults& r, const FloatArray* X, const FloatArray* 
         if (t.gPeakOn[k] != 1)
             continue;
         const double H = t.gPeakHeight[k], A = t.gPeakArea[k];
-        double xt, yt, xs, ys, xe, ye;
+        double xt = 0, yt = 0, xs = 0, ys = 0, xe = 0, ye = 0;
         const bool top = sample(X, t.gPeakTop[k], xt) && sample(Y, t.gPeakTop[k], yt);
         const bool start = sample(X, t.gPeakStart[k], xs) && sample(Y, t.gPeakStart[k], ys);
         const bool end = sample(X, t.gPeakEnd[k], xe) && sample(Y, t.gPeakEnd[k], ye);

@@ -91,6 +91,10 @@ __attribute__((target("avx2"))) bool blockPixelsAvx2(const float* v, std::size_t
     return _mm256_movemask_epi8(all) == -1 && rest;
 }
 
+// GCC's AVX-512 header starts some intrinsics from an undefined vector on purpose and then
+// warns, where they are inlined, that it may be used uninitialized; no lane of it is read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx512f"))) inline __m256i pixelsAvx512(__m512d u, __m512d a, __m512d b)
 {
     const __m512d lo = _mm512_set1_pd(-kLimit), hi = _mm512_set1_pd(kLimit);
@@ -126,6 +130,7 @@ __attribute__((target("avx512f"))) bool blockPixelsAvx512(const float* v, std::s
     const bool rest = blockPixelsAvx2(v + k, n - k, a, b, out + k);
     return all == 0xFFFF && rest;
 }
+#pragma GCC diagnostic pop
 #endif
 
 } // namespace

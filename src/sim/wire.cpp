@@ -83,19 +83,18 @@ void FrameReader::parse()
 Bytes encodeReply(std::uint16_t echo, std::span<const std::uint8_t> data, std::uint8_t status)
 {
     const std::size_t groups = std::max<std::size_t>(1, (data.size() + 7) / 8);
-    Bytes out;
-    out.reserve(8 + groups * 10);
-    out.insert(out.end(), {kSync1, kSync2, kSync3, status, static_cast<std::uint8_t>(echo >> 8),
-                           static_cast<std::uint8_t>(echo & 0xFF),
-                           static_cast<std::uint8_t>(groups & 0xFF)});
-    out.push_back(checkByte(out));
+    // Sized once and written in place: the reply's length is known before its bytes.
+    Bytes out(8 + groups * 10, 0);
+    const std::uint8_t head[] = {kSync1, kSync2, kSync3, status, static_cast<std::uint8_t>(echo >> 8),
+                                 static_cast<std::uint8_t>(echo & 0xFF), static_cast<std::uint8_t>(groups & 0xFF)};
+    std::copy(std::begin(head), std::end(head), out.begin());
+    out[7] = checkByte(std::span<const std::uint8_t>(out.data(), 7));
     for (std::size_t g = 0; g < groups; ++g) {
-        std::array<std::uint8_t, 8> group{};
+        const std::span<std::uint8_t> group(out.data() + 8 + g * 10, 8);
         for (std::size_t k = 0; k < 8 && g * 8 + k < data.size(); ++k)
             group[k] = data[g * 8 + k];
-        out.insert(out.end(), group.begin(), group.end());
-        out.push_back(checkByte(group));
-        out.push_back(kEndByte);
+        out[8 + g * 10 + 8] = checkByte(group);
+        out[8 + g * 10 + 9] = kEndByte;
     }
     return out;
 }

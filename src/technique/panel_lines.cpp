@@ -54,10 +54,6 @@ Source global(const float& g)
 {
     return [&g](const Ctx&) -> Value { return g; };
 }
-Source input(float PanelInputs::*m)
-{
-    return [m](const Ctx& c) -> Value { return c.in.*m; };
-}
 Source stepValue(int i)
 {
     return [i](const Ctx&) -> Value { return gStepValue[i]; };
@@ -366,7 +362,7 @@ std::vector<Line> makeCatalogue()
         {190, u("充电终止电压(V) = "), p3, batteryLimit(8)},
         {191, u("停止电位(V) = "), p3, batteryLimit(8)},
         {192, u("重复次数(N) = "), kGeneral, integer(&P::plnumsegment)},
-        {193, u("设定循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{gSetCycles}; }},
+        {193, u("设定循环圈数 = "), kGeneral, [](const Ctx&) -> Value { return std::int64_t{gSetCycles}; }},
         {194, u("已采循环圈数 = "), kGeneral, integer(&P::plnumsegment)},
         {195, u("已采循环圈数 = "), kGeneral, [](const Ctx& c) -> Value { return std::int64_t{c.in.shownCycles().mPt当前循环}; }},
         {196, u("标准电极电位(V) = "), p5, single(&P::EvStdElectrode)},
@@ -381,14 +377,14 @@ std::vector<Line> makeCatalogue()
         {205, u("双层电容(μF) = "), kGeneral, global(gDoubleLayerCapacitance)},
         {206, u("纯锡层(g/m^2)   = "), p6, global(gTinAmount)},
         {207, u("合金锡层(g/m^2) = "), p6, global(gAlloyAmount)},
-        {208, u("总镀锡量(g/m^2) = "), p6, [](const Ctx& c) -> Value { return gTinAmount + gAlloyAmount; }},
+        {208, u("总镀锡量(g/m^2) = "), p6, [](const Ctx&) -> Value { return gTinAmount + gAlloyAmount; }},
         {209, u("总运行时间(S) = "), p4, single(&P::TimeAll)},
 
         // Lines of single techniques that only read values.
         {221, u("放大倍数 = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
+         [](const Ctx&) -> Value { return texts(gLumiSettings.gLumiGain, {"1", "2", "5", "10", "15", "20", "30", "50"}); }},
         {222, u("滤波频率(Hz) = "), kGeneral,
-         [](const Ctx& c) -> Value { return texts(gLumiSettings.gLumiFilter, {"1", "10", "50", "100"}); }},
+         [](const Ctx&) -> Value { return texts(gLumiSettings.gLumiFilter, {"1", "10", "50", "100"}); }},
         {223, u("偏置电压(V) = "), n0, [](const Ctx&) -> Value { return std::int64_t{gLumiSettings.gLumiBias}; }},
         {224, u("旋转速率(Rpm) = "), n0, single(&P::EvBias)},
         {225, u("调制频率(Hz) = "), n0, single(&P::FreqInit)},

@@ -373,7 +373,7 @@ QString resistanceLine(float r, const char* const (&labels)[4])
 
 // 271-274 with valid results: resistance, sheet resistance and resistivity, the latter two
 // stored for the data file. A zero length leaves the stored value as it was.
-void resistance27x(PanelLines& lines, int code, const PanelInputs& in)
+void resistance27x(PanelLines& lines, int code)
 {
     if (!stepResultValid())
         return;
@@ -476,7 +476,7 @@ void ParameterPanel::MakeTxtPara()
     else if (code == 161)
         battery161(lines, in, mEstimatedCycles, mHost);
     else if (code >= 271 && code <= 274)
-        resistance27x(lines, code, in);
+        resistance27x(lines, code);
 
     QString text;
     if (const Items* items = compositionOf(code))

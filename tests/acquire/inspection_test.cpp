@@ -26,8 +26,9 @@ TEST(Inspection, MeansOfFiftyReadingsAcrossTicksAndNothingStored)
         r.run.mTimer10S = 0;
         r.tick(&TakeSamples153, std::span(values).subspan(cuts[k], cuts[k + 1] - cuts[k]));
         EXPECT_EQ(r.run.mTimer10S, r.run.mWatchdogReload);
-        if (k == 0)
+        if (k == 0) {
             EXPECT_TRUE(shown.empty()) << "no mean before the 50th reading";
+        }
     }
     EXPECT_EQ(shown, (std::vector<double>{25.5, 75.5}));
     EXPECT_EQ(r.para.plptwork, 0);

@@ -185,8 +185,9 @@ TEST(AutoPeaks, PeaksCloserThanTheSearchStepAreOne)
         ASSERT_TRUE(cv.measure(1));
         EXPECT_EQ(cv.entries(), c.entries) << c.apart;
         EXPECT_NEAR(cv.ep(1), 0.1, 0.002) << c.apart;
-        if (c.entries == 2)
+        if (c.entries == 2) {
             EXPECT_NEAR(cv.ep(2), 0.25, 0.002);
+        }
     }
 }
 

@@ -128,8 +128,9 @@ TEST(ImpedanceFilter, LongSpectraShortOnesAndNoAdmittanceStayInBounds)
             s.modulus[n - 1] = 0.25f;
         SpectrumRig few(s);
         few.ops.menu_阻抗谱滤波();
-        if (n < 3)
+        if (n < 3) {
             EXPECT_EQ(few.y(), s.modulus) << n;
+        }
     }
 }
 

@@ -395,8 +395,9 @@ TEST_F(AcFixture, HarmonicOverlaysTakeTheTickedOnesInOrderAndEmptyTheRest)
         EXPECT_EQ(curves.X[s], work.gWorkX) << k;
         EXPECT_EQ(curves.gSlotCount[s], k <= 3 ? 4 : 0) << k;
         EXPECT_EQ(legends.ticked[s], k <= 3) << k;
-        if (k > 3)
+        if (k > 3) {
             EXPECT_EQ(legends.caption[s], QString()) << k;
+        }
     }
     EXPECT_EQ(harmonicBand(1), [] {
         std::vector<bool> b(24, false);

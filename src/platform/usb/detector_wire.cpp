@@ -19,9 +19,13 @@ QString lockPath() { return dataFile(QStringLiteral("detector.lock")); }
 std::vector<std::uint8_t> encodeDetectorFrame(std::uint8_t kind, std::span<const std::uint8_t> payload)
 {
     const std::size_t n = std::min(payload.size(), kDetectorPayloadMax);
-    std::vector<std::uint8_t> out{kDetectorFrameMark, kind, static_cast<std::uint8_t>(n & 0xFF),
-                                  static_cast<std::uint8_t>(n >> 8)};
-    out.insert(out.end(), payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(n));
+    // Sized once and written in place: the frame's length is known before its bytes.
+    std::vector<std::uint8_t> out(kDetectorFrameHead + n);
+    out[0] = kDetectorFrameMark;
+    out[1] = kind;
+    out[2] = static_cast<std::uint8_t>(n & 0xFF);
+    out[3] = static_cast<std::uint8_t>(n >> 8);
+    std::copy_n(payload.begin(), n, out.begin() + kDetectorFrameHead);
     return out;
 }
 

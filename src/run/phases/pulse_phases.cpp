@@ -166,7 +166,6 @@ void PulsePhases::phase2Head(const QString& logLine, std::int32_t progressTotal,
 void PulsePhases::RunPhasePulse0()
 {
     auto& p = mC.para;
-    auto& acq = mC.acq;
     syncSetup(mC.setup, mC.calibration, mC.start);
     if (mC.host.readOptions)
         mC.host.readOptions(mC.options);

@@ -144,8 +144,9 @@ TEST(AcWaveformTest, PagesCarryTheScaledHalfPeriods)
             ASSERT_NEAR(w[i], v, 1) << i;
         }
         EXPECT_TRUE(sent(2) && !sent(3) && sent(31 * 64 + 63));
-        if (a == 3.2f)
+        if (a == 3.2f) {
             EXPECT_EQ(w[2048], 64768);
+        }
         // The page numbers in order; the instrument keeps what they carry.
         for (std::size_t i : {std::size_t{0}, std::size_t{2048}, std::size_t{2300}, std::size_t{2548}})
             EXPECT_EQ(r.sim.instrument().ram(i), w[i]) << i;

@@ -270,8 +270,9 @@ TEST(BatteryRunTest, ConstantVoltageStagesLowerTheCurrentPerCutOff)
         std::int32_t total = 0;
         for (std::size_t i = 0; i < regulated.size(); ++i) {
             EXPECT_FLOAT_EQ(regulated[i].amps, expected[i]) << i;
-            if (i + 1 < regulated.size())
+            if (i + 1 < regulated.size()) {
                 EXPECT_TRUE(beyond(regulated[i].lastVolts)) << i;
+            }
             total += regulated[i].samples;
         }
         EXPECT_LE(total, 60);
@@ -301,10 +302,11 @@ TEST(BatteryRunTest, TrickleRegulatesInThirtySecondSegments)
     for (std::size_t i = 0; i < s.size(); ++i) {
         total += s[i].samples;
         const bool above = s[i].lastVolts > limit;
-        if (above)
+        if (above) {
             EXPECT_EQ(s[i].samples, 1) << i;
-        else if (turns < 2 || i + 1 < s.size())
+        } else if (turns < 2 || i + 1 < s.size()) {
             EXPECT_TRUE(s[i].samples == 30 || i + 1 == s.size()) << i;
+        }
         if (i + 1 < s.size()) {
             const float d = s[i].amps * 1000;
             EXPECT_FLOAT_EQ(s[i + 1].amps * 1000, d * (above ? 0.95f : 1.05f)) << i;

@@ -485,8 +485,9 @@ TEST(FixedFrequencyFrames, BiasCollectorAndPeriodsOfEveryPoint)
             const std::complex<double> y = 1.0 / sim::ImpedanceCell(plainRc()).impedance(r.omega());
             EXPECT_NEAR(std::abs(r.measured(static_cast<int>(k))) / std::abs(y), 1, 0.01) << k;
         }
-        if (c.code != 133)
+        if (c.code != 133) {
             EXPECT_FLOAT_EQ(r.exp.work.gWorkX[4], 0.1f);
+        }
     }
 }
 

@@ -144,8 +144,9 @@ TEST(TitrationPhaseFramesTest, CurrentRampTableAgainstTheConvention)
                 return std::lround(rig.zero() - static_cast<double>(control) * sign * rig.perVolt());
             };
             EXPECT_EQ(SweepRig::word(f, 0), code(rig.para.piEvInit)) << sign << risingCurrent;
-            if (sign > 0 && risingCurrent)
+            if (sign > 0 && risingCurrent) {
                 EXPECT_LT(SweepRig::word(f, 0), rig.zero());
+            }
             const bool codesRise = (risingCurrent ? 1 : -1) * -sign > 0;
             EXPECT_EQ(SweepRig::word(f, 2) >= 32768, !codesRise) << sign << risingCurrent;
             EXPECT_EQ(rig.ram(static_cast<std::size_t>(rig.para.NumSaPerSegment)), code(rig.para.piEvFinal))
@@ -203,7 +204,7 @@ TEST(TitrationPhaseFramesTest, CurrentScanRangeIndexAndLargeRangeRegister)
     EXPECT_EQ(currentScanRangeIndex(0.0005f), 5);
     EXPECT_EQ(currentScanRangeIndex(0.01f), 2);
     EXPECT_EQ(currentScanRangeIndex(0.5f), 0);
-    for (const auto [range, reg17] : {std::pair{1.28f, 225}, std::pair{0.64f, 225}, std::pair{0.32f, 224}}) {
+    for (const auto& [range, reg17] : {std::pair{1.28f, 225}, std::pair{0.64f, 225}, std::pair{0.32f, 224}}) {
         TitrationRig rig(std::make_unique<sim::ResistorCell>(1.0));
         rig.ramp(range / 4, range / 2, range, 0.01f, 2);
         rig.para.piIaScale = range;
