@@ -248,6 +248,9 @@ struct ControlDesc {
     const char* frame; // "Frame_Run", "Frame_E2", ... or nullptr for the dialog itself
     const char* group = nullptr; // options only
     int index = -1;              // options only
+    // A tick that leads the row of this field (its box's name) wherever the field stands: the
+    // box that enables it.
+    const char* leads = nullptr;
 };
 
 struct DialogDesc;

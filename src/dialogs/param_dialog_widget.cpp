@@ -34,6 +34,17 @@ constexpr double kTwipsPerPixel = 15.0;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
+// The caption a form's designer never replaced ("Check1", "Option2"): the form sizes such a box
+// to the box alone, and the label after it says what it is for.
+bool isDesignDefaultCaption(QStringView caption)
+{
+    for (const QStringView stem : {QStringView(u"Check"), QStringView(u"Option")})
+        if (caption.size() > stem.size() && caption.startsWith(stem)
+            && std::all_of(caption.begin() + stem.size(), caption.end(), [](QChar c) { return c.isDigit(); }))
+            return true;
+    return false;
+}
+
 void setIndex(QWidget* w, int index) { w->setProperty("index", index); }
 
 // A picture box: white ground and the model's lines in its user scale.
@@ -161,8 +172,10 @@ void ParamDialogWidget::placeCells(QGridLayout& grid, const std::vector<Cell>& c
             grid.addLayout(table, grid.rowCount(), 0, 1, 3);
         }
         // A column per name; a field's label and box take two grid columns.
+        // A tick leading a row of the table stands in a column of its own before the others.
+        const bool leadColumn = std::any_of(cells.begin(), cells.end(), [&](const Cell& d) { return d.lead && inTable(d); });
         auto columnOf = [&](const QString& base) {
-            int at = 0;
+            int at = leadColumn ? 1 : 0;
             for (const QString& b : columns) {
                 if (b == base)
                     return at;
@@ -182,6 +195,8 @@ void ParamDialogWidget::placeCells(QGridLayout& grid, const std::vector<Cell>& c
         const auto [base, index] = indexedParts(c.name);
         const int row = headerRows + int(std::find(rows.begin(), rows.end(), index) - rows.begin());
         const int column = columnOf(base);
+        if (c.lead)
+            table->addWidget(c.lead, row, 0);
         if (c.label) {
             table->addWidget(c.label, row, column);
             table->addWidget(c.widget, row, column + 1);
@@ -303,6 +318,9 @@ void ParamDialogWidget::build()
         setIndex(l, f.index);
         setIndex(t, f.index);
         QWidget* lead = f.index == 0 && has(FrameQuietE) ? check(QStringLiteral("Check_QuietE"), owner) : nullptr;
+        for (const ControlDesc& c : desc.extraControls)
+            if (c.leads && u(c.leads) == fieldName(f))
+                lead = check(u(c.name), owner);
         const Cell cell{fieldName(f), lead, l, t};
         if (placed)
             placedFields[cell.name] = cell;
@@ -374,6 +392,9 @@ void ParamDialogWidget::build()
     for (const ControlDesc& c : desc.extraControls) {
         QWidget* parent = c.frame ? control(u(c.frame)) : nullptr;
         QWidget* owner = parent ? parent : this;
+        if (c.leads && std::any_of(desc.fields.begin(), desc.fields.end(),
+                                   [&](const FieldDesc& f) { return fieldName(f) == u(c.leads); }))
+            continue; // made with the field whose row it leads
         if (c.kind == ControlKind::Field) {
             auto it = placedFields.find(u(c.name));
             if (parent && it != placedFields.end()) {
@@ -450,7 +471,7 @@ void ParamDialogWidget::build()
         // (Check_Step(3)) is a column of its table instead.
         const bool captionless = (c.kind == ControlKind::Radio || c.kind == ControlKind::Check ||
                                   c.kind == ControlKind::Option) &&
-                                 (!c.caption || !*c.caption);
+                                 (!c.caption || !*c.caption || isDesignDefaultCaption(u(c.caption)));
         if (!parent) {
             // A frame of the dialog's own is a column; a control outside any frame sits
             // below the run frame.
@@ -567,7 +588,7 @@ void ParamDialogWidget::sync()
             if (c->currentText() != s.text)
                 c->setEditText(s.text);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-            b->setText(s.text);
+            b->setText(isDesignDefaultCaption(s.text) ? QString() : s.text);
             if (b->isCheckable() && b->isChecked() != s.checked)
                 b->setChecked(s.checked);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {

@@ -11,8 +11,10 @@
 #include "dialog_fakes.h"
 #include "qt_application.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QLabel>
@@ -328,6 +330,10 @@ TEST(DialogLayout, FieldsStandInTheirFramesAndNoCaptionedFrameIsEmpty)
                 EXPECT_TRUE(holder->isAncestorOf(c)) << name.toStdString() << " outside " << frame.toStdString();
             }
         }
+        // A box whose form left the designer's caption shows none: the form sizes it to the box.
+        static const QRegularExpression designerCaption(QStringLiteral("^(Check|Option)[0-9]+$"));
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(designerCaption.match(b->text()).hasMatch()) << b->objectName().toStdString();
         for (const QGroupBox* g : w->findChildren<QGroupBox*>())
             if (!g->title().isEmpty()) {
                 EXPECT_FALSE(g->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
@@ -484,6 +490,19 @@ TEST_F(DialogFrames, ATickOrOptionLeadsTheRowOfTheBoxItEnables)
         {"frmSetPara084群脉冲电镀Et", "Check_DispGroup", "Label_RatioDisp", "Text_RatioDisp"},
         {"frmSetPara084群脉冲电镀Et", "Option_RealRunTime(0)", "Label_RealRunTime", "Text_RealRunTime"},
         {"frmSetPara084群脉冲电镀Et", "Option_RealRunTime(1)", "Label_NetQAH", "Text_NetQAH"},
+        // Boxes whose forms leave the designer's caption ("Check1", "Option2"): bare, before
+        // the row they enable or choose.
+        {"frmSetPara051单电位阶跃It", "Check_BeforeJump", "Label_Step0Time", "Text_Step0Time"},
+        {"frmSetPara061恒电位电解It", "Check_QuietEeee", "Label_QuietEeee", "Text_QuietEeee"},
+        {"frmSetPara066控制电位电解库仑法", "Check_Quiet", "Label_QuietEeee", "Text_QuietEeee"},
+        {"frmSetPara181电流扫描计时电位法", "Check_限制低电位", "Label_限制低电位", "Text_限制低电位"},
+        {"frmSetPara181电流扫描计时电位法", "Check_限制高电位", "Label_限制高电位", "Text_限制高电位"},
+        {"frmSetPara086镀锡量测定", "Check_人工输入时长", "Label_Left(4)", "Text_Left(4)"},
+        {"frmSetPara083控制电流Et", "Check_StopE1", "Label_StopE1", "Text_StopE1"},
+        {"frmSetPara166恒电位间歇滴定", "Check_QuietE", "Label1", nullptr},
+        {"frmSetPara073三脉冲电流检测", "Check_电位增量", "Label_电位增量", "Text_电位增量"},
+        {"frmSetPara161恒流限压快速循环充放电", "Option_电极体系(1)", "Label_电极体系(1)", "Text_电极体系(1)"},
+        {"frmSetPara161恒流限压快速循环充放电", "Option_充电电流率(0)", "Label_充电电流率(0)", "Text_充电电流率(0)"},
     };
     for (const Lead& l : leads) {
         SCOPED_TRACE(std::string(l.form) + " " + l.lead);

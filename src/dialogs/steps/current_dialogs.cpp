@@ -455,7 +455,10 @@ constexpr std::array<FieldDesc, 6> k066Fields{{
     named(field(kPeriod, "采样间隔(S)", T::of(&P::piperiodP), "0.####", 0, 0), "Text_PeriodP", "Label_PeriodP"),
     named(field(kRatio, "终止电流比率(%)", T::of(&P::RatioDisp), "0.###", 0, 0), "Text_终止电流比率", "Label1"),
 }};
-constexpr std::array<ControlDesc, 1> k066Controls{{{"Check_Quiet", ControlKind::Check, "Check1", "Frame_Run"}}};
+// The box that enables the pre-electrolysis leads its first row.
+constexpr std::array<ControlDesc, 1> k066Controls{{
+    {"Check_Quiet", ControlKind::Check, "Check1", "Frame_Run", nullptr, -1, "Text_QuietEeee"},
+}};
 
 void quietEnabled(ParamDialogModel& m, bool on)
 {
@@ -535,11 +538,12 @@ constexpr std::array<ControlDesc, 14> k086Controls{{
     {"Text_Left(2)", ControlKind::Text, "", "Frame_Multi"},
     {"Label_Left(3)", ControlKind::Label, "电解电流(A)", "Frame_Multi"},
     {"Text_Left(3)", ControlKind::Text, "", "Frame_Multi"},
+    // The box that lets the maximum time be entered by hand leads that row.
+    {"Check_人工输入时长", ControlKind::Check, "Check1", "Frame_Multi"},
     {"Label_Left(4)", ControlKind::Label, "最大记录时长(S)", "Frame_Multi"},
     {"Text_Left(4)", ControlKind::Text, "", "Frame_Multi"},
     {"Label_Left(5)", ControlKind::Label, "采样周期(S)", "Frame_Multi"},
     {"Text_Left(5)", ControlKind::Text, "", "Frame_Multi"},
-    {"Check_人工输入时长", ControlKind::Check, "Check1", "Frame_Multi"},
 }};
 
 bool gTinChangeGuard = false; // mChangeGuard: the rule writes boxes whose change it would run

@@ -81,7 +81,7 @@ constexpr std::array<FieldDesc, 5> kElectrolysisFields{{
              E::StepPoints),
 }};
 constexpr std::array<ControlDesc, 1> kElectrolysisControls{{
-    {kOwnQuietBox, ControlKind::Check, "Check1", kMulti},
+    {kOwnQuietBox, ControlKind::Check, "Check1", kMulti, nullptr, -1, "Text_QuietEeee"},
 }};
 
 void mirrorQuiet(ParamDialogModel& m) { m.setFieldText(kQuiet, m.fieldText(kConstant)); }

@@ -63,7 +63,7 @@ constexpr std::array<FieldDesc, 6> kFields{{
 }};
 
 constexpr std::array<ControlDesc, 1> kControls{{
-    {kBeforeJumpBox, ControlKind::Check, "Check1", kMulti},
+    {kBeforeJumpBox, ControlKind::Check, "Check1", kMulti, nullptr, -1, "Text_Step0Time"},
 }};
 
 // The record before the step changes the set at once: one second of samples when ticked

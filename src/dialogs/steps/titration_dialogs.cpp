@@ -214,8 +214,8 @@ constexpr std::array<FieldDesc, 6> kScanFields{{
 
 constexpr std::array<ControlDesc, 5> kScanControls{{
     {"Label_Titel", ControlKind::Label, "电化学方法：电流扫描计时电位法", nullptr},
-    {"Check_限制低电位", ControlKind::Check, "", "Frame_Run"},
-    {"Check_限制高电位", ControlKind::Check, "", "Frame_Run"},
+    {"Check_限制低电位", ControlKind::Check, "", "Frame_Run", nullptr, -1, "Text_限制低电位"},
+    {"Check_限制高电位", ControlKind::Check, "", "Frame_Run", nullptr, -1, "Text_限制高电位"},
     {"Label_VScale", ControlKind::Label, "电压量程(V)", "Frame_Run"},
     {"Label_采样间隔", ControlKind::Label, "采样间隔(A) = ", "Frame_Run"},
 }};
