@@ -302,7 +302,7 @@ Marks measuredEntryMarks(const MeasureResults& r, const FloatArray* X, const Flo
     const double H = t.gPeakHeight[j], A = t.gPeakArea[j];
     const MeasureLine& l = tool.line;
     const double mx1 = l.mLineX1, my1 = l.mLineY1, mx2 = l.mLineX2, my2 = l.mLineY2;
-    double xt, yt;
+    double xt = 0, yt = 0;
     const bool top = sample(X, t.gPeakTop[j], xt) && sample(Y, t.gPeakTop[j], yt);
     auto toolBoxes = [&] {
         const double dx = view.mDispXScale / 120.0, dy = view.mDispYScale / 100.0;
