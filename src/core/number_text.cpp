@@ -7,12 +7,6 @@
 #include <limits>
 #include <string>
 
-// GCC 12 reports overlapping copies inside std::string's own assign and append once they are
-// inlined at full optimisation (a known false positive of its -Wrestrict); none here overlaps.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-
 namespace kvn {
 
 namespace {
