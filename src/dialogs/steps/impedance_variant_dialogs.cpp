@@ -127,7 +127,6 @@ void showCountdown(ParamDialogModel& m)
 void installCountdown(ParamDialogModel& m)
 {
     ParamDialogModel* d = &m;
-    m.setText(QStringLiteral("Frame_Run"), QStringLiteral("参数"));
     m.setVisible(kTimer, false);
     m.onToggle(kOpenE, [d](bool on) {
         RunState& run = d->host().runState();
@@ -140,8 +139,6 @@ void installCountdown(ParamDialogModel& m)
     });
     m.onTextChange(kTimer, [d] { showCountdown(*d); });
 }
-
-void installPotential(ParamDialogModel& m) { m.setText(QStringLiteral("Frame_Run"), QStringLiteral("参数")); }
 
 // The bias box of 172 is never filled from the set: it starts as the form has it.
 void installFrequency(ParamDialogModel& m)
@@ -164,6 +161,7 @@ DialogDesc baseDesc(const char* form)
     s.trigger = CheckTrigger::ApplyAndOk;
     s.e2OnOk = E2OnOk::None;
     s.entryChecks = true;
+    s.runFrameCaption = "参数"; // all four hold every field in it
     return s;
 }
 
@@ -171,7 +169,6 @@ DialogDesc makePotential(const char* form)
 {
     DialogDesc s = baseDesc(form);
     s.fields = kPotentialFields;
-    s.install = installPotential;
     s.derive = derivePotentialSteps;
     return withFrameOptions(s);
 }
